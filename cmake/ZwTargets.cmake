@@ -1,0 +1,85 @@
+# Helpers that give every target of the project the same flags and layout.
+
+# Warnings as errors on our own code.
+function(zw_project_flags target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+    -Wno-unused-parameter -Wno-missing-field-initializers)
+endfunction()
+
+# zw_add_library(<name> SHARED|STATIC|OBJECT <sources...>)
+function(zw_add_library name kind)
+  add_library(${name} ${kind} ${ARGN})
+  zw_project_flags(${name})
+endfunction()
+
+# zw_add_executable(<name> <sources...>)
+function(zw_add_executable name)
+  add_executable(${name} ${ARGN})
+  zw_project_flags(${name})
+endfunction()
+
+# Every test runs with its own per-user root and desktop folder, so tests
+# never see each other's drives, settings or windows and can run in parallel.
+function(zw_test_environment test_name)
+  set(root ${CMAKE_BINARY_DIR}/testroots/${test_name})
+  set_tests_properties(${test_name} PROPERTIES
+    ENVIRONMENT "ZENLA_ROOT=${root};ZENLA_DESKTOP=${root}/desktop;ZENLA_DISPLAY=headless")
+endfunction()
+
+# zw_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
+# One GoogleTest program, registered as one ctest entry.
+function(zw_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  zw_project_flags(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
+                        Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  zw_test_environment(${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+# zw_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <dir>])
+# Built only with ZW_FUZZ; ctest runs it for ZW_FUZZ_SECONDS on its seed corpus.
+function(zw_add_fuzzer name)
+  if(NOT ZW_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  zw_project_flags(${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set(work ${CMAKE_BINARY_DIR}/fuzz/${name})
+  set(cmd ${CMAKE_COMMAND} -E make_directory ${work}/corpus)
+  if(F_CORPUS)
+    set(seed ${F_CORPUS})
+  else()
+    set(seed "")
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/run_fuzzer.sh $<TARGET_FILE:${name}> ${work}
+            ${ZW_FUZZ_SECONDS} ${seed})
+  zw_test_environment(${name})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()
+
+# zw_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])
+# Benchmarks are built with ZW_BENCH and run by tools/bench.sh, never by ctest.
+function(zw_add_benchmark name)
+  if(NOT ZW_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  zw_project_flags(${name})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY ZW_BENCHMARKS ${name})
+endfunction()
