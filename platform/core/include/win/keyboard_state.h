@@ -98,8 +98,18 @@ BOOL SetKeyboardState(const BYTE* state256);
 namespace zw {
 // Test and input support: mark a key down or up, toggled or not. Setting
 // VK_LSHIFT/VK_RSHIFT (and the control and menu pairs) also updates the
-// combined key, as the keyboard driver does.
+// combined key, as the keyboard driver does; setting the combined key down
+// presses the left one when neither side is down, and up releases both.
+// A key going down flips its toggle bit, as a key press does.
+//
+// set_key_down and set_key_toggled change both the physical (async) state and
+// the calling thread's state; reset_keyboard_state clears both.
 void set_key_down(int virtual_key, bool down);
 void set_key_toggled(int virtual_key, bool toggled);
 void reset_keyboard_state();
+
+// For the input path of the windowing layer: the physical state changes when
+// input arrives, the thread's state when the thread retrieves the key message.
+void set_async_key_down(int virtual_key, bool down);
+void set_thread_key_down(int virtual_key, bool down);
 }  // namespace zw

@@ -1,0 +1,54 @@
+// What the program showed the user, and what the user answers, for tests.
+//
+// Every message box, beep, dialog and common dialog that the platform shows
+// is recorded here (in order, with its caption, text, owner and flags, and
+// the answer it returned). Tests queue answers beforehand; the headless
+// message-box sink (and, in test mode, dialogs and common dialogs) take the
+// first queued answer that fits instead of waiting for a user. Texts are
+// Windows-1252.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zw::ui {
+
+enum class Kind { MessageBox, Beep, Dialog, CommonDialog };
+
+struct Record {
+    Kind kind = Kind::MessageBox;
+    // What was shown: "MessageBox", "MessageBeep", a dialog template's name
+    // (or "#<id>"), a common dialog's function name ("GetOpenFileName").
+    std::string name;
+    std::string caption;
+    std::string text;
+    std::uint32_t owner = 0;  // the owner window's handle value
+    std::uint32_t flags = 0;  // MB_* flags, beep type, dialog or OFN_* flags
+    std::intptr_t result = 0;
+    std::vector<std::string> texts;  // texts the answer carried (file names, fields)
+};
+
+struct Answer {
+    std::intptr_t result = 0;       // button id, dialog result
+    std::vector<std::string> texts;  // file names, field contents...
+    // When set, the answer waits for a show of this kind...
+    std::optional<Kind> kind;
+    // ...and, when not empty, for one whose name, caption or text contains it.
+    std::string match;
+};
+
+void push_answer(Answer answer);
+// Removes and returns the first queued answer that fits the show.
+std::optional<Answer> take_answer(Kind kind, std::string_view name, std::string_view caption,
+                                  std::string_view text);
+std::size_t pending_answers();
+
+void record(Record record);
+std::vector<Record> records();
+// Forgets records and queued answers.
+void clear();
+
+}  // namespace zw::ui

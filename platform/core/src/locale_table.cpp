@@ -1,0 +1,477 @@
+// Locale items of the known locales, in Windows-1252. Japanese texts, which
+// that code page cannot hold, read as '?' per character, as the target system
+// gives them through the ANSI code page.
+#include "zw/locale_table.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <mutex>
+
+#include "win/locale.h"
+#include "zw/codepage.h"
+
+namespace zw {
+
+namespace {
+
+struct Names {
+    const char* day[7];  // Monday first, as LOCALE_SDAYNAME1 is
+    const char* abbrev_day[7];
+    const char* month[12];
+    const char* abbrev_month[12];
+};
+
+constexpr Names kFrench{
+    {"lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"},
+    {"lun.", "mar.", "mer.", "jeu.", "ven.", "sam.", "dim."},
+    {"janvier", "f\xE9vrier", "mars", "avril", "mai", "juin", "juillet", "ao\xFBt", "septembre",
+     "octobre", "novembre",
+     "d\xE9"
+     "cembre"},
+    {"janv.", "f\xE9vr.", "mars", "avr.", "mai", "juin", "juil.", "ao\xFBt", "sept.", "oct.",
+     "nov.",
+     "d\xE9"
+     "c."},
+};
+
+constexpr Names kEnglish{
+    {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
+    {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"},
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September",
+     "October", "November", "December"},
+    {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+};
+
+constexpr Names kJapanese{
+    {"???", "???", "???", "???", "???", "???", "???"},
+    {"?", "?", "?", "?", "?", "?", "?"},
+    {"1?", "2?", "3?", "4?", "5?", "6?", "7?", "8?", "9?", "10?", "11?", "12?"},
+    {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"},
+};
+
+struct Item {
+    DWORD type;
+    const char* value;
+};
+
+// Items every known locale shares unless it gives its own.
+constexpr Item kCommon[] = {
+    {LOCALE_SNATIVEDIGITS, "0123456789"},
+    {LOCALE_SGROUPING, "3;0"},
+    {LOCALE_SMONGROUPING, "3;0"},
+    {LOCALE_IDIGITS, "2"},
+    {LOCALE_ILZERO, "1"},
+    {LOCALE_INEGNUMBER, "1"},
+    {LOCALE_ICURRDIGITS, "2"},
+    {LOCALE_IINTLCURRDIGITS, "2"},
+    {LOCALE_STIME, ":"},
+    {LOCALE_ICENTURY, "1"},
+    {LOCALE_ITIMEMARKPOSN, "0"},
+    {LOCALE_ICALENDARTYPE, "1"},
+    {LOCALE_IFIRSTWEEKOFYEAR, "0"},
+    {LOCALE_SPOSITIVESIGN, ""},
+    {LOCALE_SNEGATIVESIGN, "-"},
+    {LOCALE_IDEFAULTANSICODEPAGE, "1252"},
+    {LOCALE_IDEFAULTMACCODEPAGE, "10000"},
+};
+
+struct Locale {
+    LCID lcid;
+    const Names* names;
+    std::vector<Item> items;
+};
+
+const std::vector<Locale>& locales() {
+    static const std::vector<Locale>* table = new std::vector<Locale>{
+        {0x040C,
+         &kFrench,
+         {
+             {LOCALE_ILANGUAGE, "040c"},
+             {LOCALE_SLANGUAGE, "French (France)"},
+             {LOCALE_SENGLANGUAGE, "French"},
+             {LOCALE_SABBREVLANGNAME, "FRA"},
+             {LOCALE_SNATIVELANGNAME, "fran\xE7"
+                                      "ais"},
+             {LOCALE_ICOUNTRY, "33"},
+             {LOCALE_SCOUNTRY, "France"},
+             {LOCALE_SENGCOUNTRY, "France"},
+             {LOCALE_SABBREVCTRYNAME, "FRA"},
+             {LOCALE_SNATIVECTRYNAME, "France"},
+             {LOCALE_IDEFAULTLANGUAGE, "040c"},
+             {LOCALE_IDEFAULTCOUNTRY, "33"},
+             {LOCALE_IDEFAULTCODEPAGE, "850"},
+             {LOCALE_SLIST, ";"},
+             {LOCALE_IMEASURE, "0"},
+             {LOCALE_SDECIMAL, ","},
+             {LOCALE_STHOUSAND, "\xA0"},
+             {LOCALE_SCURRENCY, "\x80"},
+             {LOCALE_SINTLSYMBOL, "EUR"},
+             {LOCALE_SMONDECIMALSEP, ","},
+             {LOCALE_SMONTHOUSANDSEP, "\xA0"},
+             {LOCALE_ICURRENCY, "3"},
+             {LOCALE_INEGCURR, "8"},
+             {LOCALE_SDATE, "/"},
+             {LOCALE_SSHORTDATE, "dd/MM/yyyy"},
+             {LOCALE_SLONGDATE, "dddd d MMMM yyyy"},
+             {LOCALE_STIMEFORMAT, "HH:mm:ss"},
+             {LOCALE_IDATE, "1"},
+             {LOCALE_ILDATE, "1"},
+             {LOCALE_ITIME, "1"},
+             {LOCALE_ITLZERO, "1"},
+             {LOCALE_IDAYLZERO, "1"},
+             {LOCALE_IMONLZERO, "1"},
+             {LOCALE_S1159, ""},
+             {LOCALE_S2359, ""},
+             {LOCALE_IFIRSTDAYOFWEEK, "0"},
+             {LOCALE_SISO639LANGNAME, "fr"},
+             {LOCALE_SISO3166CTRYNAME, "FR"},
+         }},
+        {0x0409,
+         &kEnglish,
+         {
+             {LOCALE_ILANGUAGE, "0409"},
+             {LOCALE_SLANGUAGE, "English (United States)"},
+             {LOCALE_SENGLANGUAGE, "English"},
+             {LOCALE_SABBREVLANGNAME, "ENU"},
+             {LOCALE_SNATIVELANGNAME, "English"},
+             {LOCALE_ICOUNTRY, "1"},
+             {LOCALE_SCOUNTRY, "United States"},
+             {LOCALE_SENGCOUNTRY, "United States"},
+             {LOCALE_SABBREVCTRYNAME, "USA"},
+             {LOCALE_SNATIVECTRYNAME, "United States"},
+             {LOCALE_IDEFAULTLANGUAGE, "0409"},
+             {LOCALE_IDEFAULTCOUNTRY, "1"},
+             {LOCALE_IDEFAULTCODEPAGE, "437"},
+             {LOCALE_SLIST, ","},
+             {LOCALE_IMEASURE, "1"},
+             {LOCALE_SDECIMAL, "."},
+             {LOCALE_STHOUSAND, ","},
+             {LOCALE_SCURRENCY, "$"},
+             {LOCALE_SINTLSYMBOL, "USD"},
+             {LOCALE_SMONDECIMALSEP, "."},
+             {LOCALE_SMONTHOUSANDSEP, ","},
+             {LOCALE_ICURRENCY, "0"},
+             {LOCALE_INEGCURR, "0"},
+             {LOCALE_SDATE, "/"},
+             {LOCALE_SSHORTDATE, "M/d/yyyy"},
+             {LOCALE_SLONGDATE, "dddd, MMMM dd, yyyy"},
+             {LOCALE_STIMEFORMAT, "h:mm:ss tt"},
+             {LOCALE_IDATE, "0"},
+             {LOCALE_ILDATE, "0"},
+             {LOCALE_ITIME, "0"},
+             {LOCALE_ITLZERO, "0"},
+             {LOCALE_IDAYLZERO, "0"},
+             {LOCALE_IMONLZERO, "0"},
+             {LOCALE_S1159, "AM"},
+             {LOCALE_S2359, "PM"},
+             {LOCALE_IFIRSTDAYOFWEEK, "6"},
+             {LOCALE_SISO639LANGNAME, "en"},
+             {LOCALE_SISO3166CTRYNAME, "US"},
+         }},
+        {0x1009,
+         &kEnglish,
+         {
+             {LOCALE_ILANGUAGE, "1009"},
+             {LOCALE_SLANGUAGE, "English (Canada)"},
+             {LOCALE_SENGLANGUAGE, "English"},
+             {LOCALE_SABBREVLANGNAME, "ENC"},
+             {LOCALE_SNATIVELANGNAME, "English"},
+             {LOCALE_ICOUNTRY, "2"},
+             {LOCALE_SCOUNTRY, "Canada"},
+             {LOCALE_SENGCOUNTRY, "Canada"},
+             {LOCALE_SABBREVCTRYNAME, "CAN"},
+             {LOCALE_SNATIVECTRYNAME, "Canada"},
+             {LOCALE_IDEFAULTLANGUAGE, "1009"},
+             {LOCALE_IDEFAULTCOUNTRY, "2"},
+             {LOCALE_IDEFAULTCODEPAGE, "850"},
+             {LOCALE_SLIST, ","},
+             {LOCALE_IMEASURE, "0"},
+             {LOCALE_SDECIMAL, "."},
+             {LOCALE_STHOUSAND, ","},
+             {LOCALE_SCURRENCY, "$"},
+             {LOCALE_SINTLSYMBOL, "CAD"},
+             {LOCALE_SMONDECIMALSEP, "."},
+             {LOCALE_SMONTHOUSANDSEP, ","},
+             {LOCALE_ICURRENCY, "0"},
+             {LOCALE_INEGCURR, "1"},
+             {LOCALE_SDATE, "/"},
+             {LOCALE_SSHORTDATE, "dd/MM/yyyy"},
+             {LOCALE_SLONGDATE, "MMMM d, yyyy"},
+             {LOCALE_STIMEFORMAT, "h:mm:ss tt"},
+             {LOCALE_IDATE, "1"},
+             {LOCALE_ILDATE, "0"},
+             {LOCALE_ITIME, "0"},
+             {LOCALE_ITLZERO, "0"},
+             {LOCALE_IDAYLZERO, "1"},
+             {LOCALE_IMONLZERO, "1"},
+             {LOCALE_S1159, "AM"},
+             {LOCALE_S2359, "PM"},
+             {LOCALE_IFIRSTDAYOFWEEK, "6"},
+             {LOCALE_SISO639LANGNAME, "en"},
+             {LOCALE_SISO3166CTRYNAME, "CA"},
+         }},
+        {0x0C0C,
+         &kFrench,
+         {
+             {LOCALE_ILANGUAGE, "0c0c"},
+             {LOCALE_SLANGUAGE, "French (Canada)"},
+             {LOCALE_SENGLANGUAGE, "French"},
+             {LOCALE_SABBREVLANGNAME, "FRC"},
+             {LOCALE_SNATIVELANGNAME, "fran\xE7"
+                                      "ais"},
+             {LOCALE_ICOUNTRY, "2"},
+             {LOCALE_SCOUNTRY, "Canada"},
+             {LOCALE_SENGCOUNTRY, "Canada"},
+             {LOCALE_SABBREVCTRYNAME, "CAN"},
+             {LOCALE_SNATIVECTRYNAME, "Canada"},
+             {LOCALE_IDEFAULTLANGUAGE, "0c0c"},
+             {LOCALE_IDEFAULTCOUNTRY, "2"},
+             {LOCALE_IDEFAULTCODEPAGE, "850"},
+             {LOCALE_SLIST, ";"},
+             {LOCALE_IMEASURE, "0"},
+             {LOCALE_SDECIMAL, ","},
+             {LOCALE_STHOUSAND, "\xA0"},
+             {LOCALE_SCURRENCY, "$"},
+             {LOCALE_SINTLSYMBOL, "CAD"},
+             {LOCALE_SMONDECIMALSEP, ","},
+             {LOCALE_SMONTHOUSANDSEP, "\xA0"},
+             {LOCALE_ICURRENCY, "3"},
+             {LOCALE_INEGCURR, "15"},
+             {LOCALE_SDATE, "-"},
+             {LOCALE_SSHORTDATE, "yyyy-MM-dd"},
+             {LOCALE_SLONGDATE, "d MMMM yyyy"},
+             {LOCALE_STIMEFORMAT, "HH:mm:ss"},
+             {LOCALE_IDATE, "2"},
+             {LOCALE_ILDATE, "1"},
+             {LOCALE_ITIME, "1"},
+             {LOCALE_ITLZERO, "1"},
+             {LOCALE_IDAYLZERO, "1"},
+             {LOCALE_IMONLZERO, "1"},
+             {LOCALE_S1159, ""},
+             {LOCALE_S2359, ""},
+             {LOCALE_IFIRSTDAYOFWEEK, "6"},
+             {LOCALE_SISO639LANGNAME, "fr"},
+             {LOCALE_SISO3166CTRYNAME, "CA"},
+         }},
+        {0x100C,
+         &kFrench,
+         {
+             {LOCALE_ILANGUAGE, "100c"},
+             {LOCALE_SLANGUAGE, "French (Switzerland)"},
+             {LOCALE_SENGLANGUAGE, "French"},
+             {LOCALE_SABBREVLANGNAME, "FRS"},
+             {LOCALE_SNATIVELANGNAME, "fran\xE7"
+                                      "ais"},
+             {LOCALE_ICOUNTRY, "41"},
+             {LOCALE_SCOUNTRY, "Switzerland"},
+             {LOCALE_SENGCOUNTRY, "Switzerland"},
+             {LOCALE_SABBREVCTRYNAME, "CHE"},
+             {LOCALE_SNATIVECTRYNAME, "Suisse"},
+             {LOCALE_IDEFAULTLANGUAGE, "100c"},
+             {LOCALE_IDEFAULTCOUNTRY, "41"},
+             {LOCALE_IDEFAULTCODEPAGE, "850"},
+             {LOCALE_SLIST, ";"},
+             {LOCALE_IMEASURE, "0"},
+             {LOCALE_SDECIMAL, "."},
+             {LOCALE_STHOUSAND, "'"},
+             {LOCALE_SCURRENCY, "SFr."},
+             {LOCALE_SINTLSYMBOL, "CHF"},
+             {LOCALE_SMONDECIMALSEP, "."},
+             {LOCALE_SMONTHOUSANDSEP, "'"},
+             {LOCALE_ICURRENCY, "2"},
+             {LOCALE_INEGCURR, "2"},
+             {LOCALE_SDATE, "."},
+             {LOCALE_SSHORTDATE, "dd.MM.yyyy"},
+             {LOCALE_SLONGDATE, "dddd, d. MMMM yyyy"},
+             {LOCALE_STIMEFORMAT, "HH:mm:ss"},
+             {LOCALE_IDATE, "1"},
+             {LOCALE_ILDATE, "1"},
+             {LOCALE_ITIME, "1"},
+             {LOCALE_ITLZERO, "1"},
+             {LOCALE_IDAYLZERO, "1"},
+             {LOCALE_IMONLZERO, "1"},
+             {LOCALE_S1159, ""},
+             {LOCALE_S2359, ""},
+             {LOCALE_IFIRSTDAYOFWEEK, "0"},
+             {LOCALE_SISO639LANGNAME, "fr"},
+             {LOCALE_SISO3166CTRYNAME, "CH"},
+         }},
+        {0x0411,
+         &kJapanese,
+         {
+             {LOCALE_ILANGUAGE, "0411"},
+             {LOCALE_SLANGUAGE, "Japanese"},
+             {LOCALE_SENGLANGUAGE, "Japanese"},
+             {LOCALE_SABBREVLANGNAME, "JPN"},
+             {LOCALE_SNATIVELANGNAME, "???"},
+             {LOCALE_ICOUNTRY, "81"},
+             {LOCALE_SCOUNTRY, "Japan"},
+             {LOCALE_SENGCOUNTRY, "Japan"},
+             {LOCALE_SABBREVCTRYNAME, "JPN"},
+             {LOCALE_SNATIVECTRYNAME, "??"},
+             {LOCALE_IDEFAULTLANGUAGE, "0411"},
+             {LOCALE_IDEFAULTCOUNTRY, "81"},
+             {LOCALE_IDEFAULTCODEPAGE, "932"},
+             {LOCALE_IDEFAULTANSICODEPAGE, "932"},
+             {LOCALE_IDEFAULTMACCODEPAGE, "10001"},
+             {LOCALE_SLIST, ","},
+             {LOCALE_IMEASURE, "0"},
+             {LOCALE_SDECIMAL, "."},
+             {LOCALE_STHOUSAND, ","},
+             {LOCALE_SCURRENCY, "\xA5"},
+             {LOCALE_SINTLSYMBOL, "JPY"},
+             {LOCALE_SMONDECIMALSEP, "."},
+             {LOCALE_SMONTHOUSANDSEP, ","},
+             {LOCALE_ICURRDIGITS, "0"},
+             {LOCALE_ICURRENCY, "0"},
+             {LOCALE_INEGCURR, "1"},
+             {LOCALE_SDATE, "/"},
+             {LOCALE_SSHORTDATE, "yyyy/MM/dd"},
+             {LOCALE_SLONGDATE, "yyyy'?'M'?'d'?'"},
+             {LOCALE_STIMEFORMAT, "H:mm:ss"},
+             {LOCALE_IDATE, "2"},
+             {LOCALE_ILDATE, "2"},
+             {LOCALE_ITIME, "1"},
+             {LOCALE_ITLZERO, "0"},
+             {LOCALE_IDAYLZERO, "1"},
+             {LOCALE_IMONLZERO, "1"},
+             {LOCALE_S1159, "??"},
+             {LOCALE_S2359, "??"},
+             {LOCALE_IFIRSTDAYOFWEEK, "6"},
+             {LOCALE_SISO639LANGNAME, "ja"},
+             {LOCALE_SISO3166CTRYNAME, "JP"},
+         }},
+    };
+    return *table;
+}
+
+const Locale* find(LCID lcid) {
+    for (const Locale& l : locales())
+        if (l.lcid == lcid) return &l;
+    return nullptr;
+}
+
+struct Selection {
+    std::mutex mutex;
+    LCID user = 0;
+    LCID system = 0;
+    LCID from_environment = 0;
+};
+
+Selection& selection() {
+    static Selection* s = new Selection;
+    return *s;
+}
+
+LCID locale_of_environment() {
+    if (const char* v = std::getenv("ZENLA_LOCALE"); v && *v) {
+        if (LCID by_name = locale_from_abbreviation(v)) return by_name;
+        if (LCID by_number = static_cast<LCID>(std::strtoul(v, nullptr, 16)); find(by_number))
+            return by_number;
+    }
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (!v || !*v) continue;
+        std::string tag(v);
+        tag = tag.substr(0, tag.find_first_of(".@"));
+        struct Pair {
+            const char* tag;
+            LCID lcid;
+        };
+        constexpr Pair kTags[] = {{"fr_FR", 0x040C}, {"en_US", 0x0409}, {"en_CA", 0x1009},
+                                  {"fr_CA", 0x0C0C}, {"fr_CH", 0x100C}, {"ja_JP", 0x0411},
+                                  {"fr", 0x040C},    {"en", 0x0409},    {"ja", 0x0411}};
+        for (const Pair& p : kTags)
+            if (tag == p.tag) return p.lcid;
+        break;  // the first variable that is set decides
+    }
+    return 0x0409;
+}
+
+}  // namespace
+
+std::vector<LCID> known_locales() {
+    std::vector<LCID> out;
+    for (const Locale& l : locales()) out.push_back(l.lcid);
+    return out;
+}
+
+std::optional<std::string> locale_value(LCID lcid, DWORD type) {
+    const Locale* l = find(lcid);
+    if (!l) return std::nullopt;
+    for (const Item& item : l->items)
+        if (item.type == type) return std::string(item.value);
+    if (type >= LOCALE_SDAYNAME1 && type <= LOCALE_SDAYNAME7)
+        return l->names->day[type - LOCALE_SDAYNAME1];
+    if (type >= LOCALE_SABBREVDAYNAME1 && type <= LOCALE_SABBREVDAYNAME7)
+        return l->names->abbrev_day[type - LOCALE_SABBREVDAYNAME1];
+    if (type >= LOCALE_SMONTHNAME1 && type <= LOCALE_SMONTHNAME12)
+        return l->names->month[type - LOCALE_SMONTHNAME1];
+    if (type >= LOCALE_SABBREVMONTHNAME1 && type <= LOCALE_SABBREVMONTHNAME12)
+        return l->names->abbrev_month[type - LOCALE_SABBREVMONTHNAME1];
+    for (const Item& item : kCommon)
+        if (item.type == type) return std::string(item.value);
+    return std::nullopt;
+}
+
+LCID locale_from_abbreviation(std::string_view abbreviation) {
+    for (const Locale& l : locales())
+        for (const Item& item : l.items)
+            if (item.type == LOCALE_SABBREVLANGNAME && equal_nocase_1252(item.value, abbreviation))
+                return l.lcid;
+    return 0;
+}
+
+LCID user_locale() {
+    Selection& s = selection();
+    std::lock_guard lock(s.mutex);
+    if (s.user) return s.user;
+    if (!s.from_environment) s.from_environment = locale_of_environment();
+    return s.from_environment;
+}
+
+LCID system_locale() {
+    {
+        Selection& s = selection();
+        std::lock_guard lock(s.mutex);
+        if (s.system) return s.system;
+    }
+    return user_locale();
+}
+
+void set_user_locale(LCID locale) {
+    Selection& s = selection();
+    std::lock_guard lock(s.mutex);
+    s.user = find(locale) ? locale : 0;
+}
+
+void set_system_locale(LCID locale) {
+    Selection& s = selection();
+    std::lock_guard lock(s.mutex);
+    s.system = find(locale) ? locale : 0;
+}
+
+bool set_user_locale(std::string_view abbreviation) {
+    LCID locale = locale_from_abbreviation(abbreviation);
+    if (!locale) return false;
+    set_user_locale(locale);
+    return true;
+}
+
+LCID resolve_locale(LCID locale) {
+    LANGID lang = LANGIDFROMLCID(locale);
+    if (lang == LANG_USER_DEFAULT || lang == LANG_NEUTRAL) return user_locale();
+    if (lang == LOCALE_INVARIANT) return 0x0409;
+    if (lang == LANG_SYSTEM_DEFAULT) return system_locale();
+    if (find(lang)) return lang;
+    // A neutral language id (sub-language 0) stands for its main country.
+    if (SUBLANGID(lang) == SUBLANG_NEUTRAL) {
+        for (const Locale& l : locales())
+            if (PRIMARYLANGID(l.lcid) == lang && SUBLANGID(l.lcid) == SUBLANG_DEFAULT)
+                return l.lcid;
+    }
+    return 0;
+}
+
+}  // namespace zw
