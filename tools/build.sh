@@ -12,8 +12,8 @@ case "$kind" in
     *) echo "usage: build.sh [release|asan] [targets...]" >&2; exit 2 ;;
 esac
 dir="$root/build/$kind"
-if [ ! -f "$dir/build.ninja" ]; then
-    # shellcheck disable=SC2086
-    CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja $flags
-fi
+# Configure every time: folders join the build when they gain a CMakeLists.txt,
+# which an existing build tree would not notice on its own.
+# shellcheck disable=SC2086
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja $flags >/dev/null
 cmake --build "$dir" -- "$@"
