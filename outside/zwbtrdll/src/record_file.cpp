@@ -1,0 +1,477 @@
+#include "record_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "key_codec.h"
+#include "spec_rules.h"
+
+namespace zwbtr {
+
+namespace {
+
+// "ZWBT" in the database header marks a file of ours.
+constexpr int kApplicationId = 0x5A574254;
+constexpr int kFormatVersion = 1;
+constexpr int kBusyTimeoutMs = 5000;
+// No record is longer than a 16-bit data length; a file that claims longer
+// blobs is damaged, and must not make us allocate for it.
+constexpr int kMaxBlobLength = 1 << 20;
+
+// Statement slots: a few of the file, then kSlotsPerKey for each key.
+enum GlobalSlot {
+    StepFirst,
+    StepLast,
+    StepAfter,
+    StepBefore,
+    Insert,
+    Update,
+    Delete,
+    Count,
+    ReadAtNoKey,
+    Exists,
+    kGlobalSlots
+};
+constexpr int kSlotsPerKey = 10; // the nine seeks, then read_at
+constexpr int kReadAtSlot = 9;
+
+std::string k(int key) {
+    return "k" + std::to_string(key);
+}
+std::string s(int key) {
+    return "s" + std::to_string(key);
+}
+std::string p(int n) {
+    return "?" + std::to_string(n);
+}
+
+std::string columns(int key) {
+    if (key < 0) return "pos, data, NULL, 0";
+    return "pos, data, " + k(key) + ", " + s(key);
+}
+
+std::string key_order(const KeySpec& spec, int key, bool ascending) {
+    const char* dir = ascending ? " ASC" : " DESC";
+    if (!spec.duplicates()) return k(key) + dir;
+    return k(key) + dir + ", " + s(key) + dir + ", pos" + dir;
+}
+
+std::string seek_sql(const KeySpec& spec, int key, KeySeek how) {
+    std::string select = "SELECT " + columns(key) + " FROM records ";
+    auto ordered = [&](const std::string& where, bool ascending) {
+        return select + where + " ORDER BY " + key_order(spec, key, ascending) + " LIMIT 1";
+    };
+    switch (how) {
+    case KeySeek::Equal:
+        if (!spec.duplicates()) return select + "WHERE " + k(key) + " = ?1";
+        return select + "WHERE " + k(key) + " = ?1 ORDER BY " + s(key) + ", pos LIMIT 1";
+    case KeySeek::Greater:
+        return ordered("WHERE " + k(key) + " > ?1", true);
+    case KeySeek::GreaterOrEqual:
+        return ordered("WHERE " + k(key) + " >= ?1", true);
+    case KeySeek::Less:
+        return ordered("WHERE " + k(key) + " < ?1", false);
+    case KeySeek::LessOrEqual:
+        return ordered("WHERE " + k(key) + " <= ?1", false);
+    case KeySeek::First:
+        return ordered("", true);
+    case KeySeek::Last:
+        return ordered("", false);
+    case KeySeek::After:
+    case KeySeek::Before: {
+        const char* op = how == KeySeek::After ? " > " : " < ";
+        bool ascending = how == KeySeek::After;
+        if (!spec.duplicates()) return ordered("WHERE " + k(key) + op + "?1", ascending);
+        return ordered("WHERE (" + k(key) + ", " + s(key) + ", pos)" + op + "(?1, ?2, ?3)",
+                       ascending);
+    }
+    }
+    return {};
+}
+
+// The next sequence of a duplicate value: after every record that has it.
+std::string next_seq_sql(int key, int param, const char* alias) {
+    std::string col = std::string(alias) + "." + s(key);
+    return "(SELECT coalesce(max(" + col + ") + 1, 0) FROM records AS " + alias + " WHERE " +
+           alias + "." + k(key) + " = " + p(param) + ")";
+}
+
+std::string insert_sql(const FileSpec& spec) {
+    std::string names = "data", values = "?1";
+    for (int key = 0; key < int(spec.keys.size()); ++key) {
+        names += ", " + k(key) + ", " + s(key);
+        values += ", " + p(key + 2) + ", ";
+        values += spec.keys[key].duplicates() ? next_seq_sql(key, key + 2, "r") : "0";
+    }
+    return "INSERT INTO records(" + names + ") VALUES(" + values + ")";
+}
+
+// A record keeps its place among duplicates while its key value stays.
+std::string update_sql(const FileSpec& spec) {
+    int n = int(spec.keys.size());
+    std::string sets = "data = ?1", where = "pos = " + p(n + 2);
+    for (int key = 0; key < n; ++key) {
+        const KeySpec& ks = spec.keys[key];
+        sets += ", " + k(key) + " = " + p(key + 2);
+        if (ks.duplicates()) {
+            sets += ", " + s(key) + " = CASE WHEN " + k(key) + " = " + p(key + 2) + " THEN " +
+                    s(key) + " ELSE " + next_seq_sql(key, key + 2, "r") + " END";
+        }
+        if (!ks.modifiable()) where += " AND " + k(key) + " = " + p(key + 2);
+    }
+    return "UPDATE records SET " + sets + " WHERE " + where;
+}
+
+std::string schema_sql(const FileSpec& spec) {
+    std::string sql =
+        "PRAGMA application_id = " + std::to_string(kApplicationId) +
+        ";\nPRAGMA user_version = " + std::to_string(kFormatVersion) +
+        ";\nBEGIN;\n"
+        "CREATE TABLE file_spec(record_length INTEGER NOT NULL, page_size INTEGER NOT NULL,"
+        " file_flags INTEGER NOT NULL, preallocation INTEGER NOT NULL);\n"
+        "CREATE TABLE key_spec(key_number INTEGER PRIMARY KEY, position INTEGER NOT NULL,"
+        " length INTEGER NOT NULL, flags INTEGER NOT NULL);\n"
+        "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
+    for (int key = 0; key < int(spec.keys.size()); ++key) {
+        sql += ", " + k(key) + " BLOB NOT NULL, " + s(key) + " INTEGER NOT NULL";
+    }
+    sql += ");\n";
+    for (int key = 0; key < int(spec.keys.size()); ++key) {
+        const KeySpec& ks = spec.keys[key];
+        sql += ks.duplicates() ? "CREATE INDEX key" : "CREATE UNIQUE INDEX key";
+        sql += std::to_string(key) + " ON records(" + k(key);
+        if (ks.duplicates()) sql += ", " + s(key);
+        sql += ");\n";
+    }
+    sql += "INSERT INTO file_spec VALUES(" + std::to_string(spec.record_length) + ", " +
+           std::to_string(spec.page_size) + ", " + std::to_string(spec.file_flags) + ", " +
+           std::to_string(spec.preallocation) + ");\n";
+    for (int key = 0; key < int(spec.keys.size()); ++key) {
+        const KeySpec& ks = spec.keys[key];
+        sql += "INSERT INTO key_spec VALUES(" + std::to_string(key) + ", " +
+               std::to_string(ks.position) + ", " + std::to_string(ks.length) + ", " +
+               std::to_string(ks.flags) + ");\n";
+    }
+    sql += "COMMIT;\n";
+    return sql;
+}
+
+Result<Connection> connect(const std::filesystem::path& path, int flags) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw,
+                             flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) return status_from_sqlite(rc);
+    sqlite3_extended_result_codes(raw, 1);
+    // The file comes from outside: its schema runs nothing of ours.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, kMaxBlobLength);
+    sqlite3_limit(raw, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    return db;
+}
+
+Status exec(sqlite3* db, const std::string& sql) {
+    return status_from_sqlite(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
+}
+
+bool fits_u16(sqlite3_int64 v) {
+    return v >= 0 && v <= 0xFFFF;
+}
+
+} // namespace
+
+Status RecordFile::create(const std::filesystem::path& path, const FileSpec& spec) {
+    Status checked = check_spec(spec);
+    if (!ok(checked)) return checked;
+    Status status = Status::CreateError;
+    {
+        auto db = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!db.ok()) return Status::CreateError;
+        exec(db->get(), "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;");
+        status = exec(db->get(), schema_sql(spec));
+        if (status != Status::DiskFull && !ok(status)) status = Status::CreateError;
+    }
+    if (!ok(status)) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    return status;
+}
+
+Result<std::unique_ptr<RecordFile>> RecordFile::open(const std::filesystem::path& path,
+                                                     Durability durability) {
+    auto db = connect(path, SQLITE_OPEN_READWRITE);
+    if (!db.ok())
+        return db.status() == Status::FileNotFound ? Status::FileNotFound : Status::IoError;
+    std::unique_ptr<RecordFile> file(new RecordFile());
+    file->db_ = std::move(*db);
+    exec(file->db_.get(),
+         durability == Durability::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
+    // One read transaction for everything the open reads.
+    Status status = exec(file->db_.get(), "BEGIN");
+    if (ok(status)) status = file->check_schema();
+    if (ok(status)) status = file->load_spec();
+    exec(file->db_.get(), ok(status) ? "COMMIT" : "ROLLBACK");
+    if (!ok(status)) {
+        // Busy means another workstation is writing; anything else is damage.
+        return status == Status::FileLocked ? Status::FileLocked : Status::IoError;
+    }
+    file->statements_.resize(kGlobalSlots + kSlotsPerKey * file->spec_.keys.size());
+    return file;
+}
+
+RecordFile::~RecordFile() = default;
+
+Status RecordFile::check_schema() {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_.get(), "PRAGMA application_id", -1, &raw, nullptr);
+    Statement id(raw);
+    if (rc != SQLITE_OK) return status_from_sqlite(rc);
+    {
+        StatementUse use(id.get());
+        rc = use.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Status::IoError : status_from_sqlite(rc);
+        if (sqlite3_column_int(id.get(), 0) != kApplicationId) return Status::IoError;
+    }
+    // Exactly our tables and indexes: anything else is not a file of ours.
+    rc = sqlite3_prepare_v2(db_.get(), "SELECT type, name FROM sqlite_schema", -1, &raw, nullptr);
+    Statement schema(raw);
+    if (rc != SQLITE_OK) return status_from_sqlite(rc);
+    StatementUse use(schema.get());
+    std::set<std::string> tables, indexes;
+    while ((rc = use.step()) == SQLITE_ROW) {
+        auto type = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), 0));
+        auto name = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), 1));
+        if (!type || !name) return Status::IoError;
+        if (std::strcmp(type, "table") == 0) {
+            tables.insert(name);
+        } else if (std::strcmp(type, "index") == 0) {
+            indexes.insert(name);
+        } else {
+            return Status::IoError;
+        }
+    }
+    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    const std::set<std::string> expected = {"file_spec", "key_spec", "records", "sqlite_sequence"};
+    if (tables != expected) return Status::IoError;
+    index_names_ = std::move(indexes);
+    return Status::Success;
+}
+
+Status RecordFile::load_spec() {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db_.get(), "SELECT record_length, page_size, file_flags, preallocation FROM file_spec", -1,
+        &raw, nullptr);
+    Statement head(raw);
+    if (rc != SQLITE_OK) return status_from_sqlite(rc);
+    FileSpec spec;
+    {
+        StatementUse use(head.get());
+        if ((rc = use.step()) != SQLITE_ROW)
+            return status_from_sqlite(rc) == Status::FileLocked ? Status::FileLocked
+                                                                : Status::IoError;
+        sqlite3_int64 v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = sqlite3_column_int64(head.get(), i);
+            if (!fits_u16(v[i])) return Status::IoError;
+        }
+        spec.record_length = std::uint16_t(v[0]);
+        spec.page_size = std::uint16_t(v[1]);
+        spec.file_flags = std::uint16_t(v[2]);
+        spec.preallocation = std::uint16_t(v[3]);
+        if (use.step() != SQLITE_DONE) return Status::IoError; // one row only
+    }
+    rc = sqlite3_prepare_v2(db_.get(),
+                            "SELECT key_number, position, length, flags FROM key_spec"
+                            " ORDER BY key_number",
+                            -1, &raw, nullptr);
+    Statement keys(raw);
+    if (rc != SQLITE_OK) return status_from_sqlite(rc);
+    StatementUse use(keys.get());
+    while ((rc = use.step()) == SQLITE_ROW) {
+        if (sqlite3_column_int64(keys.get(), 0) != sqlite3_int64(spec.keys.size())) {
+            return Status::IoError;
+        }
+        if (spec.keys.size() >= FileSpec::kMaxKeys) return Status::IoError;
+        sqlite3_int64 v[3];
+        for (int i = 0; i < 3; ++i) {
+            v[i] = sqlite3_column_int64(keys.get(), i + 1);
+            if (!fits_u16(v[i])) return Status::IoError;
+        }
+        spec.keys.push_back({std::uint16_t(v[0]), std::uint16_t(v[1]), std::uint16_t(v[2])});
+    }
+    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    if (!ok(check_spec(spec))) return Status::IoError;
+    // One index per key, named after it.
+    std::set<std::string> expected;
+    for (std::size_t key = 0; key < spec.keys.size(); ++key) {
+        expected.insert("key" + std::to_string(key));
+    }
+    if (expected != index_names_) return Status::IoError;
+    spec_ = std::move(spec);
+    return Status::Success;
+}
+
+Result<sqlite3_stmt*> RecordFile::statement(int slot, const std::string& sql) {
+    Statement& stmt = statements_[slot];
+    if (!stmt) {
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v3(db_.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw,
+                                    nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            // A file whose tables lack our columns is damaged.
+            Status status = status_from_sqlite(rc);
+            return status == Status::FileLocked ? status : Status::IoError;
+        }
+        stmt.reset(raw);
+    }
+    return stmt.get();
+}
+
+Status RecordFile::read_row(sqlite3_stmt* stmt, int key, StoredRecord& out) const {
+    sqlite3_int64 pos = sqlite3_column_int64(stmt, 0);
+    if (pos <= 0 || pos > std::numeric_limits<std::uint32_t>::max()) return Status::IoError;
+    auto data = column_blob(stmt, 1);
+    if (!record_length_fits(spec_, data.size())) return Status::IoError;
+    out.pos = pos;
+    out.data.assign(data.begin(), data.end());
+    if (key >= 0) {
+        auto stored = column_blob(stmt, 2);
+        out.key.assign(stored.begin(), stored.end());
+        out.seq = sqlite3_column_int64(stmt, 3);
+        // The stored key must be the record's own: otherwise the index is damaged.
+        std::vector<std::uint8_t> expected;
+        encode_key(spec_.keys[key], key_in_record(spec_.keys[key], out.data), expected);
+        if (expected != out.key) return Status::IoError;
+    }
+    return Status::Success;
+}
+
+Status RecordFile::seek(int key, KeySeek how, std::span<const std::uint8_t> stored_key,
+                        const KeyCursor* cursor, StoredRecord& out) {
+    const KeySpec& ks = spec_.keys[key];
+    auto stmt = statement(kGlobalSlots + key * kSlotsPerKey + int(how), seek_sql(ks, key, how));
+    if (!stmt.ok()) return stmt.status();
+    StatementUse use(*stmt);
+    if (how == KeySeek::After || how == KeySeek::Before) {
+        use.bind(1, std::span<const std::uint8_t>(cursor->key));
+        if (ks.duplicates()) {
+            use.bind(2, cursor->seq);
+            use.bind(3, cursor->pos);
+        }
+    } else if (how != KeySeek::First && how != KeySeek::Last) {
+        use.bind(1, stored_key);
+    }
+    int rc = use.step();
+    if (rc == SQLITE_DONE) return how == KeySeek::Equal ? Status::KeyNotFound : Status::EndOfFile;
+    if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+    return read_row(*stmt, key, out);
+}
+
+Status RecordFile::step(PhysicalSeek how, std::int64_t from, StoredRecord& out) {
+    static const char* const sql[] = {
+        "SELECT pos, data, NULL, 0 FROM records ORDER BY pos ASC LIMIT 1",
+        "SELECT pos, data, NULL, 0 FROM records ORDER BY pos DESC LIMIT 1",
+        "SELECT pos, data, NULL, 0 FROM records WHERE pos > ?1 ORDER BY pos ASC LIMIT 1",
+        "SELECT pos, data, NULL, 0 FROM records WHERE pos < ?1 ORDER BY pos DESC LIMIT 1",
+    };
+    static_assert(int(PhysicalSeek::First) == StepFirst && int(PhysicalSeek::Before) == StepBefore);
+    auto stmt = statement(int(how), sql[int(how)]);
+    if (!stmt.ok()) return stmt.status();
+    StatementUse use(*stmt);
+    if (how == PhysicalSeek::After || how == PhysicalSeek::Before) use.bind(1, from);
+    int rc = use.step();
+    if (rc == SQLITE_DONE) return Status::EndOfFile;
+    if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+    return read_row(*stmt, -1, out);
+}
+
+Status RecordFile::read_at(std::int64_t pos, int key, StoredRecord& out) {
+    Result<sqlite3_stmt*> stmt =
+        key < 0 ? statement(ReadAtNoKey, "SELECT pos, data, NULL, 0 FROM records WHERE pos = ?1")
+                : statement(kGlobalSlots + key * kSlotsPerKey + kReadAtSlot,
+                            "SELECT " + columns(key) + " FROM records WHERE pos = ?1");
+    if (!stmt.ok()) return stmt.status();
+    StatementUse use(*stmt);
+    use.bind(1, pos);
+    int rc = use.step();
+    if (rc == SQLITE_DONE) return Status::KeyNotFound;
+    if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+    return read_row(*stmt, key, out);
+}
+
+Status RecordFile::insert(std::span<const std::uint8_t> record, std::int64_t& pos) {
+    auto stmt = statement(Insert, insert_sql(spec_));
+    if (!stmt.ok()) return stmt.status();
+    std::vector<std::vector<std::uint8_t>> keys(spec_.keys.size());
+    StatementUse use(*stmt);
+    use.bind(1, record);
+    for (std::size_t key = 0; key < keys.size(); ++key) {
+        encode_key(spec_.keys[key], key_in_record(spec_.keys[key], record), keys[key]);
+        use.bind(int(key) + 2, std::span<const std::uint8_t>(keys[key]));
+    }
+    int rc = use.step();
+    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    pos = sqlite3_last_insert_rowid(db_.get());
+    return Status::Success;
+}
+
+Status RecordFile::update(std::int64_t pos, std::span<const std::uint8_t> record) {
+    auto stmt = statement(Update, update_sql(spec_));
+    if (!stmt.ok()) return stmt.status();
+    std::vector<std::vector<std::uint8_t>> keys(spec_.keys.size());
+    {
+        StatementUse use(*stmt);
+        use.bind(1, record);
+        for (std::size_t key = 0; key < keys.size(); ++key) {
+            encode_key(spec_.keys[key], key_in_record(spec_.keys[key], record), keys[key]);
+            use.bind(int(key) + 2, std::span<const std::uint8_t>(keys[key]));
+        }
+        use.bind(int(keys.size()) + 2, pos);
+        int rc = use.step();
+        if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    }
+    if (sqlite3_changes(db_.get()) == 1) return Status::Success;
+    // Nothing changed: either a non-modifiable key differs or the record is gone.
+    auto exists = statement(Exists, "SELECT 1 FROM records WHERE pos = ?1");
+    if (!exists.ok()) return exists.status();
+    StatementUse use(*exists);
+    use.bind(1, pos);
+    int rc = use.step();
+    if (rc == SQLITE_ROW) return Status::KeyNotModifiable;
+    return rc == SQLITE_DONE ? Status::Conflict : status_from_sqlite(rc);
+}
+
+Status RecordFile::remove(std::int64_t pos) {
+    auto stmt = statement(Delete, "DELETE FROM records WHERE pos = ?1");
+    if (!stmt.ok()) return stmt.status();
+    StatementUse use(*stmt);
+    use.bind(1, pos);
+    int rc = use.step();
+    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    return sqlite3_changes(db_.get()) == 1 ? Status::Success : Status::Conflict;
+}
+
+Result<std::uint32_t> RecordFile::count() {
+    auto stmt = statement(Count, "SELECT count(*) FROM records");
+    if (!stmt.ok()) return stmt.status();
+    StatementUse use(*stmt);
+    int rc = use.step();
+    if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+    sqlite3_int64 n = sqlite3_column_int64(*stmt, 0);
+    return static_cast<std::uint32_t>(std::clamp<sqlite3_int64>(n, 0, 0xFFFFFFFF));
+}
+
+} // namespace zwbtr

@@ -1,0 +1,99 @@
+// One record-manager file: an SQLite database of its own, in rollback-journal
+// mode so that nothing stays beside it between calls.
+//
+// Inside: table file_spec (one row: record length, page size, file flags,
+// preallocation), table key_spec (one row per key: position, length, flags)
+// and table records: pos (the physical position, never reused), data (the
+// record, byte for byte) and per key k the stored key kK (key_codec.h) and a
+// sequence sK that keeps duplicates of a value in insertion order. Index keyK
+// is on (kK) for a unique key and on (kK, sK) for a key with duplicates.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sqlite_util.h"
+#include "status.h"
+#include "zwbtr/file_spec.h"
+
+namespace zwbtr {
+
+// A record as read, with the stored form of the key it was found by.
+struct StoredRecord {
+    std::int64_t pos = 0;
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> key; // stored key of the key asked for
+    std::int64_t seq = 0;
+};
+
+// A place along a key: strictly after or before it continues the walk.
+struct KeyCursor {
+    std::vector<std::uint8_t> key;
+    std::int64_t seq = 0;
+    std::int64_t pos = 0;
+};
+
+enum class KeySeek {
+    Equal,
+    Greater,
+    GreaterOrEqual,
+    Less,
+    LessOrEqual,
+    First,
+    Last,
+    After,
+    Before
+};
+enum class PhysicalSeek { First, Last, After, Before };
+
+class RecordFile {
+  public:
+    enum class Durability {
+        Full,     // every write is on the disk when the call returns
+        Deferred, // the caller syncs the file when it closes it
+    };
+
+    // Creates a new file at path (which must not exist) with the spec.
+    static Status create(const std::filesystem::path& path, const FileSpec& spec);
+    static Result<std::unique_ptr<RecordFile>> open(const std::filesystem::path& path,
+                                                    Durability durability);
+    ~RecordFile();
+
+    const FileSpec& spec() const { return spec_; }
+
+    // Finds a record by the stored key value (Equal..LessOrEqual) or by the
+    // cursor (After, Before). KeyNotFound for Equal, EndOfFile otherwise.
+    Status seek(int key, KeySeek how, std::span<const std::uint8_t> stored_key,
+                const KeyCursor* cursor, StoredRecord& out);
+    // Physical order; EndOfFile past the ends.
+    Status step(PhysicalSeek how, std::int64_t from, StoredRecord& out);
+    // The record at a position, with the stored key of key (or none when
+    // key < 0); KeyNotFound when there is none.
+    Status read_at(std::int64_t pos, int key, StoredRecord& out);
+
+    Status insert(std::span<const std::uint8_t> record, std::int64_t& pos);
+    // KeyNotModifiable when a non-modifiable key would change, Conflict when
+    // the record is gone.
+    Status update(std::int64_t pos, std::span<const std::uint8_t> record);
+    Status remove(std::int64_t pos);
+    Result<std::uint32_t> count();
+
+  private:
+    RecordFile() = default;
+    Status load_spec();
+    Status check_schema();
+    Result<sqlite3_stmt*> statement(int slot, const std::string& sql);
+    Status read_row(sqlite3_stmt* stmt, int key, StoredRecord& out) const;
+
+    Connection db_;
+    FileSpec spec_;
+    std::vector<Statement> statements_;
+    std::set<std::string> index_names_;
+};
+
+} // namespace zwbtr

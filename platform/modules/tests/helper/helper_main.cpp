@@ -1,0 +1,77 @@
+// zwhelper: a WinMain program the process and mutex tests start.
+//   zwhelper echo ARGS...          writes what it received to $ZWTEST_OUT
+//   zwhelper exit N                ends with exit code N
+//   zwhelper sleep MS              ends after MS milliseconds
+//   zwhelper mutex NAME MS RELEASE opens the named mutex, waits for it, holds
+//                                  it MS milliseconds, releases it when
+//                                  RELEASE is 1, and ends
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "win/modules.h"
+#include "win/process.h"
+#include "win/process_environment.h"
+#include "win/resources.h"
+#include "zw/folders.h"
+
+namespace {
+
+std::string hex(const std::string& s) {
+    std::string out;
+    char b[3];
+    for (unsigned char c : s) {
+        std::snprintf(b, sizeof b, "%02X", c);
+        out += b;
+    }
+    return out;
+}
+
+void report(const std::string& line) {
+    const char* out = std::getenv("ZWTEST_OUT");
+    if (!out) return;
+    std::ofstream(out, std::ios::app) << line << std::endl;
+}
+
+} // namespace
+
+int WinMain(HINSTANCE, HINSTANCE, LPSTR command_tail, int show) {
+    std::vector<std::string> args = zw::split_command_line(GetCommandLine());
+    if (args.size() < 2) return 100;
+    const std::string& mode = args[1];
+    if (mode == "echo") {
+        report("line=" + hex(GetCommandLine()));
+        report("tail=" + hex(command_tail));
+        report("show=" + std::to_string(show));
+        report("cwd=" + std::filesystem::current_path().string());
+        report("desktop=" + zw::desktop_folder().string());
+        char text[64] = "";
+        LoadString(GetModuleHandle(nullptr), 1, text, sizeof text); // the program's own resources
+        report("string=" + std::string(text));
+        for (std::size_t i = 2; i < args.size(); ++i) report("arg=" + hex(args[i]));
+        report("end");
+        return 0;
+    }
+    if (mode == "exit" && args.size() > 2) return std::atoi(args[2].c_str());
+    if (mode == "sleep" && args.size() > 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(args[2].c_str())));
+        return 0;
+    }
+    if (mode == "mutex" && args.size() > 4) {
+        HANDLE m = CreateMutex(nullptr, FALSE, args[2].c_str());
+        report("exists=" + std::to_string(GetLastError() == ERROR_ALREADY_EXISTS));
+        DWORD r = WaitForSingleObject(m, 10000);
+        report("wait=" + std::to_string(r));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(args[3].c_str())));
+        if (args[4] == "1") ReleaseMutex(m);
+        report("done");
+        return 0;
+    }
+    return 101;
+}

@@ -1,0 +1,104 @@
+#include "file_access.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace radfiles {
+
+HANDLE OpenForReading(LPCSTR path) {
+    return CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::size_t FileSource::read_at(std::uint64_t offset, std::span<std::uint8_t> buf) {
+    if (buf.empty()) return 0;
+    const std::uint64_t window_end = window_at_ + window_len_;
+    if (offset >= window_at_ && offset + buf.size() <= window_end) {
+        std::memcpy(buf.data(), window_.data() + (offset - window_at_), buf.size());
+        return buf.size();
+    }
+    // Reading on from the window doubles it; a jump starts small again.
+    const bool onward = window_len_ != 0 && offset >= window_at_ && offset <= window_end;
+    std::size_t want = onward ? std::min(window_.size() * 2, kLargestWindow) : kFirstWindow;
+    if (buf.size() >= want) return read_direct(offset, buf);
+    window_.resize(want);
+    window_at_ = offset;
+    window_len_ = read_direct(offset, window_);
+    const std::size_t n = std::min(buf.size(), window_len_);
+    std::memcpy(buf.data(), window_.data(), n);
+    return n;
+}
+
+std::size_t FileSource::read_direct(std::uint64_t offset, std::span<std::uint8_t> buf) {
+    if (offset > 0x7FFFFFFFFFFFFFFFull) return 0;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN)) return 0;
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size() - done, 0x40000000));
+        DWORD got = 0;
+        if (!ReadFile(file_, buf.data() + done, want, &got, nullptr) || got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+std::uint64_t FileSource::size() {
+    if (size_ < 0) {
+        LARGE_INTEGER s;
+        size_ = GetFileSizeEx(file_, &s) ? s.QuadPart : 0;
+    }
+    return static_cast<std::uint64_t>(size_);
+}
+
+namespace {
+
+// The folder part of a path, with its trailing separator ("" for a bare name).
+std::string folder_of(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+} // namespace
+
+bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, WriteStep& failed) {
+    failed = WriteStep::Create;
+    std::string folder = folder_of(path);
+    char temp[MAX_PATH + 16];
+    if (!GetTempFileName(folder.empty() ? "." : folder.c_str(), "zrf", 0, temp)) return false;
+
+    FileHandle file;
+    for (int attempt = 0; attempt < 5 && !file.valid(); ++attempt)
+        file.reset(CreateFile(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+    auto give_up = [&](WriteStep step) {
+        const DWORD error = GetLastError();
+        file.close();
+        DeleteFile(temp);
+        SetLastError(error);
+        failed = step;
+        return false;
+    };
+    if (!file.valid()) return give_up(WriteStep::Create);
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD want =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 0x40000000));
+        DWORD wrote = 0;
+        if (!WriteFile(file.get(), bytes.data() + done, want, &wrote, nullptr))
+            return give_up(WriteStep::Write);
+        if (wrote != want) {
+            SetLastError(ERROR_DISK_FULL);
+            return give_up(WriteStep::Write);
+        }
+        done += wrote;
+    }
+    if (!file.close()) return give_up(WriteStep::Write);
+    if (!MoveFileEx(temp, path, MOVEFILE_REPLACE_EXISTING)) return give_up(WriteStep::Replace);
+    return true;
+}
+
+} // namespace radfiles

@@ -1,0 +1,207 @@
+#include "frame_routines.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "dibkit/dib_toolkit.h"
+#include "global_block.h"
+#include "image_ops.h"
+#include "win/files.h"
+#include "win/format_message.h"
+#include "win/memory.h"
+#include "win/message_box.h"
+#include "win/system_info.h"
+#include "win/time.h"
+
+namespace radfiles {
+
+namespace {
+
+int ends_with(LPCSTR path, const char (&ext)[4]) {
+    if (!path) return 0;
+    const std::size_t n = std::strlen(path);
+    if (n < 3) return 0;
+    for (int i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(path[n - 3 + i])) != ext[i]) return 0;
+    return 1;
+}
+
+} // namespace
+
+int IsJpgPath(LPCSTR path) {
+    return ends_with(path, "JPG");
+}
+int IsTifPath(LPCSTR path) {
+    return ends_with(path, "TIF");
+}
+int IsGifPath(LPCSTR path) {
+    return ends_with(path, "GIF");
+}
+int IsPcxPath(LPCSTR path) {
+    return ends_with(path, "PCX");
+}
+
+int HasRadioSignature(const RadioInfo& record) {
+    return radio_info::has_signature(record) ? 1 : 0;
+}
+
+int IsFullRadioInfo(HGLOBAL record) {
+    return record && GlobalSize(record) >= radio_info::kSize ? 1 : 0;
+}
+
+HGLOBAL NewSignedRadioInfo() {
+    HGLOBAL h = GlobalAlloc(GHND, radio_info::kSize);
+    if (!h) return nullptr;
+    LockedBlock block(h);
+    if (block) radio_info::sign(*reinterpret_cast<RadioInfo*>(block.data()));
+    return h;
+}
+
+void ShowIncompatibleRecord() {
+    MessageBox(nullptr, " Application is not compatible with the RADFILES.DLL. \n Abandon.",
+               kErrorCaption, MB_ICONINFORMATION);
+}
+
+void ShowSystemError(DWORD error) {
+    char text[512] = "";
+    if (!FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, text, sizeof text, nullptr))
+        std::snprintf(text, sizeof text, "Error %lu", static_cast<unsigned long>(error));
+    MessageBox(nullptr, text, kErrorCaption, MB_ICONINFORMATION);
+}
+
+int TiffPathExists(LPCSTR path) {
+    if (!path) return 0;
+    std::string p = path;
+    if (p.size() < 3 || p.size() > 261) return 0;
+    if (p.back() == '\\') p.pop_back();
+    if (p.size() <= 3) {
+        // A drive root exists when the system knows the drive (a letter
+        // without a drive reports "no root folder", which is no drive).
+        const std::string root = std::string(1, p[0]) + ":\\";
+        const UINT type = GetDriveType(root.c_str());
+        if (type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR) return 1;
+    }
+    const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+    WIN32_FIND_DATA found;
+    HANDLE h = FindFirstFile(p.c_str(), &found);
+    SetErrorMode(previous);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    FindClose(h);
+    return 1;
+}
+
+void GetDibInfo(HGLOBAL dib, LONG* width, LONG* height, WORD* bits) {
+    if (!dib) {
+        if (width) *width = 0;
+        if (height) *height = 0;
+        if (bits) *bits = 0;
+        return;
+    }
+    GetDibSize(dib, width, height, bits);
+}
+LONG GetDibWidth(HGLOBAL dib) {
+    return ::GetDibWidth(dib);
+}
+LONG GetDibHeight(HGLOBAL dib) {
+    return ::GetDibHeight(dib);
+}
+DWORD GetDibColourCount(const BITMAPINFOHEADER* header) {
+    return DibColorCount(header);
+}
+DWORD GetDibPaletteSize(const BITMAPINFOHEADER* header) {
+    return DibColorTableBytes(header);
+}
+BYTE* GetDibBits(HGLOBAL dib) {
+    return LockDibBits(dib);
+}
+void UnlockIfHandle(HGLOBAL handle) {
+    if (handle) GlobalUnlock(handle);
+}
+int FlipDibRows(HGLOBAL dib) {
+    return FlipDib(dib);
+}
+
+HGLOBAL TurnQuarterClockwise(const BYTE* pixels, unsigned width, unsigned height) {
+    if (!pixels) return nullptr;
+    const std::size_t ws = (std::size_t(width) + 3) & ~std::size_t(3);
+    auto turned = radfiles::TurnQuarterClockwise(std::span(pixels, ws * height), width, height);
+    return turned.empty() ? nullptr : NewBlock(turned);
+}
+
+void TurnHalf(BYTE* pixels, unsigned stride, unsigned height) {
+    if (pixels) radfiles::TurnHalf(std::span(pixels, std::size_t(stride) * height), stride, height);
+}
+
+int SetFileDateFromText(HANDLE file, LPCSTR text) {
+    if (!text || std::strlen(text) < 10) return 0;
+    auto number = [&](int at, int digits) {
+        int v = 0;
+        for (int i = 0; i < digits; ++i) {
+            const char c = text[at + i];
+            if (c < '0' || c > '9') return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    const int day = number(0, 2), month = number(3, 2), year = number(6, 4);
+    if (day < 0 || month < 0 || year < 0) return 0;
+    FILETIME written;
+    SYSTEMTIME t;
+    if (!GetFileTime(file, nullptr, nullptr, &written) || !FileTimeToSystemTime(&written, &t))
+        return 0;
+    t.wDay = static_cast<WORD>(day);
+    t.wMonth = static_cast<WORD>(month);
+    t.wYear = static_cast<WORD>(year);
+    FILETIME dated;
+    if (!SystemTimeToFileTime(&t, &dated)) return 0;
+    return SetFileTime(file, nullptr, nullptr, &dated) ? 1 : 0;
+}
+
+int AppendAnnotationObject(const BYTE* object, DWORD size, RadioInfo& record) {
+    if (!object || size < 18) return 0;
+    // The list: an i32 count, then that many object handles.
+    HGLOBAL list = HGLOBAL(record.annotations);
+    std::int32_t count = 0;
+    if (list) {
+        LockedBlock l(list);
+        if (!l || l.size() < 4) return 0;
+        std::memcpy(&count, l.data(), 4);
+        count = std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>((l.size() - 4) / 4));
+    }
+    HGLOBAL copy = GlobalAlloc(GHND, size);
+    if (!copy) return 0;
+    {
+        LockedBlock c(copy);
+        if (!c) {
+            GlobalFree(copy);
+            return 0;
+        }
+        std::memcpy(c.data(), object, size);
+        c.data()[17] &= 0x7F; // the viewer's flag in the word at byte 16
+    }
+    const SIZE_T need = 4 + 4 * SIZE_T(count + 1);
+    HGLOBAL grown =
+        list ? GlobalReAlloc(list, need, GMEM_MOVEABLE | GMEM_ZEROINIT) : GlobalAlloc(GHND, need);
+    if (!grown) {
+        GlobalFree(copy);
+        return 0;
+    }
+    LockedBlock l(grown);
+    if (!l) {
+        GlobalFree(copy);
+        if (!list) GlobalFree(grown);
+        return 0;
+    }
+    ++count;
+    std::memcpy(l.data(), &count, 4);
+    const std::uint32_t handle = static_cast<std::uint32_t>(copy);
+    std::memcpy(l.data() + 4 * count, &handle, 4);
+    record.annotations = static_cast<std::uint32_t>(grown);
+    return 1;
+}
+
+} // namespace radfiles

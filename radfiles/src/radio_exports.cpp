@@ -1,0 +1,488 @@
+// The exports of the radiograph file library and their dispatch by the
+// path's extension: ".TIF" files are answered here, ".JPG" files by the
+// outside JPEG library under the same ordinal.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "file_access.h"
+#include "frame_routines.h"
+#include "global_block.h"
+#include "image_ops.h"
+#include "outside_libraries.h"
+#include "packed_dib.h"
+#include "radfiles/outside_entries.h"
+#include "radfiles/radfiles.h"
+#include "radio_info_reader.h"
+#include "radio_readers.h"
+#include "radio_tiff.h"
+#include "tiff_to_dib.h"
+#include "tone_tables.h"
+#include "win/codepage.h"
+#include "win/memory.h"
+#include "win/system_info.h"
+
+namespace radfiles {
+
+namespace {
+
+template <class Proc>
+Proc jpeg(int ordinal) {
+    return reinterpret_cast<Proc>(JpegEntry(ordinal));
+}
+
+// Strips of JPEG-compressed TIFF files, decoded by the JPEG library from
+// the open file.
+class FileJpegReader final : public JpegStripReader {
+  public:
+    explicit FileJpegReader(HANDLE file) : file_(file) {}
+
+    Outcome read_pixels(std::uint64_t position, std::vector<std::uint8_t>& block) override {
+        int a = 0, b = 0, one = 1;
+        return call(position, &a, &b, &one, 0, block);
+    }
+    Outcome read_rows(std::uint64_t position, std::uint32_t row_bytes, std::uint32_t samples,
+                      std::vector<std::uint8_t>& block) override {
+        int rows = static_cast<int>(row_bytes), count = static_cast<int>(samples);
+        std::uint16_t scratch = 0;
+        return call(position, &rows, &scratch, &count, 1, block);
+    }
+
+  private:
+    Outcome call(std::uint64_t position, int* a, void* b, int* c, int mode,
+                 std::vector<std::uint8_t>& block) {
+        auto entry = jpeg<outside::ReadJpegStripProc>(101);
+        if (!entry) return Outcome::Unbound;
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(position);
+        SetFilePointerEx(file_, at, nullptr, FILE_BEGIN);
+        HGLOBAL h = entry(file_, a, b, c, mode);
+        if (!h) return Outcome::Failed;
+        {
+            LockedBlock l(h);
+            if (l) block.assign(l.data(), l.data() + l.size());
+        }
+        GlobalFree(h);
+        return Outcome::Image;
+    }
+    HANDLE file_;
+};
+
+// A moveable block that readers fill in place: locked while they work,
+// handed out unlocked, freed when nobody took it.
+class OutputBlock {
+  public:
+    OutputBlock() = default;
+    ~OutputBlock() {
+        if (!h_) return;
+        GlobalUnlock(h_);
+        if (!kept_) GlobalFree(h_);
+    }
+    OutputBlock(const OutputBlock&) = delete;
+    OutputBlock& operator=(const OutputBlock&) = delete;
+
+    BlockAllocator allocator() {
+        return [this](std::uint64_t bytes) -> std::span<std::uint8_t> {
+            if (h_ || bytes > kMaxBlockBytes) return {};
+            h_ = GlobalAlloc(GHND, static_cast<SIZE_T>(bytes));
+            auto* p = h_ ? static_cast<std::uint8_t*>(GlobalLock(h_)) : nullptr;
+            if (!p) return {};
+            return {p, static_cast<std::size_t>(bytes)};
+        };
+    }
+    HGLOBAL keep() {
+        kept_ = h_ != nullptr;
+        return h_;
+    }
+
+  private:
+    HGLOBAL h_ = nullptr;
+    bool kept_ = false;
+};
+
+// A record block, worked on as a full 349-byte record and written back
+// over the bytes the block has.
+class RecordCopy {
+  public:
+    explicit RecordCopy(HGLOBAL h) : block_(h) {
+        if (block_) std::memcpy(&record_, block_.data(), std::min(block_.size(), sizeof record_));
+    }
+    ~RecordCopy() {
+        if (block_) std::memcpy(block_.data(), &record_, std::min(block_.size(), sizeof record_));
+    }
+    explicit operator bool() const { return static_cast<bool>(block_); }
+    RadioInfo& operator*() { return record_; }
+    RadioInfo* operator->() { return &record_; }
+    bool full() const { return block_.size() >= radio_info::kSize; }
+
+  private:
+    LockedBlock block_;
+    RadioInfo record_{};
+};
+
+void to_oem(std::uint8_t* bytes, std::size_t n) {
+    CharToOemBuff(reinterpret_cast<LPCSTR>(bytes), reinterpret_cast<LPSTR>(bytes),
+                  static_cast<DWORD>(n));
+}
+void to_ansi(std::uint8_t* bytes, std::size_t n) {
+    OemToCharBuff(reinterpret_cast<LPCSTR>(bytes), reinterpret_cast<LPSTR>(bytes),
+                  static_cast<DWORD>(n));
+}
+
+// ---------------------------------------------------------------------------
+// Writing a grey radiograph.
+// ---------------------------------------------------------------------------
+
+// The record's drawing objects, as far as they can be read: the list's
+// count, and the bytes of each object that can be locked (its leading size,
+// modulo 65536, of them; objects claiming more bytes than their block holds
+// are left out).
+struct Drawings {
+    std::uint16_t count = 0;
+    std::vector<std::vector<std::uint8_t>> objects;
+};
+
+Drawings collect_drawings(const RadioInfo& r) {
+    Drawings d;
+    LockedBlock list(HGLOBAL(r.annotations));
+    if (!list || list.size() < 4) return d;
+    std::int32_t count;
+    std::memcpy(&count, list.data(), 4);
+    if (count <= 0) return d;
+    d.count = static_cast<std::uint16_t>(count);
+    const std::size_t present =
+        std::min<std::size_t>(static_cast<std::size_t>(count), (list.size() - 4) / 4);
+    for (std::size_t i = 0; i < present; ++i) {
+        std::uint32_t handle;
+        std::memcpy(&handle, list.data() + 4 + 4 * i, 4);
+        LockedBlock object{HGLOBAL(handle)};
+        if (!object || object.size() < 4) continue;
+        std::uint32_t size;
+        std::memcpy(&size, object.data(), 4);
+        size &= 0xFFFF;
+        if (size == 0 || size > object.size()) continue;
+        d.objects.emplace_back(object.data(), object.data() + size);
+    }
+    return d;
+}
+
+int WriteMainRadio(LPCSTR path, const RadioTiffSource& pixels, RadioInfo& r, bool full_record) {
+    if (!HasRadioSignature(r)) {
+        ShowIncompatibleRecord();
+        return 0;
+    }
+    if (IsPcxPath(path) || IsGifPath(path)) return 0;
+    r.compression = 5;
+    const auto w = static_cast<std::int16_t>(r.width), h = static_cast<std::int16_t>(r.height);
+    if (w <= 0 || h <= 0) return 0;
+
+    RadioTiffSource src = pixels;
+    src.document_name = path;
+    src.width = static_cast<unsigned>(w);
+    src.height = static_cast<unsigned>(h);
+    src.model = MakeModelRecord(r);
+    to_oem(src.model.data(), src.model.size());
+    src.make = MakeRadioMakeRecord(r, full_record);
+    Drawings drawings = collect_drawings(r);
+    src.drawing_count = drawings.count;
+    for (const auto& o : drawings.objects) src.drawing_objects.emplace_back(o);
+
+    std::vector<std::uint8_t> file;
+    if (!BuildRadioTiff(src, file)) return 0;
+    WriteStep failed;
+    if (!WriteWholeFile(path, file, failed)) {
+        ShowSystemError(GetLastError());
+        return 0;
+    }
+    return 1;
+}
+
+int SaveMainRadioTif(LPCSTR path, HGLOBAL hRadioInfo, HGLOBAL hImage) {
+    RecordCopy r(hRadioInfo);
+    if (!r) return 0;
+    LockedBlock image(hImage);
+    if (!image) return 0;
+    RadioTiffSource src;
+    if (r->image_marker == radio_info::kBitmapMarker) {
+        // An 8-bit packed bitmap: its pixels follow the header and its colour
+        // table; rows bottom-up unless the height is negative.
+        if (image.size() < sizeof(BITMAPINFOHEADER)) return 0;
+        BITMAPINFOHEADER hdr;
+        std::memcpy(&hdr, image.data(), sizeof hdr);
+        if (!packed_dib::is_valid(hdr, image.size()) || hdr.biBitCount != 8) return 0;
+        const std::uint64_t height = packed_dib::abs_height(hdr);
+        if (hdr.biWidth > 0x7FFC || height > 0x7FFF) return 0;
+        r->width = static_cast<std::uint16_t>(stride_of(static_cast<unsigned>(hdr.biWidth)));
+        r->height = static_cast<std::uint16_t>(height);
+        src.pixels =
+            std::span(image.data() + packed_dib::bits_offset(hdr), packed_dib::image_size(hdr));
+        src.bottom_up = hdr.biHeight > 0;
+        auto dpi = [](LONG per_metre) {
+            return static_cast<std::uint32_t>((std::max<std::int64_t>(per_metre, 0) * 254 + 127) /
+                                              10000);
+        };
+        src.xdpi = dpi(hdr.biXPelsPerMeter);
+        src.ydpi = dpi(hdr.biYPelsPerMeter);
+    } else {
+        // Raw rows, top first, padded to 4 bytes, as many as the record says.
+        src.pixels = image.bytes();
+    }
+    if (r->width == 0 || r->height == 0) return 0;
+    return WriteMainRadio(path, src, *r, r.full());
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+// ---------------------------------------------------------------------------
+
+int GetInfoRadiosTif(LPCSTR path, HGLOBAL hRadioInfo) {
+    FileHandle file(OpenForReading(path));
+    if (!file.valid()) return 0;
+    RecordCopy r(hRadioInfo);
+    if (!r) return 0;
+    FileSource source(file.get());
+    std::vector<std::vector<std::uint8_t>> drawings;
+    if (!ReadRadioInfo(source, *r, r.full(), &to_ansi, drawings)) return 0;
+    for (const auto& object : drawings)
+        AppendAnnotationObject(object.data(), static_cast<DWORD>(object.size()), *r);
+    return 1;
+}
+
+HGLOBAL pixel_block(const PixelBlock& b, WORD* width, WORD* height) {
+    HGLOBAL h = NewBlock(b.data);
+    if (h) {
+        if (width) *width = static_cast<WORD>(b.width);
+        if (height) *height = static_cast<WORD>(b.height);
+    }
+    return h;
+}
+
+bool read_main_radio(LPCSTR path, PixelBlock& out, const BlockAllocator* allocate = nullptr) {
+    FileHandle file(OpenForReading(path));
+    if (!file.valid()) return false;
+    FileSource source(file.get());
+    FileJpegReader jpeg(file.get());
+    return ReadMainRadio(source, out, &jpeg, allocate);
+}
+
+HGLOBAL main_radio_block(LPCSTR path, WORD* width, WORD* height) {
+    OutputBlock block;
+    const BlockAllocator allocate = block.allocator();
+    PixelBlock b;
+    if (!read_main_radio(path, b, &allocate)) return nullptr;
+    if (width) *width = static_cast<WORD>(b.width);
+    if (height) *height = static_cast<WORD>(b.height);
+    return block.keep();
+}
+
+// GIF and PCX radiographs: their readers come with the older formats.
+bool read_old_format(LPCSTR path, PixelBlock& out) {
+    return false;
+}
+
+// A GIF or PCX radiograph wider than high is stored lying down: it is
+// turned a quarter turn clockwise (and kept as it is when that fails).
+void stand_up(PixelBlock& b) {
+    if (b.width <= b.height) return;
+    auto turned = TurnQuarterClockwise(b.pixels, b.width, b.height);
+    if (turned.empty()) return;
+    b.pixels = std::move(turned);
+    b.data = b.pixels;
+    const unsigned padded_width = stride_of(b.width);
+    b.width = b.height;
+    b.height = padded_width;
+}
+
+HGLOBAL ResampleRadio(LPCSTR path, WORD width, WORD height) {
+    if (width == 0 || height == 0) return nullptr;
+    PixelBlock source;
+    const bool old_format = IsGifPath(path) || IsPcxPath(path);
+    if (!(old_format ? read_old_format(path, source) : read_main_radio(path, source)))
+        return nullptr;
+    if (source.width == 0 || source.height == 0) return nullptr;
+    if (old_format) stand_up(source);
+    auto target = ResamplePixels(source.data, source.width, source.height, width, height);
+    return target.empty() ? nullptr : NewBlock(target);
+}
+
+HGLOBAL GetSmallRadioTif(LPCSTR path, WORD* width, WORD* height) {
+    FileHandle file(OpenForReading(path));
+    if (!file.valid()) return nullptr;
+    FileSource source(file.get());
+    PixelBlock b;
+    if (!ReadSmallRadio(source, b)) return nullptr;
+    return pixel_block(b, width, height);
+}
+
+HGLOBAL ReadTiffToDibFile(LPCSTR path) {
+    FileHandle file(OpenForReading(path));
+    if (!file.valid()) return nullptr;
+    FileSource source(file.get());
+    FileJpegReader jpeg(file.get());
+    OutputBlock block;
+    if (ReadTiffToDib(source, block.allocator(), &jpeg).empty()) return nullptr;
+    return block.keep();
+}
+
+// Runs with the system's critical-error boxes off, restoring the mode on
+// every return.
+class NoCriticalErrorBoxes {
+  public:
+    NoCriticalErrorBoxes() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
+    ~NoCriticalErrorBoxes() { SetErrorMode(previous_); }
+
+  private:
+    UINT previous_;
+};
+
+} // namespace
+} // namespace radfiles
+
+using namespace radfiles;
+
+HGLOBAL WINAPI TIFFGetRadioFormat(LPCSTR path, WORD width, WORD height) {
+    if (IsTifPath(path)) return ResampleRadio(path, width, height);
+    if (IsJpgPath(path)) {
+        auto entry = jpeg<outside::GetRadioFormatProc>(2);
+        return entry ? entry(path, width, height) : nullptr;
+    }
+    return nullptr;
+}
+
+int WINAPI TIFFUpdateInfoRadios(LPCSTR path, HGLOBAL radioInfo) {
+    if (IsTifPath(path)) return 0; // the in-place update comes with the information update
+    if (IsJpgPath(path)) {
+        auto entry = jpeg<outside::RecordProc>(3);
+        return entry ? entry(path, radioInfo) : 0;
+    }
+    return 0;
+}
+
+int WINAPI TIFFSaveMainRadio(LPCSTR path, HGLOBAL radioInfo, HGLOBAL image) {
+    if (IsTifPath(path)) return SaveMainRadioTif(path, radioInfo, image);
+    if (IsJpgPath(path)) {
+        auto entry = jpeg<outside::SaveMainRadioProc>(4);
+        return entry ? entry(path, radioInfo, image) : 0;
+    }
+    return 0;
+}
+
+int WINAPI TIFFGetInfoRadios(LPCSTR path, HGLOBAL radioInfo) {
+    if (IsTifPath(path)) return GetInfoRadiosTif(path, radioInfo);
+    if (IsPcxPath(path) || IsGifPath(path)) return 0; // read with the older formats
+    if (IsJpgPath(path)) {
+        auto entry = jpeg<outside::RecordProc>(5);
+        return entry ? entry(path, radioInfo) : 0;
+    }
+    return 0;
+}
+
+HGLOBAL WINAPI TIFFGetMainRadio(LPCSTR path, WORD* width, WORD* height) {
+    if (IsTifPath(path)) return main_radio_block(path, width, height);
+    if (IsGifPath(path) || IsPcxPath(path)) {
+        PixelBlock b;
+        if (!read_old_format(path, b)) return nullptr;
+        stand_up(b);
+        return pixel_block(b, width, height);
+    }
+    if (IsJpgPath(path)) {
+        auto entry = jpeg<outside::GetPixelsProc>(6);
+        return entry ? entry(path, width, height) : nullptr;
+    }
+    return nullptr;
+}
+
+HGLOBAL WINAPI TIFFGetSmallRadio(LPCSTR path, WORD* width, WORD* height) {
+    if (IsPcxPath(path) || IsGifPath(path)) {
+        if (width) *width = 80;
+        if (height) *height = 100;
+        return ResampleRadio(path, 80, 100);
+    }
+    if (IsTifPath(path)) return GetSmallRadioTif(path, width, height);
+    if (IsJpgPath(path)) {
+        auto entry = jpeg<outside::GetPixelsProc>(7);
+        return entry ? entry(path, width, height) : nullptr;
+    }
+    return nullptr;
+}
+
+int WINAPI TIFFArchiveFile(LPCSTR path, LPCSTR archivePath, int reduce, int mode) {
+    NoCriticalErrorBoxes quiet;
+    if (IsPcxPath(path) || IsGifPath(path)) return 0;
+    if (IsTifPath(path)) return 0; // archive copies come with the archive stubs
+    if (IsJpgPath(path)) {
+        auto entry = jpeg<outside::ArchiveFileProc>(8);
+        return entry ? static_cast<std::int16_t>(entry(path, archivePath, reduce, mode)) : 0;
+    }
+    return 0;
+}
+
+int WINAPI TIFFRestoreArchiveFile(LPCSTR fromPath, LPCSTR toPath) {
+    NoCriticalErrorBoxes quiet;
+    if (IsPcxPath(fromPath) || IsGifPath(fromPath)) return 1;
+    if (IsTifPath(fromPath)) return 1; // restoring comes with the archive stubs
+    if (IsJpgPath(fromPath)) {
+        auto entry = jpeg<outside::RestoreArchiveFileProc>(9);
+        return entry ? static_cast<std::uint16_t>(entry(fromPath, toPath)) : 1;
+    }
+    return 1;
+}
+
+int WINAPI TIFFSaveStvImage(LPCSTR path, HGLOBAL radioInfo, LPBYTE pixels) {
+    if (IsTifPath(path)) return 0; // colour stills come with their own writer
+    if (IsJpgPath(path)) {
+        auto entry = jpeg<outside::SaveStvImageProc>(10);
+        return entry ? entry(path, radioInfo, pixels) : 0;
+    }
+    return 0;
+}
+
+HGLOBAL WINAPI TIFFGetStvImage(LPCSTR path, WORD* width, WORD* height) {
+    if (IsTifPath(path)) return nullptr; // colour stills come with their own reader
+    if (IsJpgPath(path)) {
+        auto entry = jpeg<outside::GetPixelsProc>(11);
+        return entry ? entry(path, width, height) : nullptr;
+    }
+    return nullptr;
+}
+
+const BYTE* WINAPI TIFFApplyGammaToLut(LPBYTE lut, int gamma) {
+    const std::uint8_t* table = ToneTable(FindToneTable(gamma));
+    if (lut) std::memcpy(lut, table, 256);
+    return table;
+}
+
+HGLOBAL WINAPI TIFFGetGrayscaleDIB(LPCSTR path, int* a, int* b, int* c) {
+    if (!IsJpgPath(path)) return nullptr;
+    auto entry = jpeg<outside::GetDibProc>(100);
+    return entry ? entry(path, a, b, c) : nullptr;
+}
+
+int WINAPI TIFFSaveStvDibImage(LPCSTR path, HGLOBAL radioInfo, HGLOBAL dib) {
+    LONG w, h;
+    WORD bits;
+    GetDibInfo(dib, &w, &h, &bits);
+    if (bits != 24) return 0;
+    if (IsJpgPath(path)) {
+        auto entry = jpeg<outside::SaveStvDibImageProc>(102);
+        return entry ? entry(path, radioInfo, dib) : 0;
+    }
+    return 0; // TIFF colour stills come with their own writer
+}
+
+int WINAPI TIFFWriteDIB(LPCSTR path, HGLOBAL dib) {
+    return 0;
+} // comes with the bitmap writers
+
+HGLOBAL WINAPI TIFFReadToDIB(LPCSTR path) {
+    if (IsGifPath(path) || IsPcxPath(path)) return nullptr; // read with the older formats
+    if (IsJpgPath(path)) {
+        auto entry = jpeg<outside::GetDibProc>(100);
+        int a = 0, b = 0, c = 0;
+        return entry ? entry(path, &a, &b, &c) : nullptr;
+    }
+    if (IsTifPath(path)) return ReadTiffToDibFile(path);
+    return nullptr;
+}
+
+void WINAPI TIFFTestNewExpoData() {}

@@ -1,0 +1,144 @@
+#include "radio_info_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "byte_order.h"
+#include "radio_tiff.h"
+#include "tiff_directory.h"
+#include "tiff_writer.h"
+
+namespace radfiles {
+
+namespace {
+
+std::uint8_t kind_for_width(std::uint16_t width) {
+    switch (width) {
+    case 80:
+        return radio_info::kKindWidth80;
+    case 160:
+        return radio_info::kKindWidth160;
+    case 512:
+        return radio_info::kKindWidth512;
+    default:
+        return radio_info::kKindOtherWidth;
+    }
+}
+
+void take_make(ByteSource& file, const TiffEntry& e, RadioInfo& r, bool full_record) {
+    Record32 m{};
+    const std::size_t n = std::min<std::uint32_t>(e.count, 32);
+    if (file.read_at(e.value32(), std::span(m.data(), n)) != n) return;
+    const bool marker = r.image_marker == radio_info::kBitmapMarker;
+    if (m[0] == 'C' && m[1] == '-') {
+        const bool no_gamma = m[3] == 'N' && m[4] == 'F';
+        if (marker) r.contrast = static_cast<std::int8_t>(m[6]);
+        r.display_flags = m[7];
+        std::int16_t gamma = no_gamma ? 100 : static_cast<std::int16_t>(load_le16(m.data() + 3));
+        r.gamma = (gamma < 1 || gamma > 800) ? 100 : gamma;
+        if (!no_gamma && marker) r.brightness = static_cast<std::int8_t>(m[5]);
+    } else if (m[0] == 'A' && m[1] == 'R' && m[5] == 0) {
+        r.archived = 1;
+        r.display_flags = m[7];
+    }
+    if (m[2] & 0x80) r.orientation = m[2] & 0x7F;
+    if (full_record) r.level = e.count == 8 ? 0 : m[8];
+}
+
+void take_model(ByteSource& file, const TiffEntry& e, RadioInfo& r, CodePageConverter oem_to_ansi) {
+    Record32 m{};
+    if (file.read_at(e.value32(), m) != m.size()) return;
+    r.tooth[0] = static_cast<char>(m[0]);
+    r.tooth[1] = static_cast<char>(m[1]);
+    r.tooth_end = 0;
+    if (oem_to_ansi) oem_to_ansi(m.data() + 2, 30);
+    std::memcpy(r.text1, m.data() + 2, 15);
+    std::memcpy(r.text2, m.data() + 17, 15);
+}
+
+// The drawings block: its signature, the object count, then objects that
+// each begin with their own size. Reading stops at the first object that
+// cannot be read or does not fit in the block.
+void take_drawings(ByteSource& file, std::uint32_t at, std::uint32_t length, RadioInfo& r,
+                   std::vector<std::vector<std::uint8_t>>& drawings) {
+    std::uint8_t head[kFreeDrawHeader];
+    if (file.read_at(at, std::span(head, 16)) != 16 ||
+        std::memcmp(head, kFreeDrawSignature, 16) != 0)
+        return;
+    r.annotation_count = 0;
+    if (file.read_at(std::uint64_t(at) + 16, std::span(head + 16, 2)) != 2) return;
+    r.annotation_count = load_le16(head + 16);
+    std::uint64_t total = kFreeDrawHeader;
+    std::uint64_t pos = std::uint64_t(at) + kFreeDrawHeader;
+    for (unsigned i = 0; i < r.annotation_count; ++i) {
+        std::uint8_t size_bytes[4];
+        if (file.read_at(pos, size_bytes) != 4) return;
+        const std::uint32_t s = load_le32(size_bytes);
+        if (s < kFreeDrawHeader || total + s > length || pos + s > file.size()) return;
+        std::vector<std::uint8_t> object(s);
+        if (file.read_at(pos, object) != s) return;
+        object[17] &= 0x7F; // the viewer's flag in the word at byte 16
+        drawings.push_back(std::move(object));
+        total += s;
+        pos += s;
+    }
+}
+
+} // namespace
+
+bool ReadRadioInfo(ByteSource& file, RadioInfo& r, bool full_record, CodePageConverter oem_to_ansi,
+                   std::vector<std::vector<std::uint8_t>>& drawings) {
+    if (!radio_info::has_signature(r)) return false;
+    std::uint8_t b[4];
+    if (file.read_at(4, b) != 4) return false;
+    const std::uint32_t ifd = load_le32(b);
+    if (file.read_at(ifd, std::span(b, 2)) != 2) return false;
+    const unsigned count = load_le16(b);
+    if (count < 1 || count > kMaxDirectoryEntries) return false;
+    std::vector<std::uint8_t> raw(std::size_t(count) * 12);
+    if (file.read_at(std::uint64_t(ifd) + 2, raw) != raw.size()) return false;
+
+    bool rgb = false;
+    const TiffEntry* free_offsets = nullptr;
+    const TiffEntry* free_counts = nullptr;
+    std::vector<TiffEntry> entries(count);
+    for (unsigned i = 0; i < count; ++i) entries[i] = parse_entry_le(raw.data() + i * 12);
+    for (const TiffEntry& e : entries) {
+        switch (e.tag) {
+        case kTagImageWidth:
+            r.width = e.low16();
+            r.kind = kind_for_width(r.width);
+            break;
+        case kTagImageLength:
+            r.height = e.low16() == 479 ? 480 : e.low16();
+            break;
+        case kTagCompression:
+            r.compression = static_cast<std::int16_t>(e.low16());
+            break;
+        case kTagPhotometric:
+            rgb = e.low16() == 2;
+            break;
+        case kTagMake:
+            if (e.value32() != 0) take_make(file, e, r, full_record);
+            break;
+        case kTagModel:
+            if (e.value32() != 0) take_model(file, e, r, oem_to_ansi);
+            break;
+        case kTagFreeOffsets:
+            free_offsets = &e;
+            break;
+        case kTagFreeByteCounts:
+            free_counts = &e;
+            break;
+        default:
+            break;
+        }
+    }
+    if (free_offsets && free_counts && free_offsets->value32() != 0 &&
+        free_counts->value32() != 0 && free_offsets->count == 1 && free_counts->count == 1)
+        take_drawings(file, free_offsets->value32(), free_counts->value32(), r, drawings);
+    if (rgb) r.kind = radio_info::kKindVideoStill;
+    return true;
+}
+
+} // namespace radfiles

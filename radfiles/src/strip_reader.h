@@ -1,0 +1,40 @@
+// Walking the strips of an image: which rows each strip holds, reading a
+// strip's coded bytes and expanding an LZW strip into rows.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "byte_source.h"
+#include "tiff_directory.h"
+
+namespace radfiles {
+
+struct StripPlan {
+    unsigned rows_per_strip = 0; // never more than the image height
+    unsigned height = 0;
+    unsigned strips = 0;
+
+    explicit StripPlan(const TiffReadFields& f);
+    // First row of strip k, and how many rows it holds: rows per strip, the
+    // rows left for the last strip, never more than rows per strip and
+    // never past the image height.
+    unsigned first_row(unsigned k) const { return k * rows_per_strip; }
+    unsigned rows(unsigned k) const;
+    // Rows a block needs so that every strip's rows fit.
+    std::uint64_t block_rows() const;
+};
+
+// Reads `count` bytes at `offset` whole into `buf`; false when they are not
+// all in the file.
+bool read_strip_bytes(ByteSource& file, std::uint32_t offset, std::uint32_t count,
+                      std::vector<std::uint8_t>& buf);
+
+// Expands an LZW strip into `rows` (whole rows of row_bytes) and undoes
+// horizontal differencing when `predictor` is 2 (`step` bytes per pixel).
+// A damaged strip keeps what decoded; the rest stays as it was.
+void decode_lzw_rows(std::span<const std::uint8_t> coded, std::span<std::uint8_t> rows,
+                     std::size_t row_bytes, std::uint32_t predictor, unsigned step);
+
+} // namespace radfiles
