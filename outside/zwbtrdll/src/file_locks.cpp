@@ -1,5 +1,8 @@
 #include "file_locks.h"
 
+#include "win/files.h"
+#include "zw/share_modes.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +69,16 @@ Result<std::shared_ptr<SharedFile>> SharedFile::attach(const std::filesystem::pa
     if (auto live = find_live({st.st_dev, st.st_ino})) {
         ::close(fd);
         return live;
+    }
+    // Join the platform's share modes as an open for reading and writing
+    // that lets others read and write but not delete or rename: a rebuild
+    // that renames or deletes a data file another workstation holds open
+    // then fails instead of losing that workstation's writes.
+    bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+    if (!zw::reserve_file_share(fd, writable ? (GENERIC_READ | GENERIC_WRITE) : GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE)) {
+        ::close(fd);
+        return Status::FileLocked;
     }
     std::shared_ptr<SharedFile> file(new SharedFile(fd, st.st_dev, st.st_ino));
     registry()[{st.st_dev, st.st_ino}] = file;

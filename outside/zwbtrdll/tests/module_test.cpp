@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "win/errors.h"
 #include "win/files.h"
 #include "win/modules.h"
 #include "zw/paths.h"
@@ -113,6 +114,31 @@ TEST_F(Module, UnloadingTheLibraryClosesItsFiles) {
               0)
         << "the exclusive open ended with the unload";
     call(op::kClose, other.data(), data.data(), &zero, key.data(), 255, 0);
+}
+
+TEST_F(Module, AnOpenDataFileCannotBeRenamedOrDeletedUntilClosed) {
+    std::vector<std::uint8_t> spec(176, 0);
+    spec[0] = 4, spec[3] = 0x04, spec[4] = 1, spec[10] = 1, spec[16] = 1, spec[18] = 4,
+    spec[20] = 6;
+    std::copy(spec.begin(), spec.end(), data.begin());
+    set_key("C:\\ZENLA\\DATAS\\PHOTOS.DAT");
+    ASSERT_EQ(run(op::kCreate, 0, 176), 0);
+    ASSERT_EQ(run(op::kOpen, 0, 0), 0);
+
+    // A rebuild renames the data file away and deletes it: while a workstation
+    // holds the file, both must fail as sharing violations.
+    EXPECT_FALSE(MoveFile("C:\\ZENLA\\DATAS\\PHOTOS.DAT", "C:\\ZENLA\\DATAS\\TEMP.$$$"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(DeleteFile("C:\\ZENLA\\DATAS\\PHOTOS.DAT"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    HANDLE reader = CreateFile("C:\\ZENLA\\DATAS\\PHOTOS.DAT", GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE) << "a copy that shares reading and writing may read it";
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+
+    ASSERT_EQ(run(op::kClose, 0, 0), 0);
+    EXPECT_TRUE(MoveFile("C:\\ZENLA\\DATAS\\PHOTOS.DAT", "C:\\ZENLA\\DATAS\\TEMP.$$$"));
+    EXPECT_TRUE(DeleteFile("C:\\ZENLA\\DATAS\\TEMP.$$$"));
 }
 
 } // namespace

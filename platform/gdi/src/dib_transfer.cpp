@@ -1,0 +1,93 @@
+// StretchDIBits and SetDIBitsToDevice.
+#include "dib_draw.h"
+#include "mapping.h"
+#include "rop.h"
+#include "win/errors.h"
+
+using namespace zw::gdi;
+
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x, int src_y, int src_width, int src_height,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+    Dc* dc = find_dc(hdc);
+    if (!dc) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    DibInfo di;
+    if (!bits || !parse_dib_info(info, usage, di)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    Canvas canvas(*dc);
+    if (!canvas.ok()) return 0;
+    POINT a = to_device(dc->st, POINT{x, y});
+    POINT b = to_device(dc->st, POINT{x + width, y + height});
+    DibDraw d;
+    d.x = a.x;
+    d.y = a.y;
+    d.width = b.x - a.x;
+    d.height = b.y - a.y;
+    d.sx = src_x;
+    // Source rows count from the bottom of a bottom-up picture.
+    int sh = src_height < 0 ? -src_height : src_height;
+    int low = src_height < 0 ? src_y + src_height : src_y;
+    int top = di.top_down ? low : di.height - low - sh;
+    d.stop = src_height < 0 ? top + sh : top;
+    d.swidth = src_width;
+    d.sheight = src_height;
+    d.rop = rop3_index(rop);
+    d.stretch_mode = dc->st.stretch_mode;
+    if (!rop3_uses_source(d.rop)) {
+        BOOL ok = PatBlt(hdc, x, y, width, height, rop);
+        return ok ? sh : 0;
+    }
+    draw_dib(canvas, di, static_cast<const std::uint8_t*>(bits), d);
+    return sh;
+}
+
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int src_x, int src_y, UINT start_scan,
+                      UINT scan_lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+    Dc* dc = find_dc(hdc);
+    if (!dc) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    DibInfo di;
+    if (!bits || !parse_dib_info(info, usage, di)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (di.compression == BI_RLE8 || di.compression == BI_RLE4) {
+        // Compressed pictures come whole; draw them as a plain copy.
+        start_scan = 0;
+        scan_lines = static_cast<UINT>(di.height);
+    }
+    if (start_scan >= static_cast<UINT>(di.height) || scan_lines == 0) return 0;
+    UINT lines = std::min<UINT>(scan_lines, static_cast<UINT>(di.height) - start_scan);
+    Canvas canvas(*dc);
+    if (!canvas.ok()) return 0;
+    // The bits hold only rows start_scan .. start_scan + lines - 1 (counted
+    // from the bottom of a bottom-up picture, from the top of a top-down
+    // one): describe them as a picture of their own.
+    DibInfo band = di;
+    band.height = static_cast<int>(lines);
+    band.image_bytes = band.stride * lines;
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    POINT at = to_device(dc->st, POINT{x, y});
+    // The destination row of the source rectangle's first row (top-down).
+    int rect_top = di.top_down ? src_y : di.height - src_y - h;
+    int band_top = di.top_down ? static_cast<int>(start_scan) : di.height - static_cast<int>(start_scan) - band.height;
+    int from = std::max(rect_top, band_top), to = std::min(rect_top + h, band_top + band.height);
+    if (from >= to || w <= 0) return static_cast<int>(lines);
+    DibDraw d;
+    d.x = at.x;
+    d.y = at.y + (from - rect_top);
+    d.width = w;
+    d.height = to - from;
+    d.sx = src_x;
+    d.stop = from - band_top;
+    d.swidth = w;
+    d.sheight = to - from;
+    draw_dib(canvas, band, static_cast<const std::uint8_t*>(bits), d);
+    return static_cast<int>(lines);
+}

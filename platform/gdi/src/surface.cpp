@@ -1,0 +1,109 @@
+#include <algorithm>
+#include <cstring>
+
+#include "color.h"
+#include "system_palette.h"
+#include "zw/gdi_surface.h"
+
+namespace zw::gdi {
+
+namespace {
+
+std::size_t stride_for(int width, int bits_per_pixel) {
+    // Every surface row is padded to 4 bytes, as DIB rows are, so that the
+    // bits of a 1-, 8- or 32-bit DIB section can be drawn on in place.
+    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bits_per_pixel) + 31) / 32) * 4;
+}
+
+}  // namespace
+
+Surface::Surface(int width, int height, int bits_per_pixel)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), bits_per_pixel_(bits_per_pixel) {
+    allocate();
+}
+
+Surface::Surface(int width, int height, int bits_per_pixel, std::uint8_t* memory, std::ptrdiff_t row_step)
+    : width_(width), height_(height), bits_per_pixel_(bits_per_pixel), external_(true) {
+    stride_ = static_cast<std::size_t>(row_step < 0 ? -row_step : row_step);
+    step_ = row_step;
+    base_ = memory;
+    lowest_ = row_step < 0 && height > 0 ? memory + static_cast<std::ptrdiff_t>(height - 1) * row_step : memory;
+}
+
+Surface::Surface(const Surface& other)
+    : width_(other.width_), height_(other.height_), bits_per_pixel_(other.bits_per_pixel_),
+      color_table_(other.color_table_) {
+    allocate();
+    std::size_t bytes = std::min(stride_, other.stride_);
+    for (int y = 0; y < height_; ++y) std::memcpy(row(y), other.row(y), bytes);
+}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this == &other) return *this;
+    width_ = other.width_;
+    height_ = other.height_;
+    bits_per_pixel_ = other.bits_per_pixel_;
+    color_table_ = other.color_table_;
+    external_ = false;
+    allocate();
+    std::size_t bytes = std::min(stride_, other.stride_);
+    for (int y = 0; y < height_; ++y) std::memcpy(row(y), other.row(y), bytes);
+    return *this;
+}
+
+void Surface::allocate() {
+    stride_ = stride_for(width_, bits_per_pixel_);
+    pixels_.assign(stride_ * static_cast<std::size_t>(height_), 0);
+    base_ = lowest_ = pixels_.data();
+    step_ = static_cast<std::ptrdiff_t>(stride_);
+}
+
+void Surface::resize(int width, int height) {
+    if (external_) return;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_) return;
+    std::vector<std::uint8_t> old = std::move(pixels_);
+    std::size_t old_stride = stride_;
+    int old_height = height_;
+    width_ = width;
+    height_ = height;
+    allocate();
+    std::size_t bytes = std::min(stride_, old_stride);
+    int rows = std::min(old_height, height_);
+    for (int y = 0; y < rows; ++y) std::memcpy(row(y), old.data() + static_cast<std::size_t>(y) * old_stride, bytes);
+}
+
+COLORREF Surface::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID_VALUE;
+    const std::uint8_t* r = row(y);
+    std::uint32_t rgb;
+    switch (bits_per_pixel_) {
+    case 32: {
+        std::uint32_t v;
+        std::memcpy(&v, r + 4 * x, 4);
+        rgb = v & 0xFFFFFF;
+        break;
+    }
+    case 8: {
+        std::uint8_t i = r[x];
+        if (!color_table_.empty())
+            rgb = i < color_table_.size() ? color_table_[i] : 0;
+        else
+            rgb = system_palette_rgb(i);
+        break;
+    }
+    case 1: {
+        int bit = (r[x >> 3] >> (7 - (x & 7))) & 1;
+        if (color_table_.size() >= 2)
+            rgb = color_table_[bit];
+        else
+            rgb = bit ? 0xFFFFFF : 0;
+        break;
+    }
+    default: return CLR_INVALID_VALUE;
+    }
+    return rgb_to_colorref(rgb);
+}
+
+}  // namespace zw::gdi
