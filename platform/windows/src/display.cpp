@@ -1,0 +1,51 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "display.h"
+#include "display_backend.h"
+
+namespace zw::win::display {
+
+namespace {
+
+class Headless final : public Backend {
+  public:
+    const char* name() const override { return "headless"; }
+};
+
+std::unique_ptr<Backend>& slot() {
+    static auto* b = new std::unique_ptr<Backend>;
+    return *b;
+}
+
+std::unique_ptr<Backend> choose() {
+    const char* env = std::getenv("ZENLA_DISPLAY");
+    bool want_sdl = env ? std::strcmp(env, "sdl") == 0 : std::getenv("DISPLAY") != nullptr;
+    if (want_sdl)
+        if (auto sdl = make_sdl_backend()) return sdl;
+    return std::make_unique<Headless>();
+}
+
+} // namespace
+
+Backend& backend() {
+    auto& b = slot();
+    if (!b) b = choose();
+    return *b;
+}
+
+void use_headless() {
+    slot() = std::make_unique<Headless>();
+}
+
+void pump_events() {
+    backend().pump_events();
+}
+bool needs_polling() {
+    return backend().needs_polling();
+}
+void present() {
+    backend().present();
+}
+
+} // namespace zw::win::display

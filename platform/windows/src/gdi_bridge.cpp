@@ -1,0 +1,53 @@
+#include "gdi_bridge.h"
+
+#include "win/gdi.h"
+#include "zw/gdi_surface.h"
+
+namespace zw::win::gdi {
+
+SIZE screen_size() {
+    const auto& s = zw::gdi::screen_settings();
+    return {s.width, s.height};
+}
+
+int screen_depth() {
+    return zw::gdi::screen_settings().bits_per_pixel;
+}
+
+void set_screen(int width, int height, int bits_per_pixel) {
+    zw::gdi::ScreenSettings s = zw::gdi::screen_settings();
+    s.width = width;
+    s.height = height;
+    s.bits_per_pixel = bits_per_pixel;
+    zw::gdi::set_screen_settings(s);
+}
+
+std::shared_ptr<zw::gdi::Surface> new_surface(int width, int height) {
+    int bits = screen_depth() == 8 ? 8 : 32;
+    return std::make_shared<zw::gdi::Surface>(std::max(width, 1), std::max(height, 1), bits);
+}
+
+HRGN make_region(const Region& region) {
+    HRGN result = CreateRectRgn(0, 0, 0, 0);
+    for (const RECT& r : region.rects()) {
+        HRGN part = CreateRectRgnIndirect(&r);
+        CombineRgn(result, result, part, RGN_OR);
+        DeleteObject(part);
+    }
+    return result;
+}
+
+// The graphics layer offers no region data yet: a region handle counts as
+// its bounding box, which over-invalidates but never loses an update.
+Region region_of(HRGN hrgn) {
+    Region out;
+    RECT box;
+    if (hrgn && GetRgnBox(hrgn, &box) > NULLREGION) out.add(box);
+    return out;
+}
+
+void delete_region(HRGN region) {
+    if (region) DeleteObject(region);
+}
+
+} // namespace zw::win::gdi

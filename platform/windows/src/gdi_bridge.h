@@ -1,0 +1,27 @@
+// What the windowing layer asks of the graphics layer, in one place.
+#pragma once
+
+#include <memory>
+
+#include "region.h"
+#include "win/types.h"
+
+namespace zw::gdi {
+class Surface;
+}
+
+namespace zw::win::gdi {
+
+SIZE screen_size();
+int screen_depth();
+void set_screen(int width, int height, int bits_per_pixel);
+
+std::shared_ptr<zw::gdi::Surface> new_surface(int width, int height);
+
+// A region handle of the graphics layer for one of ours (the caller deletes it).
+HRGN make_region(const Region& region);
+// Our region for a region handle.
+Region region_of(HRGN region);
+void delete_region(HRGN region);
+
+} // namespace zw::win::gdi

@@ -1,0 +1,271 @@
+// The window tree as the API shows it: parents, owners, siblings,
+// enumeration and search.
+#include <algorithm>
+
+#include "class_registry.h"
+#include "geometry.h"
+#include "painting.h"
+#include "remote_windows.h"
+#include "surfaces.h"
+#include "thread_state.h"
+#include "win/errors.h"
+#include "win/process_environment.h"
+#include "win/user.h"
+#include "window_pos.h"
+#include "window_table.h"
+#include "window_tree.h"
+#include "zw/codepage.h"
+
+using namespace zw::win;
+
+namespace {
+
+std::vector<HWND> handles_of(const std::vector<Window*>& v) {
+    std::vector<HWND> out;
+    for (Window* w : v)
+        if (!w->destroying) out.push_back(w->handle);
+    return out;
+}
+
+void collect_descendants(Window* w, std::vector<HWND>& out) {
+    for (Window* c : w->children) {
+        if (c->destroying) continue;
+        out.push_back(c->handle);
+        collect_descendants(c, out);
+    }
+}
+
+std::vector<Window*> message_only_windows() {
+    std::vector<Window*> out;
+    for (Window* w : all_windows())
+        if (w->message_only) out.push_back(w);
+    return out;
+}
+
+bool class_matches(Window* w, LPCSTR class_name) {
+    if (!class_name) return true;
+    if (!w->cls) return false;
+    if (IS_INTRESOURCE(class_name))
+        return w->cls->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(class_name));
+    return zw::equal_nocase_1252(w->cls->name, class_name);
+}
+
+} // namespace
+
+BOOL IsWindow(HWND hwnd) {
+    return find_window(hwnd) || is_remote(hwnd) ? TRUE : FALSE;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+    Window* p = find_window(parent);
+    Window* w = find_window(hwnd);
+    if (!p || !w) return FALSE;
+    for (Window* x = w; x && x->is_child(); x = x->parent)
+        if (x->parent == p) return TRUE;
+    return FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    return w && really_visible(w) ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    return w && w->enabled() ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+HWND GetParent(HWND hwnd) {
+    Window* w = checked_window(hwnd);
+    if (!w) return HWND();
+    if (w->is_child()) return w->parent ? w->parent->handle : HWND();
+    if ((w->style & WS_POPUP) && w->owner) return w->owner->handle;
+    return HWND();
+}
+
+HWND GetAncestor(HWND hwnd, UINT flags) {
+    Window* w = checked_window(hwnd);
+    if (!w || w == desktop()) return HWND();
+    switch (flags) {
+    case GA_PARENT:
+        return w->parent ? w->parent->handle : HWND();
+    case GA_ROOT:
+        return top_level_of(w)->handle;
+    case GA_ROOTOWNER: {
+        Window* r = top_level_of(w);
+        while (r->owner) r = r->owner;
+        return r->handle;
+    }
+    default:
+        return HWND();
+    }
+}
+
+HWND SetParent(HWND child, HWND new_parent) {
+    Window* w = checked_window(child);
+    if (!w || w == desktop()) return HWND();
+    Window* p = new_parent ? checked_window(new_parent) : desktop();
+    if (!p) return HWND();
+    if (p == w || is_descendant(w, p)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return HWND();
+    }
+    Window* old = w->parent;
+    HWND old_handle = old ? old->handle : desktop()->handle;
+    bool visible = w->visible_flag();
+    if (visible && old) {
+        if (old == desktop())
+            expose_screen(window_rect_on_screen(w));
+        else
+            expose(old, w->rect);
+    }
+    link_window(w, p, ZPlace::Top);
+    if (p != desktop()) w->owner = nullptr;
+    window_reparented(w);
+    if (visible) invalidate(w, nullptr, true, true, true);
+    return old_handle;
+}
+
+HWND GetWindow(HWND hwnd, UINT cmd) {
+    Window* w = checked_window(hwnd);
+    if (!w) return HWND();
+    auto siblings = [&]() -> const std::vector<Window*>* {
+        return w->parent ? &w->parent->children : nullptr;
+    };
+    switch (cmd) {
+    case GW_CHILD:
+        return w->children.empty() ? HWND() : w->children.front()->handle;
+    case GW_OWNER:
+        return w->owner ? w->owner->handle : HWND();
+    case GW_HWNDFIRST: {
+        auto s = siblings();
+        return s && !s->empty() ? s->front()->handle : HWND();
+    }
+    case GW_HWNDLAST: {
+        auto s = siblings();
+        return s && !s->empty() ? s->back()->handle : HWND();
+    }
+    case GW_HWNDNEXT:
+    case GW_HWNDPREV: {
+        auto s = siblings();
+        if (!s) return HWND();
+        auto it = std::find(s->begin(), s->end(), w);
+        if (it == s->end()) return HWND();
+        if (cmd == GW_HWNDNEXT) return ++it == s->end() ? HWND() : (*it)->handle;
+        return it == s->begin() ? HWND() : (*--it)->handle;
+    }
+    case GW_ENABLEDPOPUP:
+        for (Window* c : desktop()->children)
+            if (c->owner == w && c->enabled() && c->visible_flag()) return c->handle;
+        return HWND();
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return HWND();
+    }
+}
+
+HWND GetTopWindow(HWND hwnd) {
+    Window* w = hwnd ? checked_window(hwnd) : desktop();
+    if (!w || w->children.empty()) return HWND();
+    return w->children.front()->handle;
+}
+
+HWND GetNextWindow(HWND hwnd, UINT cmd) {
+    return GetWindow(hwnd, cmd);
+}
+
+HWND GetDesktopWindow() {
+    return desktop()->handle;
+}
+
+HWND GetLastActivePopup(HWND hwnd) {
+    Window* w = checked_window(hwnd);
+    if (!w) return HWND();
+    Window* popup = find_window(w->last_active_popup);
+    if (popup && popup->visible_flag() && popup->enabled()) return popup->handle;
+    return hwnd;
+}
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
+    if (!proc) return FALSE;
+    for (HWND h : handles_of(desktop()->children))
+        if (find_window(h) && !proc(h, lParam)) return FALSE;
+    if (remote().top_levels)
+        for (HWND h : remote().top_levels())
+            if (!proc(h, lParam)) return FALSE;
+    return TRUE;
+}
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+    if (!parent) return EnumWindows(proc, lParam);
+    Window* p = checked_window(parent);
+    if (!p || !proc) return FALSE;
+    std::vector<HWND> all;
+    collect_descendants(p, all);
+    for (HWND h : all)
+        if (find_window(h) && !proc(h, lParam)) return FALSE;
+    return TRUE;
+}
+
+BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lParam) {
+    if (!proc) return FALSE;
+    std::vector<HWND> list;
+    for (Window* c : desktop()->children)
+        if (c->thread_id == thread_id && !c->destroying) list.push_back(c->handle);
+    for (HWND h : list)
+        if (find_window(h) && !proc(h, lParam)) return FALSE;
+    return TRUE;
+}
+
+HWND FindWindowEx(HWND parent, HWND child_after, LPCSTR class_name, LPCSTR window_name) {
+    std::vector<Window*> list;
+    if (parent == HWND_MESSAGE) {
+        list = message_only_windows();
+    } else {
+        Window* p = parent ? checked_window(parent) : desktop();
+        if (!p) return HWND();
+        list = p->children;
+    }
+    bool started = !child_after;
+    for (Window* w : list) {
+        if (!started) {
+            started = w->handle == child_after;
+            continue;
+        }
+        if (w->destroying || !class_matches(w, class_name)) continue;
+        if (window_name && !zw::equal_nocase_1252(w->text, window_name)) continue;
+        return w->handle;
+    }
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return HWND();
+}
+
+HWND FindWindow(LPCSTR class_name, LPCSTR window_name) {
+    if (HWND h = FindWindowEx(HWND(), HWND(), class_name, window_name)) return h;
+    // Then the other processes of the desktop.
+    if (remote().find_top_level) {
+        HWND h = remote().find_top_level(class_name, window_name);
+        if (h) SetLastError(0);
+        return h;
+    }
+    return HWND();
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD process_id) {
+    if (is_remote(hwnd) && remote().thread_process)
+        return remote().thread_process(hwnd, process_id);
+    Window* w = checked_window(hwnd);
+    if (!w) return 0;
+    if (process_id) *process_id = GetCurrentProcessId();
+    return w->thread_id;
+}
