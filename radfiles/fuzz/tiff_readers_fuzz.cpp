@@ -1,14 +1,17 @@
 // Every reader of TIFF bytes on any input: the directory reader (both
-// directories), the radiograph main image and thumbnail readers, the bitmap
-// reader and the information reader. Inputs whose declared image would need
+// directories), the radiograph main image and thumbnail readers, the still
+// reader, the bitmap reader, the information reader and the planning of
+// the information update. Inputs whose declared image would need
 // more than a few megabytes are passed over, so that each run stays fast;
 // the sizes change nothing in the paths taken.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "info_update.h"
 #include "radio_info_reader.h"
 #include "radio_readers.h"
+#include "still_tiff.h"
 #include "strip_reader.h"
 #include "tiff_directory.h"
 #include "tiff_to_dib.h"
@@ -47,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         radfiles::ReadMainRadio(src, block, &jpeg);
         std::vector<std::uint8_t> dib;
         radfiles::ReadTiffToDib(src, dib, &jpeg);
+        radfiles::PixelBlock still;
+        radfiles::ReadStillImage(src, still);
     }
     if (small_enough(src, true)) {
         radfiles::PixelBlock thumb;
@@ -57,5 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     record.image_marker = radio_info::kBitmapMarker;
     std::vector<std::vector<std::uint8_t>> drawings;
     radfiles::ReadRadioInfo(src, record, true, nullptr, drawings);
+    radfiles::Record32 make;
+    radfiles::ReadTiffMakeRecord(src, make);
+    record.physical_width = record.physical_height = 300;
+    radfiles::InfoUpdatePlan plan;
+    radfiles::PlanInfoUpdate(src, record, {}, true, 640, 480, plan);
     return 0;
 }

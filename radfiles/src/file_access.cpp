@@ -1,8 +1,11 @@
 #include "file_access.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "win/time.h"
 
 namespace radfiles {
 
@@ -53,19 +56,44 @@ std::uint64_t FileSource::size() {
     return static_cast<std::uint64_t>(size_);
 }
 
-namespace {
-
-// The folder part of a path, with its trailing separator ("" for a bare name).
-std::string folder_of(const std::string& path) {
+std::string FolderOf(const std::string& path) {
     const std::size_t cut = path.find_last_of("\\/:");
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-} // namespace
+bool DateFromText(const FILETIME& base, LPCSTR text, FILETIME& dated) {
+    if (!text || strnlen(text, 10) < 10) return false;
+    auto number = [&](int at, int digits) {
+        int v = 0;
+        for (int i = 0; i < digits; ++i) {
+            const char c = text[at + i];
+            if (c < '0' || c > '9') return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    const int day = number(0, 2), month = number(3, 2), year = number(6, 4);
+    if (day < 0 || month < 0 || year < 0) return false;
+    SYSTEMTIME t;
+    if (!FileTimeToSystemTime(&base, &t)) return false;
+    t.wDay = static_cast<WORD>(day);
+    t.wMonth = static_cast<WORD>(month);
+    t.wYear = static_cast<WORD>(year);
+    return SystemTimeToFileTime(&t, &dated) != 0;
+}
 
-bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, WriteStep& failed) {
+bool GetFileTimes(HANDLE file, FileTimes& t) {
+    return GetFileTime(file, &t.created, &t.accessed, &t.written) != 0;
+}
+
+bool SetFileTimes(HANDLE file, const FileTimes& t) {
+    return SetFileTime(file, &t.created, &t.accessed, &t.written) != 0;
+}
+
+bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, WriteStep& failed,
+                    const FileTimes* times) {
     failed = WriteStep::Create;
-    std::string folder = folder_of(path);
+    std::string folder = FolderOf(path);
     char temp[MAX_PATH + 16];
     if (!GetTempFileName(folder.empty() ? "." : folder.c_str(), "zrf", 0, temp)) return false;
 
@@ -96,9 +124,56 @@ bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, WriteStep&
         }
         done += wrote;
     }
+    if (times && !SetFileTimes(file.get(), *times)) return give_up(WriteStep::Write);
     if (!file.close()) return give_up(WriteStep::Write);
     if (!MoveFileEx(temp, path, MOVEFILE_REPLACE_EXISTING)) return give_up(WriteStep::Replace);
     return true;
+}
+
+namespace {
+
+// A new, empty file in `folder`, under a name of its own.
+HANDLE CreateFileBeside(const std::string& folder, std::string& name, DWORD& error) {
+    static unsigned counter = 0;
+    const DWORD seed = GetTickCount();
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        char leaf[32];
+        std::snprintf(leaf, sizeof leaf, "~zw%04X.tmp", (seed + ++counter) & 0xFFFF);
+        name = folder + leaf;
+        HANDLE h = CreateFile(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return h;
+        error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+CopyOutcome CopyThroughTemporary(LPCSTR from, LPCSTR to, DWORD& error) {
+    error = NO_ERROR;
+    if (GetFileAttributes(to) != INVALID_FILE_ATTRIBUTES) {
+        FileHandle existing(CreateFile(to, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!existing.valid()) {
+            error = GetLastError();
+            return CopyOutcome::DestinationRefused;
+        }
+    }
+    std::string temp;
+    {
+        FileHandle created(CreateFileBeside(FolderOf(to), temp, error));
+        if (!created.valid()) return CopyOutcome::DestinationRefused;
+    }
+    if (!CopyFile(from, temp.c_str(), FALSE) ||
+        !MoveFileEx(temp.c_str(), to, MOVEFILE_REPLACE_EXISTING)) {
+        error = GetLastError();
+        DeleteFile(temp.c_str());
+        SetLastError(error);
+        return CopyOutcome::CopyFailed;
+    }
+    return CopyOutcome::Copied;
 }
 
 } // namespace radfiles

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "byte_source.h"
@@ -63,13 +64,41 @@ class FileSource final : public ByteSource {
     std::size_t window_len_ = 0;
 };
 
+// A file's three times.
+struct FileTimes {
+    FILETIME created{}, accessed{}, written{};
+};
+bool GetFileTimes(HANDLE file, FileTimes& times);
+bool SetFileTimes(HANDLE file, const FileTimes& times);
+
+// `base` with its calendar date replaced by a "DD/MM/YYYY" text (day at 0,
+// month at 3, year at 6; UTC), its time of day kept; false for a text that
+// names no valid date.
+bool DateFromText(const FILETIME& base, LPCSTR text, FILETIME& dated);
+
 enum class WriteStep { Create, Write, Replace };
 
 // Writes the bytes as the file `path`, all or nothing: they go to a
 // temporary file in the same folder (created with up to 5 attempts), which
-// then replaces `path`. On failure the temporary file is removed, any older
-// file under `path` is left as it was, the last error tells why, and
-// `failed` tells at which step.
-bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, WriteStep& failed);
+// then replaces `path`, carrying `times` when given. On failure the
+// temporary file is removed, any older file under `path` is left as it was,
+// the last error tells why, and `failed` tells at which step.
+bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, WriteStep& failed,
+                    const FileTimes* times = nullptr);
+
+// The folder part of a Windows path, with its trailing separator ("" for a
+// bare name).
+std::string FolderOf(const std::string& path);
+
+// Copies `from` over `to` without ever truncating `to` first: the copy goes
+// to a new file in `to`'s folder (created as a test of access), which then
+// replaces `to`. An existing `to` is first opened for writing, untouched, to
+// test access to it. The last-write time travels with the copy.
+enum class CopyOutcome {
+    Copied,
+    DestinationRefused, // `to`, or a new file beside it, cannot be written; see `error`
+    CopyFailed,         // nothing changed at `to`
+};
+CopyOutcome CopyThroughTemporary(LPCSTR from, LPCSTR to, DWORD& error);
 
 } // namespace radfiles

@@ -1,5 +1,7 @@
 #include "frame_routines.h"
 
+#include "win/user.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -137,71 +139,12 @@ void TurnHalf(BYTE* pixels, unsigned stride, unsigned height) {
 }
 
 int SetFileDateFromText(HANDLE file, LPCSTR text) {
-    if (!text || std::strlen(text) < 10) return 0;
-    auto number = [&](int at, int digits) {
-        int v = 0;
-        for (int i = 0; i < digits; ++i) {
-            const char c = text[at + i];
-            if (c < '0' || c > '9') return -1;
-            v = v * 10 + (c - '0');
-        }
-        return v;
-    };
-    const int day = number(0, 2), month = number(3, 2), year = number(6, 4);
-    if (day < 0 || month < 0 || year < 0) return 0;
-    FILETIME written;
-    SYSTEMTIME t;
-    if (!GetFileTime(file, nullptr, nullptr, &written) || !FileTimeToSystemTime(&written, &t))
+    FILETIME written, dated;
+    if (!GetFileTime(file, nullptr, nullptr, &written) || !DateFromText(written, text, dated))
         return 0;
-    t.wDay = static_cast<WORD>(day);
-    t.wMonth = static_cast<WORD>(month);
-    t.wYear = static_cast<WORD>(year);
-    FILETIME dated;
-    if (!SystemTimeToFileTime(&t, &dated)) return 0;
     return SetFileTime(file, nullptr, nullptr, &dated) ? 1 : 0;
 }
 
-int AppendAnnotationObject(const BYTE* object, DWORD size, RadioInfo& record) {
-    if (!object || size < 18) return 0;
-    // The list: an i32 count, then that many object handles.
-    HGLOBAL list = HGLOBAL(record.annotations);
-    std::int32_t count = 0;
-    if (list) {
-        LockedBlock l(list);
-        if (!l || l.size() < 4) return 0;
-        std::memcpy(&count, l.data(), 4);
-        count = std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>((l.size() - 4) / 4));
-    }
-    HGLOBAL copy = GlobalAlloc(GHND, size);
-    if (!copy) return 0;
-    {
-        LockedBlock c(copy);
-        if (!c) {
-            GlobalFree(copy);
-            return 0;
-        }
-        std::memcpy(c.data(), object, size);
-        c.data()[17] &= 0x7F; // the viewer's flag in the word at byte 16
-    }
-    const SIZE_T need = 4 + 4 * SIZE_T(count + 1);
-    HGLOBAL grown =
-        list ? GlobalReAlloc(list, need, GMEM_MOVEABLE | GMEM_ZEROINIT) : GlobalAlloc(GHND, need);
-    if (!grown) {
-        GlobalFree(copy);
-        return 0;
-    }
-    LockedBlock l(grown);
-    if (!l) {
-        GlobalFree(copy);
-        if (!list) GlobalFree(grown);
-        return 0;
-    }
-    ++count;
-    std::memcpy(l.data(), &count, 4);
-    const std::uint32_t handle = static_cast<std::uint32_t>(copy);
-    std::memcpy(l.data() + 4 * count, &handle, 4);
-    record.annotations = static_cast<std::uint32_t>(grown);
-    return 1;
-}
+HWND ActiveWindow() { return GetActiveWindow(); }
 
 } // namespace radfiles

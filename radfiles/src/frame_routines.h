@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "file_access.h"
 #include "radio_info.h"
+#include "record_blocks.h"
 #include "win/bitmap_types.h"
 #include "win/types.h"
 
@@ -61,9 +63,8 @@ void TurnHalf(BYTE* pixels, unsigned stride, unsigned height);
 // and access times are left alone.
 int SetFileDateFromText(HANDLE file, LPCSTR text);
 
-// Annotation objects: a copy of one object read from a file joins the
-// record's list (created when the record has none). 0 when the list cannot
-// be grown.
-int AppendAnnotationObject(const BYTE* object, DWORD size, RadioInfo& record);
+// The active window of the process, or 0 (also when no windowing layer is
+// loaded).
+HWND ActiveWindow();
 
 } // namespace radfiles

@@ -46,4 +46,36 @@ std::uint32_t ReadPackBitsRow(SourceCursor& in, std::span<std::uint8_t> dst,
     return static_cast<std::uint32_t>(produced);
 }
 
+void PackBitsEncodeRow(std::span<const std::uint8_t> row, std::vector<std::uint8_t>& out) {
+    constexpr std::size_t kLiteralMax = 71;
+    constexpr std::size_t kLastRunEnd = 71; // a run's last byte stays at or before this position
+    const std::size_t start = out.size();
+    const std::size_t n = row.size();
+    std::uint8_t literal[kLiteralMax];
+    std::size_t pending = 0;
+    auto flush_literals = [&] {
+        if (pending == 0) return;
+        out.push_back(static_cast<std::uint8_t>(pending - 1));
+        out.insert(out.end(), literal, literal + pending);
+        pending = 0;
+    };
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 1 < n && row[i + 1] == row[i] && i + 1 <= kLastRunEnd) {
+            std::size_t len = 2;
+            while (i + len < n && row[i + len] == row[i] && i + len <= kLastRunEnd) ++len;
+            flush_literals();
+            out.push_back(static_cast<std::uint8_t>(257 - len));
+            out.push_back(row[i]);
+            i += len;
+        } else if (pending < kLiteralMax) {
+            literal[pending++] = row[i++];
+        } else {
+            flush_literals(); // the byte is taken again
+        }
+    }
+    flush_literals();
+    if ((out.size() - start) % 2) out.push_back(0x80);
+}
+
 } // namespace radfiles

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "byte_source.h"
 
@@ -22,5 +23,12 @@ inline constexpr std::uint16_t kCompressionPackBits = 32773;
 // short row.
 std::uint32_t ReadPackBitsRow(SourceCursor& in, std::span<std::uint8_t> dst,
                               std::uint16_t compression, std::uint16_t photometric);
+
+// Appends one row coded as PackBits runs, the way the bilevel writer has
+// always coded them: literals gathered up to 71 bytes, runs of 2 to 72
+// equal bytes that never reach past position 71 of the row (bytes from
+// position 72 on are always literals), and one no-op byte 0x80 when the
+// row's code is odd, so every row is even.
+void PackBitsEncodeRow(std::span<const std::uint8_t> row, std::vector<std::uint8_t>& out);
 
 } // namespace radfiles

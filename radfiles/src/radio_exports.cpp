@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file_access.h"
+#include "file_exports.h"
 #include "frame_routines.h"
 #include "global_block.h"
 #include "image_ops.h"
@@ -68,103 +69,9 @@ class FileJpegReader final : public JpegStripReader {
     HANDLE file_;
 };
 
-// A moveable block that readers fill in place: locked while they work,
-// handed out unlocked, freed when nobody took it.
-class OutputBlock {
-  public:
-    OutputBlock() = default;
-    ~OutputBlock() {
-        if (!h_) return;
-        GlobalUnlock(h_);
-        if (!kept_) GlobalFree(h_);
-    }
-    OutputBlock(const OutputBlock&) = delete;
-    OutputBlock& operator=(const OutputBlock&) = delete;
-
-    BlockAllocator allocator() {
-        return [this](std::uint64_t bytes) -> std::span<std::uint8_t> {
-            if (h_ || bytes > kMaxBlockBytes) return {};
-            h_ = GlobalAlloc(GHND, static_cast<SIZE_T>(bytes));
-            auto* p = h_ ? static_cast<std::uint8_t*>(GlobalLock(h_)) : nullptr;
-            if (!p) return {};
-            return {p, static_cast<std::size_t>(bytes)};
-        };
-    }
-    HGLOBAL keep() {
-        kept_ = h_ != nullptr;
-        return h_;
-    }
-
-  private:
-    HGLOBAL h_ = nullptr;
-    bool kept_ = false;
-};
-
-// A record block, worked on as a full 349-byte record and written back
-// over the bytes the block has.
-class RecordCopy {
-  public:
-    explicit RecordCopy(HGLOBAL h) : block_(h) {
-        if (block_) std::memcpy(&record_, block_.data(), std::min(block_.size(), sizeof record_));
-    }
-    ~RecordCopy() {
-        if (block_) std::memcpy(block_.data(), &record_, std::min(block_.size(), sizeof record_));
-    }
-    explicit operator bool() const { return static_cast<bool>(block_); }
-    RadioInfo& operator*() { return record_; }
-    RadioInfo* operator->() { return &record_; }
-    bool full() const { return block_.size() >= radio_info::kSize; }
-
-  private:
-    LockedBlock block_;
-    RadioInfo record_{};
-};
-
-void to_oem(std::uint8_t* bytes, std::size_t n) {
-    CharToOemBuff(reinterpret_cast<LPCSTR>(bytes), reinterpret_cast<LPSTR>(bytes),
-                  static_cast<DWORD>(n));
-}
-void to_ansi(std::uint8_t* bytes, std::size_t n) {
-    OemToCharBuff(reinterpret_cast<LPCSTR>(bytes), reinterpret_cast<LPSTR>(bytes),
-                  static_cast<DWORD>(n));
-}
-
 // ---------------------------------------------------------------------------
 // Writing a grey radiograph.
 // ---------------------------------------------------------------------------
-
-// The record's drawing objects, as far as they can be read: the list's
-// count, and the bytes of each object that can be locked (its leading size,
-// modulo 65536, of them; objects claiming more bytes than their block holds
-// are left out).
-struct Drawings {
-    std::uint16_t count = 0;
-    std::vector<std::vector<std::uint8_t>> objects;
-};
-
-Drawings collect_drawings(const RadioInfo& r) {
-    Drawings d;
-    LockedBlock list(HGLOBAL(r.annotations));
-    if (!list || list.size() < 4) return d;
-    std::int32_t count;
-    std::memcpy(&count, list.data(), 4);
-    if (count <= 0) return d;
-    d.count = static_cast<std::uint16_t>(count);
-    const std::size_t present =
-        std::min<std::size_t>(static_cast<std::size_t>(count), (list.size() - 4) / 4);
-    for (std::size_t i = 0; i < present; ++i) {
-        std::uint32_t handle;
-        std::memcpy(&handle, list.data() + 4 + 4 * i, 4);
-        LockedBlock object{HGLOBAL(handle)};
-        if (!object || object.size() < 4) continue;
-        std::uint32_t size;
-        std::memcpy(&size, object.data(), 4);
-        size &= 0xFFFF;
-        if (size == 0 || size > object.size()) continue;
-        d.objects.emplace_back(object.data(), object.data() + size);
-    }
-    return d;
-}
 
 int WriteMainRadio(LPCSTR path, const RadioTiffSource& pixels, RadioInfo& r, bool full_record) {
     if (!HasRadioSignature(r)) {
@@ -181,9 +88,9 @@ int WriteMainRadio(LPCSTR path, const RadioTiffSource& pixels, RadioInfo& r, boo
     src.width = static_cast<unsigned>(w);
     src.height = static_cast<unsigned>(h);
     src.model = MakeModelRecord(r);
-    to_oem(src.model.data(), src.model.size());
+    ToOem(src.model.data(), src.model.size());
     src.make = MakeRadioMakeRecord(r, full_record);
-    Drawings drawings = collect_drawings(r);
+    Drawings drawings = CollectDrawings(r);
     src.drawing_count = drawings.count;
     for (const auto& o : drawings.objects) src.drawing_objects.emplace_back(o);
 
@@ -242,19 +149,10 @@ int GetInfoRadiosTif(LPCSTR path, HGLOBAL hRadioInfo) {
     if (!r) return 0;
     FileSource source(file.get());
     std::vector<std::vector<std::uint8_t>> drawings;
-    if (!ReadRadioInfo(source, *r, r.full(), &to_ansi, drawings)) return 0;
+    if (!ReadRadioInfo(source, *r, r.full(), &ToAnsi, drawings)) return 0;
     for (const auto& object : drawings)
         AppendAnnotationObject(object.data(), static_cast<DWORD>(object.size()), *r);
     return 1;
-}
-
-HGLOBAL pixel_block(const PixelBlock& b, WORD* width, WORD* height) {
-    HGLOBAL h = NewBlock(b.data);
-    if (h) {
-        if (width) *width = static_cast<WORD>(b.width);
-        if (height) *height = static_cast<WORD>(b.height);
-    }
-    return h;
 }
 
 bool read_main_radio(LPCSTR path, PixelBlock& out, const BlockAllocator* allocate = nullptr) {
@@ -275,11 +173,6 @@ HGLOBAL main_radio_block(LPCSTR path, WORD* width, WORD* height) {
     return block.keep();
 }
 
-// GIF and PCX radiographs: their readers come with the older formats.
-bool read_old_format(LPCSTR path, PixelBlock& out) {
-    return false;
-}
-
 // A GIF or PCX radiograph wider than high is stored lying down: it is
 // turned a quarter turn clockwise (and kept as it is when that fails).
 void stand_up(PixelBlock& b) {
@@ -297,7 +190,7 @@ HGLOBAL ResampleRadio(LPCSTR path, WORD width, WORD height) {
     if (width == 0 || height == 0) return nullptr;
     PixelBlock source;
     const bool old_format = IsGifPath(path) || IsPcxPath(path);
-    if (!(old_format ? read_old_format(path, source) : read_main_radio(path, source)))
+    if (!(old_format ? ReadOldFormatPixels(path, source) : read_main_radio(path, source)))
         return nullptr;
     if (source.width == 0 || source.height == 0) return nullptr;
     if (old_format) stand_up(source);
@@ -311,7 +204,7 @@ HGLOBAL GetSmallRadioTif(LPCSTR path, WORD* width, WORD* height) {
     FileSource source(file.get());
     PixelBlock b;
     if (!ReadSmallRadio(source, b)) return nullptr;
-    return pixel_block(b, width, height);
+    return NewPixelBlock(b, width, height);
 }
 
 HGLOBAL ReadTiffToDibFile(LPCSTR path) {
@@ -350,7 +243,7 @@ HGLOBAL WINAPI TIFFGetRadioFormat(LPCSTR path, WORD width, WORD height) {
 }
 
 int WINAPI TIFFUpdateInfoRadios(LPCSTR path, HGLOBAL radioInfo) {
-    if (IsTifPath(path)) return 0; // the in-place update comes with the information update
+    if (IsTifPath(path)) return UpdateRadioInfoFile(path, radioInfo);
     if (IsJpgPath(path)) {
         auto entry = jpeg<outside::RecordProc>(3);
         return entry ? entry(path, radioInfo) : 0;
@@ -369,7 +262,8 @@ int WINAPI TIFFSaveMainRadio(LPCSTR path, HGLOBAL radioInfo, HGLOBAL image) {
 
 int WINAPI TIFFGetInfoRadios(LPCSTR path, HGLOBAL radioInfo) {
     if (IsTifPath(path)) return GetInfoRadiosTif(path, radioInfo);
-    if (IsPcxPath(path) || IsGifPath(path)) return 0; // read with the older formats
+    if (IsPcxPath(path)) return ReadPcxInfo(path, radioInfo);
+    if (IsGifPath(path)) return ReadGifInfo(path, radioInfo);
     if (IsJpgPath(path)) {
         auto entry = jpeg<outside::RecordProc>(5);
         return entry ? entry(path, radioInfo) : 0;
@@ -381,9 +275,9 @@ HGLOBAL WINAPI TIFFGetMainRadio(LPCSTR path, WORD* width, WORD* height) {
     if (IsTifPath(path)) return main_radio_block(path, width, height);
     if (IsGifPath(path) || IsPcxPath(path)) {
         PixelBlock b;
-        if (!read_old_format(path, b)) return nullptr;
+        if (!ReadOldFormatPixels(path, b)) return nullptr;
         stand_up(b);
-        return pixel_block(b, width, height);
+        return NewPixelBlock(b, width, height);
     }
     if (IsJpgPath(path)) {
         auto entry = jpeg<outside::GetPixelsProc>(6);
@@ -409,7 +303,7 @@ HGLOBAL WINAPI TIFFGetSmallRadio(LPCSTR path, WORD* width, WORD* height) {
 int WINAPI TIFFArchiveFile(LPCSTR path, LPCSTR archivePath, int reduce, int mode) {
     NoCriticalErrorBoxes quiet;
     if (IsPcxPath(path) || IsGifPath(path)) return 0;
-    if (IsTifPath(path)) return 0; // archive copies come with the archive stubs
+    if (IsTifPath(path)) return ArchiveFileTif(path, archivePath, reduce, mode);
     if (IsJpgPath(path)) {
         auto entry = jpeg<outside::ArchiveFileProc>(8);
         return entry ? static_cast<std::int16_t>(entry(path, archivePath, reduce, mode)) : 0;
@@ -420,7 +314,7 @@ int WINAPI TIFFArchiveFile(LPCSTR path, LPCSTR archivePath, int reduce, int mode
 int WINAPI TIFFRestoreArchiveFile(LPCSTR fromPath, LPCSTR toPath) {
     NoCriticalErrorBoxes quiet;
     if (IsPcxPath(fromPath) || IsGifPath(fromPath)) return 1;
-    if (IsTifPath(fromPath)) return 1; // restoring comes with the archive stubs
+    if (IsTifPath(fromPath)) return RestoreArchiveFileTif(fromPath, toPath);
     if (IsJpgPath(fromPath)) {
         auto entry = jpeg<outside::RestoreArchiveFileProc>(9);
         return entry ? static_cast<std::uint16_t>(entry(fromPath, toPath)) : 1;
@@ -429,7 +323,7 @@ int WINAPI TIFFRestoreArchiveFile(LPCSTR fromPath, LPCSTR toPath) {
 }
 
 int WINAPI TIFFSaveStvImage(LPCSTR path, HGLOBAL radioInfo, LPBYTE pixels) {
-    if (IsTifPath(path)) return 0; // colour stills come with their own writer
+    if (IsTifPath(path)) return SaveStillTif(path, radioInfo, pixels);
     if (IsJpgPath(path)) {
         auto entry = jpeg<outside::SaveStvImageProc>(10);
         return entry ? entry(path, radioInfo, pixels) : 0;
@@ -438,7 +332,7 @@ int WINAPI TIFFSaveStvImage(LPCSTR path, HGLOBAL radioInfo, LPBYTE pixels) {
 }
 
 HGLOBAL WINAPI TIFFGetStvImage(LPCSTR path, WORD* width, WORD* height) {
-    if (IsTifPath(path)) return nullptr; // colour stills come with their own reader
+    if (IsTifPath(path)) return GetStillTif(path, width, height);
     if (IsJpgPath(path)) {
         auto entry = jpeg<outside::GetPixelsProc>(11);
         return entry ? entry(path, width, height) : nullptr;
@@ -467,15 +361,16 @@ int WINAPI TIFFSaveStvDibImage(LPCSTR path, HGLOBAL radioInfo, HGLOBAL dib) {
         auto entry = jpeg<outside::SaveStvDibImageProc>(102);
         return entry ? entry(path, radioInfo, dib) : 0;
     }
-    return 0; // TIFF colour stills come with their own writer
+    if (IsTifPath(path)) return SaveStillDibTif(path, radioInfo, dib);
+    return 0;
 }
 
 int WINAPI TIFFWriteDIB(LPCSTR path, HGLOBAL dib) {
-    return 0;
-} // comes with the bitmap writers
+    return WriteDibAsTiff(path, dib);
+}
 
 HGLOBAL WINAPI TIFFReadToDIB(LPCSTR path) {
-    if (IsGifPath(path) || IsPcxPath(path)) return nullptr; // read with the older formats
+    if (IsGifPath(path) || IsPcxPath(path)) return ReadOldFormatDib(path);
     if (IsJpgPath(path)) {
         auto entry = jpeg<outside::GetDibProc>(100);
         int a = 0, b = 0, c = 0;

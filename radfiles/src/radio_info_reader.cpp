@@ -10,9 +10,7 @@
 
 namespace radfiles {
 
-namespace {
-
-std::uint8_t kind_for_width(std::uint16_t width) {
+std::uint8_t RadioKindForWidth(std::uint16_t width) {
     switch (width) {
     case 80:
         return radio_info::kKindWidth80;
@@ -25,10 +23,24 @@ std::uint8_t kind_for_width(std::uint16_t width) {
     }
 }
 
+namespace {
+
 void take_make(ByteSource& file, const TiffEntry& e, RadioInfo& r, bool full_record) {
     Record32 m{};
     const std::size_t n = std::min<std::uint32_t>(e.count, 32);
     if (file.read_at(e.value32(), std::span(m.data(), n)) != n) return;
+    ApplyMakeRecord(m, e.count, r, full_record);
+}
+
+void take_model(ByteSource& file, const TiffEntry& e, RadioInfo& r, CodePageConverter oem_to_ansi) {
+    Record32 m{};
+    if (file.read_at(e.value32(), m) != m.size()) return;
+    ApplyModelRecord(m, r, oem_to_ansi);
+}
+
+} // namespace
+
+void ApplyMakeRecord(const Record32& m, std::uint32_t count, RadioInfo& r, bool full_record) {
     const bool marker = r.image_marker == radio_info::kBitmapMarker;
     if (m[0] == 'C' && m[1] == '-') {
         const bool no_gamma = m[3] == 'N' && m[4] == 'F';
@@ -42,12 +54,10 @@ void take_make(ByteSource& file, const TiffEntry& e, RadioInfo& r, bool full_rec
         r.display_flags = m[7];
     }
     if (m[2] & 0x80) r.orientation = m[2] & 0x7F;
-    if (full_record) r.level = e.count == 8 ? 0 : m[8];
+    if (full_record) r.level = count == 8 ? 0 : m[8];
 }
 
-void take_model(ByteSource& file, const TiffEntry& e, RadioInfo& r, CodePageConverter oem_to_ansi) {
-    Record32 m{};
-    if (file.read_at(e.value32(), m) != m.size()) return;
+void ApplyModelRecord(Record32 m, RadioInfo& r, CodePageConverter oem_to_ansi) {
     r.tooth[0] = static_cast<char>(m[0]);
     r.tooth[1] = static_cast<char>(m[1]);
     r.tooth_end = 0;
@@ -59,17 +69,17 @@ void take_model(ByteSource& file, const TiffEntry& e, RadioInfo& r, CodePageConv
 // The drawings block: its signature, the object count, then objects that
 // each begin with their own size. Reading stops at the first object that
 // cannot be read or does not fit in the block.
-void take_drawings(ByteSource& file, std::uint32_t at, std::uint32_t length, RadioInfo& r,
-                   std::vector<std::vector<std::uint8_t>>& drawings) {
+void ReadFreeDrawBlock(ByteSource& file, std::uint64_t at, std::uint64_t length, RadioInfo& r,
+                       std::vector<std::vector<std::uint8_t>>& drawings) {
     std::uint8_t head[kFreeDrawHeader];
     if (file.read_at(at, std::span(head, 16)) != 16 ||
         std::memcmp(head, kFreeDrawSignature, 16) != 0)
         return;
     r.annotation_count = 0;
-    if (file.read_at(std::uint64_t(at) + 16, std::span(head + 16, 2)) != 2) return;
+    if (file.read_at(at + 16, std::span(head + 16, 2)) != 2) return;
     r.annotation_count = load_le16(head + 16);
     std::uint64_t total = kFreeDrawHeader;
-    std::uint64_t pos = std::uint64_t(at) + kFreeDrawHeader;
+    std::uint64_t pos = at + kFreeDrawHeader;
     for (unsigned i = 0; i < r.annotation_count; ++i) {
         std::uint8_t size_bytes[4];
         if (file.read_at(pos, size_bytes) != 4) return;
@@ -83,8 +93,6 @@ void take_drawings(ByteSource& file, std::uint32_t at, std::uint32_t length, Rad
         pos += s;
     }
 }
-
-} // namespace
 
 bool ReadRadioInfo(ByteSource& file, RadioInfo& r, bool full_record, CodePageConverter oem_to_ansi,
                    std::vector<std::vector<std::uint8_t>>& drawings) {
@@ -107,7 +115,7 @@ bool ReadRadioInfo(ByteSource& file, RadioInfo& r, bool full_record, CodePageCon
         switch (e.tag) {
         case kTagImageWidth:
             r.width = e.low16();
-            r.kind = kind_for_width(r.width);
+            r.kind = RadioKindForWidth(r.width);
             break;
         case kTagImageLength:
             r.height = e.low16() == 479 ? 480 : e.low16();
@@ -136,9 +144,48 @@ bool ReadRadioInfo(ByteSource& file, RadioInfo& r, bool full_record, CodePageCon
     }
     if (free_offsets && free_counts && free_offsets->value32() != 0 &&
         free_counts->value32() != 0 && free_offsets->count == 1 && free_counts->count == 1)
-        take_drawings(file, free_offsets->value32(), free_counts->value32(), r, drawings);
+        ReadFreeDrawBlock(file, free_offsets->value32(), free_counts->value32(), r, drawings);
     if (rgb) r.kind = radio_info::kKindVideoStill;
     return true;
+}
+
+bool ReadTiffMakeRecord(ByteSource& file, Record32& make) {
+    make.fill(0);
+    std::uint8_t b[4];
+    if (file.read_at(4, b) != 4) return false;
+    const std::uint32_t ifd = load_le32(b);
+    if (file.read_at(ifd, std::span(b, 2)) != 2) return false;
+    const unsigned count = load_le16(b);
+    if (count < 1 || count > kMaxDirectoryEntries) return false;
+    std::vector<std::uint8_t> raw(std::size_t(count) * 12);
+    if (file.read_at(std::uint64_t(ifd) + 2, raw) != raw.size()) return false;
+    for (unsigned i = 0; i < count; ++i) {
+        const TiffEntry e = parse_entry_le(raw.data() + i * 12);
+        if (e.tag != kTagMake || e.value32() == 0) continue;
+        const std::size_t n = std::min<std::uint32_t>(e.count, 32);
+        return file.read_at(e.value32(), std::span(make.data(), n)) == n;
+    }
+    return false;
+}
+
+void FillOldFormatInfo(RadioInfo& r, unsigned width, unsigned height, const char tooth[2]) {
+    if (width == 150) width = 160;
+    r.width = static_cast<std::uint16_t>(width);
+    r.height = static_cast<std::uint16_t>(height);
+    r.kind = width < 160 ? 1 : 2;
+    r.tooth[0] = tooth[0];
+    r.tooth[1] = tooth[1];
+    r.tooth_end = 0;
+    std::memset(r.text1, ' ', sizeof r.text1);
+    std::memset(r.text2, ' ', sizeof r.text2);
+    if (r.image_marker == radio_info::kBitmapMarker) {
+        r.contrast = 0;
+        r.brightness = 0;
+    }
+    r.display_flags = 0;
+    r.gamma = 100;
+    r.archived = 0;
+    r.compression = 1;
 }
 
 } // namespace radfiles

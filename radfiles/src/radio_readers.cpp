@@ -16,50 +16,6 @@ namespace {
 constexpr std::uint16_t kPhotometricRgb = 2;
 constexpr std::uint16_t kPhotometricYCbCr = 6;
 
-// Copies `rows` decoded rows of `row_bytes` into the block at row `first`,
-// one padded row length apart.
-void place_rows(std::span<std::uint8_t> block, std::size_t stride, std::uint64_t first,
-                std::span<const std::uint8_t> rows, std::size_t row_bytes) {
-    const std::size_t n = row_bytes ? rows.size() / row_bytes : 0;
-    for (std::size_t r = 0; r < n; ++r) {
-        const std::uint64_t at = (first + r) * stride;
-        if (at + row_bytes > block.size()) return;
-        std::memcpy(block.data() + at, rows.data() + r * row_bytes, row_bytes);
-    }
-}
-
-// Reads rows as stored, one padded row length apart; false on a short read.
-bool read_plain_rows(ByteSource& file, std::uint64_t at, std::span<std::uint8_t> block,
-                     std::size_t stride, std::uint64_t first, unsigned rows,
-                     std::size_t row_bytes) {
-    for (unsigned r = 0; r < rows; ++r) {
-        const std::uint64_t dst = (first + r) * stride;
-        if (dst + row_bytes > block.size()) return true;
-        if (file.read_at(at, std::span(block.data() + dst, row_bytes)) != row_bytes) return false;
-        at += row_bytes;
-    }
-    return true;
-}
-
-// Reads one LZW strip whole and decodes its rows into their places:
-// straight into the block when its rows are not padded.
-bool read_lzw_strip(ByteSource& file, std::uint32_t offset, std::uint32_t count, unsigned rows,
-                    std::size_t row_bytes, std::uint32_t predictor, unsigned step,
-                    std::vector<std::uint8_t>& coded, std::vector<std::uint8_t>& work,
-                    std::span<std::uint8_t> block, std::size_t stride, std::uint64_t first) {
-    if (!read_strip_bytes(file, offset, count, coded)) return false;
-    const std::uint64_t bytes = std::uint64_t(rows) * row_bytes;
-    if (bytes > kMaxBlockBytes) return false;
-    if (row_bytes == stride && (first + rows) * stride <= block.size()) {
-        decode_lzw_rows(coded, block.subspan(first * stride, bytes), row_bytes, predictor, step);
-        return true;
-    }
-    work.assign(static_cast<std::size_t>(bytes), 0);
-    decode_lzw_rows(coded, work, row_bytes, predictor, step);
-    place_rows(block, stride, first, work, row_bytes);
-    return true;
-}
-
 std::uint64_t table_end(const TiffReadFields& f) {
     const unsigned size = f.strip_counts_type == kTypeShort ? 2 : 4;
     return std::uint64_t(f.strip_byte_counts) + std::uint64_t(size) * f.strip_count;
@@ -223,6 +179,7 @@ bool ReadSmallRadio(ByteSource& file, PixelBlock& out) {
     out.data = out.pixels;
     out.width = width;
     out.height = height;
+    out.samples = samples;
     return true;
 }
 

@@ -37,6 +37,7 @@ struct PixelBlock {
     std::span<std::uint8_t> data;     // the block, in `pixels` or from the allocator
     unsigned width = 0;
     unsigned height = 0;
+    unsigned samples = 1; // bytes per pixel: 1 grey, 3 RGB
 };
 
 // The main image of a TIFF file, grey 8-bit: its width given back is the

@@ -54,6 +54,16 @@ void MakeSmallRadio(std::span<const std::uint8_t> pixels, unsigned height, unsig
     }
 }
 
+std::uint32_t AppendFreeDrawBlock(std::vector<std::uint8_t>& out, std::uint16_t count,
+                                  std::span<const std::span<const std::uint8_t>> objects) {
+    LeWriter w(out);
+    const std::uint32_t start = w.pos();
+    w.bytes(std::span(reinterpret_cast<const std::uint8_t*>(kFreeDrawSignature), 16));
+    w.u16(count);
+    for (auto object : objects) w.bytes(object);
+    return w.pos() - start;
+}
+
 bool BuildRadioTiff(const RadioTiffSource& src, std::vector<std::uint8_t>& file) {
     const unsigned w = src.width, h = src.height;
     if (w == 0 || h == 0) return false;
@@ -120,13 +130,7 @@ bool BuildRadioTiff(const RadioTiffSource& src, std::vector<std::uint8_t>& file)
     std::uint32_t free_at = 0, free_bytes = 0;
     if (src.drawing_count != 0) {
         free_at = out.pos();
-        out.bytes(std::span(reinterpret_cast<const std::uint8_t*>(kFreeDrawSignature), 16));
-        out.u16(src.drawing_count);
-        free_bytes = kFreeDrawHeader;
-        for (auto object : src.drawing_objects) {
-            out.bytes(object);
-            free_bytes += static_cast<std::uint32_t>(object.size());
-        }
+        free_bytes = AppendFreeDrawBlock(file, src.drawing_count, src.drawing_objects);
     }
 
     set_entry(ifd, kTagImageWidth, 1, stride);

@@ -65,6 +65,11 @@ constexpr ThumbSize SmallRadioSize(unsigned width, unsigned height) {
 void MakeSmallRadio(std::span<const std::uint8_t> pixels, unsigned height, unsigned stride,
                     std::span<std::uint8_t> thumb, ThumbSize size, bool bottom_up = false);
 
+// Appends the drawings block: signature, the list's object count, then the
+// objects as they are; returns its length.
+std::uint32_t AppendFreeDrawBlock(std::vector<std::uint8_t>& out, std::uint16_t count,
+                                  std::span<const std::span<const std::uint8_t>> objects);
+
 // Lays out the whole file. False when the size or the pixels do not hold
 // together (zero or negative size, fewer pixel bytes than height rows).
 bool BuildRadioTiff(const RadioTiffSource& src, std::vector<std::uint8_t>& file);

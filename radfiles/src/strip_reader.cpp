@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <cstring>
+
+#include "image_ops.h"
 #include "lzw_codec.h"
 #include "tiff_writer.h"
 
@@ -38,6 +41,45 @@ void decode_lzw_rows(std::span<const std::uint8_t> coded, std::span<std::uint8_t
                      std::size_t row_bytes, std::uint32_t predictor, unsigned step) {
     LzwDecodeStrip(coded, rows); // a damaged strip still shows what decoded
     if (predictor == 2) UndifferenceRows(rows, row_bytes, step);
+}
+
+void place_rows(std::span<std::uint8_t> block, std::size_t stride, std::uint64_t first,
+                std::span<const std::uint8_t> rows, std::size_t row_bytes) {
+    const std::size_t n = row_bytes ? rows.size() / row_bytes : 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        const std::uint64_t at = (first + r) * stride;
+        if (at + row_bytes > block.size()) return;
+        std::memcpy(block.data() + at, rows.data() + r * row_bytes, row_bytes);
+    }
+}
+
+bool read_plain_rows(ByteSource& file, std::uint64_t at, std::span<std::uint8_t> block,
+                     std::size_t stride, std::uint64_t first, unsigned rows,
+                     std::size_t row_bytes) {
+    for (unsigned r = 0; r < rows; ++r) {
+        const std::uint64_t dst = (first + r) * stride;
+        if (dst + row_bytes > block.size()) return true;
+        if (file.read_at(at, std::span(block.data() + dst, row_bytes)) != row_bytes) return false;
+        at += row_bytes;
+    }
+    return true;
+}
+
+bool read_lzw_strip(ByteSource& file, std::uint32_t offset, std::uint32_t count, unsigned rows,
+                    std::size_t row_bytes, std::uint32_t predictor, unsigned step,
+                    std::vector<std::uint8_t>& coded, std::vector<std::uint8_t>& work,
+                    std::span<std::uint8_t> block, std::size_t stride, std::uint64_t first) {
+    if (!read_strip_bytes(file, offset, count, coded)) return false;
+    const std::uint64_t bytes = std::uint64_t(rows) * row_bytes;
+    if (bytes > kMaxBlockBytes) return false;
+    if (row_bytes == stride && (first + rows) * stride <= block.size()) {
+        decode_lzw_rows(coded, block.subspan(first * stride, bytes), row_bytes, predictor, step);
+        return true;
+    }
+    work.assign(static_cast<std::size_t>(bytes), 0);
+    decode_lzw_rows(coded, work, row_bytes, predictor, step);
+    place_rows(block, stride, first, work, row_bytes);
+    return true;
 }
 
 } // namespace radfiles

@@ -7,6 +7,8 @@
 
 #include "outside_libraries.h"
 #include "packed_dib.h"
+#include "win/files.h"
+#include "win/time.h"
 #include "zw/module.h"
 #include "zw/paths.h"
 #include "zw/ui_script.h"
@@ -86,6 +88,61 @@ HGLOBAL make_grey_dib(int width, int height, std::int32_t pels_per_metre) {
         for (int x = 0; x < width; ++x)
             bits[std::size_t(height - 1 - y) * stride + x] = grey_value(x, y);
     return block_of(dib);
+}
+
+std::array<std::uint8_t, 3> rgb_value(int x, int y) {
+    return {static_cast<std::uint8_t>(x * 3 + y), static_cast<std::uint8_t>(x + y * 5),
+            static_cast<std::uint8_t>(1 + ((x * y) & 0x7F))};
+}
+
+HGLOBAL make_rgb_dib(int width, int height, std::uint32_t colours_used) {
+    BITMAPINFOHEADER hdr = packed_dib::make_header(width, height, 24, colours_used);
+    const std::size_t stride = packed_dib::row_stride(width, 24);
+    Bytes dib(packed_dib::total_size(hdr), 0);
+    std::memcpy(dib.data(), &hdr, sizeof hdr);
+    std::uint8_t* bits = dib.data() + packed_dib::bits_offset(hdr);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto c = rgb_value(x, y);
+            std::uint8_t* p = bits + std::size_t(height - 1 - y) * stride + 3 * x;
+            p[0] = c[2];
+            p[1] = c[1];
+            p[2] = c[0];
+        }
+    return block_of(dib);
+}
+
+FILETIME write_time(const std::string& path) {
+    FILETIME t{};
+    HANDLE f =
+        CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(f, INVALID_HANDLE_VALUE) << path;
+    if (f == INVALID_HANDLE_VALUE) return t;
+    GetFileTime(f, nullptr, nullptr, &t);
+    CloseHandle(f);
+    return t;
+}
+
+void set_times(const std::string& path, const FILETIME& created, const FILETIME& accessed,
+               const FILETIME& written) {
+    HANDLE f = CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                          nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE) << path;
+    EXPECT_TRUE(SetFileTime(f, &created, &accessed, &written));
+    CloseHandle(f);
+}
+
+FILETIME filetime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+    SYSTEMTIME s{year, month, 0, day, hour, minute, second, 0};
+    FILETIME t{};
+    EXPECT_TRUE(SystemTimeToFileTime(&s, &t));
+    return t;
+}
+
+SYSTEMTIME calendar(const FILETIME& t) {
+    SYSTEMTIME s{};
+    EXPECT_TRUE(FileTimeToSystemTime(&t, &s));
+    return s;
 }
 
 Bytes block_bytes(HGLOBAL h) {

@@ -3,6 +3,7 @@
 // folder.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,19 @@ void write_record(HGLOBAL h, const RadioInfo& r);
 // counted from the top is `value(x, y)`.
 HGLOBAL make_grey_dib(int width, int height, std::int32_t pels_per_metre = 0);
 std::uint8_t grey_value(int x, int y);
+
+// A 24-bit packed bitmap, rows bottom-up; pixel (x, y) counted from the top
+// is rgb_value(x, y) as red, green, blue. `colours_used` entries of colour
+// table come before the pixels.
+HGLOBAL make_rgb_dib(int width, int height, std::uint32_t colours_used = 0);
+std::array<std::uint8_t, 3> rgb_value(int x, int y);
+
+// The last-write time of a file, and all three set at once.
+FILETIME write_time(const std::string& windows_path);
+void set_times(const std::string& windows_path, const FILETIME& created, const FILETIME& accessed,
+               const FILETIME& written);
+FILETIME filetime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second);
+SYSTEMTIME calendar(const FILETIME& t);
 
 Bytes block_bytes(HGLOBAL h);
 HGLOBAL block_of(const Bytes& bytes);

@@ -210,18 +210,16 @@ TEST(Frame, GammaToLutReplacesTheTable) {
     for (int i = 0; i < 256; ++i) ASSERT_EQ(lut[i], i);
 }
 
-TEST(Frame, ExportsOfLaterFormatsGiveTheirFailureValues) {
+// Paths no export answers give the export's failure value.
+TEST(Frame, UnansweredExtensionsGiveTheFailureValues) {
     HGLOBAL record = new_record();
     BYTE px[16] = {};
     WORD w, h;
-    EXPECT_EQ(TIFFRestoreArchiveFile("C:\\a.TIF", "C:\\b.TIF"), 1);
-    EXPECT_EQ(TIFFRestoreArchiveFile("C:\\a.PCX", "C:\\b.PCX"), 1);
+    EXPECT_EQ(TIFFUpdateInfoRadios("C:\\a.BMP", record), 0);
+    EXPECT_EQ(TIFFSaveStvImage("C:\\a.BMP", record, px), 0);
+    EXPECT_FALSE(TIFFGetStvImage("C:\\a.TIFF", &w, &h));
+    EXPECT_EQ(TIFFArchiveFile("C:\\a.BMP", "C:\\b.BMP", 0, 0), 0);
     EXPECT_EQ(TIFFRestoreArchiveFile("C:\\a.BMP", "C:\\b.BMP"), 1);
-    EXPECT_EQ(TIFFArchiveFile("C:\\a.GIF", "C:\\b.GIF", 0, 0), 0);
-    EXPECT_EQ(TIFFUpdateInfoRadios("C:\\a.TIF", record), 0);
-    EXPECT_EQ(TIFFSaveStvImage("C:\\a.TIF", record, px), 0);
-    EXPECT_FALSE(TIFFGetStvImage("C:\\a.TIF", &w, &h));
-    EXPECT_EQ(TIFFWriteDIB("C:\\a.TIF", nullptr), 0);
     EXPECT_EQ(TIFFSaveStvDibImage("C:\\a.JPG", record, nullptr), 0) << "not a 24-bit bitmap";
     TIFFTestNewExpoData();
     GlobalFree(record);

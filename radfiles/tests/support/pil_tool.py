@@ -3,6 +3,9 @@
   pil_tool.py decode <in.tif> <out.raw> [frame]
       Writes the frame's pixels ("L" or "RGB", rows top first, not padded) to
       out.raw and prints "<mode> <width> <height>".
+  pil_tool.py indices <in> <out.raw>
+      Writes the first frame's bytes as stored (palette indices of "P"
+      images, greys of "L" images) and prints "<mode> <width> <height>".
   pil_tool.py make <out.tif> <mode> <width> <height>
       Writes a patterned uncompressed image: mode 1, L, P or RGB.
 """
@@ -38,6 +41,15 @@ def main(argv):
         with open(argv[3], "wb") as f:
             f.write(img.tobytes())
         print(mode, img.width, img.height)
+        return 0
+    if argv[1] == "indices":
+        img = Image.open(argv[2])
+        img.load()
+        if img.mode not in ("P", "L"):
+            return 3
+        with open(argv[3], "wb") as f:
+            f.write(img.tobytes())
+        print(img.mode, img.width, img.height)
         return 0
     if argv[1] == "make":
         out, mode, width, height = argv[2], argv[3], int(argv[4]), int(argv[5])

@@ -101,4 +101,20 @@ bool pil_decode(const fs::path& file, Decoded& out, int frame) {
     return !out.mode.empty();
 }
 
+bool pil_indices(const fs::path& file, Decoded& out) {
+    const std::string python = python_with_pil();
+    if (python.empty()) return false;
+    const fs::path raw = scratch_folder("pil_indices") / "image.raw";
+    CommandResult r = run({python, pil_tool().string(), "indices", file.string(), raw.string()});
+    if (r.status != 0) return false;
+    std::istringstream head(r.output);
+    head >> out.mode >> out.width >> out.height;
+    out.pixels = read_file(raw);
+    return !out.mode.empty();
+}
+
+fs::path fixture(const std::string& name) {
+    return fs::path(RADFILES_TEST_DIR) / "fixtures" / name;
+}
+
 } // namespace radfiles::test

@@ -43,6 +43,13 @@ struct Decoded {
 // Decodes frame `frame` of a file with Pillow; false when Pillow refuses it.
 bool pil_decode(const std::filesystem::path& file, Decoded& out, int frame = 0);
 
+// The first frame's bytes as stored ("P" palette indices or "L" greys), as
+// Pillow reads them; false when Pillow is missing or the image is neither.
+bool pil_indices(const std::filesystem::path& file, Decoded& out);
+
+// A checked-in fixture (tests/fixtures, made by make_old_formats.sh).
+std::filesystem::path fixture(const std::string& name);
+
 // Little-endian numbers of a file image, for layout checks.
 inline std::uint16_t le16(const Bytes& b, std::size_t at) {
     return static_cast<std::uint16_t>(b.at(at) | (b.at(at + 1) << 8));
