@@ -5,6 +5,7 @@
 #include "geometry.h"
 #include "hooks.h"
 #include "messaging.h"
+#include "remote_windows.h"
 #include "thread_state.h"
 #include "win/errors.h"
 #include "win/input.h"
@@ -191,6 +192,8 @@ HWND GetActiveWindow() {
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
+    if (is_remote(hwnd))
+        return remote_value(hwnd, zw::WindowCall::SetForegroundWindow) ? TRUE : FALSE;
     Window* w = checked_window(hwnd);
     if (!w) return FALSE;
     w = top_level_of(w);
@@ -203,6 +206,7 @@ HWND GetForegroundWindow() {
 }
 
 BOOL BringWindowToTop(HWND hwnd) {
+    if (is_remote(hwnd)) return remote_value(hwnd, zw::WindowCall::BringWindowToTop) ? TRUE : FALSE;
     Window* w = checked_window(hwnd);
     if (!w) return FALSE;
     UINT flags = SWP_NOMOVE | SWP_NOSIZE;
@@ -211,6 +215,8 @@ BOOL BringWindowToTop(HWND hwnd) {
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    if (is_remote(hwnd))
+        return remote_value(hwnd, zw::WindowCall::EnableWindow, {enable ? 1 : 0}) ? TRUE : FALSE;
     Window* w = checked_window(hwnd);
     if (!w) return FALSE;
     bool was_disabled = !w->enabled();

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "remote_windows.h"
 #include "win/errors.h"
 #include "win/window.h"
 #include "zw/codepage.h"
@@ -178,5 +179,7 @@ UINT RegisterWindowMessage(LPCSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    if (const auto& names = zw::win::shared_names(); names.register_name)
+        return names.register_name(name);
     return global_atoms().add(name);
 }

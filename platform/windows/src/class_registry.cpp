@@ -6,6 +6,7 @@
 
 #include "atoms.h"
 #include "procedures.h"
+#include "remote_windows.h"
 #include "system_classes.h"
 #include "win/errors.h"
 #include "window_table.h"
@@ -196,9 +197,17 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR class_name, LPWNDCLASS wc) {
 }
 
 int GetClassName(HWND hwnd, LPSTR buffer, int size) {
-    Window* w = checked_window(hwnd);
-    if (!w || !buffer || size <= 0) return 0;
-    const std::string& name = w->cls ? w->cls->name : std::string();
+    std::string remote_name;
+    Window* w = nullptr;
+    if (is_remote(hwnd)) {
+        auto r = remote_call(hwnd, zw::WindowCall::GetClassName);
+        if (!r || !buffer || size <= 0) return 0;
+        remote_name = r->text;
+    } else {
+        w = checked_window(hwnd);
+        if (!w || !buffer || size <= 0) return 0;
+    }
+    const std::string& name = !w ? remote_name : w->cls ? w->cls->name : std::string();
     int n = std::min<int>(static_cast<int>(name.size()), size - 1);
     std::memcpy(buffer, name.data(), static_cast<std::size_t>(n));
     buffer[n] = 0;

@@ -8,6 +8,7 @@
 
 #include "atoms.h"
 #include "messaging.h"
+#include "remote_windows.h"
 #include "win/clipboard.h"
 #include "win/core.h"
 #include "win/errors.h"
@@ -15,6 +16,7 @@
 #include "win/user.h"
 #include "window_table.h"
 #include "zw/codepage.h"
+#include "zw/shared_clipboard.h"
 
 using namespace zw::win;
 
@@ -39,6 +41,16 @@ struct Clipboard {
 Clipboard& clip() {
     static auto* c = new Clipboard;
     return *c;
+}
+
+std::shared_ptr<zw::SharedClipboard>& shared_slot() {
+    static auto* s = new std::shared_ptr<zw::SharedClipboard>;
+    return *s;
+}
+
+// The desktop's clipboard when one is installed.
+std::shared_ptr<zw::SharedClipboard> shared() {
+    return shared_slot();
 }
 
 bool gdi_format(UINT f) {
@@ -126,6 +138,7 @@ bool any_text(const Clipboard& c) {
 } // namespace
 
 BOOL OpenClipboard(HWND owner) {
+    if (auto d = shared()) return d->open(owner);
     Clipboard& c = clip();
     if (c.open && c.open_thread != current_thread_id()) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -139,6 +152,13 @@ BOOL OpenClipboard(HWND owner) {
 }
 
 BOOL CloseClipboard() {
+    if (auto d = shared()) {
+        bool changed = false;
+        if (!d->close(&changed)) return FALSE;
+        HWND viewer = clip().viewer;
+        if (changed && IsWindow(viewer)) SendMessage(viewer, WM_DRAWCLIPBOARD, 0, 0);
+        return TRUE;
+    }
     Clipboard& c = clip();
     if (!opened_by_caller()) {
         SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
@@ -152,6 +172,7 @@ BOOL CloseClipboard() {
 }
 
 BOOL EmptyClipboard() {
+    if (auto d = shared()) return d->empty();
     Clipboard& c = clip();
     if (!opened_by_caller()) {
         SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
@@ -167,6 +188,7 @@ BOOL EmptyClipboard() {
 }
 
 AnyValue SetClipboardData(UINT format, AnyHandle data) {
+    if (auto d = shared()) return AnyValue{d->set(format, data.value)};
     Clipboard& c = clip();
     if (!opened_by_caller() || format == 0) {
         SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
@@ -192,6 +214,7 @@ AnyValue SetClipboardData(UINT format, AnyHandle data) {
 }
 
 AnyValue GetClipboardData(UINT format) {
+    if (auto d = shared()) return AnyValue{d->get(format)};
     Clipboard& c = clip();
     if (!opened_by_caller()) {
         SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
@@ -212,12 +235,14 @@ AnyValue GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+    if (auto d = shared()) return d->available(format);
     Clipboard& c = clip();
     if (c.formats.count(format)) return TRUE;
     return text_format(format) && any_text(c) ? TRUE : FALSE;
 }
 
 int CountClipboardFormats() {
+    if (auto d = shared()) return d->count();
     Clipboard& c = clip();
     int n = 0;
     for (const auto& [f, e] : c.formats)
@@ -229,6 +254,7 @@ int CountClipboardFormats() {
 }
 
 UINT EnumClipboardFormats(UINT format) {
+    if (auto d = shared()) return d->next_format(format);
     Clipboard& c = clip();
     if (!opened_by_caller()) {
         SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
@@ -249,18 +275,30 @@ UINT EnumClipboardFormats(UINT format) {
 
 UINT RegisterClipboardFormat(LPCSTR name) {
     if (!name || !*name) return 0;
+    if (const auto& names = zw::win::shared_names(); names.register_name)
+        return names.register_name(name);
     return global_atoms().add(name);
 }
 
 int GetClipboardFormatName(UINT format, LPSTR buffer, int size) {
     if (format < kFirstStringAtom) return 0;
+    if (const auto& names = zw::win::shared_names(); names.name_of) {
+        auto name = names.name_of(format);
+        if (!name || !buffer || size <= 0) return 0;
+        std::size_t n = std::min<std::size_t>(name->size(), static_cast<std::size_t>(size - 1));
+        std::memcpy(buffer, name->data(), n);
+        buffer[n] = 0;
+        return static_cast<int>(n);
+    }
     return static_cast<int>(GlobalGetAtomName(static_cast<ATOM>(format), buffer, size));
 }
 
 HWND GetClipboardOwner() {
+    if (auto d = shared()) return d->owner();
     return IsWindow(clip().owner) ? clip().owner : HWND();
 }
 HWND GetOpenClipboardWindow() {
+    if (auto d = shared()) return d->open_window();
     return clip().open ? clip().open_window : HWND();
 }
 
@@ -276,5 +314,10 @@ BOOL ChangeClipboardChain(HWND remove, HWND next) {
 }
 
 DWORD GetClipboardSequenceNumber() {
+    if (auto d = shared()) return d->sequence();
     return clip().sequence;
+}
+
+void zw::set_shared_clipboard(std::shared_ptr<SharedClipboard> clipboard) {
+    shared_slot() = std::move(clipboard);
 }

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "geometry.h"
 #include "messaging.h"
+#include "remote_windows.h"
 #include "screen_metrics.h"
 #include "win/core.h"
 #include "win/errors.h"
@@ -192,7 +193,12 @@ HWND create_from_bytes(HINSTANCE instance, std::span<const std::uint8_t> bytes, 
 
 HWND modal_owner(HWND owner) {
     Window* o = find_window(owner);
-    if (!o) return HWND();
+    if (!o) {
+        // A window of another process owns the dialog through its top-level window.
+        if (!is_remote(owner)) return HWND();
+        HWND root = GetAncestor(owner, GA_ROOT);
+        return root ? root : owner;
+    }
     return top_level_of(o)->handle;
 }
 

@@ -3,6 +3,7 @@
 #include "dialog_script.h"
 #include "dialogs.h"
 #include "messaging.h"
+#include "remote_windows.h"
 #include "thread_state.h"
 #include "win/user.h"
 #include "window_pos.h"
@@ -48,7 +49,12 @@ INT_PTR run_modal(HWND dialog, HWND owner, int filter) {
     if (!box) record_dialog_end(dialog, result);
     if (disabled_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
     if (IsWindow(dialog)) {
-        if (GetActiveWindow() == dialog && IsWindow(owner)) SetActiveWindow(owner);
+        if (GetActiveWindow() == dialog && IsWindow(owner)) {
+            if (is_remote(owner))
+                SetForegroundWindow(owner);
+            else
+                SetActiveWindow(owner);
+        }
         DestroyWindow(dialog);
     }
     // A quit message ends every loop: the one that called us sees it too.
@@ -69,7 +75,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     if (d.modal) {
         // The owner comes back before the dialog goes, so it takes the activation.
         Window* owner = w->owner;
-        if (owner) EnableWindow(owner->handle, TRUE);
+        if (owner)
+            EnableWindow(owner->handle, TRUE);
+        else if (w->remote_owner)
+            EnableWindow(w->remote_owner, TRUE);
         if (find_window(dialog)) show_window(w, SW_HIDE);
     }
     return TRUE;

@@ -1,5 +1,7 @@
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "caret.h"
 #include "clock_bridge.h"
@@ -30,6 +32,18 @@ bool hwnd_matches(HWND filter, HWND hwnd) {
 // How far waits may move a test clock with nothing from outside happening
 // before the layer declares the loop stuck.
 constexpr std::uint64_t kIdleAdvanceLimit = 24ull * 3600 * 1000;
+
+std::function<void()>& idle_observer() {
+    static auto* o = new std::function<void()>;
+    return *o;
+}
+std::atomic<bool> g_reached_idle{false};
+
+// The first empty queue of the process: the program now waits for input.
+void reached_input_idle() {
+    if (g_reached_idle.load(std::memory_order_relaxed) || g_reached_idle.exchange(true)) return;
+    if (auto& o = idle_observer()) o();
+}
 
 void finish(ThreadState& t, MSG* out, bool remove) {
     if (out->time == 0) out->time = clock::ticks();
@@ -96,6 +110,7 @@ bool peek(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
         }
     }
     display::present();
+    reached_input_idle();
     return false;
 }
 
@@ -104,6 +119,7 @@ void wait_for_messages(ThreadState& t) {
         std::lock_guard lock(t.mutex);
         if (t.arrivals != t.arrivals_seen) return;
     }
+    WaitingScope waiting(t);
     std::uint64_t now = clock::now_ms();
     std::optional<std::uint64_t> next = next_timer_due(t);
     if (clock::is_manual()) {
@@ -292,4 +308,9 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_al
                                 DWORD wake_mask) {
     return MsgWaitForMultipleObjectsEx(count, handles, timeout_ms, wake_mask,
                                        wait_all ? MWMO_WAITALL : 0);
+}
+
+void zw::set_input_idle_observer(std::function<void()> observer) {
+    idle_observer() = std::move(observer);
+    if (g_reached_idle.load() && idle_observer()) idle_observer()();
 }

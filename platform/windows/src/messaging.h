@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "thread_state.h"
@@ -14,6 +15,9 @@ namespace zw::win {
 // what is sent to it meanwhile).
 LRESULT send(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs a call on the thread that owns the window (the caller waits and
+// serves what is sent to it meanwhile); 0 without a window.
+LRESULT run_on_window_thread(Window* w, std::function<LRESULT()> task);
 // Calls a procedure for a window of this thread, with the call hooks.
 LRESULT call_procedure(Window* w, WNDPROC proc, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the messages other threads sent to this one.

@@ -1,6 +1,8 @@
 #include "remote_windows.h"
 
 #include "class_registry.h"
+#include "win/errors.h"
+#include "window_handles.h"
 #include "window_table.h"
 
 namespace zw::win {
@@ -15,6 +17,11 @@ zw::RemoteWindows& remote_slot() {
 std::function<void(const zw::TopLevelEvent&)>& observer_slot() {
     static auto* o = new std::function<void(const zw::TopLevelEvent&)>;
     return *o;
+}
+
+zw::SharedNames& names_slot() {
+    static auto* n = new zw::SharedNames;
+    return *n;
 }
 
 } // namespace
@@ -35,10 +42,33 @@ void notify_top_level(zw::TopLevelEvent::Kind kind, HWND hwnd) {
     zw::TopLevelEvent e{kind, hwnd, {}, {}};
     if (w) {
         if (w->parent != desktop() || w->message_only) return;
+        // Under a window of another process: not a top-level window of the desktop.
+        if (w->remote_parent && kind != zw::TopLevelEvent::Kind::Destroyed) return;
         e.class_name = w->cls ? w->cls->name : std::string();
         e.text = w->text;
     }
     o(e);
+}
+
+std::optional<zw::WindowCallResult> remote_call(HWND hwnd, zw::WindowCall call,
+                                                zw::WindowCallArgs args) {
+    const auto& r = remote();
+    zw::WindowCallResult out;
+    if (!r.call || !r.call(hwnd, call, args, out)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return std::nullopt;
+    }
+    if (out.error) SetLastError(out.error);
+    return out;
+}
+
+LRESULT remote_value(HWND hwnd, zw::WindowCall call, zw::WindowCallArgs args, LRESULT fallback) {
+    auto r = remote_call(hwnd, call, args);
+    return r ? r->value : fallback;
+}
+
+const zw::SharedNames& shared_names() {
+    return names_slot();
 }
 
 } // namespace zw::win
@@ -49,4 +79,16 @@ void zw::set_remote_windows(RemoteWindows remote) {
 
 void zw::set_top_level_observer(std::function<void(const TopLevelEvent&)> observer) {
     zw::win::observer_slot() = std::move(observer);
+}
+
+void zw::set_shared_names(SharedNames names) {
+    zw::win::names_slot() = std::move(names);
+}
+
+DWORD zw::window_handle_process(HWND hwnd) {
+    return zw::win::window_handle_holder(hwnd.value);
+}
+
+HWND zw::window_handle_from_low_word(WORD low) {
+    return HWND(zw::win::live_window_handle_of_slot(low));
 }

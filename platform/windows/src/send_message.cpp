@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 
 #include "def_window_proc.h"
 #include "hooks.h"
@@ -6,7 +7,9 @@
 #include "procedures.h"
 #include "remote_windows.h"
 #include "win/errors.h"
+#include "win/process.h"
 #include "window_table.h"
+#include "zw/remote_windows.h"
 
 namespace zw::win {
 
@@ -28,6 +31,7 @@ LRESULT call_procedure(Window* w, WNDPROC proc, UINT message, WPARAM wParam, LPA
 }
 
 void serve_incoming_sends(ThreadState& t) {
+    note_look(t);
     for (;;) {
         std::shared_ptr<CrossThreadSend> s;
         {
@@ -38,7 +42,9 @@ void serve_incoming_sends(ThreadState& t) {
         }
         t.serving.push_back(s);
         LRESULT r = 0;
-        if (Window* w = find_window(s->hwnd))
+        if (s->task)
+            r = s->task();
+        else if (Window* w = find_window(s->hwnd))
             r = call_procedure(w, w->proc, s->message, s->wParam, s->lParam);
         t.serving.pop_back();
         if (s->notify_only || !s->sender) continue;
@@ -53,24 +59,18 @@ void serve_incoming_sends(ThreadState& t) {
 
 namespace {
 
-LRESULT send_to_other_thread(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool notify) {
-    ThreadState* target = thread_state(w->thread_id);
+LRESULT deliver_to_other_thread(ThreadState* target, std::shared_ptr<CrossThreadSend> s) {
     if (!target) return 0;
-    auto s = std::make_shared<CrossThreadSend>();
-    s->hwnd = w->handle;
-    s->message = message;
-    s->wParam = wParam;
-    s->lParam = lParam;
-    s->notify_only = notify;
     ThreadState& me = this_thread();
-    s->sender = notify ? nullptr : &me;
+    s->sender = s->notify_only ? nullptr : &me;
     {
         std::lock_guard lock(target->mutex);
         target->incoming.push_back(s);
         ++target->arrivals;
     }
     target->wake.notify_all();
-    if (notify) return 0;
+    if (s->notify_only) return 0;
+    WaitingScope waiting(me);
     for (;;) {
         serve_incoming_sends(me);
         std::unique_lock lock(me.mutex);
@@ -78,6 +78,16 @@ LRESULT send_to_other_thread(Window* w, UINT message, WPARAM wParam, LPARAM lPar
         me.wake.wait(lock, [&] { return s->done || !me.incoming.empty(); });
         if (s->done) return s->result;
     }
+}
+
+LRESULT send_to_other_thread(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool notify) {
+    auto s = std::make_shared<CrossThreadSend>();
+    s->hwnd = w->handle;
+    s->message = message;
+    s->wParam = wParam;
+    s->lParam = lParam;
+    s->notify_only = notify;
+    return deliver_to_other_thread(thread_state(w->thread_id), std::move(s));
 }
 
 } // namespace
@@ -91,6 +101,15 @@ LRESULT send(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return send(find_window(hwnd), message, wParam, lParam);
+}
+
+LRESULT run_on_window_thread(Window* w, std::function<LRESULT()> task) {
+    if (!w) return 0;
+    if (w->thread_id == 0 || w->thread_id == current_thread_id()) return task();
+    auto s = std::make_shared<CrossThreadSend>();
+    s->hwnd = w->handle;
+    s->task = std::move(task);
+    return deliver_to_other_thread(thread_state(w->thread_id), std::move(s));
 }
 
 } // namespace zw::win
@@ -192,4 +211,32 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
     // Unlike a send, a direct call runs no hooks.
     auto keep = hold(find_window(hwnd));
     return address(hwnd, message, wParam, lParam);
+}
+
+bool zw::serve_sends_until(const std::function<bool()>& done, DWORD timeout_ms) {
+    ThreadState& me = this_thread();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    WaitingScope waiting(me);
+    for (;;) {
+        serve_incoming_sends(me);
+        if (done()) return true;
+        std::unique_lock lock(me.mutex);
+        auto woken = [&] { return me.external_wake || !me.incoming.empty(); };
+        if (timeout_ms == INFINITE) {
+            me.wake.wait(lock, woken);
+        } else if (!me.wake.wait_until(lock, deadline, woken)) {
+            lock.unlock();
+            serve_incoming_sends(me);
+            return done();
+        }
+        me.external_wake = false;
+    }
+}
+
+void zw::wake_waiting_thread(DWORD thread_id) {
+    wake_thread(thread_id);
+}
+
+std::optional<std::uint64_t> zw::thread_quiet_ms(DWORD thread_id) {
+    return quiet_ms_of(thread_id);
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "win/process_environment.h"
@@ -42,6 +43,7 @@ ThreadState& this_thread() {
     if (!slot.state) {
         slot.state = std::make_unique<ThreadState>();
         slot.state->id = current_thread_id();
+        note_look(*slot.state);
         std::lock_guard lock(registry_mutex());
         registry()[slot.state->id] = slot.state.get();
     }
@@ -63,10 +65,43 @@ std::vector<ThreadState*> all_threads() {
     return out;
 }
 
+std::uint64_t steady_ms() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+void note_look(ThreadState& t) {
+    t.last_look_ms.store(steady_ms(), std::memory_order_relaxed);
+}
+
 void notify_arrival(ThreadState& t) {
     {
         std::lock_guard lock(t.mutex);
         ++t.arrivals;
+    }
+    t.wake.notify_all();
+}
+
+std::optional<std::uint64_t> quiet_ms_of(DWORD id) {
+    std::lock_guard lock(registry_mutex());
+    auto it = registry().find(id);
+    if (it == registry().end()) return std::nullopt;
+    const ThreadState& t = *it->second;
+    if (t.waiting.load() > 0) return 0;
+    std::uint64_t last = t.last_look_ms.load(std::memory_order_relaxed);
+    std::uint64_t now = steady_ms();
+    return now > last ? now - last : 0;
+}
+
+void wake_thread(DWORD id) {
+    std::lock_guard lock(registry_mutex());
+    auto it = registry().find(id);
+    if (it == registry().end()) return;
+    ThreadState& t = *it->second;
+    {
+        std::lock_guard tl(t.mutex);
+        t.external_wake = true;
     }
     t.wake.notify_all();
 }

@@ -3,6 +3,7 @@
 // its focus, active window, capture and caret.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -48,6 +49,7 @@ struct CrossThreadSend {
     bool replied = false;
     bool notify_only = false; // SendNotifyMessage: nobody waits
     ThreadState* sender = nullptr;
+    std::function<LRESULT()> task; // a call to run on the thread instead of a message
 };
 
 struct Timer {
@@ -90,6 +92,12 @@ struct ThreadState {
     bool quit_posted = false;
     int quit_code = 0;
     std::uint64_t arrivals = 0; // counts every message that arrives
+    bool external_wake = false; // wake_waiting_thread was called
+
+    // Read by other threads: when the thread last looked at its queue (real
+    // milliseconds), and whether it is blocked in a wait that serves sends.
+    std::atomic<std::uint64_t> last_look_ms{0};
+    std::atomic<int> waiting{0};
 
     // Owned by the thread itself.
     std::uint64_t arrivals_seen = 0; // for WaitMessage: what has been looked at
@@ -125,5 +133,33 @@ std::vector<ThreadState*> all_threads();
 
 // Wakes a thread that waits for messages (after something arrived).
 void notify_arrival(ThreadState& t);
+
+// Responsiveness of another thread (see zw::thread_quiet_ms), and the
+// wake-up of its serve_sends_until wait; both safe while it exits.
+std::optional<std::uint64_t> quiet_ms_of(DWORD id);
+void wake_thread(DWORD id);
+
+// Real milliseconds (steady), for the responsiveness of threads.
+std::uint64_t steady_ms();
+// The thread looks at its queue now.
+void note_look(ThreadState& t);
+// Marks a blocking wait that serves sent messages (the thread counts as
+// looking at its queue all along).
+class WaitingScope {
+  public:
+    explicit WaitingScope(ThreadState& t) : t_(t) {
+        note_look(t_);
+        ++t_.waiting;
+    }
+    ~WaitingScope() {
+        --t_.waiting;
+        note_look(t_);
+    }
+    WaitingScope(const WaitingScope&) = delete;
+    WaitingScope& operator=(const WaitingScope&) = delete;
+
+  private:
+    ThreadState& t_;
+};
 
 } // namespace zw::win

@@ -79,6 +79,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     }
     Window* parent = nullptr;
     Window* owner = nullptr;
+    HWND remote_owner; // an owner in another process of the desktop
     bool message_only = parent_hwnd == HWND_MESSAGE;
     if (style & WS_CHILD) {
         parent = find_window(parent_hwnd);
@@ -86,6 +87,9 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
             SetLastError(parent_hwnd ? ERROR_INVALID_WINDOW_HANDLE : kErrorChildWithoutParent);
             return HWND();
         }
+    } else if (parent_hwnd && !message_only && is_remote(parent_hwnd)) {
+        HWND root = GetAncestor(parent_hwnd, GA_ROOT);
+        remote_owner = root ? root : parent_hwnd;
     } else if (parent_hwnd && !message_only) {
         owner = checked_window(parent_hwnd);
         if (!owner) return HWND();
@@ -99,6 +103,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     record->proc = cls->proc;
     record->instance = instance;
     record->owner = owner;
+    record->remote_owner = remote_owner;
     record->message_only = message_only;
     record->extra.assign(static_cast<std::size_t>(cls->wnd_extra), 0);
     // Overlapped windows always have a caption and clip their siblings.
@@ -133,7 +138,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     CREATESTRUCT cs{param,
                     instance,
                     menu,
-                    parent ? parent->handle : (owner ? owner->handle : HWND()),
+                    parent ? parent->handle : (owner ? owner->handle : remote_owner),
                     height,
                     width,
                     y,

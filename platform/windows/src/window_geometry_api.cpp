@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "geometry.h"
+#include "remote_windows.h"
 #include "screen_metrics.h"
 #include "surfaces.h"
 #include "win/errors.h"
@@ -55,6 +56,8 @@ Window* deepest_at(const std::vector<Window*>& list, POINT pt) {
 } // namespace
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
+    if (is_remote(hwnd))
+        return remote_value(hwnd, zw::WindowCall::ShowWindow, {cmd}) ? TRUE : FALSE;
     Window* w = checked_window(hwnd);
     if (!w) return FALSE;
     return show_window(w, cmd) ? TRUE : FALSE;
@@ -85,6 +88,12 @@ BOOL ShowOwnedPopups(HWND owner, BOOL show) {
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+    if (is_remote(hwnd))
+        return remote_value(hwnd, zw::WindowCall::SetWindowPos,
+                            {static_cast<std::int64_t>(insert_after.value), x, y, cx, cy,
+                             static_cast<std::int64_t>(flags)})
+                   ? TRUE
+                   : FALSE;
     Window* w = checked_window(hwnd);
     if (!w) return FALSE;
     return set_window_pos(w, insert_after, x, y, cx, cy, flags) ? TRUE : FALSE;
@@ -134,6 +143,12 @@ BOOL OpenIcon(HWND hwnd) {
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+    if (is_remote(hwnd)) {
+        auto r = remote_call(hwnd, zw::WindowCall::GetWindowRect);
+        if (!r || !r->value || !rect) return FALSE;
+        *rect = r->rect;
+        return TRUE;
+    }
     Window* w = checked_window(hwnd);
     if (!w || !rect) return FALSE;
     *rect = w == desktop() ? RECT{0, 0, screen_width(), screen_height()} : window_rect_on_screen(w);
@@ -141,6 +156,12 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+    if (is_remote(hwnd)) {
+        auto r = remote_call(hwnd, zw::WindowCall::GetClientRect);
+        if (!r || !r->value || !rect) return FALSE;
+        *rect = r->rect;
+        return TRUE;
+    }
     Window* w = checked_window(hwnd);
     if (!w || !rect) return FALSE;
     if (w == desktop())

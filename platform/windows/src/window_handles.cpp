@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -37,17 +38,29 @@ struct SlotEntry {
 #pragma pack(pop)
 static_assert(sizeof(SlotEntry) == 16);
 
-std::uint64_t process_start_time(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return 0;
+// The start time of a process; *ended tells a process that has ended but
+// is not reaped yet (a zombie), whose windows are gone all the same. Read
+// with plain calls: every look at another process's window comes here.
+std::uint64_t process_start_time(pid_t pid, bool* ended = nullptr) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char line[1024];
+    ssize_t n = ::read(fd, line, sizeof line - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    line[n] = 0;
     // The command may hold spaces and parentheses: fields start after the last ')'.
-    auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && (fields >> field); ++i)
-        if (i == 22) return std::stoull(field);
+    const char* p = std::strrchr(line, ')');
+    if (!p || p[1] != ' ') return 0;
+    p += 2;
+    for (int field = 3; field <= 22 && *p; ++field) {
+        if (field == 3 && ended) *ended = *p == 'Z' || *p == 'X';
+        if (field == 22) return std::strtoull(p, nullptr, 10);
+        while (*p && *p != ' ') ++p;
+        while (*p == ' ') ++p;
+    }
     return 0;
 }
 
@@ -110,11 +123,50 @@ class Allocator {
         }
     }
 
+    // The running process that holds a handle, or 0.
+    std::uint32_t holder(std::uint32_t handle) {
+        std::uint32_t slot = handle & 0xFFFF;
+        if (slot < kFirstSlot || slot > kLastSlot) return 0;
+        std::lock_guard lock(mutex_);
+        if (fd_ < 0 || local_) {
+            bool live = !local_used_.empty() && local_used_[slot] &&
+                        local_generation_[slot] == (handle >> 16);
+            return live ? pid_ : 0;
+        }
+        SlotEntry e{};
+        {
+            FileLock file_lock(fd_, LOCK_SH);
+            if (!read(slot, e)) return 0;
+        }
+        if (e.pid == 0 || e.generation != (handle >> 16)) return 0;
+        if (e.pid == pid_) return e.start_time == start_ ? pid_ : 0;
+        return process_alive(e) ? e.pid : 0;
+    }
+
+    // The live handle of a slot, or 0.
+    std::uint32_t live_handle_of_slot(std::uint32_t slot) {
+        if (slot < kFirstSlot || slot > kLastSlot) return 0;
+        std::uint32_t generation = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (fd_ < 0 || local_) {
+                if (local_used_.empty() || !local_used_[slot]) return 0;
+                return static_cast<std::uint32_t>(local_generation_[slot]) << 16 | slot;
+            }
+            SlotEntry e{};
+            FileLock file_lock(fd_, LOCK_SH);
+            if (!read(slot, e) || e.pid == 0) return 0;
+            generation = e.generation;
+        }
+        std::uint32_t handle = generation << 16 | slot;
+        return holder(handle) ? handle : 0;
+    }
+
   private:
     struct FileLock {
         int fd;
-        explicit FileLock(int f) : fd(f) {
-            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        explicit FileLock(int f, int mode = LOCK_EX) : fd(f) {
+            while (::flock(fd, mode) != 0 && errno == EINTR) {
             }
         }
         ~FileLock() { ::flock(fd, LOCK_UN); }
@@ -135,7 +187,9 @@ class Allocator {
 
     bool process_alive(const SlotEntry& e) {
         if (::kill(static_cast<pid_t>(e.pid), 0) != 0 && errno == ESRCH) return false;
-        std::uint64_t start = process_start_time(static_cast<pid_t>(e.pid));
+        bool ended = false;
+        std::uint64_t start = process_start_time(static_cast<pid_t>(e.pid), &ended);
+        if (ended) return false;
         return start == 0 || start == e.start_time;
     }
 
@@ -183,6 +237,12 @@ std::uint32_t allocate_window_handle() {
 }
 void release_window_handle(std::uint32_t handle) {
     allocator().release(handle);
+}
+std::uint32_t window_handle_holder(std::uint32_t handle) {
+    return allocator().holder(handle);
+}
+std::uint32_t live_window_handle_of_slot(std::uint32_t slot) {
+    return allocator().live_handle_of_slot(slot);
 }
 
 } // namespace zw::win

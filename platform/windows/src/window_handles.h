@@ -17,5 +17,9 @@ inline constexpr std::uint32_t kDesktopHandle = (1u << 16) | kDesktopSlot;
 std::uint32_t allocate_window_handle();
 // Gives the slot back (the next handle of the slot gets a new generation).
 void release_window_handle(std::uint32_t handle);
+// The process id of the running process that holds a handle, or 0.
+std::uint32_t window_handle_holder(std::uint32_t handle);
+// The live handle whose slot (low 16 bits) is `slot`, or 0.
+std::uint32_t live_window_handle_of_slot(std::uint32_t slot);
 
 } // namespace zw::win

@@ -33,6 +33,10 @@ struct Window {
     Window* parent = nullptr; // the desktop for top-level windows
     Window* owner = nullptr;
     std::vector<Window*> children; // z-order, topmost first
+    // Owner or parent in another process of the desktop. Such a window stays
+    // a top-level window of this process (it draws on its own screen).
+    HWND remote_owner;
+    HWND remote_parent;
 
     DWORD style = 0;
     DWORD ex_style = 0;

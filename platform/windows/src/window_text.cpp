@@ -6,6 +6,7 @@
 
 #include "help_log.h"
 #include "messaging.h"
+#include "remote_windows.h"
 #include "win/modules.h"
 #include "win/user.h"
 #include "window_table.h"
@@ -13,6 +14,10 @@
 using namespace zw::win;
 
 BOOL SetWindowText(HWND hwnd, LPCSTR text) {
+    // Another process's window: its own process runs the message.
+    if (is_remote(hwnd))
+        return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
+                                                                                            : FALSE;
     Window* w = checked_window(hwnd);
     if (!w) return FALSE;
     return send(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
@@ -20,6 +25,9 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
     if (buffer && size > 0) buffer[0] = 0;
+    if (is_remote(hwnd) && buffer && size > 0)
+        return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size),
+                                            reinterpret_cast<LPARAM>(buffer)));
     Window* w = checked_window(hwnd);
     if (!w || !buffer || size <= 0) return 0;
     return static_cast<int>(
@@ -27,6 +35,7 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
 }
 
 int GetWindowTextLength(HWND hwnd) {
+    if (is_remote(hwnd)) return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
     Window* w = checked_window(hwnd);
     if (!w) return 0;
     return static_cast<int>(send(w, WM_GETTEXTLENGTH, 0, 0));

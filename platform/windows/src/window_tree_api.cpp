@@ -2,6 +2,7 @@
 // enumeration and search.
 #include <algorithm>
 
+#include "atoms.h"
 #include "class_registry.h"
 #include "geometry.h"
 #include "painting.h"
@@ -42,6 +43,26 @@ std::vector<Window*> message_only_windows() {
     return out;
 }
 
+// A top-level window of another process against FindWindowEx's class and
+// title (a class atom is compared by its name).
+bool remote_top_level_matches(HWND h, LPCSTR class_name, LPCSTR window_name) {
+    std::string cls;
+    if (class_name && IS_INTRESOURCE(class_name)) {
+        auto name =
+            global_atoms().name_of(static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(class_name)));
+        if (!name) return false;
+        cls = *name;
+    } else if (class_name) {
+        cls = class_name;
+    }
+    auto info = remote_call(h, zw::WindowCall::GetClassName);
+    if (!info || (class_name && !zw::equal_nocase_1252(info->text, cls))) return false;
+    if (!window_name) return true;
+    char text[1024] = {};
+    GetWindowText(h, text, sizeof text);
+    return zw::equal_nocase_1252(text, window_name);
+}
+
 bool class_matches(Window* w, LPCSTR class_name) {
     if (!class_name) return true;
     if (!w->cls) return false;
@@ -66,38 +87,53 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
+    if (is_remote(hwnd)) return remote_value(hwnd, zw::WindowCall::IsVisible) ? TRUE : FALSE;
     Window* w = find_window(hwnd);
     return w && really_visible(w) ? TRUE : FALSE;
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
+    if (is_remote(hwnd)) return remote_value(hwnd, zw::WindowCall::IsEnabled) ? TRUE : FALSE;
     Window* w = find_window(hwnd);
     return w && w->enabled() ? TRUE : FALSE;
 }
 
 BOOL IsIconic(HWND hwnd) {
+    if (is_remote(hwnd)) return remote_value(hwnd, zw::WindowCall::IsIconic) ? TRUE : FALSE;
     Window* w = find_window(hwnd);
     return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
 
 BOOL IsZoomed(HWND hwnd) {
+    if (is_remote(hwnd)) return remote_value(hwnd, zw::WindowCall::IsZoomed) ? TRUE : FALSE;
     Window* w = find_window(hwnd);
     return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
 HWND GetParent(HWND hwnd) {
+    if (is_remote(hwnd))
+        return HWND(static_cast<std::uint32_t>(remote_value(hwnd, zw::WindowCall::GetParent)));
     Window* w = checked_window(hwnd);
     if (!w) return HWND();
-    if (w->is_child()) return w->parent ? w->parent->handle : HWND();
+    if (w->is_child()) {
+        if (w->remote_parent) return IsWindow(w->remote_parent) ? w->remote_parent : HWND();
+        return w->parent ? w->parent->handle : HWND();
+    }
     if ((w->style & WS_POPUP) && w->owner) return w->owner->handle;
+    if ((w->style & WS_POPUP) && w->remote_owner && IsWindow(w->remote_owner))
+        return w->remote_owner;
     return HWND();
 }
 
 HWND GetAncestor(HWND hwnd, UINT flags) {
+    if (is_remote(hwnd))
+        return HWND(static_cast<std::uint32_t>(
+            remote_value(hwnd, zw::WindowCall::GetAncestor, {static_cast<std::int64_t>(flags)})));
     Window* w = checked_window(hwnd);
     if (!w || w == desktop()) return HWND();
     switch (flags) {
     case GA_PARENT:
+        if (w->remote_parent && IsWindow(w->remote_parent)) return w->remote_parent;
         return w->parent ? w->parent->handle : HWND();
     case GA_ROOT:
         return top_level_of(w)->handle;
@@ -114,14 +150,28 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
 HWND SetParent(HWND child, HWND new_parent) {
     Window* w = checked_window(child);
     if (!w || w == desktop()) return HWND();
-    Window* p = new_parent ? checked_window(new_parent) : desktop();
+    // A parent in another process: the window stays on this process's
+    // screen, at its top level, and answers to that parent.
+    HWND remote_parent = is_remote(new_parent) ? new_parent : HWND();
+    Window* p = !new_parent || remote_parent ? desktop() : checked_window(new_parent);
     if (!p) return HWND();
     if (p == w || is_descendant(w, p)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return HWND();
     }
     Window* old = w->parent;
-    HWND old_handle = old ? old->handle : desktop()->handle;
+    HWND old_handle = w->remote_parent ? w->remote_parent : old ? old->handle : desktop()->handle;
+    bool was_top_level = old == desktop() && !w->remote_parent;
+    bool top_level = p == desktop() && !remote_parent;
+    if (was_top_level && !top_level)
+        notify_top_level(zw::TopLevelEvent::Kind::Destroyed, w->handle);
+    bool had_remote_parent = static_cast<bool>(w->remote_parent);
+    w->remote_parent = remote_parent;
+    if (old == p && (remote_parent || had_remote_parent)) {
+        if (!was_top_level && top_level)
+            notify_top_level(zw::TopLevelEvent::Kind::Created, w->handle);
+        return old_handle;
+    }
     bool visible = w->visible_flag();
     if (visible && old) {
         if (old == desktop())
@@ -133,10 +183,13 @@ HWND SetParent(HWND child, HWND new_parent) {
     if (p != desktop()) w->owner = nullptr;
     window_reparented(w);
     if (visible) invalidate(w, nullptr, true, true, true);
+    if (!was_top_level && top_level) notify_top_level(zw::TopLevelEvent::Kind::Created, w->handle);
     return old_handle;
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
+    if (cmd == GW_OWNER && is_remote(hwnd))
+        return HWND(static_cast<std::uint32_t>(remote_value(hwnd, zw::WindowCall::GetOwner)));
     Window* w = checked_window(hwnd);
     if (!w) return HWND();
     auto siblings = [&]() -> const std::vector<Window*>* {
@@ -146,6 +199,7 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     case GW_CHILD:
         return w->children.empty() ? HWND() : w->children.front()->handle;
     case GW_OWNER:
+        if (!w->owner && w->remote_owner && IsWindow(w->remote_owner)) return w->remote_owner;
         return w->owner ? w->owner->handle : HWND();
     case GW_HWNDFIRST: {
         auto s = siblings();
@@ -228,6 +282,21 @@ BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lParam) {
 }
 
 HWND FindWindowEx(HWND parent, HWND child_after, LPCSTR class_name, LPCSTR window_name) {
+    // Top-level windows after one of another process: the rest are the
+    // other processes' too.
+    if (!parent && child_after && is_remote(child_after)) {
+        if (!remote().top_levels) return HWND();
+        bool started = false;
+        for (HWND h : remote().top_levels()) {
+            if (!started) {
+                started = h == child_after;
+                continue;
+            }
+            if (remote_top_level_matches(h, class_name, window_name)) return h;
+        }
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return HWND();
+    }
     std::vector<Window*> list;
     if (parent == HWND_MESSAGE) {
         list = message_only_windows();
@@ -246,19 +315,16 @@ HWND FindWindowEx(HWND parent, HWND child_after, LPCSTR class_name, LPCSTR windo
         if (window_name && !zw::equal_nocase_1252(w->text, window_name)) continue;
         return w->handle;
     }
+    // Top-level windows: then those of the other processes of the desktop.
+    if (!parent && remote().find_top_level) {
+        if (HWND h = remote().find_top_level(class_name, window_name)) return h;
+    }
     SetLastError(ERROR_FILE_NOT_FOUND);
     return HWND();
 }
 
 HWND FindWindow(LPCSTR class_name, LPCSTR window_name) {
-    if (HWND h = FindWindowEx(HWND(), HWND(), class_name, window_name)) return h;
-    // Then the other processes of the desktop.
-    if (remote().find_top_level) {
-        HWND h = remote().find_top_level(class_name, window_name);
-        if (h) SetLastError(0);
-        return h;
-    }
-    return HWND();
+    return FindWindowEx(HWND(), HWND(), class_name, window_name);
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD process_id) {

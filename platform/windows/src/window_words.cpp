@@ -6,6 +6,7 @@
 #include "geometry.h"
 #include "messaging.h"
 #include "procedures.h"
+#include "remote_windows.h"
 #include "surfaces.h"
 #include "win/errors.h"
 #include "win/user.h"
@@ -177,6 +178,8 @@ LONG_PTR set_long(HWND hwnd, int index, LONG_PTR value, bool wide) {
 } // namespace
 
 LONG GetWindowLong(HWND hwnd, int index) {
+    if (is_remote(hwnd))
+        return static_cast<LONG>(remote_value(hwnd, zw::WindowCall::GetLong, {index}));
     return static_cast<LONG>(get_long(hwnd, index, false));
 }
 LONG SetWindowLong(HWND hwnd, int index, LONG value) {
