@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "gallery.h"
 #include "win/core.h"
 #include "win/gdi.h"
 #include "win/user.h"
@@ -72,6 +73,7 @@ std::string argument_after(const std::string& line, const char* name) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show) {
     std::string line = command_line ? command_line : "";
     if (line.find("--test-font") != std::string::npos) zw::gdi::use_test_font(true);
+    if (line.find("--gallery") != std::string::npos) return run_gallery(instance, line, show);
     g_result_file = argument_after(line, "--result");
     std::string dump = argument_after(line, "--dump");
 

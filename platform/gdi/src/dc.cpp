@@ -158,6 +158,7 @@ BOOL DeleteDC(HDC hdc) {
         return FALSE;
     }
     release_selections(*dc);
+    if (dc->kind == DcKind::Printer && dc->device) dc->device->dc_deleted();
     dc_table().erase(hdc.value);
     return TRUE;
 }

@@ -37,6 +37,34 @@ int text_width(Dc& dc, RealizedFont& font, std::string_view text) {
     return w;
 }
 
+namespace {
+
+// Printer drivers keep the text of a page beside its picture.
+void report_printed_text(Canvas& canvas, RealizedFont& font, int x, int baseline, std::string_view text,
+                         const std::vector<int>& advances, const std::optional<RECT>& clip, int left,
+                         int right) {
+    Dc& dc = canvas.dc();
+    if (dc.kind != DcKind::Printer || !dc.device || text.empty()) return;
+    const TEXTMETRICA& m = font.metrics();
+    RECT box{left, baseline - m.tmAscent, right, baseline + m.tmDescent};
+    if (clip) box = rect_intersection(box, *clip);
+    RECT bounds = canvas.clip().bounds();
+    POINT o = canvas.origin();
+    RECT seen = rect_intersection(RECT{box.left + o.x, box.top + o.y, box.right + o.x, box.bottom + o.y}, bounds);
+    if (rect_empty(seen)) return;
+    TextRun run;
+    run.x = x;
+    run.baseline = baseline;
+    run.ascent = m.tmAscent;
+    run.descent = m.tmDescent;
+    run.em_height = m.tmHeight - m.tmInternalLeading;
+    run.text = text;
+    run.advances = std::span<const int>(advances.data(), advances.size());
+    dc.device->text_drawn(run);
+}
+
+}  // namespace
+
 void draw_glyphs(Canvas& canvas, RealizedFont& font, int x, int baseline, std::string_view text,
                  const std::vector<int>& advances, const std::optional<RECT>& clip) {
     Paint ink = canvas.solid(canvas.dc().st.text_color, R2_COPYPEN);
@@ -69,6 +97,7 @@ void draw_glyphs(Canvas& canvas, RealizedFont& font, int x, int baseline, std::s
         if (font.underline()) span(baseline + font.underline_row() + t, left, right);
         if (font.strike_out()) span(baseline + font.strike_row() + t, left, right);
     }
+    report_printed_text(canvas, font, x, baseline, text, advances, clip, left, right);
 }
 
 }  // namespace zw::gdi

@@ -289,6 +289,8 @@ TEST(PictureFiles, PngDumpsHoldTheSurface) {
 
 namespace {
 
+int printer_dc_deletions = 0;
+
 class FakePrinter : public zw::gdi::Device {
 public:
     FakePrinter(bool info) : page_(info ? nullptr : std::make_shared<zw::gdi::Surface>(200, 300, 32)) {}
@@ -306,7 +308,17 @@ public:
         }
     }
     std::shared_ptr<zw::gdi::Surface> surface() override { return page_; }
+    void text_drawn(const zw::gdi::TextRun& run) override {
+        runs.push_back({run.x, run.baseline, std::string(run.text), std::vector<int>(run.advances.begin(), run.advances.end())});
+    }
+    void dc_deleted() override { ++printer_dc_deletions; }
     std::shared_ptr<zw::gdi::Surface> page_;
+    struct Run {
+        int x, baseline;
+        std::string text;
+        std::vector<int> advances;
+    };
+    std::vector<Run> runs;
 };
 
 class FakeDriver : public zw::gdi::DeviceDriver {
@@ -355,4 +367,38 @@ TEST(Devices, PrintersDrawOnTheirDriversPage) {
     HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     EXPECT_EQ(GetDeviceCaps(display, TECHNOLOGY), DT_RASDISPLAY);
     DeleteDC(display);
+}
+
+TEST(Devices, PrintersHearTheTextDrawnAndTheirDeletion) {
+    reset_graphics();
+    printer_dc_deletions = 0;
+    auto driver = std::make_shared<FakeDriver>();
+    zw::gdi::register_device_driver("winspool", driver);
+    HDC dc = CreateDC(nullptr, "Laser", nullptr, nullptr);
+    ASSERT_TRUE(dc);
+    FakePrinter* printer = driver->last;
+    TextOut(dc, 20, 30, "Ab\xE9", 3);  // test font: cells 6 x 10 (height 10)
+    RECT r{0, 100, 200, 120};
+    DrawText(dc, "xy", 2, &r, DT_CENTER | DT_SINGLELINE);
+    // Clipped away entirely: not part of the page's text.
+    IntersectClipRect(dc, 0, 0, 10, 10);
+    TextOut(dc, 50, 50, "gone", 4);
+    // A memory DC made from the printer draws on its own bitmap, not the page.
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateBitmap(40, 40, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    TextOut(mem, 0, 0, "mem", 3);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    EXPECT_EQ(printer_dc_deletions, 0);
+    ASSERT_EQ(printer->runs.size(), 2u);
+    EXPECT_EQ(printer->runs[0].text, "Ab\xE9");
+    EXPECT_EQ(printer->runs[0].x, 20);
+    EXPECT_GT(printer->runs[0].baseline, 30);
+    EXPECT_EQ(printer->runs[0].advances.size(), 3u);
+    EXPECT_EQ(printer->runs[1].text, "xy");
+    DeleteDC(dc);  // the device goes with its DC
+    EXPECT_EQ(printer_dc_deletions, 1);
+    zw::gdi::register_device_driver("winspool", nullptr);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,18 @@
 struct DEVMODEA;
 
 namespace zw::gdi {
+
+// A run of characters drawn on a printer DC, in device pixels, for drivers
+// that keep the text of a page beside its picture.
+struct TextRun {
+    int x = 0;           // pen position of the first character
+    int baseline = 0;
+    int ascent = 0;      // of the font, above the baseline
+    int descent = 0;
+    int em_height = 0;   // the font's em height (cell height less internal leading)
+    std::string_view text;          // Windows-1252
+    std::span<const int> advances;  // one per character
+};
 
 // One opened device (one per printer DC).
 class Device {
@@ -30,6 +43,13 @@ public:
     virtual std::shared_ptr<Surface> surface() = 0;
     // ResetDC with new settings; false when the driver refuses them.
     virtual bool reset(const DEVMODEA* settings) { return false; }
+    // A text run was drawn on the page through the printer DC (not through
+    // memory DCs made compatible with it). Runs wholly outside the DC's clip
+    // are not reported.
+    virtual void text_drawn(const TextRun& run) {}
+    // DeleteDC of the printer DC that opened the device (memory DCs made
+    // compatible with it may still hold the device afterwards).
+    virtual void dc_deleted() {}
 };
 
 class DeviceDriver {
