@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "packed_dib.h"
 #include "radfiles/radfiles.h"
-#include "radio_info.h"
-#include "win/memory.h"
+#include "synthetic_radiographs.h"
 #include "zw/drive_control.h"
-#include "zw/module.h"
-#include "zw/paths.h"
 
 namespace {
 
@@ -30,8 +26,7 @@ struct Fixture {
     fs::path local, archive, originals;
 
     Fixture() {
-        zw::attach_linked_modules();
-        const fs::path c = *zw::to_linux_path("C:\\");
+        const fs::path c = radfiles::bench::DriveC();
         local = c / "XRAY" / "00001";
         originals = c / "ORIGINALS";
         archive = c / "ARCHIVE_MEDIUM";
@@ -44,24 +39,12 @@ struct Fixture {
         r.type = 2; // removable
         zw::drives::set('R', r);
 
-        BITMAPINFOHEADER hdr = packed_dib::make_header(kWidth, kHeight, 8);
-        HGLOBAL dib = GlobalAlloc(GHND, packed_dib::total_size(hdr));
-        auto* p = static_cast<std::uint8_t*>(GlobalLock(dib));
-        std::memcpy(p, &hdr, sizeof hdr);
-        std::mt19937 rng(5);
-        std::uint8_t* bits = p + packed_dib::bits_offset(hdr);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                bits[std::size_t(y) * kWidth + x] =
-                    static_cast<std::uint8_t>(60 + (x + y) / 20 + rng() % 8);
-        GlobalUnlock(dib);
-        HGLOBAL record = GlobalAlloc(GHND, radio_info::kSize);
-        RadioInfo info{};
-        radio_info::sign(info);
-        info.image_marker = radio_info::kBitmapMarker;
-        info.gamma = 100;
-        std::memcpy(GlobalLock(record), &info, sizeof info);
-        GlobalUnlock(record);
+        const auto pixels =
+            radfiles::bench::SyntheticImage(kWidth, kHeight, 5, [](int x, int y, auto& rng) {
+                return 60 + (x + y) / 20 + rng() % 8;
+            });
+        HGLOBAL dib = radfiles::bench::GreyBitmapBlock(pixels, kWidth, kHeight);
+        HGLOBAL record = radfiles::bench::BitmapRadioRecord();
         for (int i = 0; i < kFiles; ++i)
             TIFFSaveMainRadio(("C:\\ORIGINALS\\" + name(i)).c_str(), record, dib);
         GlobalFree(dib);

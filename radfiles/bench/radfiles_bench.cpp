@@ -10,13 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "packed_dib.h"
 #include "radfiles/radfiles.h"
-#include "radio_info.h"
 #include "radio_tiff.h"
-#include "win/memory.h"
-#include "zw/module.h"
-#include "zw/paths.h"
+#include "synthetic_radiographs.h"
 
 namespace {
 
@@ -26,53 +22,24 @@ constexpr int kRowsPerStrip = 16384 / kWidth; // the library's strips above 480 
 
 // A radiograph-like image: smooth shading, a few structures and sensor noise.
 std::vector<std::uint8_t> radiograph_pixels() {
-    std::vector<std::uint8_t> px(std::size_t(kWidth) * kHeight);
-    std::mt19937 rng(42);
     std::normal_distribution<double> noise(0, 3);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            double v = 60 + 100.0 * x / kWidth + 40.0 * y / kHeight;
-            const double dx = x - 800, dy = y - 600;
-            if (dx * dx / 90000 + dy * dy / 40000 < 1) v += 50;
-            v += noise(rng);
-            px[std::size_t(y) * kWidth + x] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
-        }
-    return px;
+    return radfiles::bench::SyntheticImage(kWidth, kHeight, 42, [&](int x, int y, auto& rng) {
+        double v = 60 + 100.0 * x / kWidth + 40.0 * y / kHeight;
+        const double dx = x - 800, dy = y - 600;
+        if (dx * dx / 90000 + dy * dy / 40000 < 1) v += 50;
+        return v + noise(rng);
+    });
 }
 
 struct Fixture {
     std::string folder = "C:\\BENCH\\";
-    std::filesystem::path linux_folder;
+    std::filesystem::path linux_folder = radfiles::bench::BenchFolder("BENCH");
     std::vector<std::uint8_t> pixels = radiograph_pixels();
-    HGLOBAL dib = nullptr;
-    HGLOBAL record = nullptr;
+    // The packed bitmap the workstation hands over: rows bottom-up.
+    HGLOBAL dib = radfiles::bench::GreyBitmapBlock(pixels, kWidth, kHeight);
+    HGLOBAL record = radfiles::bench::BitmapRadioRecord();
 
-    Fixture() {
-        zw::attach_linked_modules();
-        linux_folder = *zw::to_linux_path("C:\\");
-        linux_folder /= "BENCH";
-        std::filesystem::create_directories(linux_folder);
-        TIFFSetWarningHandler(nullptr);
-        // The packed bitmap the workstation hands over: rows bottom-up.
-        BITMAPINFOHEADER hdr = packed_dib::make_header(kWidth, kHeight, 8);
-        dib = GlobalAlloc(GHND, packed_dib::total_size(hdr));
-        auto* p = static_cast<std::uint8_t*>(GlobalLock(dib));
-        std::memcpy(p, &hdr, sizeof hdr);
-        for (int i = 0; i < 256; ++i)
-            p[40 + 4 * i] = p[41 + 4 * i] = p[42 + 4 * i] = static_cast<std::uint8_t>(i);
-        std::uint8_t* bits = p + packed_dib::bits_offset(hdr);
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(bits + std::size_t(kHeight - 1 - y) * kWidth,
-                        pixels.data() + std::size_t(y) * kWidth, kWidth);
-        GlobalUnlock(dib);
-        record = GlobalAlloc(GHND, radio_info::kSize);
-        RadioInfo r{};
-        radio_info::sign(r);
-        r.image_marker = radio_info::kBitmapMarker;
-        r.gamma = 100;
-        std::memcpy(GlobalLock(record), &r, sizeof r);
-        GlobalUnlock(record);
-    }
+    Fixture() { TIFFSetWarningHandler(nullptr); }
     std::string radfiles_path() const { return folder + "RADFILES.TIF"; }
     std::string libtiff_path() const { return (linux_folder / "LIBTIFF.TIF").string(); }
     // Our file, under its Linux name, for libtiff to read.

@@ -56,34 +56,10 @@ int message_id_for(DWORD error) {
 // 0 when `from` was copied over `to`; else the error code of the file that
 // could not be opened (after its message), or 1 when the copy itself
 // failed. `to` keeps its content unless the copy is complete.
-int CopyArchiveFile(LPCSTR from, LPCSTR to) {
-    {
-        FileHandle test(CreateFile(from, GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!test.valid()) {
-            const DWORD error = GetLastError();
-            if (error != ERROR_ACCESS_DENIED) {
-                ShowTiffFileError(error, from);
-                return static_cast<int>(error);
-            }
-            // A read-only file: made writable, as its stub will replace it.
-            const DWORD attributes = GetFileAttributes(from);
-            if (attributes != INVALID_FILE_ATTRIBUTES)
-                SetFileAttributes(from, attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-        }
-    }
-    DWORD error = NO_ERROR;
-    switch (CopyThroughTemporary(from, to, error)) {
-    case CopyOutcome::Copied:
-        return 0;
-    case CopyOutcome::DestinationRefused:
-        ShowTiffFileError(error, to);
-        return static_cast<int>(error);
-    case CopyOutcome::CopyFailed:
-        break;
-    }
-    return 1;
+int CopyArchiveFileWithMessages(LPCSTR from, LPCSTR to) {
+    const ArchiveCopy copy = CopyArchiveFile(from, to);
+    if (copy.refused) ShowTiffFileError(static_cast<DWORD>(copy.result), copy.refused);
+    return copy.result;
 }
 
 // What a stub keeps of the file it replaces.
@@ -108,62 +84,35 @@ int read_stub_source(LPCSTR path, StubSource& out) {
     return 1;
 }
 
-// The thumbnail's rows without their padding.
-std::vector<std::uint8_t> packed_rows(const PixelBlock& b) {
-    const std::size_t row = std::size_t(b.width) * b.samples;
-    const std::size_t stride = (row + 3) & ~std::size_t(3);
-    std::vector<std::uint8_t> out(row * b.height);
-    for (unsigned y = 0; y < b.height; ++y)
-        std::copy_n(b.data.begin() + std::ptrdiff_t(y * stride), row,
-                    out.begin() + std::ptrdiff_t(y * row));
-    return out;
-}
-
 // Replaces the local file by its stub, keeping its times; a read-only file
 // is made writable first. On failure the file stays whole.
 int write_stub(LPCSTR path, const std::vector<std::uint8_t>& stub, const FileTimes& times) {
-    const DWORD attributes = GetFileAttributes(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributes(path, attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    WriteStep failed;
-    if (!WriteWholeFile(path, stub, failed, &times)) {
+    ClearReadOnly(path);
+    if (!WriteWholeFile(path, stub, &times)) {
         ShowTiffFileError(GetLastError(), path);
         return 0;
     }
     return 1;
 }
 
-Record32 oem_model(const RadioInfo& r) {
-    Record32 model = MakeModelRecord(r);
-    ToOem(model.data(), model.size());
-    return model;
-}
-
-int MakeArchiveStub(LPCSTR local, LPCSTR archive) {
+// The stub that replaces the local file: grey, naming the archive copy, or
+// colour, naming the file itself. -1 when the file cannot be read or its
+// thumbnail is not of the stub's kind (a grey stub holds a grey thumbnail).
+int make_stub(LPCSTR local, LPCSTR archive, bool colour) {
     StubSource s;
     const int read = read_stub_source(local, s);
     if (read != 1) return read;
-    // A grey stub holds a grey thumbnail.
-    if (s.thumb.samples != 1 || s.record.width == 0 || s.record.height == 0) return -1;
-    const std::vector<std::uint8_t> pixels = packed_rows(s.thumb);
+    const bool fits = colour ? s.thumb.samples == 3 && s.thumb.width != 0 && s.thumb.height != 0
+                             : s.thumb.samples == 1 && s.record.width != 0 && s.record.height != 0;
+    if (!fits) return -1;
+    const std::vector<std::uint8_t> pixels = UnpaddedRows(s.thumb);
+    const StubThumbnail thumb{pixels, s.thumb.width, s.thumb.height};
+    const Record32 model = OemModelRecord(s.record);
     std::vector<std::uint8_t> stub;
-    if (!BuildGreyStub(archive, oem_model(s.record), MakeStubMakeRecord(s.record),
-                       {pixels, s.thumb.width, s.thumb.height}, stub))
-        return -1;
-    return write_stub(local, stub, s.times);
-}
-
-int MakeColourArchiveStub(LPCSTR local) {
-    StubSource s;
-    const int read = read_stub_source(local, s);
-    if (read != 1) return read;
-    if (s.thumb.samples != 3 || s.thumb.width == 0 || s.thumb.height == 0) return -1;
-    const std::vector<std::uint8_t> pixels = packed_rows(s.thumb);
-    std::vector<std::uint8_t> stub;
-    if (!BuildColourStub(local, oem_model(s.record), MakeColourStubMakeRecord(s.record),
-                         {pixels, s.thumb.width, s.thumb.height}, stub))
-        return -1;
-    return write_stub(local, stub, s.times);
+    const bool built =
+        colour ? BuildColourStub(local, model, MakeColourStubMakeRecord(s.record), thumb, stub)
+               : BuildGreyStub(archive, model, MakeStubMakeRecord(s.record), thumb, stub);
+    return built ? write_stub(local, stub, s.times) : -1;
 }
 
 } // namespace
@@ -179,13 +128,13 @@ int ArchiveFileTif(LPCSTR path, LPCSTR archivePath, int reduce, int mode) {
             if (ReadTiffMakeRecord(source, make) && IsStubMakeRecord(make)) return 0;
         }
     }
-    if (CopyArchiveFile(path, archivePath) != 0) return 0;
+    if (CopyArchiveFileWithMessages(path, archivePath) != 0) return 0;
     if (!reduce) return 1;
-    return mode == 0 ? MakeArchiveStub(path, archivePath) : MakeColourArchiveStub(path);
+    return make_stub(path, archivePath, mode != 0);
 }
 
 int RestoreArchiveFileTif(LPCSTR fromPath, LPCSTR toPath) {
-    return CopyArchiveFile(fromPath, toPath);
+    return CopyArchiveFileWithMessages(fromPath, toPath);
 }
 
 void ShowTiffFileError(DWORD error, LPCSTR path) {

@@ -7,18 +7,10 @@
 #include "file_exports.h"
 #include "frame_routines.h"
 #include "global_block.h"
+#include "image_sources.h"
 #include "packed_dib.h"
 
 namespace radfiles {
-
-namespace {
-
-int write_file(LPCSTR path, const std::vector<std::uint8_t>& bytes) {
-    WriteStep failed;
-    return WriteWholeFile(path, bytes, failed) ? 1 : 0;
-}
-
-} // namespace
 
 int WriteDibAsTiff(LPCSTR path, HGLOBAL dib) {
     LockedBlock block(dib);
@@ -31,22 +23,16 @@ int WriteDibAsTiff(LPCSTR path, HGLOBAL dib) {
     std::vector<std::uint8_t> file;
     switch (h.biBitCount) {
     case 1:
-        return BuildBilevelTiff(h, rows, file) ? write_file(path, file) : 0;
+        return BuildBilevelTiff(h, rows, file) && WriteWholeFile(path, file) ? 1 : 0;
     case 8: {
         if (IsPcxPath(path) || IsGifPath(path)) return 0;
         const RadioInfo record = DefaultDibRecord(h);
-        return BuildGreyDibRadio(path, h, rows, record, file) ? write_file(path, file) : 0;
+        return BuildGreyDibRadio(path, h, rows, record, file) && WriteWholeFile(path, file) ? 1 : 0;
     }
     case 24: {
         RadioInfo record = DefaultDibRecord(h);
         if (h.biWidth > 0xFFFF || rows.rows > 0xFFFF) return 0;
-        StillPixels px;
-        px.bytes = rows.bytes;
-        px.stride = rows.stride;
-        px.rows = rows.rows;
-        px.from_bitmap = true;
-        px.bottom_up = rows.bottom_up;
-        return WriteStillFile(path, record, px);
+        return WriteStillFile(path, record, BitmapStillRows(rows));
     }
     default:
         return 0;

@@ -90,9 +90,9 @@ bool SetFileTimes(HANDLE file, const FileTimes& t) {
     return SetFileTime(file, &t.created, &t.accessed, &t.written) != 0;
 }
 
-bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, WriteStep& failed,
-                    const FileTimes* times) {
-    failed = WriteStep::Create;
+bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, const FileTimes* times,
+                    WriteStep* failed) {
+    if (failed) *failed = WriteStep::Create;
     std::string folder = FolderOf(path);
     char temp[MAX_PATH + 16];
     if (!GetTempFileName(folder.empty() ? "." : folder.c_str(), "zrf", 0, temp)) return false;
@@ -106,7 +106,7 @@ bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, WriteStep&
         file.close();
         DeleteFile(temp);
         SetLastError(error);
-        failed = step;
+        if (failed) *failed = step;
         return false;
     };
     if (!file.valid()) return give_up(WriteStep::Create);
@@ -128,6 +128,27 @@ bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, WriteStep&
     if (!file.close()) return give_up(WriteStep::Write);
     if (!MoveFileEx(temp, path, MOVEFILE_REPLACE_EXISTING)) return give_up(WriteStep::Replace);
     return true;
+}
+
+void ClearReadOnly(LPCSTR path) {
+    const DWORD attributes = GetFileAttributes(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributes(path, attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+}
+
+HANDLE OpenForUpdate(LPCSTR path) {
+    ClearReadOnly(path);
+    return CreateFile(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool WriteAt(HANDLE file, std::uint64_t at, std::span<const std::uint8_t> bytes) {
+    LARGE_INTEGER pos;
+    pos.QuadPart = static_cast<LONGLONG>(at);
+    DWORD wrote = 0;
+    return SetFilePointerEx(file, pos, nullptr, FILE_BEGIN) &&
+           WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
+           wrote == bytes.size();
 }
 
 namespace {
@@ -174,6 +195,29 @@ CopyOutcome CopyThroughTemporary(LPCSTR from, LPCSTR to, DWORD& error) {
         return CopyOutcome::CopyFailed;
     }
     return CopyOutcome::Copied;
+}
+
+ArchiveCopy CopyArchiveFile(LPCSTR from, LPCSTR to) {
+    {
+        FileHandle test(CreateFile(from, GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!test.valid()) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_ACCESS_DENIED) return {static_cast<int>(error), from};
+            ClearReadOnly(from);
+        }
+    }
+    DWORD error = NO_ERROR;
+    switch (CopyThroughTemporary(from, to, error)) {
+    case CopyOutcome::Copied:
+        return {0, nullptr};
+    case CopyOutcome::DestinationRefused:
+        return {static_cast<int>(error), to};
+    case CopyOutcome::CopyFailed:
+        break;
+    }
+    return {1, nullptr};
 }
 
 } // namespace radfiles

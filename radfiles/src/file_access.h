@@ -82,9 +82,19 @@ enum class WriteStep { Create, Write, Replace };
 // temporary file in the same folder (created with up to 5 attempts), which
 // then replaces `path`, carrying `times` when given. On failure the
 // temporary file is removed, any older file under `path` is left as it was,
-// the last error tells why, and `failed` tells at which step.
-bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, WriteStep& failed,
-                    const FileTimes* times = nullptr);
+// the last error tells why, and `failed` (when given) at which step.
+bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes,
+                    const FileTimes* times = nullptr, WriteStep* failed = nullptr);
+
+// Clears the read-only attribute of a file that has it.
+void ClearReadOnly(LPCSTR path);
+
+// A stored file opened to be updated in place: reading and writing, shared
+// with nobody, its read-only attribute cleared first.
+HANDLE OpenForUpdate(LPCSTR path);
+
+// Writes the bytes at `at` in an open file; false unless all were written.
+bool WriteAt(HANDLE file, std::uint64_t at, std::span<const std::uint8_t> bytes);
 
 // The folder part of a Windows path, with its trailing separator ("" for a
 // bare name).
@@ -100,5 +110,16 @@ enum class CopyOutcome {
     CopyFailed,         // nothing changed at `to`
 };
 CopyOutcome CopyThroughTemporary(LPCSTR from, LPCSTR to, DWORD& error);
+
+// An archive copy or its restoring: `from` must open for writing (a
+// read-only `from` is made writable, since a stub may replace it), then is
+// copied over `to` through CopyThroughTemporary.
+struct ArchiveCopy {
+    // 0 when copied; else the error code of the file that could not be
+    // opened, or 1 when the copy itself failed (`to` kept as it was).
+    int result = 0;
+    LPCSTR refused = nullptr; // the file that could not be opened
+};
+ArchiveCopy CopyArchiveFile(LPCSTR from, LPCSTR to);
 
 } // namespace radfiles

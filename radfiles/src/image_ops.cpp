@@ -58,6 +58,13 @@ void BrightnessStretch(std::span<std::uint8_t> pixels, std::size_t stride, unsig
         pixels[i] = static_cast<std::uint8_t>(std::min(255u, pixels[i] * 255u / m));
 }
 
+void StretchSmallSensorImage(std::span<std::uint8_t> pixels, std::size_t stride, unsigned width,
+                             unsigned height) {
+    if (width != 80 && width != 160) return;
+    std::fill_n(pixels.begin(), std::min<std::size_t>(pixels.size(), 2 * stride), 0);
+    BrightnessStretch(pixels, stride, width, height, height / 20, width / 20);
+}
+
 std::vector<std::uint8_t> ResamplePixels(std::span<const std::uint8_t> source, unsigned sw,
                                          unsigned sh, unsigned width, unsigned height) {
     const std::size_t stride = (std::size_t(sw) + 3) & ~std::size_t(3);

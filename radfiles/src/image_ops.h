@@ -33,6 +33,12 @@ std::vector<std::uint8_t> TurnQuarterClockwise(std::span<const std::uint8_t> pix
 void BrightnessStretch(std::span<std::uint8_t> pixels, std::size_t stride, unsigned width,
                        unsigned height, unsigned top, unsigned left);
 
+// A main image from the small sensors, 80 or 160 pixels wide, is shown
+// with its first two rows blank and its brightness stretched (margins of a
+// twentieth); images of other widths stay as they are.
+void StretchSmallSensorImage(std::span<std::uint8_t> pixels, std::size_t stride, unsigned width,
+                             unsigned height);
+
 // Nearest-neighbour resampling to width x height bytes (rows not padded):
 // target (x, y) takes source (x * sw / width, y * sh / height); source rows
 // are sw rounded up to 4 bytes apart.

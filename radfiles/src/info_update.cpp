@@ -10,19 +10,8 @@
 namespace radfiles {
 
 Record32 MakeUpdateMakeRecord(const RadioInfo& r, bool full_record) {
-    Record32 m{};
-    const bool archived = r.archived != 0;
-    m[0] = archived ? 'A' : 'C';
-    m[1] = archived ? 'R' : '-';
-    m[2] = static_cast<std::uint8_t>(r.orientation | 0x80);
-    store_le16(m.data() + 3, static_cast<std::uint16_t>(r.gamma));
-    if (!archived && r.image_marker == radio_info::kBitmapMarker) {
-        m[5] = static_cast<std::uint8_t>(r.brightness);
-        m[6] = static_cast<std::uint8_t>(r.contrast);
-    }
-    m[7] = r.display_flags;
-    if (full_record) m[8] = r.level;
-    return m;
+    if (r.archived != 0) return MakeRecordOf(r, {'A', 'R', 0, false, full_record});
+    return MakeRadioMakeRecord(r, full_record);
 }
 
 void ResolutionFromPhysicalSize(std::uint32_t unit, unsigned pw, unsigned ph, std::uint32_t sw,
@@ -38,14 +27,8 @@ void ResolutionFromPhysicalSize(std::uint32_t unit, unsigned pw, unsigned ph, st
 bool PlanInfoUpdate(ByteSource& file, const RadioInfo& r, const Record32& model, bool full_record,
                     unsigned image_width, unsigned image_height, InfoUpdatePlan& plan) {
     plan = InfoUpdatePlan{};
-    std::uint8_t b[4];
-    if (file.read_at(4, b) != 4) return false;
-    const std::uint32_t ifd = load_le32(b);
-    if (file.read_at(ifd, std::span(b, 2)) != 2) return false;
-    const unsigned count = load_le16(b);
-    if (count > kMaxDirectoryEntries) return false;
-    std::vector<std::uint8_t> raw(std::size_t(count) * 12);
-    if (file.read_at(std::uint64_t(ifd) + 2, raw) != raw.size()) return false;
+    std::vector<TiffEntry> entries;
+    if (!ReadFirstDirectoryEntriesLe(file, entries)) return false;
 
     const std::uint64_t size = file.size();
     auto patch = [&](std::uint64_t at, std::span<const std::uint8_t> bytes) {
@@ -55,8 +38,7 @@ bool PlanInfoUpdate(ByteSource& file, const RadioInfo& r, const Record32& model,
     };
     std::uint32_t x_at = 0, y_at = 0, unit = 0;
     const Record32 make = MakeUpdateMakeRecord(r, full_record);
-    for (unsigned i = 0; i < count; ++i) {
-        const TiffEntry e = parse_entry_le(raw.data() + i * 12);
+    for (const TiffEntry& e : entries) {
         switch (e.tag) {
         case kTagModel:
             if (e.value32() != 0)

@@ -1,7 +1,6 @@
 // The information update of a stored radiograph or still: its Model and
 // Make records and resolution rewritten in place, and its date (the file's
 // last-write time) set from the record.
-#include <cstring>
 #include <string>
 
 #include "file_access.h"
@@ -15,15 +14,6 @@
 namespace radfiles {
 
 namespace {
-
-bool write_at(HANDLE file, std::uint64_t at, std::span<const std::uint8_t> bytes) {
-    LARGE_INTEGER pos;
-    pos.QuadPart = static_cast<LONGLONG>(at);
-    DWORD wrote = 0;
-    return SetFilePointerEx(file, pos, nullptr, FILE_BEGIN) &&
-           WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
-           wrote == bytes.size();
-}
 
 bool same_time(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
@@ -85,34 +75,24 @@ int UpdateRadioInfoFile(LPCSTR path, HGLOBAL radioInfo) {
         return 0;
     }
     if (IsPcxPath(path) || IsGifPath(path)) return 0;
-    const DWORD attributes = GetFileAttributes(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributes(path, attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
 
     FileTimes kept;
     InfoUpdatePlan plan;
     {
-        FileHandle file(CreateFile(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+        FileHandle file(OpenForUpdate(path));
         if (!file.valid() || !GetFileTimes(file.get(), kept)) return 0;
         FileSource source(file.get());
         unsigned image_width, image_height;
         DibPixelSize(HGLOBAL(r->working_image), image_width, image_height);
-        Record32 model = MakeModelRecord(*r);
-        ToOem(model.data(), model.size());
-        if (!PlanInfoUpdate(source, *r, model, r.full(), image_width, image_height, plan)) return 0;
+        if (!PlanInfoUpdate(source, *r, OemModelRecord(*r), r.full(), image_width, image_height,
+                            plan))
+            return 0;
         for (const FilePatch& p : plan.patches)
-            if (!write_at(file.get(), p.offset, p.bytes)) return 0;
+            if (!WriteAt(file.get(), p.offset, p.bytes)) return 0;
         if (!file.close()) return 0;
     }
 
-    // The radiograph's date is the file's last-write time: the record's date
-    // at the time of day the file had.
-    char date[11];
-    std::memcpy(date, r->date, 10);
-    date[10] = '\0';
-    FileTimes dated = kept;
-    DateFromText(kept.written, date, dated.written);
+    const FileTimes dated = WithRecordDate(kept, *r);
     set_times(path, dated);
     FILETIME now_written{};
     {

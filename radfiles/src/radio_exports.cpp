@@ -1,7 +1,6 @@
 // The exports of the radiograph file library and their dispatch by the
 // path's extension: ".TIF" files are answered here, ".JPG" files by the
 // outside JPEG library under the same ordinal.
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,8 +9,8 @@
 #include "frame_routines.h"
 #include "global_block.h"
 #include "image_ops.h"
+#include "image_sources.h"
 #include "outside_libraries.h"
-#include "packed_dib.h"
 #include "radfiles/outside_entries.h"
 #include "radfiles/radfiles.h"
 #include "radio_info_reader.h"
@@ -30,6 +29,14 @@ namespace {
 template <class Proc>
 Proc jpeg(int ordinal) {
     return reinterpret_cast<Proc>(JpegEntry(ordinal));
+}
+
+// What the JPEG library's entry answers, as `Result`; `absent` when the
+// library or its entry is missing.
+template <class Proc, class Result, class... Args>
+Result call_jpeg(int ordinal, Result absent, Args... args) {
+    const Proc entry = jpeg<Proc>(ordinal);
+    return entry ? static_cast<Result>(entry(args...)) : absent;
 }
 
 // Strips of JPEG-compressed TIFF files, decoded by the JPEG library from
@@ -87,8 +94,7 @@ int WriteMainRadio(LPCSTR path, const RadioTiffSource& pixels, RadioInfo& r, boo
     src.document_name = path;
     src.width = static_cast<unsigned>(w);
     src.height = static_cast<unsigned>(h);
-    src.model = MakeModelRecord(r);
-    ToOem(src.model.data(), src.model.size());
+    src.model = OemModelRecord(r);
     src.make = MakeRadioMakeRecord(r, full_record);
     Drawings drawings = CollectDrawings(r);
     src.drawing_count = drawings.count;
@@ -96,8 +102,7 @@ int WriteMainRadio(LPCSTR path, const RadioTiffSource& pixels, RadioInfo& r, boo
 
     std::vector<std::uint8_t> file;
     if (!BuildRadioTiff(src, file)) return 0;
-    WriteStep failed;
-    if (!WriteWholeFile(path, file, failed)) {
+    if (!WriteWholeFile(path, file)) {
         ShowSystemError(GetLastError());
         return 0;
     }
@@ -108,32 +113,13 @@ int SaveMainRadioTif(LPCSTR path, HGLOBAL hRadioInfo, HGLOBAL hImage) {
     RecordCopy r(hRadioInfo);
     if (!r) return 0;
     LockedBlock image(hImage);
-    if (!image) return 0;
+    GreyImageRows rows;
+    if (!image || !GreyRowsOfImage(*r, image, rows)) return 0;
     RadioTiffSource src;
-    if (r->image_marker == radio_info::kBitmapMarker) {
-        // An 8-bit packed bitmap: its pixels follow the header and its colour
-        // table; rows bottom-up unless the height is negative.
-        if (image.size() < sizeof(BITMAPINFOHEADER)) return 0;
-        BITMAPINFOHEADER hdr;
-        std::memcpy(&hdr, image.data(), sizeof hdr);
-        if (!packed_dib::is_valid(hdr, image.size()) || hdr.biBitCount != 8) return 0;
-        const std::uint64_t height = packed_dib::abs_height(hdr);
-        if (hdr.biWidth > 0x7FFC || height > 0x7FFF) return 0;
-        r->width = static_cast<std::uint16_t>(stride_of(static_cast<unsigned>(hdr.biWidth)));
-        r->height = static_cast<std::uint16_t>(height);
-        src.pixels =
-            std::span(image.data() + packed_dib::bits_offset(hdr), packed_dib::image_size(hdr));
-        src.bottom_up = hdr.biHeight > 0;
-        auto dpi = [](LONG per_metre) {
-            return static_cast<std::uint32_t>((std::max<std::int64_t>(per_metre, 0) * 254 + 127) /
-                                              10000);
-        };
-        src.xdpi = dpi(hdr.biXPelsPerMeter);
-        src.ydpi = dpi(hdr.biYPelsPerMeter);
-    } else {
-        // Raw rows, top first, padded to 4 bytes, as many as the record says.
-        src.pixels = image.bytes();
-    }
+    src.pixels = rows.rows;
+    src.bottom_up = rows.bottom_up;
+    src.xdpi = rows.xdpi;
+    src.ydpi = rows.ydpi;
     if (r->width == 0 || r->height == 0) return 0;
     return WriteMainRadio(path, src, *r, r.full());
 }
@@ -198,15 +184,6 @@ HGLOBAL ResampleRadio(LPCSTR path, WORD width, WORD height) {
     return target.empty() ? nullptr : NewBlock(target);
 }
 
-HGLOBAL GetSmallRadioTif(LPCSTR path, WORD* width, WORD* height) {
-    FileHandle file(OpenForReading(path));
-    if (!file.valid()) return nullptr;
-    FileSource source(file.get());
-    PixelBlock b;
-    if (!ReadSmallRadio(source, b)) return nullptr;
-    return NewPixelBlock(b, width, height);
-}
-
 HGLOBAL ReadTiffToDibFile(LPCSTR path) {
     FileHandle file(OpenForReading(path));
     if (!file.valid()) return nullptr;
@@ -235,28 +212,21 @@ using namespace radfiles;
 
 HGLOBAL WINAPI TIFFGetRadioFormat(LPCSTR path, WORD width, WORD height) {
     if (IsTifPath(path)) return ResampleRadio(path, width, height);
-    if (IsJpgPath(path)) {
-        auto entry = jpeg<outside::GetRadioFormatProc>(2);
-        return entry ? entry(path, width, height) : nullptr;
-    }
+    if (IsJpgPath(path))
+        return call_jpeg<outside::GetRadioFormatProc, HGLOBAL>(2, nullptr, path, width, height);
     return nullptr;
 }
 
 int WINAPI TIFFUpdateInfoRadios(LPCSTR path, HGLOBAL radioInfo) {
     if (IsTifPath(path)) return UpdateRadioInfoFile(path, radioInfo);
-    if (IsJpgPath(path)) {
-        auto entry = jpeg<outside::RecordProc>(3);
-        return entry ? entry(path, radioInfo) : 0;
-    }
+    if (IsJpgPath(path)) return call_jpeg<outside::RecordProc, int>(3, 0, path, radioInfo);
     return 0;
 }
 
 int WINAPI TIFFSaveMainRadio(LPCSTR path, HGLOBAL radioInfo, HGLOBAL image) {
     if (IsTifPath(path)) return SaveMainRadioTif(path, radioInfo, image);
-    if (IsJpgPath(path)) {
-        auto entry = jpeg<outside::SaveMainRadioProc>(4);
-        return entry ? entry(path, radioInfo, image) : 0;
-    }
+    if (IsJpgPath(path))
+        return call_jpeg<outside::SaveMainRadioProc, int>(4, 0, path, radioInfo, image);
     return 0;
 }
 
@@ -264,10 +234,7 @@ int WINAPI TIFFGetInfoRadios(LPCSTR path, HGLOBAL radioInfo) {
     if (IsTifPath(path)) return GetInfoRadiosTif(path, radioInfo);
     if (IsPcxPath(path)) return ReadPcxInfo(path, radioInfo);
     if (IsGifPath(path)) return ReadGifInfo(path, radioInfo);
-    if (IsJpgPath(path)) {
-        auto entry = jpeg<outside::RecordProc>(5);
-        return entry ? entry(path, radioInfo) : 0;
-    }
+    if (IsJpgPath(path)) return call_jpeg<outside::RecordProc, int>(5, 0, path, radioInfo);
     return 0;
 }
 
@@ -279,10 +246,8 @@ HGLOBAL WINAPI TIFFGetMainRadio(LPCSTR path, WORD* width, WORD* height) {
         stand_up(b);
         return NewPixelBlock(b, width, height);
     }
-    if (IsJpgPath(path)) {
-        auto entry = jpeg<outside::GetPixelsProc>(6);
-        return entry ? entry(path, width, height) : nullptr;
-    }
+    if (IsJpgPath(path))
+        return call_jpeg<outside::GetPixelsProc, HGLOBAL>(6, nullptr, path, width, height);
     return nullptr;
 }
 
@@ -292,11 +257,9 @@ HGLOBAL WINAPI TIFFGetSmallRadio(LPCSTR path, WORD* width, WORD* height) {
         if (height) *height = 100;
         return ResampleRadio(path, 80, 100);
     }
-    if (IsTifPath(path)) return GetSmallRadioTif(path, width, height);
-    if (IsJpgPath(path)) {
-        auto entry = jpeg<outside::GetPixelsProc>(7);
-        return entry ? entry(path, width, height) : nullptr;
-    }
+    if (IsTifPath(path)) return ReadPixelBlockFile(path, &ReadSmallRadio, width, height);
+    if (IsJpgPath(path))
+        return call_jpeg<outside::GetPixelsProc, HGLOBAL>(7, nullptr, path, width, height);
     return nullptr;
 }
 
@@ -304,10 +267,9 @@ int WINAPI TIFFArchiveFile(LPCSTR path, LPCSTR archivePath, int reduce, int mode
     NoCriticalErrorBoxes quiet;
     if (IsPcxPath(path) || IsGifPath(path)) return 0;
     if (IsTifPath(path)) return ArchiveFileTif(path, archivePath, reduce, mode);
-    if (IsJpgPath(path)) {
-        auto entry = jpeg<outside::ArchiveFileProc>(8);
-        return entry ? static_cast<std::int16_t>(entry(path, archivePath, reduce, mode)) : 0;
-    }
+    if (IsJpgPath(path))
+        return call_jpeg<outside::ArchiveFileProc, std::int16_t>(8, 0, path, archivePath, reduce,
+                                                                 mode);
     return 0;
 }
 
@@ -315,28 +277,22 @@ int WINAPI TIFFRestoreArchiveFile(LPCSTR fromPath, LPCSTR toPath) {
     NoCriticalErrorBoxes quiet;
     if (IsPcxPath(fromPath) || IsGifPath(fromPath)) return 1;
     if (IsTifPath(fromPath)) return RestoreArchiveFileTif(fromPath, toPath);
-    if (IsJpgPath(fromPath)) {
-        auto entry = jpeg<outside::RestoreArchiveFileProc>(9);
-        return entry ? static_cast<std::uint16_t>(entry(fromPath, toPath)) : 1;
-    }
+    if (IsJpgPath(fromPath))
+        return call_jpeg<outside::RestoreArchiveFileProc, std::uint16_t>(9, 1, fromPath, toPath);
     return 1;
 }
 
 int WINAPI TIFFSaveStvImage(LPCSTR path, HGLOBAL radioInfo, LPBYTE pixels) {
     if (IsTifPath(path)) return SaveStillTif(path, radioInfo, pixels);
-    if (IsJpgPath(path)) {
-        auto entry = jpeg<outside::SaveStvImageProc>(10);
-        return entry ? entry(path, radioInfo, pixels) : 0;
-    }
+    if (IsJpgPath(path))
+        return call_jpeg<outside::SaveStvImageProc, int>(10, 0, path, radioInfo, pixels);
     return 0;
 }
 
 HGLOBAL WINAPI TIFFGetStvImage(LPCSTR path, WORD* width, WORD* height) {
     if (IsTifPath(path)) return GetStillTif(path, width, height);
-    if (IsJpgPath(path)) {
-        auto entry = jpeg<outside::GetPixelsProc>(11);
-        return entry ? entry(path, width, height) : nullptr;
-    }
+    if (IsJpgPath(path))
+        return call_jpeg<outside::GetPixelsProc, HGLOBAL>(11, nullptr, path, width, height);
     return nullptr;
 }
 
@@ -348,8 +304,7 @@ const BYTE* WINAPI TIFFApplyGammaToLut(LPBYTE lut, int gamma) {
 
 HGLOBAL WINAPI TIFFGetGrayscaleDIB(LPCSTR path, int* a, int* b, int* c) {
     if (!IsJpgPath(path)) return nullptr;
-    auto entry = jpeg<outside::GetDibProc>(100);
-    return entry ? entry(path, a, b, c) : nullptr;
+    return call_jpeg<outside::GetDibProc, HGLOBAL>(100, nullptr, path, a, b, c);
 }
 
 int WINAPI TIFFSaveStvDibImage(LPCSTR path, HGLOBAL radioInfo, HGLOBAL dib) {
@@ -357,10 +312,8 @@ int WINAPI TIFFSaveStvDibImage(LPCSTR path, HGLOBAL radioInfo, HGLOBAL dib) {
     WORD bits;
     GetDibInfo(dib, &w, &h, &bits);
     if (bits != 24) return 0;
-    if (IsJpgPath(path)) {
-        auto entry = jpeg<outside::SaveStvDibImageProc>(102);
-        return entry ? entry(path, radioInfo, dib) : 0;
-    }
+    if (IsJpgPath(path))
+        return call_jpeg<outside::SaveStvDibImageProc, int>(102, 0, path, radioInfo, dib);
     if (IsTifPath(path)) return SaveStillDibTif(path, radioInfo, dib);
     return 0;
 }
@@ -372,9 +325,8 @@ int WINAPI TIFFWriteDIB(LPCSTR path, HGLOBAL dib) {
 HGLOBAL WINAPI TIFFReadToDIB(LPCSTR path) {
     if (IsGifPath(path) || IsPcxPath(path)) return ReadOldFormatDib(path);
     if (IsJpgPath(path)) {
-        auto entry = jpeg<outside::GetDibProc>(100);
         int a = 0, b = 0, c = 0;
-        return entry ? entry(path, &a, &b, &c) : nullptr;
+        return call_jpeg<outside::GetDibProc, HGLOBAL>(100, nullptr, path, &a, &b, &c);
     }
     if (IsTifPath(path)) return ReadTiffToDibFile(path);
     return nullptr;

@@ -25,11 +25,16 @@ std::uint8_t RadioKindForWidth(std::uint16_t width) {
 
 namespace {
 
-void take_make(ByteSource& file, const TiffEntry& e, RadioInfo& r, bool full_record) {
-    Record32 m{};
+// The Make record an entry points at: up to 32 bytes, the rest zero.
+bool read_make_record(ByteSource& file, const TiffEntry& e, Record32& m) {
+    m.fill(0);
     const std::size_t n = std::min<std::uint32_t>(e.count, 32);
-    if (file.read_at(e.value32(), std::span(m.data(), n)) != n) return;
-    ApplyMakeRecord(m, e.count, r, full_record);
+    return file.read_at(e.value32(), std::span(m.data(), n)) == n;
+}
+
+void take_make(ByteSource& file, const TiffEntry& e, RadioInfo& r, bool full_record) {
+    Record32 m;
+    if (read_make_record(file, e, m)) ApplyMakeRecord(m, e.count, r, full_record);
 }
 
 void take_model(ByteSource& file, const TiffEntry& e, RadioInfo& r, CodePageConverter oem_to_ansi) {
@@ -97,20 +102,12 @@ void ReadFreeDrawBlock(ByteSource& file, std::uint64_t at, std::uint64_t length,
 bool ReadRadioInfo(ByteSource& file, RadioInfo& r, bool full_record, CodePageConverter oem_to_ansi,
                    std::vector<std::vector<std::uint8_t>>& drawings) {
     if (!radio_info::has_signature(r)) return false;
-    std::uint8_t b[4];
-    if (file.read_at(4, b) != 4) return false;
-    const std::uint32_t ifd = load_le32(b);
-    if (file.read_at(ifd, std::span(b, 2)) != 2) return false;
-    const unsigned count = load_le16(b);
-    if (count < 1 || count > kMaxDirectoryEntries) return false;
-    std::vector<std::uint8_t> raw(std::size_t(count) * 12);
-    if (file.read_at(std::uint64_t(ifd) + 2, raw) != raw.size()) return false;
+    std::vector<TiffEntry> entries;
+    if (!ReadFirstDirectoryEntriesLe(file, entries) || entries.empty()) return false;
 
     bool rgb = false;
     const TiffEntry* free_offsets = nullptr;
     const TiffEntry* free_counts = nullptr;
-    std::vector<TiffEntry> entries(count);
-    for (unsigned i = 0; i < count; ++i) entries[i] = parse_entry_le(raw.data() + i * 12);
     for (const TiffEntry& e : entries) {
         switch (e.tag) {
         case kTagImageWidth:
@@ -151,19 +148,10 @@ bool ReadRadioInfo(ByteSource& file, RadioInfo& r, bool full_record, CodePageCon
 
 bool ReadTiffMakeRecord(ByteSource& file, Record32& make) {
     make.fill(0);
-    std::uint8_t b[4];
-    if (file.read_at(4, b) != 4) return false;
-    const std::uint32_t ifd = load_le32(b);
-    if (file.read_at(ifd, std::span(b, 2)) != 2) return false;
-    const unsigned count = load_le16(b);
-    if (count < 1 || count > kMaxDirectoryEntries) return false;
-    std::vector<std::uint8_t> raw(std::size_t(count) * 12);
-    if (file.read_at(std::uint64_t(ifd) + 2, raw) != raw.size()) return false;
-    for (unsigned i = 0; i < count; ++i) {
-        const TiffEntry e = parse_entry_le(raw.data() + i * 12);
-        if (e.tag != kTagMake || e.value32() == 0) continue;
-        const std::size_t n = std::min<std::uint32_t>(e.count, 32);
-        return file.read_at(e.value32(), std::span(make.data(), n)) == n;
+    std::vector<TiffEntry> entries;
+    if (!ReadFirstDirectoryEntriesLe(file, entries)) return false;
+    for (const TiffEntry& e : entries) {
+        if (e.tag == kTagMake && e.value32() != 0) return read_make_record(file, e, make);
     }
     return false;
 }

@@ -41,6 +41,16 @@ bool take_jpeg_pixels(JpegStripReader* jpeg, std::uint64_t position,
 
 } // namespace
 
+std::vector<std::uint8_t> UnpaddedRows(const PixelBlock& b) {
+    const std::size_t row = std::size_t(b.width) * b.samples;
+    const std::size_t stride = (row + 3) & ~std::size_t(3);
+    std::vector<std::uint8_t> out(row * b.height);
+    for (unsigned y = 0; y < b.height; ++y)
+        std::copy_n(b.data.begin() + std::ptrdiff_t(y * stride), row,
+                    out.begin() + std::ptrdiff_t(y * row));
+    return out;
+}
+
 bool ReadMainRadio(ByteSource& file, PixelBlock& out, JpegStripReader* jpeg,
                    const BlockAllocator* allocate) {
     TiffReadFields f;
@@ -49,8 +59,7 @@ bool ReadMainRadio(ByteSource& file, PixelBlock& out, JpegStripReader* jpeg,
     if (f.width == 0 || f.height == 0) return false;
     const unsigned width = f.width, height = f.height;
     const std::size_t stride = stride_of(width);
-    const StripPlan plan(f);
-    const std::uint64_t block_bytes = (plan.block_rows() + 1) * stride;
+    const std::uint64_t block_bytes = (StripPlan(f).block_rows() + 1) * stride;
     std::vector<std::uint8_t> own;
     std::span<std::uint8_t> block;
     if (allocate) {
@@ -61,42 +70,18 @@ bool ReadMainRadio(ByteSource& file, PixelBlock& out, JpegStripReader* jpeg,
     }
     if (block.size() < block_bytes) return false;
 
-    std::vector<std::uint8_t> coded, work;
-    if (f.strip_count > 1) {
-        std::vector<std::uint32_t> offsets, counts;
-        if (!ReadStripTables(file, f, offsets, counts)) return false;
-        for (unsigned k = 0; k < plan.strips; ++k) {
-            const unsigned rows = plan.rows(k);
-            if (rows == 0) continue;
-            if (f.compression == kCompressionNone) {
-                // Rows a short strip lacks stay black.
-                read_plain_rows(file, offsets[k], block, stride, plan.first_row(k), rows, width);
-            } else if (f.compression == kCompressionLzw) {
-                if (!read_lzw_strip(file, offsets[k], counts[k], rows, width, f.predictor, 1, coded,
-                                    work, block, stride, plan.first_row(k)))
-                    return false;
-            }
-        }
-        if (f.compression == kCompressionJpeg && !take_jpeg_pixels(jpeg, table_end(f), block))
-            return false;
-    } else if (f.compression == kCompressionNone) {
-        if (!read_plain_rows(file, f.strip_offsets, block, stride, 0, height, width)) return false;
-    } else if (f.compression == kCompressionLzw) {
-        if (!read_lzw_strip(file, f.strip_offsets, f.strip_byte_counts, height, width, f.predictor,
-                            1, coded, work, block, stride, 0))
-            return false;
-    } else if (f.compression == kCompressionJpeg) {
-        if (!take_jpeg_pixels(jpeg, f.jpeg_offset ? f.jpeg_offset : f.strip_offsets, block))
-            return false;
+    // Rows a short strip lacks stay black; a lone strip must be whole.
+    if (!ReadImageStrips(file, f, block, stride, width, 1, {.whole_single_strip = true}))
+        return false;
+    if (f.compression == kCompressionJpeg) {
+        const std::uint64_t at = f.strip_count > 1    ? table_end(f)
+                                 : f.jpeg_offset != 0 ? f.jpeg_offset
+                                                      : f.strip_offsets;
+        if (!take_jpeg_pixels(jpeg, at, block)) return false;
     }
 
     if (f.turned) TurnHalf(block, stride, height);
-    if (width == 80 || width == 160) {
-        // Small sensor images: the first two rows are blank and the
-        // brightness is stretched.
-        std::fill_n(block.begin(), std::min<std::size_t>(block.size(), 2 * stride), 0);
-        BrightnessStretch(block, stride, width, height, height / 20, width / 20);
-    }
+    StretchSmallSensorImage(block, stride, width, height);
     out.pixels = std::move(own);
     out.data = allocate ? block : std::span<std::uint8_t>(out.pixels);
     out.width = static_cast<unsigned>(stride);
@@ -118,40 +103,9 @@ bool ReadSmallRadio(ByteSource& file, PixelBlock& out) {
     // One spare row: a 160 x 199 image halves to 80 x 100.
     if (!make_block(block, (plan.block_rows() + 1) * stride)) return false;
 
-    std::vector<std::uint8_t> coded, work;
-    std::vector<std::uint32_t> offsets, counts;
-    if (plan.strips > 1) {
-        if (!ReadStripTables(file, f, offsets, counts)) return false;
-    } else {
-        offsets.assign(1, f.strip_offsets);
-        counts.assign(1, f.strip_byte_counts);
-    }
-    for (unsigned k = 0; k < plan.strips; ++k) {
-        const unsigned rows = plan.rows(k);
-        if (rows == 0) continue;
-        const std::uint64_t first = plan.first_row(k);
-        if (f.compression == kCompressionNone) {
-            if (!read_plain_rows(file, offsets[k], block, stride, first, rows, row) &&
-                plan.strips == 1)
-                return false;
-        } else if (f.compression == kCompressionLzw) {
-            if (!read_lzw_strip(file, offsets[k], counts[k], rows, row, f.predictor, samples, coded,
-                                work, block, stride, first))
-                return false;
-        } else if (f.compression == kCompressionPackBits) {
-            SourceCursor cursor(file);
-            cursor.seek(offsets[k]);
-            work.resize(row);
-            bool short_row = false;
-            for (unsigned r = 0; r < rows && !short_row; ++r) {
-                if (ReadPackBitsRow(cursor, work, f.compression, f.photometric) != row)
-                    short_row = true;
-                if (f.photometric != 3) place_rows(block, stride, first + r, work, row);
-            }
-            // A row that decodes short ends the reading; what was read is kept.
-            if (short_row) break;
-        }
-    }
+    if (!ReadImageStrips(file, f, block, stride, row, samples,
+                         {.whole_single_strip = true, .packbits = true}))
+        return false;
 
     const bool stretch = plan.strips == 1 && (width == 80 || width == 160);
     if (width == 160) {

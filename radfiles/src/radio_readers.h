@@ -40,6 +40,9 @@ struct PixelBlock {
     unsigned samples = 1; // bytes per pixel: 1 grey, 3 RGB
 };
 
+// The block's rows without their padding: width x samples bytes each.
+std::vector<std::uint8_t> UnpaddedRows(const PixelBlock& block);
+
 // The main image of a TIFF file, grey 8-bit: its width given back is the
 // padded row length. The image is turned by half a turn when its Make record
 // asks for it, and 80- or 160-pixel-wide sensor images are stretched in

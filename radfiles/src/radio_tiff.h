@@ -23,6 +23,17 @@ inline constexpr std::size_t kFreeDrawHeader = 18;           // signature and u1
 // (ANSI) code page; the caller converts bytes 0-31 to OEM for the file.
 Record32 MakeModelRecord(const RadioInfo& r);
 
+// What a Make record holds: two signature letters; a third byte, a letter
+// or (when 0) the orientation code with bit 7; the gamma; the brightness and
+// contrast (bitmap records only) when `adjustments`; the display flags; and
+// the level byte when `level`.
+struct MakeRecordLayout {
+    char first, second, third;
+    bool adjustments;
+    bool level;
+};
+Record32 MakeRecordOf(const RadioInfo& r, const MakeRecordLayout& layout);
+
 // The Make record of a grey radiograph: "C-", orientation code with bit 7,
 // gamma, brightness and contrast (bitmap records only), display flags, and
 // the level byte when the record block is a full 349 bytes.

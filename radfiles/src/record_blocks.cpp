@@ -95,6 +95,21 @@ void ToAnsi(std::uint8_t* bytes, std::size_t n) {
                   static_cast<DWORD>(n));
 }
 
+Record32 OemModelRecord(const RadioInfo& record) {
+    Record32 model = MakeModelRecord(record);
+    ToOem(model.data(), model.size());
+    return model;
+}
+
+FileTimes WithRecordDate(const FileTimes& times, const RadioInfo& record) {
+    char date[11];
+    std::memcpy(date, record.date, 10);
+    date[10] = '\0';
+    FileTimes dated = times;
+    DateFromText(times.written, date, dated.written);
+    return dated;
+}
+
 void DibPixelSize(HGLOBAL dib, unsigned& width, unsigned& height) {
     width = height = 0;
     LockedBlock b(dib);
@@ -134,6 +149,15 @@ HGLOBAL NewPixelBlock(const PixelBlock& b, WORD* width, WORD* height) {
         if (height) *height = static_cast<WORD>(b.height);
     }
     return h;
+}
+
+HGLOBAL ReadPixelBlockFile(LPCSTR path, PixelReader read, WORD* width, WORD* height) {
+    FileHandle file(OpenForReading(path));
+    if (!file.valid()) return nullptr;
+    FileSource source(file.get());
+    PixelBlock b;
+    if (!read(source, b)) return nullptr;
+    return NewPixelBlock(b, width, height);
 }
 
 } // namespace radfiles

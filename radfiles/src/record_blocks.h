@@ -7,9 +7,11 @@
 #include <span>
 #include <vector>
 
+#include "file_access.h"
 #include "global_block.h"
 #include "radio_info.h"
 #include "radio_readers.h"
+#include "radio_tiff.h"
 #include "win/types.h"
 
 namespace radfiles {
@@ -58,6 +60,15 @@ int AppendAnnotationObject(const BYTE* object, DWORD size, RadioInfo& record);
 void ToOem(std::uint8_t* bytes, std::size_t n);
 void ToAnsi(std::uint8_t* bytes, std::size_t n);
 
+// The Model record as files keep it: tooth digits, then the texts in the
+// OEM code page.
+Record32 OemModelRecord(const RadioInfo& record);
+
+// A stored file's times with the record's date ("DD/MM/YYYY") as the
+// last-write date, at the time of day the file had: a radiograph's date is
+// its file's. Times stay as they are for a record with no valid date.
+FileTimes WithRecordDate(const FileTimes& times, const RadioInfo& record);
+
 // The pixel size of a packed bitmap held by handle, 0 x 0 when there is
 // none or it cannot be read.
 void DibPixelSize(HGLOBAL dib, unsigned& width, unsigned& height);
@@ -86,5 +97,10 @@ class OutputBlock {
 // A new moveable block holding a reader's pixels, with their size given
 // back; 0 when it cannot be allocated.
 HGLOBAL NewPixelBlock(const PixelBlock& pixels, WORD* width, WORD* height);
+
+// What a pixel reader takes from the file at `path`, in a new block with
+// its size given back; 0 when the file cannot be opened or read.
+using PixelReader = bool (*)(ByteSource& file, PixelBlock& out);
+HGLOBAL ReadPixelBlockFile(LPCSTR path, PixelReader read, WORD* width, WORD* height);
 
 } // namespace radfiles

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "image_ops.h"
-#include "lzw_codec.h"
 #include "packbits.h"
+#include "radio_file_frame.h"
 #include "strip_reader.h"
 #include "tiff_directory.h"
 #include "tiff_writer.h"
@@ -20,12 +20,6 @@ constexpr std::uint16_t kPhotometricRgb = 2;
 const std::uint8_t* top_row(const StillPixels& p, unsigned y) {
     const unsigned stored = p.bottom_up ? p.rows - 1 - y : y;
     return p.bytes.data() + std::size_t(stored) * p.stride;
-}
-
-bool pixels_hold(const StillPixels& p, unsigned width, unsigned height) {
-    const std::uint64_t row = std::uint64_t(width) * 3;
-    return p.rows >= height && p.stride >= row &&
-           std::uint64_t(p.rows - 1) * p.stride + row <= p.bytes.size();
 }
 
 // Copies one row as red, green, blue.
@@ -92,18 +86,14 @@ void read_rgb565_rows(ByteSource& file, std::uint64_t at, unsigned width, unsign
 
 } // namespace
 
+bool StillPixelsHold(const StillPixels& p, unsigned width, unsigned height) {
+    const std::uint64_t row = std::uint64_t(width) * 3;
+    return p.rows >= height && p.stride >= row &&
+           std::uint64_t(p.rows - 1) * p.stride + row <= p.bytes.size();
+}
+
 Record32 MakeStillMakeRecord(const RadioInfo& r) {
-    Record32 m{};
-    m[0] = 'C';
-    m[1] = '-';
-    m[2] = 'I';
-    store_le16(m.data() + 3, static_cast<std::uint16_t>(r.gamma));
-    if (r.image_marker == radio_info::kBitmapMarker) {
-        m[5] = static_cast<std::uint8_t>(r.brightness);
-        m[6] = static_cast<std::uint8_t>(r.contrast);
-    }
-    m[7] = r.display_flags;
-    return m;
+    return MakeRecordOf(r, {'C', '-', 'I', true, false});
 }
 
 unsigned StillRowsPerStrip(unsigned width, unsigned height) {
@@ -113,7 +103,7 @@ unsigned StillRowsPerStrip(unsigned width, unsigned height) {
 
 void MakeStillThumbnail(const StillPixels& p, unsigned w, unsigned h,
                         std::span<std::uint8_t> thumb) {
-    if (thumb.size() < kStillThumbBytes || w == 0 || h == 0 || !pixels_hold(p, w, h)) return;
+    if (thumb.size() < kStillThumbBytes || w == 0 || h == 0 || !StillPixelsHold(p, w, h)) return;
     std::fill_n(thumb.begin(), kStillThumbBytes, 0);
     if (p.from_bitmap)
         fitted_thumbnail(p, w, h, thumb.data());
@@ -123,80 +113,31 @@ void MakeStillThumbnail(const StillPixels& p, unsigned w, unsigned h,
 
 bool BuildStillTiff(const StillSource& src, std::vector<std::uint8_t>& file) {
     const unsigned w = src.width, h = src.height;
-    if (w == 0 || h == 0 || !pixels_hold(src.pixels, w, h)) return false;
+    if (w == 0 || h == 0 || !StillPixelsHold(src.pixels, w, h)) return false;
     const std::size_t row = std::size_t(w) * 3;
     const unsigned rows = StillRowsPerStrip(w, h);
-    const unsigned strips = (h + rows - 1) / rows;
-    const auto L = static_cast<std::uint32_t>(src.document_name.size());
 
-    file.clear();
     file.reserve(row * h / 2 + kStillThumbBytes + 4096);
-    LeWriter out(file);
-    RadioIfd ifd = kRadioIfdTemplate;
-    out.u8('I');
-    out.u8('I');
-    out.u16(42);
-    out.u32(8);  // IFD0 offset
-    out.u16(20); // IFD0 entry count
-    const std::uint32_t entries_at = out.pos();
-    write_entries(out, ifd); // rewritten once the offsets are known
-    const std::uint32_t next_ifd_at = out.pos();
-    out.u32(0); // IFD1 offset, patched
-    const std::uint32_t name_at = out.pos();
-    out.text(src.document_name); // DocumentName, no terminating zero
-    const std::uint32_t model_at = out.pos();
-    out.bytes(src.model); // Model
-    const std::uint32_t make_at = out.pos();
-    out.bytes(src.make); // Make
-    const std::uint32_t bits_at = out.pos();
-    out.u16(8); // BitsPerSample, red
-    out.u16(8); // green
-    out.u16(8); // blue
-
-    std::vector<std::uint32_t> offsets(strips), lengths(strips);
-    std::vector<std::uint8_t> work(row * rows);
-    for (unsigned k = 0; k < strips; ++k) {
-        const unsigned first = k * rows;
-        const unsigned n = std::min(rows, h - first);
-        for (unsigned r = 0; r < n; ++r)
-            copy_rgb_row(src.pixels, first + r, w, work.data() + std::size_t(r) * row);
-        const std::size_t bytes = std::size_t(n) * row;
-        DifferenceRows(std::span(work.data(), bytes), row, 3);
-        const std::size_t at = file.size();
-        file.resize(at + lzw_encode_bound(bytes));
-        const std::uint32_t coded = LzwEncodeStrip(std::span(file.data() + at, file.size() - at),
-                                                   std::span(work.data(), bytes));
-        file.resize(at + coded);
-        offsets[k] = static_cast<std::uint32_t>(at);
-        lengths[k] = coded;
-    }
-    const std::uint32_t tables_at = out.pos();
-    for (std::uint32_t o : offsets) out.u32(o); // StripOffsets
-    for (std::uint32_t l : lengths) out.u32(l); // StripByteCounts
-
-    set_entry(ifd, kTagImageWidth, 1, w);
-    set_entry(ifd, kTagImageLength, 1, h);
-    set_entry(ifd, kTagBitsPerSample, 3, bits_at);
-    set_entry(ifd, kTagCompression, 1, 5);
-    set_entry(ifd, kTagPhotometric, 1, kPhotometricRgb);
-    set_entry(ifd, kTagDocumentName, L, name_at);
-    set_entry(ifd, kTagMake, 32, make_at);
-    set_entry(ifd, kTagModel, 32, model_at);
-    if (strips == 1) {
-        set_entry(ifd, kTagStripOffsets, 1, offsets[0]);
-        set_entry(ifd, kTagStripByteCounts, 1, lengths[0]);
-    } else {
-        set_entry(ifd, kTagStripOffsets, strips, tables_at);
-        set_entry(ifd, kTagStripByteCounts, strips, tables_at + 4 * strips);
-    }
-    set_entry(ifd, kTagSamplesPerPixel, 1, 3);
-    set_entry(ifd, kTagRowsPerStrip, 1, rows);
-    patch_entries(file, entries_at, ifd);
+    RadioFileFrame frame(file);
+    frame.records(src.document_name, src.model, src.make);
+    frame.rgb_bits_per_sample();
+    const StripTable strips = AppendDifferencedLzwStrips(
+        file, h, rows, row, 3, [&](unsigned first, unsigned n, std::span<std::uint8_t> strip) {
+            for (unsigned r = 0; r < n; ++r)
+                copy_rgb_row(src.pixels, first + r, w, strip.data() + std::size_t(r) * row);
+        });
+    frame.strip_tables(strips);
+    frame.set(kTagImageWidth, 1, w);
+    frame.set(kTagImageLength, 1, h);
+    frame.set(kTagCompression, 1, 5);
+    frame.set(kTagPhotometric, 1, kPhotometricRgb);
+    frame.set(kTagSamplesPerPixel, 1, 3);
+    frame.set(kTagRowsPerStrip, 1, rows);
+    frame.finish();
 
     // IFD1: the thumbnail, one uncompressed strip. Its entries keep the
     // order stills have always had (277 before 273).
-    const std::uint32_t P = out.pos();
-    out.patch_u32(next_ifd_at, P);
+    const std::uint32_t P = frame.link_second_directory();
     const IfdEntry thumb_ifd[7] = {
         {kTagNewSubfileType, kTypeLong, 1, 0},
         {kTagImageWidth, kTypeShort, 1, kStillThumbWidth},
@@ -206,12 +147,8 @@ bool BuildStillTiff(const StillSource& src, std::vector<std::uint8_t>& file) {
         {kTagSamplesPerPixel, kTypeShort, 1, 3},
         {kTagStripOffsets, kTypeLong, 1, P + 96},
     };
-    out.u16(7);
-    write_entries(out, thumb_ifd);
-    out.u32(0); // no further directory
-    out.u16(8); // BitsPerSample of the thumbnail
-    out.u16(8);
-    out.u16(8);
+    write_last_directory(frame.out(), thumb_ifd);
+    write_rgb_bits_per_sample(frame.out()); // the thumbnail's
     const std::size_t thumb_at = file.size();
     file.resize(thumb_at + kStillThumbBytes);
     MakeStillThumbnail(src.pixels, w, h, std::span(file.data() + thumb_at, kStillThumbBytes));
@@ -228,32 +165,10 @@ bool ReadStillImage(ByteSource& file, PixelBlock& out) {
     std::vector<std::uint8_t> block;
     if (!make_block(block, std::uint64_t(h) * stride)) return false;
 
-    const StripPlan plan(f);
-    std::vector<std::uint8_t> coded, work;
-    if (f.strip_count > 1) {
-        std::vector<std::uint32_t> offsets, counts;
-        if (!ReadStripTables(file, f, offsets, counts)) return false;
-        for (unsigned k = 0; k < plan.strips; ++k) {
-            const unsigned rows = plan.rows(k);
-            if (rows == 0) continue;
-            if (f.compression == kCompressionNone) {
-                read_plain_rows(file, offsets[k], block, stride, plan.first_row(k), rows, row);
-            } else if (f.compression == kCompressionLzw) {
-                if (!read_lzw_strip(file, offsets[k], counts[k], rows, row, f.predictor, 3, coded,
-                                    work, block, stride, plan.first_row(k)))
-                    return false;
-            }
-        }
-    } else if (f.compression == kCompressionNone) {
-        if (f.bits_per_sample == 16)
-            read_rgb565_rows(file, f.strip_offsets, w, h, block, stride);
-        else
-            read_plain_rows(file, f.strip_offsets, block, stride, 0, h, row);
-    } else if (f.compression == kCompressionLzw) {
-        if (!read_lzw_strip(file, f.strip_offsets, f.strip_byte_counts, h, row, f.predictor, 3,
-                            coded, work, block, stride, 0))
-            return false;
-    }
+    if (f.strip_count <= 1 && f.compression == kCompressionNone && f.bits_per_sample == 16)
+        read_rgb565_rows(file, f.strip_offsets, w, h, block, stride);
+    else if (!ReadImageStrips(file, f, block, stride, row, 3, {}))
+        return false;
     out.pixels = std::move(block);
     out.data = out.pixels;
     out.width = w;

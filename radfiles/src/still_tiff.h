@@ -31,6 +31,9 @@ struct StillPixels {
     bool bottom_up = false;
 };
 
+// True when the pixels hold `height` rows of 3 x `width` bytes.
+bool StillPixelsHold(const StillPixels& pixels, unsigned width, unsigned height);
+
 struct StillSource {
     std::string_view document_name; // the path as given, stored without a zero
     unsigned width = 0;

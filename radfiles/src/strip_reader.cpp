@@ -6,6 +6,7 @@
 
 #include "image_ops.h"
 #include "lzw_codec.h"
+#include "packbits.h"
 #include "tiff_writer.h"
 
 namespace radfiles {
@@ -28,6 +29,14 @@ unsigned StripPlan::rows(unsigned k) const {
 
 std::uint64_t StripPlan::block_rows() const {
     return std::max<std::uint64_t>(height, std::uint64_t(strips) * rows_per_strip);
+}
+
+bool ReadStripLocations(ByteSource& file, const TiffReadFields& f,
+                        std::vector<std::uint32_t>& offsets, std::vector<std::uint32_t>& counts) {
+    if (f.strip_count > 1) return ReadStripTables(file, f, offsets, counts);
+    offsets.assign(1, f.strip_offsets);
+    counts.assign(1, f.strip_byte_counts);
+    return true;
 }
 
 bool read_strip_bytes(ByteSource& file, std::uint32_t offset, std::uint32_t count,
@@ -79,6 +88,55 @@ bool read_lzw_strip(ByteSource& file, std::uint32_t offset, std::uint32_t count,
     work.assign(static_cast<std::size_t>(bytes), 0);
     decode_lzw_rows(coded, work, row_bytes, predictor, step);
     place_rows(block, stride, first, work, row_bytes);
+    return true;
+}
+
+namespace {
+
+// PackBits rows, one after the other from the strip's start; palette
+// indices are decoded but not kept. False when a row decodes short.
+bool read_packbits_rows(ByteSource& file, const TiffReadFields& f, std::uint32_t offset,
+                        unsigned rows, std::size_t row_bytes, std::vector<std::uint8_t>& work,
+                        std::span<std::uint8_t> block, std::size_t stride, std::uint64_t first) {
+    SourceCursor cursor(file);
+    cursor.seek(offset);
+    work.resize(row_bytes);
+    for (unsigned r = 0; r < rows; ++r) {
+        const bool whole = ReadPackBitsRow(cursor, work, f.compression, f.photometric) == row_bytes;
+        if (f.photometric != 3) place_rows(block, stride, first + r, work, row_bytes);
+        if (!whole) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadImageStrips(ByteSource& file, const TiffReadFields& f, std::span<std::uint8_t> block,
+                     std::size_t stride, std::size_t row_bytes, unsigned step,
+                     StripReadRules rules) {
+    const StripPlan plan(f);
+    std::vector<std::uint32_t> offsets, counts;
+    if (!ReadStripLocations(file, f, offsets, counts)) return false;
+    std::vector<std::uint8_t> coded, work;
+    for (unsigned k = 0; k < plan.strips; ++k) {
+        const unsigned rows = plan.rows(k);
+        if (rows == 0) continue;
+        const std::uint64_t first = plan.first_row(k);
+        if (f.compression == kCompressionNone) {
+            if (!read_plain_rows(file, offsets[k], block, stride, first, rows, row_bytes) &&
+                plan.strips == 1 && rules.whole_single_strip)
+                return false;
+        } else if (f.compression == kCompressionLzw) {
+            if (!read_lzw_strip(file, offsets[k], counts[k], rows, row_bytes, f.predictor, step,
+                                coded, work, block, stride, first))
+                return false;
+        } else if (f.compression == kCompressionPackBits && rules.packbits) {
+            // A row that decodes short ends the reading; what was read is kept.
+            if (!read_packbits_rows(file, f, offsets[k], rows, row_bytes, work, block, stride,
+                                    first))
+                break;
+        }
+    }
     return true;
 }
 

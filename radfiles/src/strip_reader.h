@@ -26,6 +26,12 @@ struct StripPlan {
     std::uint64_t block_rows() const;
 };
 
+// The strip offsets and byte counts: from the tables when the image has
+// several strips, else the directory's own values. False when a table
+// cannot be read whole.
+bool ReadStripLocations(ByteSource& file, const TiffReadFields& fields,
+                        std::vector<std::uint32_t>& offsets, std::vector<std::uint32_t>& counts);
+
 // Reads `count` bytes at `offset` whole into `buf`; false when they are not
 // all in the file.
 bool read_strip_bytes(ByteSource& file, std::uint32_t offset, std::uint32_t count,
@@ -56,5 +62,22 @@ bool read_lzw_strip(ByteSource& file, std::uint32_t offset, std::uint32_t count,
                     std::size_t row_bytes, std::uint32_t predictor, unsigned step,
                     std::vector<std::uint8_t>& coded, std::vector<std::uint8_t>& work,
                     std::span<std::uint8_t> block, std::size_t stride, std::uint64_t first);
+
+// How ReadImageStrips takes an image's strips.
+struct StripReadRules {
+    bool whole_single_strip = false; // a lone uncompressed strip that ends early fails
+    bool packbits = false;           // PackBits strips are decoded too
+};
+
+// Reads the rows of an uncompressed or LZW image, and of a PackBits one when
+// the rules say so, into the block from its top, `stride` bytes apart; each
+// row is `row_bytes` as stored, the predictor undone with `step` bytes per
+// pixel. Other compressions leave the block as it is. An uncompressed strip
+// that ends early keeps the rows before its end; a PackBits row that
+// decodes short ends the reading. False when the strip tables or an LZW
+// strip's bytes cannot be read.
+bool ReadImageStrips(ByteSource& file, const TiffReadFields& fields, std::span<std::uint8_t> block,
+                     std::size_t stride, std::size_t row_bytes, unsigned step,
+                     StripReadRules rules);
 
 } // namespace radfiles

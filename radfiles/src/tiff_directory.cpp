@@ -215,6 +215,17 @@ bool ReadTiffDirectory(ByteSource& file, TiffReadFields& f, bool thumbnail) {
     return true;
 }
 
+bool ReadFirstDirectoryEntriesLe(ByteSource& file, std::vector<TiffEntry>& entries) {
+    entries.clear();
+    std::uint8_t b[4];
+    if (file.read_at(4, b) != 4) return false;
+    const std::uint32_t ifd = load_le32(b);
+    if (file.read_at(ifd, std::span(b, 2)) != 2) return false;
+    const unsigned count = load_le16(b);
+    if (count > kMaxDirectoryEntries) return false;
+    return read_entries(file, std::uint64_t(ifd) + 2, count, false, entries);
+}
+
 bool ReadStripTables(ByteSource& file, const TiffReadFields& f, std::vector<std::uint32_t>& offsets,
                      std::vector<std::uint32_t>& counts) {
     FileNumbers numbers(file, f.big_endian);

@@ -42,6 +42,12 @@ struct TiffReadFields {
 // than 1 or more than 32 entries, or a short entry read.
 bool ReadTiffDirectory(ByteSource& file, TiffReadFields& fields, bool thumbnail);
 
+// The entries of the first directory of a file taken as little-endian,
+// whatever its header says, as the record readers and the update take
+// them. False on a short read or more than 32 entries; a directory of no
+// entries gives none.
+bool ReadFirstDirectoryEntriesLe(ByteSource& file, std::vector<TiffEntry>& entries);
+
 // The strip offsets and byte counts, one per strip (fields.strip_count of
 // each). False when a table cannot be read whole.
 bool ReadStripTables(ByteSource& file, const TiffReadFields& fields,

@@ -155,12 +155,7 @@ bool read_dib(ByteSource& file, JpegStripReader* jpeg, const BlockAllocator& all
     const StripPlan plan(f);
 
     std::vector<std::uint32_t> offsets, counts;
-    if (f.strip_count > 1) {
-        if (!ReadStripTables(file, f, offsets, counts)) return false;
-    } else {
-        offsets.assign(1, f.strip_offsets);
-        counts.assign(1, f.strip_byte_counts);
-    }
+    if (!ReadStripLocations(file, f, offsets, counts)) return false;
 
     std::vector<std::uint8_t> coded, decoded;
     if (f.compression == kCompressionNone || f.compression == kCompressionPackBits) {

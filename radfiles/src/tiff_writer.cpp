@@ -18,6 +18,13 @@ void entry_bytes(std::uint8_t* p, const IfdEntry& e) {
 
 } // namespace
 
+void write_header(LeWriter& w, std::uint32_t first_directory) {
+    w.u8('I');
+    w.u8('I');
+    w.u16(42);
+    w.u32(first_directory);
+}
+
 void write_entry(LeWriter& w, const IfdEntry& e) {
     std::uint8_t b[12];
     entry_bytes(b, e);
@@ -26,6 +33,23 @@ void write_entry(LeWriter& w, const IfdEntry& e) {
 
 void write_entries(LeWriter& w, std::span<const IfdEntry> entries) {
     for (const IfdEntry& e : entries) write_entry(w, e);
+}
+
+void write_last_directory(LeWriter& w, std::span<const IfdEntry> entries) {
+    w.u16(static_cast<std::uint16_t>(entries.size()));
+    write_entries(w, entries);
+    w.u32(0);
+}
+
+void write_resolutions(LeWriter& w, std::uint32_t x, std::uint32_t y) {
+    w.u32(x);
+    w.u32(1);
+    w.u32(y);
+    w.u32(1);
+}
+
+void write_rgb_bits_per_sample(LeWriter& w) {
+    for (int sample = 0; sample < 3; ++sample) w.u16(8);
 }
 
 void patch_entries(std::vector<std::uint8_t>& file, std::uint32_t at,

@@ -47,8 +47,17 @@ struct IfdEntry {
     std::uint32_t value;
 };
 
+// The little-endian header: "II", 42, the first directory's offset.
+void write_header(LeWriter& w, std::uint32_t first_directory);
 void write_entry(LeWriter& w, const IfdEntry& e);
 void write_entries(LeWriter& w, std::span<const IfdEntry> entries);
+// A directory with no directory after it: its entry count, the entries and
+// a zero offset.
+void write_last_directory(LeWriter& w, std::span<const IfdEntry> entries);
+// The XResolution and YResolution values, each a RATIONAL over 1.
+void write_resolutions(LeWriter& w, std::uint32_t x, std::uint32_t y);
+// The BitsPerSample values of an RGB image: 8, 8, 8.
+void write_rgb_bits_per_sample(LeWriter& w);
 // Rewrites the entries over the ones written at `at`.
 void patch_entries(std::vector<std::uint8_t>& file, std::uint32_t at,
                    std::span<const IfdEntry> entries);

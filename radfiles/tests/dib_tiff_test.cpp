@@ -116,11 +116,7 @@ TEST(DibTiff, BilevelFile) {
 
     const auto path = test::scratch_folder("bilevel") / "b.tif";
     test::write_file(path, f);
-    if (test::have_program("tiffinfo")) {
-        auto r = test::run({"tiffinfo", "-D", path.string()});
-        EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
-    }
+    EXPECT_TRUE(test::TiffinfoReads(path));
     test::Decoded d;
     if (!test::pil_decode(path, d)) GTEST_SKIP() << "Pillow missing";
     ASSERT_EQ(d.width, 70u);
@@ -208,11 +204,7 @@ TEST(DibTiff, OtherReadersDecodeTheGreyRadiograph) {
                                   DefaultDibRecord(header_of(dib)), f));
     const auto path = test::scratch_folder("grey-dib") / "g.tif";
     test::write_file(path, f);
-    if (test::have_program("tiffinfo")) {
-        auto r = test::run({"tiffinfo", "-D", path.string()});
-        EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
-    }
+    EXPECT_TRUE(test::TiffinfoReads(path));
     test::Decoded d;
     if (!test::pil_decode(path, d)) GTEST_SKIP() << "Pillow missing";
     ASSERT_EQ(d.width, 638u);

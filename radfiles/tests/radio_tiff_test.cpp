@@ -197,11 +197,7 @@ TEST(RadioTiffFiles, OtherReadersDecodeThePixels) {
         const auto path =
             dir / ("r" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".tif");
         test::write_file(path, build(c.width, c.height, px));
-        if (libtiff) {
-            auto r = test::run({"tiffinfo", "-D", path.string()});
-            EXPECT_EQ(r.status, 0) << r.output;
-            EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
-        }
+        EXPECT_TRUE(test::TiffinfoReads(path));
         if (pil) {
             test::Decoded d;
             ASSERT_TRUE(test::pil_decode(path, d)) << path;

@@ -16,12 +16,8 @@
 #include <vector>
 
 #include "jpeg_codec.h"
-#include "packed_dib.h"
 #include "radfiles/radfiles.h"
-#include "radio_info.h"
-#include "win/memory.h"
-#include "zw/module.h"
-#include "zw/paths.h"
+#include "synthetic_radiographs.h"
 
 namespace {
 
@@ -30,52 +26,23 @@ constexpr int kHeight = 1400;
 
 // A panoramic-like image: the arch's shading, teeth as bright bands, noise.
 std::vector<std::uint8_t> panoramic_pixels() {
-    std::vector<std::uint8_t> px(std::size_t(kWidth) * kHeight);
-    std::mt19937 rng(7);
     std::normal_distribution<double> noise(0, 4);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const double arch = 700 + 300 * std::cos((x - 1450) / 900.0);
-            double v = 50 + 60 * std::exp(-std::pow((y - arch) / 250.0, 2));
-            if (std::fabs(y - arch) < 180 && (x / 60) % 2 == 0) v += 70;
-            v += noise(rng);
-            px[std::size_t(y) * kWidth + x] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
-        }
-    return px;
+    return radfiles::bench::SyntheticImage(kWidth, kHeight, 7, [&](int x, int y, auto& rng) {
+        const double arch = 700 + 300 * std::cos((x - 1450) / 900.0);
+        double v = 50 + 60 * std::exp(-std::pow((y - arch) / 250.0, 2));
+        if (std::fabs(y - arch) < 180 && (x / 60) % 2 == 0) v += 70;
+        return v + noise(rng);
+    });
 }
 
 struct Fixture {
     std::vector<std::uint8_t> pixels = panoramic_pixels();
-    std::filesystem::path folder;
-    HGLOBAL dib = nullptr;
-    HGLOBAL record = nullptr;
+    std::filesystem::path folder = radfiles::bench::BenchFolder("PANOBENCH");
+    HGLOBAL dib = radfiles::bench::GreyBitmapBlock(pixels, kWidth, kHeight);
+    HGLOBAL record = radfiles::bench::BitmapRadioRecord();
     tjhandle compressor = tjInitCompress();
     tjhandle decompressor = tjInitDecompress();
 
-    Fixture() {
-        zw::attach_linked_modules();
-        folder = *zw::to_linux_path("C:\\");
-        folder /= "PANOBENCH";
-        std::filesystem::create_directories(folder);
-        BITMAPINFOHEADER hdr = packed_dib::make_header(kWidth, kHeight, 8);
-        dib = GlobalAlloc(GHND, packed_dib::total_size(hdr));
-        auto* p = static_cast<std::uint8_t*>(GlobalLock(dib));
-        std::memcpy(p, &hdr, sizeof hdr);
-        for (int i = 0; i < 256; ++i)
-            p[40 + 4 * i] = p[41 + 4 * i] = p[42 + 4 * i] = static_cast<std::uint8_t>(i);
-        std::uint8_t* bits = p + packed_dib::bits_offset(hdr);
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(bits + std::size_t(kHeight - 1 - y) * kWidth,
-                        pixels.data() + std::size_t(y) * kWidth, kWidth);
-        GlobalUnlock(dib);
-        record = GlobalAlloc(GHND, radio_info::kSize);
-        RadioInfo r{};
-        radio_info::sign(r);
-        r.image_marker = radio_info::kBitmapMarker;
-        r.gamma = 100;
-        std::memcpy(GlobalLock(record), &r, sizeof r);
-        GlobalUnlock(record);
-    }
     static std::string ours() { return "C:\\PANOBENCH\\OURS.JPG"; }
     std::string turbo() const { return (folder / "TURBO.JPG").string(); }
 };

@@ -27,6 +27,20 @@ struct EncodeSource {
     PixelLayout layout = PixelLayout::Grey;
 };
 
+// Rows `stride` bytes apart from `first`, `stored` of them, stored top row
+// first or, when `bottom_up`, bottom row first.
+inline EncodeSource StoredRows(const std::uint8_t* first, std::size_t stored, std::size_t stride,
+                               bool bottom_up, unsigned width, unsigned height,
+                               PixelLayout layout) {
+    EncodeSource s;
+    s.top = first + (bottom_up ? (stored - 1) * stride : 0);
+    s.step = bottom_up ? -static_cast<std::ptrdiff_t>(stride) : static_cast<std::ptrdiff_t>(stride);
+    s.width = width;
+    s.height = height;
+    s.layout = layout;
+    return s;
+}
+
 // The quality every file of the library is written with.
 inline constexpr int kQuality = 95;
 

@@ -66,12 +66,7 @@ bool ReadJpegMainRadio(std::span<const std::uint8_t> stream, PixelBlock& out,
     if (!Decode(stream, {PixelLayout::Grey, 4, 0, max_pixels, allocate}, d)) return false;
     const unsigned width = d.width;
     if (asks_half_turn(j)) radfiles::TurnHalf(d.rows, d.stride, d.height);
-    if (width == 80 || width == 160) {
-        // Small sensor images: the first two rows blank, the brightness
-        // stretched.
-        std::fill_n(d.rows.begin(), std::min<std::size_t>(d.rows.size(), 2 * d.stride), 0);
-        radfiles::BrightnessStretch(d.rows, d.stride, width, d.height, d.height / 20, width / 20);
-    }
+    radfiles::StretchSmallSensorImage(d.rows, d.stride, width, d.height);
     const auto stride = static_cast<unsigned>(d.stride);
     take(d, out, stride, 1);
     return true;

@@ -1,13 +1,10 @@
 // Colour stills stored as JPEG files, from the camera's RGB rows or from a
 // 24-bit packed bitmap, and read back as RGB rows.
-#include <cstring>
-
-#include "dib_tiff.h"
 #include "file_access.h"
 #include "image_ops.h"
+#include "image_sources.h"
 #include "jpeg_exports.h"
 #include "jpeg_radio.h"
-#include "packed_dib.h"
 #include "record_blocks.h"
 #include "still_tiff.h"
 
@@ -19,21 +16,13 @@ namespace {
 
 int write_still(LPCSTR path, RadioInfo& r, const StillPixels& px) {
     const unsigned w = r.width, h = r.height;
-    if (w == 0 || h == 0 || px.rows < h || px.stride < std::size_t(w) * 3 ||
-        std::uint64_t(px.rows - 1) * px.stride + std::uint64_t(w) * 3 > px.bytes.size())
-        return 0;
-    EncodeSource src;
-    const std::size_t top = px.bottom_up ? std::size_t(px.rows - 1) * px.stride : 0;
-    src.top = px.bytes.data() + top;
-    src.step = px.bottom_up ? -std::ptrdiff_t(px.stride) : std::ptrdiff_t(px.stride);
-    src.width = w;
-    src.height = h;
-    src.layout = px.from_bitmap ? PixelLayout::Bgr : PixelLayout::Rgb;
+    if (w == 0 || h == 0 || !StillPixelsHold(px, w, h)) return 0;
+    const EncodeSource src = StoredRows(px.bytes.data(), px.rows, px.stride, px.bottom_up, w, h,
+                                        px.from_bitmap ? PixelLayout::Bgr : PixelLayout::Rgb);
 
     RadioSegment s;
     s.still = true;
-    s.model = MakeModelRecord(r);
-    ToOem(s.model.data(), s.model.size());
+    s.model = OemModelRecord(r);
     s.make = MakeStillMakeRecord(r);
     s.document_name = path;
     s.thumb_width = kStillThumbWidth;
@@ -43,9 +32,7 @@ int write_still(LPCSTR path, RadioInfo& r, const StillPixels& px) {
     MakeStillThumbnail(px, w, h, s.thumbnail);
 
     std::vector<std::uint8_t> file;
-    if (!BuildRadioJpeg(src, s, 0, 0, file)) return 0;
-    WriteStep failed;
-    return WriteWholeFile(path, file, failed) ? 1 : 0;
+    return BuildRadioJpeg(src, s, 0, 0, file) && WriteWholeFile(path, file) ? 1 : 0;
 }
 
 } // namespace
@@ -53,28 +40,14 @@ int write_still(LPCSTR path, RadioInfo& r, const StillPixels& px) {
 int WINAPI JpgSaveStvImage(LPCSTR path, HGLOBAL radioInfo, LPBYTE pixels) {
     RecordCopy r(radioInfo);
     if (!r || !pixels) return 0;
-    const std::size_t stride = (std::size_t(r->width) * 3 + 3) & ~std::size_t(3);
-    StillPixels px;
-    px.bytes = std::span<const std::uint8_t>(pixels, stride * r->height);
-    px.stride = stride;
-    px.rows = r->height;
-    return write_still(path, *r, px);
+    return write_still(path, *r, CameraStillRows(*r, pixels));
 }
 
 int WINAPI JpgSaveStvDibImage(LPCSTR path, HGLOBAL radioInfo, HGLOBAL dib) {
     RecordCopy r(radioInfo);
     LockedBlock bitmap(dib);
-    if (!r || !bitmap || bitmap.size() < sizeof(BITMAPINFOHEADER)) return 0;
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, bitmap.data(), sizeof h);
-    if (!packed_dib::is_valid(h, bitmap.size()) || h.biBitCount != 24) return 0;
-    const DibRows rows = DibRowsOf(h, bitmap.bytes());
     StillPixels px;
-    px.bytes = rows.bytes;
-    px.stride = rows.stride;
-    px.rows = rows.rows;
-    px.from_bitmap = true;
-    px.bottom_up = rows.bottom_up;
+    if (!r || !bitmap || !BitmapStillRows(bitmap, px)) return 0;
     return write_still(path, *r, px);
 }
 

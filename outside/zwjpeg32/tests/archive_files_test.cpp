@@ -29,20 +29,6 @@ class JpegArchive : public ::testing::Test {
         remove_outside_libraries();
     }
     std::string local(const char* name) const { return folder_ + name; }
-    RadioInfo info(const std::string& p) {
-        HGLOBAL h = new_record();
-        EXPECT_NE(TIFFGetInfoRadios(p.c_str(), h), 0) << p;
-        RadioInfo r = read_record(h);
-        GlobalFree(h);
-        return r;
-    }
-    Bytes thumbnail(const std::string& p) {
-        WORD w, h;
-        HGLOBAL t = TIFFGetSmallRadio(p.c_str(), &w, &h);
-        Bytes b = block_bytes(t);
-        if (t) GlobalFree(t);
-        return b;
-    }
     std::string folder_;
     std::filesystem::path medium_;
 };
@@ -60,15 +46,15 @@ TEST_F(JpegArchive, PanoramicToStubAndBack) {
     const FILETIME written = filetime(2009, 4, 5, 6, 7, 8);
     set_times(p, filetime(2009, 1, 1, 0, 0, 0), written, written);
     const Bytes original = read_file(linux_path(p));
-    const Bytes thumb = thumbnail(p);
+    const Bytes thumb = stored_thumbnail(p);
 
     ASSERT_EQ(TIFFArchiveFile(p.c_str(), "R:\\001.JPG", 1, 0), 1);
     EXPECT_EQ(read_file(medium_ / "001.JPG"), original);
-    const RadioInfo stub = info(p);
+    const RadioInfo stub = stored_info(p);
     EXPECT_EQ(+stub.archived, 1u);
     EXPECT_EQ(+stub.width, 100) << "the stub is the 100 x 80 thumbnail";
     EXPECT_EQ(std::string(stub.tooth, 2), "11");
-    EXPECT_EQ(thumbnail(p), thumb);
+    EXPECT_EQ(stored_thumbnail(p), thumb);
     const FILETIME kept = write_time(p);
     EXPECT_EQ(CompareFileTime(&kept, &written), 0) << "the stub keeps the date";
     Decoded d;
@@ -79,7 +65,7 @@ TEST_F(JpegArchive, PanoramicToStubAndBack) {
     zw::drives::set_full('C', true);
     EXPECT_EQ(TIFFRestoreArchiveFile("R:\\001.JPG", p.c_str()), 1);
     zw::drives::set_full('C', false);
-    EXPECT_EQ(+info(p).archived, 1u) << "a failed restore leaves the stub whole";
+    EXPECT_EQ(+stored_info(p).archived, 1u) << "a failed restore leaves the stub whole";
     EXPECT_EQ(TIFFRestoreArchiveFile("R:\\001.JPG", p.c_str()), 0);
     EXPECT_EQ(read_file(linux_path(p)), original);
     EXPECT_EQ(TIFFRestoreArchiveFile("R:\\missing.JPG", p.c_str()), ERROR_FILE_NOT_FOUND);
@@ -96,14 +82,14 @@ TEST_F(JpegArchive, StillToColourStub) {
     HGLOBAL dib = make_rgb_dib(200, 150);
     const std::string p = local("IMG.JPG");
     ASSERT_EQ(TIFFSaveStvDibImage(p.c_str(), record, dib), 1);
-    const Bytes thumb = thumbnail(p);
+    const Bytes thumb = stored_thumbnail(p);
     EXPECT_EQ(TIFFArchiveFile(p.c_str(), "R:\\IMG.JPG", 1, 0), -1)
         << "no grey stub of a colour still";
     ASSERT_EQ(TIFFArchiveFile(p.c_str(), "R:\\IMG.JPG", 1, 1), 1);
-    const RadioInfo stub = info(p);
+    const RadioInfo stub = stored_info(p);
     EXPECT_EQ(+stub.archived, 1u);
     EXPECT_EQ(+stub.kind, radio_info::kKindVideoStill);
-    EXPECT_EQ(thumbnail(p), thumb);
+    EXPECT_EQ(stored_thumbnail(p), thumb);
     GlobalFree(record);
     GlobalFree(dib);
 }

@@ -57,13 +57,6 @@ class JpegRadiographs : public ::testing::Test {
         write_record(h, r);
         return h;
     }
-    RadioInfo info(const std::string& p) {
-        HGLOBAL h = new_record();
-        EXPECT_NE(TIFFGetInfoRadios(p.c_str(), h), 0) << p;
-        RadioInfo r = read_record(h);
-        GlobalFree(h);
-        return r;
-    }
     std::string folder_;
 };
 
@@ -73,8 +66,8 @@ TEST_F(JpegRadiographs, SameInformationAsTheTiffFile) {
     ASSERT_EQ(TIFFSaveMainRadio(path("001.TIF").c_str(), record, dib), 1);
     ASSERT_EQ(TIFFSaveMainRadio(path("001.JPG").c_str(), record, dib), 1);
     EXPECT_EQ(+read_record(record).width, 640) << "the padded width, as for TIFF files";
-    const RadioInfo t = info(path("001.TIF"));
-    const RadioInfo j = info(path("001.JPG"));
+    const RadioInfo t = stored_info(path("001.TIF"));
+    const RadioInfo j = stored_info(path("001.JPG"));
     EXPECT_EQ(+j.kind, +t.kind);
     EXPECT_EQ(+j.width, +t.width);
     EXPECT_EQ(+j.height, +t.height);
@@ -180,7 +173,7 @@ TEST_F(JpegRadiographs, UpdateRewritesTheRecordsInPlace) {
     std::size_t changed = 0;
     for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
     EXPECT_LE(changed, 32u + 32 + 4) << "the two records and the density only";
-    const RadioInfo back = info(path("003.JPG"));
+    const RadioInfo back = stored_info(path("003.JPG"));
     EXPECT_EQ(back.tooth[0], '4');
     EXPECT_EQ(+back.archived, 1u) << "an archived record keeps its mark";
     const SYSTEMTIME t = calendar(write_time(path("003.JPG")));

@@ -67,20 +67,6 @@ class Archive : public ::testing::Test {
         set_times(local(name), kCreated, kAccessed, kWritten);
         return local(name);
     }
-    RadioInfo info(const std::string& path) {
-        HGLOBAL h = new_record();
-        EXPECT_NE(TIFFGetInfoRadios(path.c_str(), h), 0) << path;
-        RadioInfo r = read_record(h);
-        GlobalFree(h);
-        return r;
-    }
-    Bytes thumbnail(const std::string& path) {
-        WORD w, h;
-        HGLOBAL t = TIFFGetSmallRadio(path.c_str(), &w, &h);
-        Bytes b = block_bytes(t);
-        if (t) GlobalFree(t);
-        return b;
-    }
     std::vector<std::string> texts() {
         std::vector<std::string> out;
         for (const auto& m : message_boxes()) out.push_back(m.text);
@@ -97,7 +83,7 @@ class Archive : public ::testing::Test {
 TEST_F(Archive, RadiographToArchiveStubAndBack) {
     const std::string p = radiograph("001.TIF");
     const Bytes original = read_file(linux_path(p));
-    const Bytes original_thumb = thumbnail(p);
+    const Bytes original_thumb = stored_thumbnail(p);
     ASSERT_EQ(TIFFArchiveFile(p.c_str(), archived("001.TIF").c_str(), 1, 0), 1);
     EXPECT_TRUE(message_boxes().empty());
     EXPECT_EQ(read_file(medium_ / "ARCH" / "001.TIF"), original);
@@ -110,7 +96,7 @@ TEST_F(Archive, RadiographToArchiveStubAndBack) {
     EXPECT_EQ(std::string(stub.begin() + 254, stub.begin() + 254 + archived("001.TIF").size()),
               archived("001.TIF"))
         << "it names its archive copy";
-    const RadioInfo r = info(p);
+    const RadioInfo r = stored_info(p);
     EXPECT_EQ(+r.archived, 1u);
     EXPECT_EQ(+r.width, 80);
     EXPECT_EQ(+r.kind, 0);
@@ -118,7 +104,7 @@ TEST_F(Archive, RadiographToArchiveStubAndBack) {
     EXPECT_EQ(+r.orientation, 2);
     EXPECT_EQ(+r.display_flags, 0x01);
     EXPECT_EQ(+r.level, 8);
-    EXPECT_EQ(thumbnail(p), original_thumb);
+    EXPECT_EQ(stored_thumbnail(p), original_thumb);
     HANDLE f =
         CreateFile(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     FILETIME c, a, w;
@@ -134,21 +120,21 @@ TEST_F(Archive, RadiographToArchiveStubAndBack) {
 
     ASSERT_EQ(TIFFRestoreArchiveFile(archived("001.TIF").c_str(), p.c_str()), 0);
     EXPECT_EQ(read_file(linux_path(p)), original);
-    EXPECT_EQ(+info(p).archived, 0u);
+    EXPECT_EQ(+stored_info(p).archived, 0u);
 }
 
 TEST_F(Archive, StillToColourStub) {
     const std::string p = still("IMAGE.TIF");
-    const Bytes thumb = thumbnail(p);
+    const Bytes thumb = stored_thumbnail(p);
     ASSERT_GE(thumb.size(), 420u * 100);
     ASSERT_EQ(TIFFArchiveFile(p.c_str(), archived("IMAGE.TIF").c_str(), 1, 1), 1);
     const Bytes stub = read_file(linux_path(p));
     EXPECT_EQ(std::string(stub.begin() + 254, stub.begin() + 254 + p.size()), p) << "its own path";
-    const RadioInfo r = info(p);
+    const RadioInfo r = stored_info(p);
     EXPECT_EQ(+r.archived, 1u);
     EXPECT_EQ(+r.kind, radio_info::kKindVideoStill);
     EXPECT_EQ(+r.width, 140);
-    EXPECT_EQ(thumbnail(p), thumb);
+    EXPECT_EQ(stored_thumbnail(p), thumb);
     EXPECT_EQ(TIFFArchiveFile(p.c_str(), archived("IMAGE.TIF").c_str(), 1, 1), 0)
         << "ARC: a stub too";
 }

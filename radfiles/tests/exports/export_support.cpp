@@ -7,6 +7,7 @@
 
 #include "outside_libraries.h"
 #include "packed_dib.h"
+#include "radfiles/radfiles.h"
 #include "win/files.h"
 #include "win/time.h"
 #include "zw/module.h"
@@ -158,6 +159,22 @@ HGLOBAL block_of(const Bytes& bytes) {
     std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
     GlobalUnlock(h);
     return h;
+}
+
+RadioInfo stored_info(const std::string& path) {
+    HGLOBAL h = new_record();
+    EXPECT_NE(TIFFGetInfoRadios(path.c_str(), h), 0) << path;
+    RadioInfo r = read_record(h);
+    GlobalFree(h);
+    return r;
+}
+
+Bytes stored_thumbnail(const std::string& path) {
+    WORD w, h;
+    HGLOBAL t = TIFFGetSmallRadio(path.c_str(), &w, &h);
+    Bytes b = block_bytes(t);
+    if (t) GlobalFree(t);
+    return b;
 }
 
 namespace {

@@ -47,6 +47,10 @@ SYSTEMTIME calendar(const FILETIME& t);
 Bytes block_bytes(HGLOBAL h);
 HGLOBAL block_of(const Bytes& bytes);
 
+// The record and the thumbnail of a stored file, read through the exports.
+RadioInfo stored_info(const std::string& windows_path);
+Bytes stored_thumbnail(const std::string& windows_path);
+
 // The outside libraries: copies of the tests' stand-ins placed in (or taken
 // out of) the program folder under their Windows names. The library keeps
 // a library it loaded until it is told to let go.

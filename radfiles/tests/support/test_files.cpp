@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -72,6 +73,14 @@ bool have_program(const std::string& name) {
     return false;
 }
 
+::testing::AssertionResult TiffinfoReads(const fs::path& file) {
+    if (!have_program("tiffinfo")) return ::testing::AssertionSuccess() << "no tiffinfo";
+    const CommandResult r = run({"tiffinfo", "-D", file.string()});
+    if (r.status == 0 && r.output.find("Error") == std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "tiffinfo: " << r.status << "\n" << r.output;
+}
+
 std::string python_with_pil() {
     static const std::string found = [] {
         for (const char* candidate : {"/usr/bin/python3", "python3"}) {
@@ -115,6 +124,25 @@ bool pil_indices(const fs::path& file, Decoded& out) {
 
 fs::path fixture(const std::string& name) {
     return fs::path(RADFILES_TEST_DIR) / "fixtures" / name;
+}
+
+::testing::AssertionResult SameAsWrittenFixture(const std::string& name, const Bytes& bytes) {
+    const fs::path path = fixture("written") / name;
+    if (std::getenv("RADFILES_WRITE_FIXTURES")) {
+        fs::create_directories(path.parent_path());
+        write_file(path, bytes);
+        return ::testing::AssertionSuccess() << "written " << path;
+    }
+    if (!fs::exists(path)) return ::testing::AssertionFailure() << "no fixture " << path;
+    const Bytes expected = read_file(path);
+    const std::size_t common = std::min(expected.size(), bytes.size());
+    const auto at =
+        std::mismatch(bytes.begin(), bytes.begin() + std::ptrdiff_t(common), expected.begin());
+    const auto first = static_cast<std::size_t>(at.first - bytes.begin());
+    if (first == common && expected.size() == bytes.size()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << name << ": " << bytes.size() << " bytes written, " << expected.size()
+           << " in the fixture; first difference at byte " << first;
 }
 
 } // namespace radfiles::test

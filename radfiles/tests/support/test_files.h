@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace radfiles::test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -26,6 +28,10 @@ CommandResult run(const std::vector<std::string>& argv);
 
 // True when the program is on the PATH (or an absolute path that exists).
 bool have_program(const std::string& name);
+
+// libtiff's `tiffinfo -D` reads the file without an error; passes when
+// tiffinfo is not installed.
+::testing::AssertionResult TiffinfoReads(const std::filesystem::path& file);
 
 // The Python interpreter that can import PIL, or empty.
 std::string python_with_pil();
@@ -49,6 +55,12 @@ bool pil_indices(const std::filesystem::path& file, Decoded& out);
 
 // A checked-in fixture (tests/fixtures, made by make_old_formats.sh).
 std::filesystem::path fixture(const std::string& name);
+
+// Compares a file the library wrote with its checked-in copy in
+// tests/fixtures/written, naming the first byte that differs. With
+// RADFILES_WRITE_FIXTURES set in the environment the copy is written
+// instead, which is how those files are made.
+::testing::AssertionResult SameAsWrittenFixture(const std::string& name, const Bytes& bytes);
 
 // Little-endian numbers of a file image, for layout checks.
 inline std::uint16_t le16(const Bytes& b, std::size_t at) {
