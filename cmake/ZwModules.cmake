@@ -16,10 +16,28 @@
 #     A program named <FILE>. It gets main() from zwwinmain, which calls the
 #     program's WinMain; a program that defines its own main() keeps it.
 #
+# Both link the standard controls (zwcontrols) and the desktop (zwdesktop)
+# when those targets exist, so every program has message boxes, dialogs
+# and the windows of the other processes without asking.
+#
 # Resource scripts are compiled by our resource compiler (tools/rc, target
 # zwrc) at build time; #include'd headers and picture files are tracked.
 
 set(ZW_MODULES_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# The platform libraries that every program and module links stay loaded
+# once loaded (-z nodelete): a module that is the first to bring in the
+# controls or the desktop must not take them away again when it is freed,
+# since they leave window procedures, hooks, callbacks and threads in the
+# libraries below them. Set once every folder has made its targets.
+function(_zw_platform_libraries_stay_loaded)
+  foreach(lib zwcore zwfiles zwmodules zwgdi zwwindows zwcontrols zwdesktop zwprinting)
+    if(TARGET ${lib})
+      set_property(TARGET ${lib} APPEND PROPERTY LINK_OPTIONS "LINKER:-z,nodelete")
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _zw_platform_libraries_stay_loaded)
 
 # Compiles resource scripts into one resource directory file.
 function(_zw_compile_resources target out_var)
@@ -97,6 +115,12 @@ function(_zw_module_common target kind)
   # library it is also the SONAME, so load-time links name the file itself.
   set_target_properties(${target} PROPERTIES OUTPUT_NAME "${M_FILE}" PREFIX "" SUFFIX "")
   target_link_libraries(${target} PUBLIC zwmodules ${M_LIBS})
+  # Every program and module has the standard controls (message boxes and
+  # dialogs are made of them) and the desktop shared with other processes.
+  # The names resolve when the build is generated, so the order in which
+  # the folders are added does not matter.
+  target_link_libraries(${target} PRIVATE $<TARGET_NAME_IF_EXISTS:zwcontrols>
+                        $<TARGET_NAME_IF_EXISTS:zwdesktop>)
   set_property(TARGET ${target} PROPERTY ZW_MODULE_FILE "${M_FILE}")
 endfunction()
 

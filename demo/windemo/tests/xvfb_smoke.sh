@@ -1,9 +1,17 @@
 #!/bin/sh
-# Starts windemo in real windows (SDL backend) under Xvfb, clicks its OK
-# button through the X server with xdotool, and checks the program's answer.
+# Starts a window program in real windows (SDL backend) under Xvfb, waits
+# for it to report where a button is ("<key> <x> <y>" on its output), clicks
+# there through the X server with xdotool, and checks how the program ended.
+#
+#   xvfb_smoke.sh <program> <key> <window title part> <exit code> <result|-> [args...]
+#
+# <result>: the text the program must write to the file given with
+# --result (added to its arguments); "-" when it writes none.
 # Skipped (exit 77) when Xvfb or xdotool is missing.
 set -u
-program=$1
+[ $# -ge 5 ] || { echo "usage: $0 program key title exit-code result|- [args...]"; exit 2; }
+program=$1 key=$2 title=$3 want_code=$4 want_result=$5
+shift 5
 here=$(cd "$(dirname "$0")" && pwd)
 # Sanitizer builds: the system libraries under SDL keep a few allocations.
 LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -12,23 +20,24 @@ command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run missing: skipped"; exit 
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool missing: skipped"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+[ "$want_result" = "-" ] || set -- "$@" --result "$work/result.txt"
 cat >"$work/inner.sh" <<'INNER'
 #!/bin/sh
 set -u
-program=$1
-work=$2
-ZENLA_DISPLAY=sdl "$program" --report --result "$work/result.txt" >"$work/report.txt" 2>"$work/stderr.txt" &
+program=$1 key=$2 title=$3 work=$4
+shift 4
+ZENLA_DISPLAY=sdl "$program" "$@" --report >"$work/report.txt" 2>"$work/stderr.txt" &
 pid=$!
 tries=0
-while ! grep -q '^ok ' "$work/report.txt" 2>/dev/null; do
+while ! grep -q "^$key " "$work/report.txt" 2>/dev/null; do
     tries=$((tries + 1))
     [ $tries -gt 100 ] && { echo "no report"; kill $pid; exit 1; }
     sleep 0.1
 done
-# The dialog's own X window must be up before the click.
-timeout 30 xdotool search --sync --onlyvisible --name "Zenla" >/dev/null || { echo "no window"; kill $pid; exit 1; }
+# The program's own X window must be up before the click.
+timeout 30 xdotool search --sync --onlyvisible --name "$title" >/dev/null || { echo "no window"; kill $pid; exit 1; }
 sleep 0.5
-set -- $(grep '^ok ' "$work/report.txt")
+set -- $(grep "^$key " "$work/report.txt")
 xdotool mousemove "$2" "$3"
 sleep 0.3
 xdotool click 1
@@ -42,8 +51,12 @@ wait $pid
 echo $? >"$work/code.txt"
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inner.sh" "$program" "$work" || { cat "$work/stderr.txt" 2>/dev/null; exit 1; }
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inner.sh" "$program" "$key" "$title" "$work" "$@" ||
+    { cat "$work/stderr.txt" 2>/dev/null; exit 1; }
 code=$(cat "$work/code.txt" 2>/dev/null)
+echo "exit code: $code (wanted $want_code)"
+[ "$code" = "$want_code" ] || exit 1
+[ "$want_result" = "-" ] && exit 0
 result=$(cat "$work/result.txt" 2>/dev/null)
-echo "exit code: $code, result: $result"
-[ "$code" = "7" ] && [ "$result" = "OK" ]
+echo "result: $result (wanted $want_result)"
+[ "$result" = "$want_result" ]

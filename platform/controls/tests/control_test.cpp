@@ -1,12 +1,9 @@
 #include "control_test.h"
 
-#include <png.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 
 #include "zw/gdi_surface.h"
+#include "zw/picture_test.h"
 
 namespace zw::testing {
 
@@ -42,22 +39,6 @@ LRESULT CALLBACK host_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-bool read_png(const std::filesystem::path& file, Picture& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
 }
 
 } // namespace
@@ -145,33 +126,7 @@ void ControlTest::clear_notes() {
 }
 
 void expect_picture(HWND hwnd, const std::string& name) {
-    auto dump = std::filesystem::temp_directory_path() /
-                (name + "_" + std::to_string(getpid()) + ".png");
-    ASSERT_TRUE(zw::test::dump_window(hwnd, dump));
-    std::filesystem::path expected = std::filesystem::path(CONTROLS_EXPECTED_DIR) / (name + ".png");
-    const char* regenerate = std::getenv("ZW_REGENERATE_EXPECTED");
-    if (regenerate && std::string(regenerate) == "1") {
-        std::filesystem::copy_file(dump, expected, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::remove(dump);
-        return;
-    }
-    Picture got, want;
-    ASSERT_TRUE(read_png(dump, got));
-    std::filesystem::remove(dump);
-    ASSERT_TRUE(read_png(expected, want)) << "no " << expected << ": run with ZW_REGENERATE_EXPECTED=1";
-    ASSERT_EQ(got.width, want.width) << name;
-    ASSERT_EQ(got.height, want.height) << name;
-    int different = 0, fx = -1, fy = -1;
-    for (int y = 0; y < got.height; ++y)
-        for (int x = 0; x < got.width; ++x) {
-            std::size_t i = (static_cast<std::size_t>(y) * got.width + x) * 4;
-            if (std::equal(&got.rgba[i], &got.rgba[i + 3], &want.rgba[i])) continue;
-            if (different++ == 0) {
-                fx = x;
-                fy = y;
-            }
-        }
-    EXPECT_EQ(different, 0) << name << ": first difference at " << fx << "," << fy;
+    EXPECT_TRUE(zw::test::window_matches(hwnd, std::filesystem::path(CONTROLS_EXPECTED_DIR) / (name + ".png")));
 }
 
 } // namespace zw::testing

@@ -3,6 +3,7 @@
 // produce.
 #include "control_test.h"
 #include "scroll_bar/scroll_model.h"
+#include "zw/window_scroll_bars.h"
 
 using namespace zw::testing;
 using zw::controls::ScrollBarData;
@@ -63,6 +64,17 @@ class ScrollBars : public ControlTest {
         std::vector<std::pair<int, int>> out;
         for (const Note& n : notes(message)) out.emplace_back(n.code, n.pos);
         return out;
+    }
+    // A child of the host with a vertical bar of range 0 to 40.
+    HWND window_with_bar(LPCSTR caption = "", DWORD style = WS_BORDER) {
+        HWND w = make("ControlHost", caption, style | WS_VSCROLL, 10, 10, 150, 100, 1);
+        SetScrollRange(w, SB_VERT, 0, 40, TRUE);
+        return w;
+    }
+    static void click_down_arrow(HWND w) {
+        RECT wr;
+        GetWindowRect(w, &wr);
+        zw::test::click(wr.right - 8, wr.bottom - 8);
     }
 };
 
@@ -168,17 +180,73 @@ TEST_F(ScrollBars, ClicksOnAWindowBarScrollTheWindow) {
         }
         return false;
     };
-    w = make("ControlHost", "", WS_BORDER | WS_VSCROLL, 10, 10, 150, 100, 1);
-    SetScrollRange(w, SB_VERT, 0, 40, TRUE);
-    RECT wr;
-    GetWindowRect(w, &wr);
-    zw::test::click(wr.right - 8, wr.bottom - 8); // the down arrow
+    w = window_with_bar();
+    click_down_arrow(w);
     EXPECT_EQ(got, (std::vector<std::pair<UINT, int>>{{WM_VSCROLL, SB_LINEDOWN}, {WM_VSCROLL, SB_ENDSCROLL}}));
     got.clear();
     EnableScrollBar(w, SB_VERT, ESB_DISABLE_BOTH);
     zw::test::advance(1000);
-    zw::test::click(wr.right - 8, wr.bottom - 8);
+    click_down_arrow(w);
     EXPECT_EQ(got.size(), 0u) << "a disabled bar does not scroll";
+}
+
+TEST_F(ScrollBars, WindowBarsStayWhenTheFrameIsDrawnWithoutNcPaint) {
+    HWND w = window_with_bar("Titre", WS_CAPTION);
+    zw::test::pump();
+    RECT bar = zw::window_scroll_bar_rect(w, SB_VERT);
+    ASSERT_GT(bar.bottom - bar.top, 40);
+    auto bar_pixels = [&] {
+        std::vector<COLORREF> out;
+        POINT origin{0, 0};
+        ClientToScreen(host, &origin);
+        RECT wr;
+        GetWindowRect(w, &wr);
+        for (int y = bar.top; y < bar.bottom; ++y)
+            for (int x = bar.left; x < bar.right; ++x)
+                out.push_back(zw::test::window_pixel(host, wr.left - origin.x + x, wr.top - origin.y + y));
+        return out;
+    };
+    const std::vector<COLORREF> before = bar_pixels();
+    // The arrows are drawn, not just the track's plain colour.
+    EXPECT_NE(std::count(before.begin(), before.end(), GetSysColor(COLOR_3DFACE)), 0);
+    // A new caption draws the frame at once, without WM_NCPAINT; so does activation.
+    SetWindowText(w, "Autre titre");
+    SendMessage(w, WM_NCACTIVATE, TRUE, 0);
+    EXPECT_EQ(bar_pixels(), before);
+}
+
+TEST_F(ScrollBars, AClickTheWindowHandlesItselfStartsNoTracking) {
+    enum class Swallow { Nothing, NcButtonDown, ScrollCommand };
+    struct Case {
+        Swallow swallow;
+        std::vector<int> codes;
+    } cases[] = {
+        {Swallow::Nothing, {SB_LINEDOWN, SB_ENDSCROLL}},
+        {Swallow::NcButtonDown, {}},
+        {Swallow::ScrollCommand, {}},
+    };
+    for (const Case& c : cases) {
+        HWND w;
+        std::vector<int> got;
+        std::vector<WPARAM> commands;
+        answer = [&](HWND h, UINT m, WPARAM wp, LPARAM, LRESULT* r) {
+            if (h != w) return false;
+            if (m == WM_VSCROLL) got.push_back(LOWORD(wp));
+            if (m == WM_SYSCOMMAND) commands.push_back(wp);
+            bool swallow = (c.swallow == Swallow::NcButtonDown && m == WM_NCLBUTTONDOWN) ||
+                           (c.swallow == Swallow::ScrollCommand && m == WM_SYSCOMMAND);
+            if (swallow) *r = 0;
+            return swallow;
+        };
+        w = window_with_bar();
+        click_down_arrow(w);
+        EXPECT_EQ(got, c.codes) << static_cast<int>(c.swallow);
+        if (c.swallow != Swallow::NcButtonDown)
+            EXPECT_EQ(commands, (std::vector<WPARAM>{SC_VSCROLL | HTVSCROLL}));
+        answer = nullptr;
+        DestroyWindow(w);
+        zw::test::advance(1000);
+    }
 }
 
 } // namespace

@@ -133,13 +133,22 @@ void set_command_line(std::string_view text) {
 
 std::string join_command_line(const std::vector<std::string>& arguments) {
     std::string out;
-    for (const std::string& arg : arguments) {
-        if (!out.empty()) out += ' ';
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& arg = arguments[index];
+        if (index > 0) out += ' ';
         if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
             out += arg;
             continue;
         }
         out += '"';
+        if (index == 0) {
+            // The program name's rule has no escapes: it is quoted as it is,
+            // less any quote (which no Windows path holds).
+            for (char ch : arg)
+                if (ch != '"') out += ch;
+            out += '"';
+            continue;
+        }
         std::size_t backslashes = 0;
         for (char ch : arg) {
             if (ch == '\\') {
@@ -157,45 +166,78 @@ std::string join_command_line(const std::vector<std::string>& arguments) {
     return out;
 }
 
+namespace {
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The program name: up to the first blank outside quotes; the quotes only
+// group, and backslashes are plain characters (it is a path).
+std::string program_name(std::string_view line, std::size_t& i) {
+    std::string name;
+    bool quoted = false;
+    for (; i < line.size() && (quoted || !is_blank(line[i])); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else
+            name += line[i];
+    }
+    return name;
+}
+
+// One argument after the program name: 2n backslashes before a quote give n
+// and the quote opens or closes the quoted part, 2n+1 give n and a literal
+// quote; a pair of quotes inside the quoted part is one literal quote and
+// the part stays open; a line that ends inside quotes ends the argument.
+std::string argument(std::string_view line, std::size_t& i) {
+    std::string arg;
+    bool quoted = false;
+    while (i < line.size() && (quoted || !is_blank(line[i]))) {
+        if (line[i] == '\\') {
+            std::size_t n = 0;
+            while (i < line.size() && line[i] == '\\') {
+                ++n;
+                ++i;
+            }
+            if (i < line.size() && line[i] == '"') {
+                arg.append(n / 2, '\\');
+                if (n % 2) {
+                    arg += '"';
+                    ++i;
+                }
+            } else {
+                arg.append(n, '\\');
+            }
+            continue;
+        }
+        if (line[i] == '"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                arg += '"';
+                i += 2;
+                continue;
+            }
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        arg += line[i++];
+    }
+    return arg;
+}
+
+}  // namespace
+
 std::vector<std::string> split_command_line(std::string_view line) {
     std::vector<std::string> args;
     std::size_t i = 0;
+    while (i < line.size() && is_blank(line[i])) ++i;
+    if (i >= line.size()) return args;
+    args.push_back(program_name(line, i));
     for (;;) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && is_blank(line[i])) ++i;
         if (i >= line.size()) break;
-        std::string arg;
-        bool quoted = false;
-        while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
-            if (line[i] == '\\') {
-                std::size_t n = 0;
-                while (i < line.size() && line[i] == '\\') {
-                    ++n;
-                    ++i;
-                }
-                if (i < line.size() && line[i] == '"') {
-                    arg.append(n / 2, '\\');
-                    if (n % 2) {
-                        arg += '"';
-                        ++i;
-                    }
-                } else {
-                    arg.append(n, '\\');
-                }
-                continue;
-            }
-            if (line[i] == '"') {
-                if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-                    arg += '"';
-                    i += 2;
-                    continue;
-                }
-                quoted = !quoted;
-                ++i;
-                continue;
-            }
-            arg += line[i++];
-        }
-        args.push_back(std::move(arg));
+        args.push_back(argument(line, i));
     }
     return args;
 }

@@ -217,27 +217,42 @@ TEST(Environment, NamesIgnoreCaseAndValuesCrossInUtf8) {
     EXPECT_FALSE(SetEnvironmentVariable("A=B", "x"));
 }
 
-TEST(CommandLine, QuotingAndSplittingFollowTheTargetRules) {
+TEST(CommandLine, SplittingFollowsTheRuntimesDocumentedExamples) {
     struct Case {
         const char* line;
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"xrstation /LINK 1234", {"xrstation", "/LINK", "1234"}},
+        // The reference's table, after a program name.
+        {"prog \"a b c\" d e", {"prog", "a b c", "d", "e"}},
+        {"prog \"ab\\\"c\" \"\\\\\" d", {"prog", "ab\"c", "\\", "d"}},
+        {"prog a\\\\\\b d\"e f\"g h", {"prog", "a\\\\\\b", "de fg", "h"}},
+        {"prog a\\\\\\\"b c d", {"prog", "a\\\"b", "c", "d"}},
+        {"prog a\\\\\\\\\"b c\" d e", {"prog", "a\\\\b c", "d", "e"}},
+        {"prog a\"b\"\" c d", {"prog", "ab\" c d"}}, // "" keeps the quoted part open to the end
+        {"prog \"say \"\"hi\"\"\"", {"prog", "say \"hi\""}},
+        {"prog \"\" x", {"prog", "", "x"}},
+        // The program name: quotes only group, backslashes are plain, blanks end it.
         {"\"C:\\Program Files\\x.exe\"  a\tb", {"C:\\Program Files\\x.exe", "a", "b"}},
-        {"a\\\\\\\"b", {"a\\\"b"}},    // 2n+1 backslashes: n and a literal quote
-        {"\"a\\\\\" b", {"a\\", "b"}},  // 2n backslashes: n, and the quote closes
-        {"a\\\\b", {"a\\\\b"}},        // backslashes not before a quote stay
-        {"\"\" x", {"", "x"}},
-        {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+        {"\"C:\\dir\\\" x", {"C:\\dir\\", "x"}},
+        {"C:\\a\\\\\"b c\"d e", {"C:\\a\\\\b cd", "e"}},
+        {"  \"unclosed name", {"unclosed name"}},
+        {" \t ", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(zw::split_command_line(c.line), c.args) << c.line;
+}
 
+TEST(CommandLine, JoinedArgumentsSplitBackTheSame) {
     const std::vector<std::string> args = {"C:\\Zenla\\xrstation.exe", "/P:Dupont \xC9lise", "",
                                            "q\"uote", "dir\\"};
     std::string joined = zw::join_command_line(args);
     EXPECT_EQ(joined, "C:\\Zenla\\xrstation.exe \"/P:Dupont \xC9lise\" \"\" \"q\\\"uote\" dir\\");
     EXPECT_EQ(zw::split_command_line(joined), args);
+    // A program name with blanks and a final backslash is quoted without escapes.
+    const std::vector<std::string> spaced = {"C:\\Mes programmes\\", "a b\\"};
+    joined = zw::join_command_line(spaced);
+    EXPECT_EQ(joined, "\"C:\\Mes programmes\\\" \"a b\\\\\"");
+    EXPECT_EQ(zw::split_command_line(joined), spaced);
 
     zw::set_command_line("xrstation.exe /LINK 42");
     EXPECT_STREQ(GetCommandLine(), "xrstation.exe /LINK 42");

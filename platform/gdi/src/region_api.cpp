@@ -1,4 +1,6 @@
 // Region objects: creation, combination, queries, and painting them.
+#include <cstring>
+
 #include "canvas.h"
 #include "mapping.h"
 #include "raster_shapes.h"
@@ -117,6 +119,30 @@ int GetRgnBox(HRGN region, LPRECT box) {
     if (!r || !box) return ERROR;
     *box = r->region.bounds();
     return r->region.type();
+}
+
+DWORD GetRegionData(HRGN region, DWORD size, LPRGNDATA data) {
+    RegionObject* r = region_or_error(region);
+    if (!r) return 0;
+    const std::vector<RECT> rects = r->region.rects();
+    const std::size_t rect_bytes = rects.size() * sizeof(RECT);
+    const std::size_t needed = sizeof(RGNDATAHEADER) + rect_bytes;
+    if (needed > 0xFFFFFFFFu) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    if (!data) return static_cast<DWORD>(needed);
+    if (size < needed) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    data->rdh.dwSize = sizeof(RGNDATAHEADER);
+    data->rdh.iType = RDH_RECTANGLES;
+    data->rdh.nCount = static_cast<DWORD>(rects.size());
+    data->rdh.nRgnSize = static_cast<DWORD>(rect_bytes);
+    data->rdh.rcBound = r->region.bounds();
+    if (rect_bytes) std::memcpy(data->Buffer, rects.data(), rect_bytes);
+    return static_cast<DWORD>(needed);
 }
 
 BOOL EqualRgn(HRGN a, HRGN b) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gdi_test_support.h"
+#include "win/errors.h"
 
 using namespace gdi_test;
 
@@ -18,6 +19,11 @@ std::vector<std::string> pixels(HRGN r, int w, int h) {
         out.push_back(row);
     }
     return out;
+}
+
+std::string rect_text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
 }
 
 struct Owned {
@@ -134,6 +140,46 @@ TEST(Regions, BadHandlesFail) {
     HBRUSH brush = CreateSolidBrush(0);
     EXPECT_EQ(OffsetRgn(HRGN(brush.value), 1, 1), ERROR);  // a brush is not a region
     DeleteObject(brush);
+}
+
+TEST(Regions, RegionDataListsTheRectanglesAfterASizeQuery) {
+    // An L: a tall bar (0,0)-(4,10) and a foot (4,6)-(10,10).
+    Owned l(CreateRectRgn(0, 0, 4, 10)), foot(CreateRectRgn(4, 6, 10, 10));
+    ASSERT_EQ(CombineRgn(l, l, foot, RGN_OR), COMPLEXREGION);
+    const DWORD needed = GetRegionData(l, 0, nullptr);
+    ASSERT_EQ(needed, sizeof(RGNDATAHEADER) + 2 * sizeof(RECT));
+
+    std::vector<RECT> storage(needed / sizeof(RECT) + 1);
+    auto* data = reinterpret_cast<RGNDATA*>(storage.data());
+    SetLastError(0);
+    EXPECT_EQ(GetRegionData(l, needed - 1, data), 0u) << "a buffer too small fails";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    ASSERT_EQ(GetRegionData(l, needed + 16, data), needed) << "the bytes used, not the buffer's size";
+    EXPECT_EQ(data->rdh.dwSize, sizeof(RGNDATAHEADER));
+    EXPECT_EQ(data->rdh.iType, static_cast<DWORD>(RDH_RECTANGLES));
+    EXPECT_EQ(data->rdh.nCount, 2u);
+    EXPECT_EQ(data->rdh.nRgnSize, 2 * sizeof(RECT));
+    EXPECT_EQ(rect_text(data->rdh.rcBound), "0,0,10,10");
+    const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    EXPECT_EQ(rect_text(rects[0]), "0,0,4,6");  // top to bottom, left to right
+    EXPECT_EQ(rect_text(rects[1]), "0,6,10,10");
+
+    // The rectangles make the region again.
+    Owned rebuilt(CreateRectRgn(0, 0, 0, 0));
+    for (DWORD i = 0; i < data->rdh.nCount; ++i) {
+        Owned part(CreateRectRgnIndirect(&rects[i]));
+        CombineRgn(rebuilt, rebuilt, part, RGN_OR);
+    }
+    EXPECT_TRUE(EqualRgn(rebuilt, l));
+
+    Owned empty(CreateRectRgn(3, 3, 3, 3));
+    ASSERT_EQ(GetRegionData(empty, needed, data), sizeof(RGNDATAHEADER));
+    EXPECT_EQ(data->rdh.nCount, 0u);
+    EXPECT_EQ(rect_text(data->rdh.rcBound), "0,0,0,0");
+
+    SetLastError(0);
+    EXPECT_EQ(GetRegionData(HRGN(0x1234), needed, data), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST(Rectangles, ArithmeticFollowsTheReference) {

@@ -1,9 +1,12 @@
 // The installed printers: WIN.INI [devices] and the default printer of
-// [windows] "device".
+// [windows] "device". A WIN.INI without any [devices] section (a fresh
+// installation) is given one printer that writes PDF files to a folder, so
+// that printing works from the start; an empty section means no printer.
 #include <string>
 #include <vector>
 
 #include "text_util.h"
+#include "win/files.h"
 #include "win/profile.h"
 #include "zw/codepage.h"
 #include "zw/printing.h"
@@ -11,6 +14,34 @@
 namespace zw::printing {
 
 namespace {
+
+constexpr char kFirstPrinter[] = "Zenla PDF";
+constexpr char kFirstPrinterEntry[] = "PDF,C:\\ZENLA\\PDF";
+constexpr char kFirstPrinterDevice[] = "Zenla PDF,PDF,C:\\ZENLA\\PDF";
+
+bool has_devices_section() {
+    std::vector<char> names(4096);
+    for (;;) {
+        DWORD n = GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), "WIN.INI");
+        if (n + 2 < names.size()) {
+            for (std::size_t i = 0; i < n;) {
+                std::string name(names.data() + i);
+                i += name.size() + 1;
+                if (zw::equal_nocase_1252(name, "devices")) return true;
+            }
+            return false;
+        }
+        names.resize(names.size() * 2);
+    }
+}
+
+void install_first_printer_if_none() {
+    if (has_devices_section()) return;
+    CreateDirectory("C:\\ZENLA", nullptr);
+    CreateDirectory("C:\\ZENLA\\PDF", nullptr);
+    WriteProfileString("devices", kFirstPrinter, kFirstPrinterEntry);
+    WriteProfileString("windows", "device", kFirstPrinterDevice);
+}
 
 // A whole profile section as "key=value" lines, however long it is.
 std::vector<std::string> section_lines(const char* section) {
@@ -42,6 +73,7 @@ Printer printer_of_entry(std::string_view name, std::string_view value) {
 } // namespace
 
 std::vector<Printer> installed_printers() {
+    install_first_printer_if_none();
     std::vector<Printer> list;
     for (const std::string& line : section_lines("devices")) {
         auto eq = line.find('=');
@@ -62,6 +94,7 @@ std::optional<Printer> find_printer(std::string_view name) {
 }
 
 std::optional<Printer> default_printer() {
+    install_first_printer_if_none();
     char value[512] = {};
     GetProfileString("windows", "device", "", value, sizeof value);
     auto parts = split(value, ',');

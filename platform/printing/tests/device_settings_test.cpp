@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "device_settings.h"
 #include "printing_test_support.h"
 #include "win/message_box.h"
+#include "win/profile.h"
+#include "zw/paths.h"
 
 using namespace printing_test;
 using zw::printing::PrintSettings;
@@ -145,6 +148,24 @@ TEST_F(Printers, TheDevicesSectionListsPrintersAndTheirPorts) {
     HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     EXPECT_EQ(GetDeviceCaps(display, TECHNOLOGY), DT_RASDISPLAY);
     DeleteDC(display);
+}
+
+TEST_F(Printers, AWinIniWithoutDevicesGetsAPdfPrinterThatPrints) {
+    WriteProfileString("devices", nullptr, nullptr); // no section at all: a fresh installation
+    WriteProfileString("windows", "device", nullptr);
+    std::filesystem::remove_all(*zw::to_linux_path("C:\\ZENLA"));
+    auto list = zw::printing::installed_printers();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "Zenla PDF");
+    EXPECT_EQ(list[0].ports, (std::vector<std::string>{"C:\\ZENLA\\PDF"}));
+    ASSERT_TRUE(zw::printing::default_printer());
+    EXPECT_EQ(zw::printing::default_printer()->name, "Zenla PDF");
+    EXPECT_EQ(print_test_document("Zenla PDF", "Premier essai", 1), 1);
+    EXPECT_EQ(zw::printing::last_document(), "C:\\ZENLA\\PDF\\Premier essai.pdf");
+    // An empty section is an installation without printers: it stays so.
+    set_devices({}, "");
+    EXPECT_TRUE(zw::printing::installed_printers().empty());
+    EXPECT_FALSE(zw::printing::default_printer());
 }
 
 TEST_F(Printers, DeviceCapsFollowResolutionAndOrientation) {

@@ -31,7 +31,9 @@ std::filesystem::path out_folder() {
 
 void set_devices(const std::vector<std::pair<std::string, std::string>>& entries,
                  const std::string& default_device) {
-    WriteProfileString("devices", nullptr, nullptr);
+    // The section stays, empty when there are no entries: no section at all
+    // would install the first printer.
+    WriteProfileSection("devices", "\0");
     for (const auto& [name, value] : entries)
         WriteProfileString("devices", name.c_str(), value.c_str());
     WriteProfileString("windows", "device",

@@ -1,4 +1,6 @@
 // Tab and group order of dialog controls, and moving the focus among them.
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "dialogs.h"
@@ -33,6 +35,16 @@ std::vector<HWND> controls_of(HWND dialog) {
     return v;
 }
 
+// Where `control` is in the list: itself, or the control that holds it (the
+// focus may be a control's own child, such as a combo box's edit field).
+std::optional<std::size_t> position_of(const std::vector<HWND>& all, HWND dialog, HWND control) {
+    for (HWND c = control; c && c != dialog; c = GetParent(c)) {
+        auto it = std::find(all.begin(), all.end(), c);
+        if (it != all.end()) return static_cast<std::size_t>(it - all.begin());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void update_default_button(HWND dialog, HWND new_focus) {
@@ -63,10 +75,7 @@ HWND find_mnemonic(HWND dialog, unsigned char ch) {
     };
     std::vector<HWND> all = controls_of(dialog);
     if (all.empty()) return HWND();
-    HWND focus = GetFocus();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i] == focus) start = i + 1;
+    std::size_t start = position_of(all, dialog, GetFocus()).value_or(all.size() - 1) + 1;
     for (std::size_t n = 0; n < all.size(); ++n) {
         HWND c = all[(start + n) % all.size()];
         if (!usable(c)) continue;
@@ -112,10 +121,9 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     std::vector<HWND> all = controls_of(dialog);
     if (all.empty()) return HWND();
     std::size_t n = all.size();
-    std::size_t pos =
-        previous ? 0 : n - 1; // a NULL control: start before the first (or after the last)
-    for (std::size_t i = 0; i < n; ++i)
-        if (all[i] == control) pos = i;
+    // A NULL control (or one not in the dialog): start before the first
+    // (or after the last).
+    std::size_t pos = position_of(all, dialog, control).value_or(previous ? 0 : n - 1);
     for (std::size_t step = 1; step <= n; ++step) {
         std::size_t i = previous ? (pos + n - step) % n : (pos + step) % n;
         HWND c = all[i];
@@ -128,9 +136,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     std::vector<HWND> all = controls_of(dialog);
     if (all.empty()) return HWND();
     std::size_t n = all.size();
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (all[i] == control) pos = i;
+    std::size_t pos = position_of(all, dialog, control).value_or(0);
     // The group: from the WS_GROUP control at or before, to before the next one.
     std::size_t first = pos;
     while (first > 0 && !(GetWindowLong(all[first], GWL_STYLE) & WS_GROUP)) --first;

@@ -1,5 +1,7 @@
 #include "gdi_bridge.h"
 
+#include <vector>
+
 #include "win/gdi.h"
 #include "zw/gdi_surface.h"
 
@@ -37,12 +39,17 @@ HRGN make_region(const Region& region) {
     return result;
 }
 
-// The graphics layer offers no region data yet: a region handle counts as
-// its bounding box, which over-invalidates but never loses an update.
 Region region_of(HRGN hrgn) {
     Region out;
-    RECT box;
-    if (hrgn && GetRgnBox(hrgn, &box) > NULLREGION) out.add(box);
+    if (!hrgn) return out;
+    DWORD size = GetRegionData(hrgn, 0, nullptr);
+    if (size < sizeof(RGNDATAHEADER)) return out;
+    // RECT-aligned storage for the header and its rectangles.
+    std::vector<RECT> storage((size + sizeof(RECT) - 1) / sizeof(RECT));
+    auto* data = reinterpret_cast<RGNDATA*>(storage.data());
+    if (!GetRegionData(hrgn, static_cast<DWORD>(storage.size() * sizeof(RECT)), data)) return out;
+    const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    for (DWORD i = 0; i < data->rdh.nCount; ++i) out.add(rects[i]);
     return out;
 }
 

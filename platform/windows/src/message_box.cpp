@@ -167,14 +167,26 @@ HWND build_box(const zw::MessageBoxRequest& req, BoxState& state) {
 
     int text_x = margin + (icon ? icon_size + margin : 0);
     int text_y = margin + (content_h - text_h) / 2;
+    // The texts and buttons are the controls library's "Static" and "Button":
+    // a box that cannot have them all is not shown at all.
+    auto fail = [box] {
+        DWORD error = GetLastError();
+        DestroyWindow(box);
+        OutputDebugString("MessageBox: the box's controls cannot be created (is the controls "
+                          "library linked?)\n");
+        SetLastError(error);
+        return HWND();
+    };
     if (icon) {
         HWND ic = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin,
                                  32, 32, box, HMENU(kIconId), HINSTANCE(), nullptr);
+        if (!ic) return fail();
         SendMessage(ic, STM_SETICON, static_cast<WPARAM>(icon.value), 0);
     }
     HWND label =
         CreateWindowEx(0, "Static", req.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
                        text_x, text_y, text_w, text_h, box, HMENU(kTextId), HINSTANCE(), nullptr);
+    if (!label) return fail();
     SendMessage(label, WM_SETFONT, static_cast<WPARAM>(message_font().value), FALSE);
     int default_index = static_cast<int>((req.flags & MB_DEFMASK) >> 8);
     if (default_index >= static_cast<int>(ids.size())) default_index = 0;
@@ -186,6 +198,7 @@ HWND build_box(const zw::MessageBoxRequest& req, BoxState& state) {
         HWND b =
             CreateWindowEx(0, "Button", button_text(ids[i]), bstyle, bx, by, button_w, button_h,
                            box, HMENU(static_cast<std::uint32_t>(ids[i])), HINSTANCE(), nullptr);
+        if (!b) return fail();
         SendMessage(b, WM_SETFONT, static_cast<WPARAM>(message_font().value), FALSE);
         bx += button_w + gap;
     }

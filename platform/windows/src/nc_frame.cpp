@@ -5,6 +5,7 @@
 #include "class_registry.h"
 #include "geometry.h"
 #include "nc_layout.h"
+#include "scroll_bar_hooks.h"
 #include "screen_metrics.h"
 #include "win/gdi.h"
 #include "win/user.h"
@@ -124,8 +125,8 @@ void draw_frame(Window* w, HDC dc, bool active) {
     if (!rect_empty(f.menu_bar)) fill(dc, f.menu_bar, COLOR_MENU);
     // Client edges sit just outside the client area (and its scroll bars).
     RECT inner = f.client;
-    if (w->style & WS_VSCROLL) inner.right += 16;
-    if (w->style & WS_HSCROLL) inner.bottom += 16;
+    if (!rect_empty(f.vscroll)) inner.right = f.vscroll.right;
+    if (!rect_empty(f.hscroll)) inner.bottom = f.hscroll.bottom;
     if (w->ex_style & WS_EX_CLIENTEDGE) {
         RECT e{inner.left - 2, inner.top - 2, inner.right + 2, inner.bottom + 2};
         if (w->ex_style & WS_EX_STATICEDGE) InflateRect(&e, 1, 1);
@@ -135,16 +136,9 @@ void draw_frame(Window* w, HDC dc, bool active) {
         RECT e{inner.left - 1, inner.top - 1, inner.right + 1, inner.bottom + 1};
         DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT);
     }
-    // Window scroll bars are drawn plainly (the scroll bar control draws its own).
-    if (w->style & WS_VSCROLL)
-        fill(dc, RECT{f.client.right, f.client.top, f.client.right + 16, f.client.bottom},
-             COLOR_SCROLLBAR);
-    if (w->style & WS_HSCROLL)
-        fill(dc, RECT{f.client.left, f.client.bottom, f.client.right, f.client.bottom + 16},
-             COLOR_SCROLLBAR);
-    if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
-        fill(dc, RECT{f.client.right, f.client.bottom, f.client.right + 16, f.client.bottom + 16},
-             COLOR_3DFACE);
+    paint_scroll_bar(w, dc, SB_VERT, f.vscroll);
+    paint_scroll_bar(w, dc, SB_HORZ, f.hscroll);
+    fill(dc, f.grow_box, COLOR_3DFACE);
 }
 
 void paint_frame(Window* w, WPARAM) {

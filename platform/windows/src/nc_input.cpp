@@ -10,6 +10,7 @@
 #include "messaging.h"
 #include "move_size_loop.h"
 #include "nc_layout.h"
+#include "scroll_bar_hooks.h"
 #include "screen_metrics.h"
 #include "sound.h"
 #include "thread_state.h"
@@ -95,6 +96,13 @@ void track_caption_button(Window* w, int hit, WPARAM command) {
         send(w, WM_SYSCOMMAND, command, MAKELPARAM(msg.pt.x, msg.pt.y));
 }
 
+// A press on a window's scroll bar: SC_HSCROLL or SC_VSCROLL with the hit
+// code in the low bits, which DefWindowProc's WM_SYSCOMMAND tracks.
+void send_scroll_command(Window* w, int hit, LPARAM lParam) {
+    WPARAM command = hit == HTVSCROLL ? SC_VSCROLL | HTVSCROLL : SC_HSCROLL | HTHSCROLL;
+    send(w, WM_SYSCOMMAND, command, lParam);
+}
+
 } // namespace
 
 LRESULT default_nc_hit_test(Window* w, POINT screen) {
@@ -117,12 +125,9 @@ LRESULT default_nc_hit_test(Window* w, POINT screen) {
         return HTCAPTION;
     }
     if (in(f.menu_bar, p)) return HTMENU;
-    bool vs = (w->style & WS_VSCROLL) != 0, hs = (w->style & WS_HSCROLL) != 0;
-    if (vs && p.x >= f.client.right && p.x < f.client.right + 16) {
-        if (hs && p.y >= f.client.bottom) return HTGROWBOX;
-        return HTVSCROLL;
-    }
-    if (hs && p.y >= f.client.bottom && p.y < f.client.bottom + 16) return HTHSCROLL;
+    if (in(f.vscroll, p)) return HTVSCROLL;
+    if (in(f.hscroll, p)) return HTHSCROLL;
+    if (in(f.grow_box, p)) return HTGROWBOX;
     return HTBORDER;
 }
 
@@ -181,6 +186,10 @@ LRESULT default_sys_command(Window* w, WPARAM command, LPARAM lParam) {
             run_move_size_loop(w, edge - WMSZ_LEFT + HTLEFT, pt);
         return 0;
     }
+    case SC_HSCROLL:
+    case SC_VSCROLL:
+        track_scroll_bar(w, (command & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, pt);
+        return 0;
     case SC_MOUSEMENU:
     case SC_KEYMENU:
         track_system_menu(w, (command & 0xFFF0) == SC_MOUSEMENU, static_cast<int>(lParam));
@@ -203,6 +212,8 @@ LRESULT default_nc_button(Window* w, UINT message, WPARAM hit_code, LPARAM lPara
             send(w, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(hit - HTLEFT + WMSZ_LEFT), lParam);
         } else if (hit == HTSYSMENU) {
             send(w, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+        } else if (hit == HTHSCROLL || hit == HTVSCROLL) {
+            send_scroll_command(w, hit, lParam);
         } else if (hit == HTCLOSE) {
             track_caption_button(w, hit, SC_CLOSE);
         } else if (hit == HTMINBUTTON && (w->style & WS_MINIMIZEBOX)) {
@@ -217,6 +228,8 @@ LRESULT default_nc_button(Window* w, UINT message, WPARAM hit_code, LPARAM lPara
                  (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         else if (hit == HTSYSMENU)
             send(w, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        else if (hit == HTHSCROLL || hit == HTVSCROLL)
+            send_scroll_command(w, hit, lParam); // a second press on a bar is a press too
         return 0;
     case WM_NCRBUTTONUP:
         if (hit == HTCAPTION || hit == HTSYSMENU)

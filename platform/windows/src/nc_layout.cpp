@@ -2,6 +2,7 @@
 
 #include "geometry.h"
 #include "screen_metrics.h"
+#include "win/paint.h"
 
 namespace zw::win {
 
@@ -40,6 +41,13 @@ FrameLayout frame_layout(const Window* w) {
         int top = outer + caption;
         f.menu_bar = {outer, top, width - outer, top + 19};
     }
+    // The bars sit just outside the client area, inside any client edge.
+    int bar_w = system_metric(SM_CXVSCROLL), bar_h = system_metric(SM_CYHSCROLL);
+    const RECT& c = f.client;
+    if (w->style & WS_VSCROLL) f.vscroll = {c.right, c.top, c.right + bar_w, c.bottom};
+    if (w->style & WS_HSCROLL) f.hscroll = {c.left, c.bottom, c.right, c.bottom + bar_h};
+    if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
+        f.grow_box = {c.right, c.bottom, c.right + bar_w, c.bottom + bar_h};
     return f;
 }
 

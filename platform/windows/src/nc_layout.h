@@ -1,5 +1,6 @@
 // Where the parts of a window's frame are: caption, caption buttons, the
-// system-menu icon, sizing borders. Shared by hit testing and drawing.
+// system-menu icon, sizing borders, scroll bars. Shared by hit testing and
+// drawing.
 #pragma once
 
 #include "window_object.h"
@@ -16,7 +17,11 @@ struct FrameLayout {
     RECT max_button{};
     RECT min_button{};
     RECT menu_bar{};
-    RECT client{}; // client area in window coordinates
+    RECT client{};   // client area in window coordinates
+    RECT vscroll{};  // the window's scroll bars (WS_VSCROLL, WS_HSCROLL): empty without
+    RECT hscroll{};
+    RECT grow_box{}; // the corner between both bars
+
 };
 
 FrameLayout frame_layout(const Window* w);

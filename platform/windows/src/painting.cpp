@@ -28,16 +28,22 @@ bool include_children(const Window* w, bool children) {
     return children || !(w->style & WS_CLIPCHILDREN);
 }
 
-void invalidate_children(Window* w, const Region& area, bool erase, bool frame, bool all_children) {
+// Each child gets the part of `area` (the parent's client coordinates) that
+// covers it. Its frame is to be drawn again whenever that part reaches
+// outside its client area, whatever its parent has: a bordered control
+// inside a borderless child window is painted over with that window's
+// background just the same.
+void invalidate_children(Window* w, const Region& area, bool erase, bool all_children) {
     for (Window* c : w->children) {
         if (!c->visible_flag()) continue;
         Region part = area;
         part.intersect(c->rect);
         if (part.empty()) continue;
+        Region outside_client = part;
+        outside_client.subtract(c->client);
         // To the child's client coordinates.
         part.offset(-c->client.left, -c->client.top);
-        bool touches_frame = !rect_equal(c->rect, c->client);
-        invalidate(c, &part, erase, frame && touches_frame, all_children);
+        invalidate(c, &part, erase, !outside_client.empty(), all_children);
     }
 }
 
@@ -58,7 +64,7 @@ void invalidate(Window* w, const Region* area, bool erase, bool frame, bool chil
     if (frame) w->frame_pending = true;
     mark_screen_dirty();
     if (include_children(w, children) && !part.empty())
-        invalidate_children(w, part, erase, frame, children);
+        invalidate_children(w, part, erase, children);
 }
 
 void validate(Window* w, const Region* area, bool children) {

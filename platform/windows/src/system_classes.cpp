@@ -42,9 +42,6 @@ void ensure_system_classes() {
             IDC_ARROW, -1);
         add(MAKEINTATOM(0x8000), menu_popup_window_proc, CS_DBLCLKS | CS_SAVEBITS, 8, IDC_ARROW,
             COLOR_MENU);
-        add("Button", button_window_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0,
-            IDC_ARROW, -1);
-        add("Static", static_window_proc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW, -1);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "menus.h"
 #include "messaging.h"
 #include "remote_windows.h"
+#include "scroll_bar_hooks.h"
 #include "surfaces.h"
 #include "thread_state.h"
 #include "timers.h"
@@ -57,6 +58,7 @@ void send_nc_destroy_up(Window* w) {
     std::vector<Window*> children = w->children;
     for (Window* c : children) send_nc_destroy_up(c);
     send(w, WM_NCDESTROY, 0, 0);
+    forget_scroll_bars(w->handle);
     free_record(w);
 }
 

@@ -18,7 +18,6 @@ namespace zw::win {
 struct WindowClass;
 struct ThreadState;
 struct DialogData;
-struct ControlData;
 
 struct Property {
     ATOM atom = 0;    // integer key, or the atom of the name
@@ -86,7 +85,6 @@ struct Window {
     HMENU menu;
     HICON icon_big;
     HICON icon_small;
-    HFONT font; // what WM_SETFONT gave controls that keep none of their own
 
     // Layered windows.
     bool layered_set = false;
@@ -95,7 +93,6 @@ struct Window {
     DWORD layered_flags = 0;
 
     std::unique_ptr<DialogData> dialog;
-    std::unique_ptr<ControlData> control; // state of the built-in controls
 
     Window();
     ~Window();

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "class_registry.h"
-#include "control_data.h"
 #include "dialog_data.h"
 #include "screen_metrics.h"
 #include "win/errors.h"

@@ -218,6 +218,41 @@ TEST_F(Dialogs, NextDlgCtlTakesAHandleOrADirection) {
     DestroyWindow(dlg);
 }
 
+TEST_F(Dialogs, TabAndGroupOrderStartFromTheControlThatHoldsTheFocus) {
+    // A control with a window of its own inside (as a combo box holds its
+    // edit field), between a button before it and buttons after it.
+    TemplateBuilder t(false, WS_POPUP | WS_CAPTION, 0, 0, 200, 100, "Ordre");
+    t.item({WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 5, 5, 40, 14, 201, "",
+            kButton, "A"})
+        .item({WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 5, 25, 40, 14, 202, "Recorder", 0, ""})
+        .item({WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 5, 45, 40, 10, 203, "", kButton, "B"})
+        .item({WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 5, 60, 40, 10, 204, "", kButton, "C"})
+        .item({WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 60, 75, 40, 14, IDOK,
+               "", kButton, "OK"});
+    HWND dlg = modeless(t.build());
+    ASSERT_TRUE(dlg);
+    HWND holder = GetDlgItem(dlg, 202);
+    HWND inner = CreateWindowEx(0, "Recorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, holder,
+                                HMENU(1), HINSTANCE(), nullptr);
+    ASSERT_TRUE(inner);
+    struct Case {
+        bool group, previous;
+        int want;
+    };
+    for (Case c : {Case{false, false, IDOK}, Case{false, true, 201}, Case{true, false, 203},
+                   Case{true, true, 204}}) {
+        HWND got = c.group ? GetNextDlgGroupItem(dlg, inner, c.previous)
+                           : GetNextDlgTabItem(dlg, inner, c.previous);
+        EXPECT_EQ(GetDlgCtrlID(got), c.want) << "group " << c.group << " previous " << c.previous;
+    }
+    // Tab from the inner window goes on after its holder.
+    ShowWindow(dlg, SW_SHOW);
+    SetFocus(inner);
+    key(dlg, VK_TAB);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+    DestroyWindow(dlg);
+}
+
 TEST_F(Dialogs, ModalDialogTakesAScriptedAnswerAndIsLogged) {
     HWND owner = CreateWindowEx(0, "Recorder", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
                                 300, HWND(), HMENU(), HINSTANCE(), nullptr);

@@ -2,6 +2,7 @@
 // and the composed screen.
 #include <filesystem>
 
+#include "template_builder.h"
 #include "test_window.h"
 
 using namespace zw::testing;
@@ -143,6 +144,69 @@ TEST_F(Painting, ClipChildrenKeepsTheParentOffItsChildren) {
         (void)kid;
         set_handler(nullptr);
     }
+}
+
+TEST_F(Painting, ABorderedControlInABorderlessChildGetsItsEdgeBackWhenTheParentIsInvalidated) {
+    HWND top = popup(0, 0, 200, 150);
+    // A borderless child dialog (DS_CONTROL) holding an edit with an edge.
+    TemplateBuilder t(false, WS_CHILD | WS_VISIBLE | DS_CONTROL, 0, 0, 100, 80, "");
+    t.item({WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 10, 10, 60, 12, 100, "Edit", 0, ""});
+    std::vector<std::uint8_t> bytes = t.build();
+    HWND pane = CreateDialogIndirectParam(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATE>(bytes.data()),
+                                          top, nullptr, 0);
+    ASSERT_TRUE(pane);
+    SetWindowPos(pane, HWND(), 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HWND edit = GetDlgItem(pane, 100);
+    ASSERT_TRUE(edit);
+    zw::test::pump();
+    RECT r;
+    GetWindowRect(edit, &r); // the popup is at 0, 0: screen and window coordinates agree
+    const COLORREF edge = GetSysColor(COLOR_3DSHADOW); // the sunken edge's outer top-left line
+    ASSERT_EQ(zw::test::window_pixel(top, r.left, r.top), edge);
+    ASSERT_NE(zw::test::window_pixel(top, r.left, r.top), kWhite);
+    // The popup's erase (white, it does not clip its children) covers the
+    // edit's edge: the edit must draw it again.
+    InvalidateRect(top, nullptr, TRUE);
+    zw::test::pump();
+    EXPECT_EQ(zw::test::window_pixel(top, r.left, r.top), edge);
+    EXPECT_EQ(zw::test::window_pixel(top, r.right - 1, r.bottom - 1), GetSysColor(COLOR_3DHILIGHT));
+}
+
+TEST_F(Painting, RegionCallsTakeTheRegionItselfNotItsBox) {
+    HWND w = popup(30, 20, 100, 100);
+    zw::test::pump();
+    // An L in client coordinates: a bar down the left and a foot along the bottom.
+    HRGN l = CreateRectRgn(0, 0, 20, 100), foot = CreateRectRgn(20, 80, 100, 100);
+    CombineRgn(l, l, foot, RGN_OR);
+    HRGN rest = CreateRectRgn(0, 0, 100, 100);
+    CombineRgn(rest, rest, l, RGN_DIFF);
+    HRGN got = CreateRectRgn(0, 0, 0, 0);
+
+    InvalidateRgn(w, l, FALSE);
+    EXPECT_EQ(GetUpdateRgn(w, got, FALSE), COMPLEXREGION);
+    EXPECT_TRUE(EqualRgn(got, l));
+    // Validating the L leaves the rest of the client area to be painted.
+    InvalidateRect(w, nullptr, FALSE);
+    ValidateRgn(w, l);
+    GetUpdateRgn(w, got, FALSE);
+    EXPECT_TRUE(EqualRgn(got, rest));
+    zw::test::pump();
+
+    // GetDCEx clips to the L (given in screen coordinates).
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(clip, l, HRGN(), RGN_COPY);
+    OffsetRgn(clip, 30, 20);
+    HDC dc = GetDCEx(w, clip, DCX_INTERSECTRGN);
+    ASSERT_TRUE(dc);
+    RECT all{0, 0, 100, 100};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(dc, &all, red);
+    ReleaseDC(w, dc);
+    EXPECT_EQ(zw::test::window_pixel(w, 5, 50), kRed);
+    EXPECT_EQ(zw::test::window_pixel(w, 50, 90), kRed);
+    EXPECT_EQ(zw::test::window_pixel(w, 50, 40), kWhite) << "the L's notch is outside the clip";
+    for (HRGN h : {l, foot, rest, got, clip}) DeleteObject(h);
+    DeleteObject(red);
 }
 
 TEST_F(Painting, LayeredWindowsComposeWithAlphaAndColourKey) {

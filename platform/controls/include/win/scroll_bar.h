@@ -2,6 +2,7 @@
 // WS_HSCROLL / WS_VSCROLL.
 #pragma once
 
+#include "win/paint.h" // SB_HORZ, SB_VERT, SB_CTL, SB_BOTH
 #include "win/types.h"
 
 // Scroll bar control styles.
@@ -15,12 +16,6 @@
 #define SBS_SIZEBOXBOTTOMRIGHTALIGN 0x0004
 #define SBS_SIZEBOX 0x0008
 #define SBS_SIZEGRIP 0x0010
-
-// Which bar.
-#define SB_HORZ 0
-#define SB_VERT 1
-#define SB_CTL 2
-#define SB_BOTH 3
 
 // Scroll codes (low word of WM_HSCROLL / WM_VSCROLL's wParam).
 #define SB_LINEUP 0

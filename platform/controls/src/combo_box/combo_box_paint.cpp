@@ -104,10 +104,6 @@ void paint(ComboState& s, HDC dc) {
         MapWindowPoints(HWND(), s.hwnd, reinterpret_cast<POINT*>(&r), 2);
         ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
     }
-    // The windowing layer does not pass a frame's repainting on through a
-    // window without a frame, so the open list's edge is asked for here.
-    if (s.kind() == CBS_SIMPLE && s.list && IsWindowVisible(s.list))
-        RedrawWindow(s.list, nullptr, HRGN(), RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
     RECT client = client_rect(s.hwnd);
     RECT field = field_rect(s);
     bool enabled = IsWindowEnabled(s.hwnd) != 0;

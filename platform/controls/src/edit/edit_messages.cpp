@@ -50,9 +50,6 @@ LRESULT dialog_code(EditState& s, LPARAM lParam) {
     if (s.combo && msg && msg->message == WM_KEYDOWN && combo_is_dropped(s.combo) &&
         (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
         code |= DLGC_WANTALLKEYS;
-    // The field moves the focus on from its combo box itself (the dialog
-    // manager looks for the focus among the dialog's own children only).
-    if (s.combo && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) code |= DLGC_WANTTAB;
     if (s.multiline() && msg && msg->message == WM_KEYDOWN) {
         bool ctrl = key_down(VK_CONTROL);
         // Enter stays in the edit with ES_WANTRETURN (or with Ctrl), Tab
@@ -358,12 +355,6 @@ LRESULT CALLBACK edit_window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(s.text.size());
     case WM_KEYDOWN:
-        if (s.combo && wParam == VK_TAB) {
-            HWND dialog = GetParent(s.combo);
-            HWND next = dialog ? GetNextDlgTabItem(dialog, s.combo, key_down(VK_SHIFT)) : HWND();
-            if (next) SendMessage(dialog, WM_NEXTDLGCTL, static_cast<WPARAM>(next.value), TRUE);
-            return 0;
-        }
         if (s.combo && combo_takes_key(s.combo, wParam)) return 0;
         return on_key_down(s, wParam);
     case WM_SYSKEYDOWN:

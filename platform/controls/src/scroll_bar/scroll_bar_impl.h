@@ -36,11 +36,14 @@ void track_scroll_bar(const ScrollTarget& target, POINT screen);
 // Sends one scroll code (position in the high word for the thumb codes).
 void send_scroll(const ScrollTarget& target, int code, int pos = 0);
 
-// Window scroll bars: painted over the frame and tracked from the frame.
+// Window scroll bars: the windowing layer's frame code paints them and
+// DefWindowProc tracks them through what this installs.
+void install_window_scroll_bars();
+// Draws a window's bars now (after a change of range, position or state).
 void paint_window_scroll_bars(HWND hwnd);
-bool track_window_scroll_bar(HWND hwnd, int hit, POINT screen);
+// `bar`: SB_HORZ or SB_VERT.
+bool track_window_scroll_bar(HWND hwnd, int bar, POINT screen);
 void forget_window_scroll_bars(HWND hwnd);
-void install_window_scroll_bar_hooks();
 
 LRESULT CALLBACK scroll_bar_window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,15 +1,17 @@
 // The scroll bars of windows with WS_HSCROLL / WS_VSCROLL, and the scroll
 // bar calls (which a SCROLLBAR control answers through its SBM_* messages).
 //
-// The windowing layer keeps room for these bars in the frame and fills it;
-// this library draws the bars over it after every WM_NCPAINT and runs the
-// mouse loop of a press on them, from a hook on the procedures' returns.
+// The windowing layer keeps room for these bars in the frame; this library
+// is its painter and tracker (zw/window_scroll_bars.h): the frame code draws
+// the bars through it, and DefWindowProc's SC_HSCROLL / SC_VSCROLL run the
+// mouse loop of a press on them.
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include "scroll_bar_impl.h"
+#include "zw/window_scroll_bars.h"
 
 namespace zw::controls {
 
@@ -51,19 +53,6 @@ bool is_window_bar(int bar) {
     return bar == SB_HORZ || bar == SB_VERT;
 }
 
-// The bar's rectangle in window coordinates (empty when it is not shown).
-RECT bar_rect(HWND hwnd, int bar) {
-    DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-    if (!(st & style_bit(bar))) return RECT{};
-    RECT wr{}, cr{};
-    GetWindowRect(hwnd, &wr);
-    GetClientRect(hwnd, &cr);
-    MapWindowPoints(hwnd, HWND(), reinterpret_cast<POINT*>(&cr), 2);
-    OffsetRect(&cr, -wr.left, -wr.top);
-    if (bar == SB_VERT) return RECT{cr.right, cr.top, cr.right + GetSystemMetrics(SM_CXVSCROLL), cr.bottom};
-    return RECT{cr.left, cr.bottom, cr.right, cr.bottom + GetSystemMetrics(SM_CYHSCROLL)};
-}
-
 // Shows or hides a window's bar by its style; the frame is recalculated.
 void show_bar(HWND hwnd, int bar, bool show) {
     DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
@@ -75,48 +64,19 @@ void show_bar(HWND hwnd, int bar, bool show) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void draw_bar(HWND hwnd, HDC dc, int bar, WindowBars& b) {
-    RECT r = bar_rect(hwnd, bar);
+void draw_bar(HWND hwnd, HDC dc, int bar, const RECT& r, WindowBars& b) {
     if (r.right <= r.left || r.bottom <= r.top) return;
     draw_scroll_bar(dc, r, bar == SB_VERT, b.bar[bar], IsWindowEnabled(hwnd) != 0, b.pressed[bar], HBRUSH());
 }
 
-LRESULT CALLBACK after_procedure(int code, WPARAM wParam, LPARAM lParam);
-
-HHOOK& hook() {
-    static HHOOK h;
-    return h;
-}
-
-LRESULT CALLBACK after_procedure(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION) {
-        const auto* r = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        switch (r->message) {
-        case WM_NCPAINT:
-        case WM_NCACTIVATE:
-            if (GetWindowLong(r->hwnd, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL))
-                paint_window_scroll_bars(r->hwnd);
-            break;
-        case WM_NCLBUTTONDOWN:
-        case WM_NCLBUTTONDBLCLK:
-            if (r->wParam == HTHSCROLL || r->wParam == HTVSCROLL)
-                track_window_scroll_bar(r->hwnd, static_cast<int>(r->wParam),
-                                        POINT{GET_X_LPARAM(r->lParam), GET_Y_LPARAM(r->lParam)});
-            break;
-        case WM_NCDESTROY:
-            forget_window_scroll_bars(r->hwnd);
-            break;
-        default:
-            break;
-        }
-    }
-    return CallNextHookEx(hook(), code, wParam, lParam);
-}
-
 } // namespace
 
-void install_window_scroll_bar_hooks() {
-    if (!hook()) hook() = SetWindowsHookEx(WH_CALLWNDPROCRET, after_procedure, HINSTANCE(), 0);
+void install_window_scroll_bars() {
+    zw::WindowScrollBars bars;
+    bars.paint = [](HWND hwnd, HDC dc, int bar, const RECT& r) { draw_bar(hwnd, dc, bar, r, bars_of(hwnd)); };
+    bars.track = [](HWND hwnd, int bar, POINT screen) { track_window_scroll_bar(hwnd, bar, screen); };
+    bars.forget = forget_window_scroll_bars;
+    zw::set_window_scroll_bars(std::move(bars));
 }
 
 void paint_window_scroll_bars(HWND hwnd) {
@@ -125,13 +85,11 @@ void paint_window_scroll_bars(HWND hwnd) {
     WindowBars& b = bars_of(hwnd);
     HDC dc = GetWindowDC(hwnd);
     if (!dc) return;
-    if (st & WS_VSCROLL) draw_bar(hwnd, dc, SB_VERT, b);
-    if (st & WS_HSCROLL) draw_bar(hwnd, dc, SB_HORZ, b);
+    for (int bar : {SB_VERT, SB_HORZ}) draw_bar(hwnd, dc, bar, zw::window_scroll_bar_rect(hwnd, bar), b);
     ReleaseDC(hwnd, dc);
 }
 
-bool track_window_scroll_bar(HWND hwnd, int hit, POINT screen) {
-    int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
+bool track_window_scroll_bar(HWND hwnd, int bar, POINT screen) {
     if (!(GetWindowLong(hwnd, GWL_STYLE) & style_bit(bar)) || !IsWindowEnabled(hwnd)) return false;
     bars_of(hwnd);
     ScrollTarget t;
@@ -140,7 +98,7 @@ bool track_window_scroll_bar(HWND hwnd, int hit, POINT screen) {
     t.from = 0;
     t.vertical = bar == SB_VERT;
     t.bar_on_screen = [hwnd, bar] {
-        RECT r = bar_rect(hwnd, bar);
+        RECT r = zw::window_scroll_bar_rect(hwnd, bar);
         RECT wr{};
         GetWindowRect(hwnd, &wr);
         OffsetRect(&r, wr.left, wr.top);
@@ -156,7 +114,7 @@ bool track_window_scroll_bar(HWND hwnd, int hit, POINT screen) {
         b->pressed[bar] = part;
         HDC dc = GetWindowDC(hwnd);
         if (!dc) return;
-        draw_bar(hwnd, dc, bar, *b);
+        draw_bar(hwnd, dc, bar, zw::window_scroll_bar_rect(hwnd, bar), *b);
         ReleaseDC(hwnd, dc);
     };
     track_scroll_bar(t, screen);

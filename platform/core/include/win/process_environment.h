@@ -32,12 +32,17 @@ namespace zw {
 void set_command_line(std::string_view command_line);
 
 // Joins arguments into a command line, quoting those that hold blanks or
-// quotes (or are empty) so that split_command_line gives them back.
+// quotes (or are empty) so that split_command_line gives them back. The
+// first is the program name: quoted without escapes, as its rule wants (a
+// quote inside it, which no Windows path holds, is dropped).
 std::string join_command_line(const std::vector<std::string>& arguments);
-// Splits a command line by the target system's rules: blanks separate
-// arguments outside quotes; 2n backslashes before a quote give n backslashes
-// and the quote opens or closes; 2n+1 give n and a literal quote; "" inside
-// quotes gives a literal quote.
+// Splits a command line by the C runtime's rules. The program name (the
+// first argument) ends at the first blank outside quotes; its quotes only
+// group and its backslashes are plain. After it, blanks separate arguments
+// outside quotes; 2n backslashes before a quote give n backslashes and the
+// quote opens or closes; 2n+1 give n and a literal quote; "" inside quotes
+// gives a literal quote and the quoted part stays open; a line that ends
+// inside quotes ends the last argument.
 std::vector<std::string> split_command_line(std::string_view command_line);
 
 }  // namespace zw

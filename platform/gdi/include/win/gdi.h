@@ -446,6 +446,23 @@ using LPDIBSECTION = DIBSECTION*;
 #define RGN_MIN RGN_AND
 #define RGN_MAX RGN_COPY
 
+// GetRegionData: a header, then nCount RECTs (top to bottom, left to right).
+#define RDH_RECTANGLES 1
+
+typedef struct _RGNDATAHEADER {
+    DWORD dwSize; // 32
+    DWORD iType;  // RDH_RECTANGLES
+    DWORD nCount;
+    DWORD nRgnSize; // bytes of the rectangles
+    RECT rcBound;
+} RGNDATAHEADER, *PRGNDATAHEADER;
+static_assert(sizeof(RGNDATAHEADER) == 32);
+
+typedef struct _RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
+} RGNDATA, *PRGNDATA, *LPRGNDATA;
+
 // ---------------------------------------------------------------------------
 // Device capabilities.
 // ---------------------------------------------------------------------------
@@ -694,6 +711,10 @@ int OffsetRgn(HRGN region, int dx, int dy);
 BOOL PtInRegion(HRGN region, int x, int y);
 BOOL RectInRegion(HRGN region, const RECT* rect);
 int GetRgnBox(HRGN region, LPRECT box);
+// The region's rectangles; with a NULL buffer, the bytes needed. 0 when the
+// buffer is too small (ERROR_INVALID_PARAMETER) or the region is not one
+// (ERROR_INVALID_HANDLE).
+DWORD GetRegionData(HRGN region, DWORD size, LPRGNDATA data);
 BOOL EqualRgn(HRGN a, HRGN b);
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);

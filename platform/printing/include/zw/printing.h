@@ -3,7 +3,10 @@
 // the page metrics, where finished documents went, and the test devices.
 //
 // Printers are the entries of WIN.INI [devices], "name=driver,port[,port]";
-// the default printer is [windows] "device" ("name,driver,port"). The driver
+// the default printer is [windows] "device" ("name,driver,port"). When
+// WIN.INI has no [devices] section at all, the first look at the printers
+// installs "Zenla PDF=PDF,C:\ZENLA\PDF" and makes it the default (an empty
+// section stays empty: no printer). The driver
 // names a kind of device: "zwrecord", "zwfail" and "zwband" are the test
 // devices, any other driver prints to PDF. A port (or the settings block's
 // output target) is a folder, as a Windows path of the drive table, where

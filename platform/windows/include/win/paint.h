@@ -63,6 +63,12 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase);
 int ExcludeUpdateRgn(HDC dc, HWND hwnd);
 BOOL LockWindowUpdate(HWND hwnd);
+// Which scroll bar: a window's own (WS_HSCROLL, WS_VSCROLL), or a SCROLLBAR control.
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
                    LPRECT update_rect, UINT flags);

@@ -1,6 +1,8 @@
-// For the libraries that add standard controls (EDIT, LISTBOX, COMBOBOX,
-// SCROLLBAR...): system classes are seen by every module by name, with a
-// NULL instance in GetClassInfo, and cannot be unregistered by programs.
+// For the library that adds the standard controls (BUTTON, STATIC, EDIT,
+// LISTBOX, COMBOBOX, SCROLLBAR...): system classes are seen by every module
+// by name, with a NULL instance in GetClassInfo, and cannot be unregistered
+// by programs. The windowing layer itself registers only the desktop, dialog
+// and menu classes; message boxes and dialogs create their controls by name.
 #pragma once
 
 #include "win/window.h"
