@@ -23,7 +23,10 @@ DibRows DibRowsOf(const BITMAPINFOHEADER& h, std::span<const std::uint8_t> block
     return r;
 }
 
+// A negative resolution means nothing: it is written as none (0) rather
+// than wrapping to billions of dots per inch.
 std::uint32_t DotsPerInch(std::int32_t pixels_per_metre) {
+    if (pixels_per_metre < 0) return 0;
     return static_cast<std::uint32_t>((std::int64_t(pixels_per_metre) * 254 + 127) / 10000);
 }
 

@@ -1,6 +1,5 @@
 #include "image_sources.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "packed_dib.h"
@@ -35,8 +34,8 @@ bool GreyRowsOfImage(RadioInfo& r, const LockedBlock& image, GreyImageRows& out)
     r.height = static_cast<std::uint16_t>(height);
     out.rows = std::span(image.data() + packed_dib::bits_offset(h), packed_dib::image_size(h));
     out.bottom_up = h.biHeight > 0;
-    out.xdpi = DotsPerInch(std::max<std::int32_t>(h.biXPelsPerMeter, 0));
-    out.ydpi = DotsPerInch(std::max<std::int32_t>(h.biYPelsPerMeter, 0));
+    out.xdpi = DotsPerInch(h.biXPelsPerMeter);
+    out.ydpi = DotsPerInch(h.biYPelsPerMeter);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // readers as well as ours.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -72,6 +73,8 @@ TEST(DibTiff, DotsPerInch) {
     EXPECT_EQ(DotsPerInch(3937), 100u);
     EXPECT_EQ(DotsPerInch(11811), 300u);
     EXPECT_EQ(DotsPerInch(0), 0u);
+    EXPECT_EQ(DotsPerInch(-3937), 0u);
+    EXPECT_EQ(DotsPerInch(INT32_MIN), 0u);
 }
 
 Bytes bitmap(unsigned w, int h, unsigned bits, auto value) {
