@@ -34,8 +34,15 @@ while ! grep -q "^$key " "$work/report.txt" 2>/dev/null; do
     [ $tries -gt 100 ] && { echo "no report"; kill $pid; exit 1; }
     sleep 0.1
 done
-# The program's own X window must be up before the click.
-timeout 30 xdotool search --sync --onlyvisible --name "$title" >/dev/null || { echo "no window"; kill $pid; exit 1; }
+# The program's own X window must be up before the click. Asked again
+# and again rather than with --sync: a window that goes away while xdotool
+# walks the tree makes that one search fail with BadWindow.
+tries=0
+until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ $tries -gt 300 ] && { echo "no window"; kill $pid; exit 1; }
+    sleep 0.1
+done
 sleep 0.5
 set -- $(grep "^$key " "$work/report.txt")
 xdotool mousemove "$2" "$3"
