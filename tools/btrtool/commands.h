@@ -1,7 +1,7 @@
 // btrtool: prints and exercises record-manager files through the record
 // manager itself.
 //
-//   btrtool info FILE                    specification and record count
+//   btrtool info FILE                    file description and record count
 //   btrtool dump FILE [--layout NAME] [--key N] [--hex]
 //                                        records in physical order, or along key N
 //   btrtool create FILE LAYOUT           creates (or replaces) a file of a known layout

@@ -1,4 +1,4 @@
-// The record-manager files of the workstation: their specifications and the
+// The record-manager files of the workstation: their descriptions and the
 // fields of their records, by layout name and by file name.
 #pragma once
 

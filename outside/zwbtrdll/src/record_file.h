@@ -58,7 +58,8 @@ class RecordFile {
         Deferred, // the caller syncs the file when it closes it
     };
 
-    // Creates a new file at path (which must not exist) with the spec.
+    // Creates a new file at path (which must not exist) with the given record
+    // length, page size, flags and keys.
     static Status create(const std::filesystem::path& path, const FileSpec& spec);
     static Result<std::unique_ptr<RecordFile>> open(const std::filesystem::path& path,
                                                     Durability durability);

@@ -1,4 +1,4 @@
-// What makes a file specification acceptable to create a file from, and to
+// What makes a file description acceptable to create a file from, and to
 // trust when a file is opened.
 #pragma once
 
@@ -15,7 +15,7 @@ inline constexpr std::uint16_t kMaxKeyLength = 255;
 
 Status check_spec(const FileSpec& spec);
 
-// The length rules of a record written to a file of this specification:
+// The length rules of a record written to a file of this description:
 // exactly the record length for fixed-length files, at least the fixed part
 // for variable-length files.
 bool record_length_fits(const FileSpec& spec, std::size_t length);

@@ -29,7 +29,8 @@ using Bytes = std::vector<std::uint8_t>;
 // An empty folder of its own for the running test.
 fs::path fresh_folder();
 
-// The specifications of the workstation's files, by layout name ("clients").
+// The descriptions (record length, page size, keys) of the workstation's
+// files, by layout name ("clients").
 const FileSpec& spec_of(std::string_view layout);
 Bytes spec_bytes(const FileSpec& spec); // the 176-byte data buffer of create
 int create_file(const fs::path& path, const FileSpec& spec, std::int8_t mode = 0);

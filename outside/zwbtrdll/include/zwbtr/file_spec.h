@@ -1,6 +1,6 @@
-// The file specification of a record-manager file: the data buffer of create
-// and of stat. 16 bytes of file fields, then one 16-byte key specification
-// per key; integers little-endian, unlisted bytes zero.
+// The description of a record-manager file (record length, page size,
+// flags, keys): the data buffer of create and of stat. 16 bytes of file
+// fields, then one 16-byte key description per key; integers little-endian, unlisted bytes zero.
 //
 //   0 record length u16 (the fixed part for variable-length files)
 //   2 page size u16
@@ -58,8 +58,8 @@ struct FileSpec {
     bool variable_length() const { return file_flags & file_flag::kVariableLength; }
     std::size_t byte_size() const { return kHeaderSize + kKeySpecSize * keys.size(); }
 
-    // Reads a specification; false when the bytes do not hold the header and
-    // every key specification it announces (the key count is capped).
+    // Reads a file description; false when the bytes do not hold the header
+    // and every key description it announces (the key count is capped).
     static bool read(std::span<const std::uint8_t> bytes, FileSpec& out);
     // Writes byte_size() bytes; out must hold them.
     void write(std::span<std::uint8_t> out) const;

@@ -31,8 +31,8 @@ bool wanted(const WIN32_FIND_DATA& fd, UINT attrs) {
     return true;
 }
 
-// Whether `spec` names a folder's contents below a drive root (so that
-// ".." exists).
+// Whether the path `spec` names a folder's contents below a drive root (so
+// that ".." exists).
 bool below_root(const char* spec) {
     char full[MAX_PATH];
     if (!GetFullPathName(spec, MAX_PATH, full, nullptr)) return false;
@@ -98,7 +98,7 @@ int add_directory_listing(ListBoxState& s, UINT attrs, const char* spec) {
 
 namespace {
 
-// Splits "C:\DATA\*.TIF" into the folder to enter and the pattern; a spec
+// Splits "C:\DATA\*.TIF" into the folder to enter and the pattern; a path
 // that names a folder means every file in it.
 bool split_spec(const char* spec, std::string& folder, std::string& pattern) {
     std::string s = spec && *spec ? spec : "*.*";
