@@ -21,7 +21,7 @@ class BtrTool : public RecordManagerTest {
     std::string out, err;
 };
 
-TEST_F(BtrTool, PrintsTheSpecificationAndTheRecordsByLayout) {
+TEST_F(BtrTool, PrintsTheFileDescriptionAndTheRecordsByLayout) {
     std::string file = path("CLIENTS.DAT").string();
     ASSERT_EQ(run({"create", file, "clients"}), 0);
     {

@@ -127,7 +127,7 @@ TEST_F(Files, DamagedFilesAnswer2AndAreLeftAsTheyWere) {
     }
 }
 
-TEST_F(Files, RecordsThatDisagreeWithTheSpecificationAnswer2AndTheRestStaysReadable) {
+TEST_F(Files, RecordsThatDisagreeWithTheFileDescriptionAnswer2AndTheRestStaysReadable) {
     fill_clients(path("CLIENTS.DAT"), 3);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path("CLIENTS.DAT").c_str(), &db), SQLITE_OK);

@@ -270,7 +270,7 @@ TEST_F(Operations, MisusedCallsAnswerTheirOwnStatus) {
     EXPECT_EQ(never_opened.insert(patient(5, "X")), st::kFileNotOpen);
 }
 
-TEST_F(Operations, StatReturnsTheCreatedSpecificationWithTheRecordCount) {
+TEST_F(Operations, StatReturnsTheCreatedDescriptionWithTheRecordCount) {
     // "CLIENTS.DAT" as the workstation creates it, byte for byte.
     Bytes clients = {0xF2, 0x03, 0x00, 0x06, 0x03, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (Bytes key : {Bytes{0x07, 0, 0x04, 0, 0x04, 0}, Bytes{0x0E, 0, 0x14, 0, 0x03, 0},
@@ -319,7 +319,7 @@ TEST_F(Operations, StatReturnsTheCreatedSpecificationWithTheRecordCount) {
     }
 }
 
-TEST_F(Operations, CreateReplacesAFileAndRefusesBadSpecifications) {
+TEST_F(Operations, CreateReplacesAFileAndRefusesBadDescriptions) {
     open_clients();
     add(1, "A");
     ASSERT_EQ(h.close(), 0);
