@@ -84,7 +84,7 @@ constexpr BITMAPINFOHEADER make_header(std::int32_t width, std::int32_t height, 
     h.biPlanes = 1;
     h.biBitCount = static_cast<WORD>(bits_per_pixel);
     h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(row_stride(width, bits_per_pixel) * (height < 0 ? -std::int64_t(height) : height));
+    h.biSizeImage = static_cast<DWORD>(image_size(h));
     h.biClrUsed = colors_used;
     return h;
 }

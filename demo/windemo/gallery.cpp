@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "command_line.h"
 #include "gallery_ids.h"
 #include "win/core.h"
 #include "win/gdi.h"
@@ -162,15 +163,6 @@ INT_PTR CALLBACK gallery_proc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPar
     default:
         return FALSE;
     }
-}
-
-std::string argument_after(const std::string& line, const char* name) {
-    auto at = line.find(name);
-    if (at == std::string::npos) return {};
-    auto start = line.find_first_not_of(' ', at + std::strlen(name));
-    if (start == std::string::npos) return {};
-    auto end = line.find(' ', start);
-    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 // the exit code is 7 for OK and 2 for Cancel. --report prints where the OK
 // button is on the screen (for tests that click it from outside).
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "command_line.h"
 #include "gallery.h"
 #include "win/core.h"
 #include "win/gdi.h"
@@ -57,15 +57,6 @@ INT_PTR CALLBACK main_dialog(HWND dlg, UINT message, WPARAM wParam, LPARAM) {
     default:
         return FALSE;
     }
-}
-
-std::string argument_after(const std::string& line, const char* name) {
-    auto at = line.find(name);
-    if (at == std::string::npos) return {};
-    auto start = line.find_first_not_of(' ', at + std::strlen(name));
-    if (start == std::string::npos) return {};
-    auto end = line.find(' ', start);
-    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 } // namespace

@@ -90,9 +90,7 @@ bool SetFileTimes(HANDLE file, const FileTimes& t) {
     return SetFileTime(file, &t.created, &t.accessed, &t.written) != 0;
 }
 
-bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, const FileTimes* times,
-                    WriteStep* failed) {
-    if (failed) *failed = WriteStep::Create;
+bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, const FileTimes* times) {
     std::string folder = FolderOf(path);
     char temp[MAX_PATH + 16];
     if (!GetTempFileName(folder.empty() ? "." : folder.c_str(), "zrf", 0, temp)) return false;
@@ -101,15 +99,14 @@ bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, const File
     for (int attempt = 0; attempt < 5 && !file.valid(); ++attempt)
         file.reset(CreateFile(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr));
-    auto give_up = [&](WriteStep step) {
+    auto give_up = [&] {
         const DWORD error = GetLastError();
         file.close();
         DeleteFile(temp);
         SetLastError(error);
-        if (failed) *failed = step;
         return false;
     };
-    if (!file.valid()) return give_up(WriteStep::Create);
+    if (!file.valid()) return give_up();
 
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -117,16 +114,16 @@ bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, const File
             static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 0x40000000));
         DWORD wrote = 0;
         if (!WriteFile(file.get(), bytes.data() + done, want, &wrote, nullptr))
-            return give_up(WriteStep::Write);
+            return give_up();
         if (wrote != want) {
             SetLastError(ERROR_DISK_FULL);
-            return give_up(WriteStep::Write);
+            return give_up();
         }
         done += wrote;
     }
-    if (times && !SetFileTimes(file.get(), *times)) return give_up(WriteStep::Write);
-    if (!file.close()) return give_up(WriteStep::Write);
-    if (!MoveFileEx(temp, path, MOVEFILE_REPLACE_EXISTING)) return give_up(WriteStep::Replace);
+    if (times && !SetFileTimes(file.get(), *times)) return give_up();
+    if (!file.close()) return give_up();
+    if (!MoveFileEx(temp, path, MOVEFILE_REPLACE_EXISTING)) return give_up();
     return true;
 }
 

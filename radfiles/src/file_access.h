@@ -76,15 +76,13 @@ bool SetFileTimes(HANDLE file, const FileTimes& times);
 // names no valid date.
 bool DateFromText(const FILETIME& base, LPCSTR text, FILETIME& dated);
 
-enum class WriteStep { Create, Write, Replace };
-
 // Writes the bytes as the file `path`, all or nothing: they go to a
 // temporary file in the same folder (created with up to 5 attempts), which
 // then replaces `path`, carrying `times` when given. On failure the
 // temporary file is removed, any older file under `path` is left as it was,
-// the last error tells why, and `failed` (when given) at which step.
+// and the last error tells why.
 bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes,
-                    const FileTimes* times = nullptr, WriteStep* failed = nullptr);
+                    const FileTimes* times = nullptr);
 
 // Clears the read-only attribute of a file that has it.
 void ClearReadOnly(LPCSTR path);

@@ -3,10 +3,9 @@
 #include "win/user.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "dibkit/dib_toolkit.h"
 #include "global_block.h"
@@ -17,18 +16,16 @@
 #include "win/message_box.h"
 #include "win/system_info.h"
 #include "win/time.h"
+#include "zw/codepage.h"
 
 namespace radfiles {
 
 namespace {
 
-int ends_with(LPCSTR path, const char (&ext)[4]) {
+int ends_with(LPCSTR path, std::string_view ext) {
     if (!path) return 0;
-    const std::size_t n = std::strlen(path);
-    if (n < 3) return 0;
-    for (int i = 0; i < 3; ++i)
-        if (std::toupper(static_cast<unsigned char>(path[n - 3 + i])) != ext[i]) return 0;
-    return 1;
+    const std::string_view p(path);
+    return p.size() >= ext.size() && zw::equal_nocase_1252(p.substr(p.size() - ext.size()), ext);
 }
 
 } // namespace

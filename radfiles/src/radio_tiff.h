@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "packed_dib.h"
 #include "radio_info.h"
 
 namespace radfiles {
@@ -34,6 +35,14 @@ struct MakeRecordLayout {
 };
 Record32 MakeRecordOf(const RadioInfo& r, const MakeRecordLayout& layout);
 
+// True when a Make record (its first 8 bytes at least) asks for the image
+// to be shown turned by half a turn: a "C-" record, byte 5 zero, with the
+// half-turn display flag.
+inline bool MakeRecordAsksHalfTurn(std::span<const std::uint8_t> make) {
+    return make.size() >= 8 && make[0] == 'C' && make[1] == '-' && make[5] == 0 &&
+           (make[7] & radio_info::kFlagHalfTurn) != 0;
+}
+
 // The Make record of a grey radiograph: "C-", orientation code with bit 7,
 // gamma, brightness and contrast (bitmap records only), display flags, and
 // the level byte when the record block is a full 349 bytes.
@@ -55,8 +64,9 @@ struct RadioTiffSource {
     std::vector<std::span<const std::uint8_t>> drawing_objects;
 };
 
+// Bytes of one 8-bit row.
 constexpr unsigned stride_of(unsigned width) {
-    return (width + 3) & ~3u;
+    return static_cast<unsigned>(packed_dib::row_stride(width, 8));
 }
 
 // Rows per strip: about 8 KB of pixels, 16 KB above 480 rows.

@@ -52,6 +52,10 @@ void decode_lzw_rows(std::span<const std::uint8_t> coded, std::span<std::uint8_t
     if (predictor == 2) UndifferenceRows(rows, row_bytes, step);
 }
 
+namespace {
+
+// Copies `rows` decoded rows of `row_bytes` into the block at row `first`,
+// one padded row length (`stride`) apart, as far as the block reaches.
 void place_rows(std::span<std::uint8_t> block, std::size_t stride, std::uint64_t first,
                 std::span<const std::uint8_t> rows, std::size_t row_bytes) {
     const std::size_t n = row_bytes ? rows.size() / row_bytes : 0;
@@ -62,6 +66,9 @@ void place_rows(std::span<std::uint8_t> block, std::size_t stride, std::uint64_t
     }
 }
 
+// Reads `rows` rows as stored at `at` into the block from row `first`, one
+// padded row length apart; rows past the block's end are not read. False on
+// a short read (the rows before it are kept).
 bool read_plain_rows(ByteSource& file, std::uint64_t at, std::span<std::uint8_t> block,
                      std::size_t stride, std::uint64_t first, unsigned rows,
                      std::size_t row_bytes) {
@@ -74,6 +81,10 @@ bool read_plain_rows(ByteSource& file, std::uint64_t at, std::span<std::uint8_t>
     return true;
 }
 
+// Reads one LZW strip whole and decodes its `rows` rows into their places,
+// undoing the predictor (`step` bytes per pixel): straight into the block
+// when its rows are not padded. False when the strip's bytes are not in the
+// file.
 bool read_lzw_strip(ByteSource& file, std::uint32_t offset, std::uint32_t count, unsigned rows,
                     std::size_t row_bytes, std::uint32_t predictor, unsigned step,
                     std::vector<std::uint8_t>& coded, std::vector<std::uint8_t>& work,
@@ -90,8 +101,6 @@ bool read_lzw_strip(ByteSource& file, std::uint32_t offset, std::uint32_t count,
     place_rows(block, stride, first, work, row_bytes);
     return true;
 }
-
-namespace {
 
 // PackBits rows, one after the other from the strip's start; palette
 // indices are decoded but not kept. False when a row decodes short.

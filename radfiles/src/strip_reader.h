@@ -43,26 +43,6 @@ bool read_strip_bytes(ByteSource& file, std::uint32_t offset, std::uint32_t coun
 void decode_lzw_rows(std::span<const std::uint8_t> coded, std::span<std::uint8_t> rows,
                      std::size_t row_bytes, std::uint32_t predictor, unsigned step);
 
-// Copies `rows` decoded rows of `row_bytes` into the block at row `first`,
-// one padded row length (`stride`) apart, as far as the block reaches.
-void place_rows(std::span<std::uint8_t> block, std::size_t stride, std::uint64_t first,
-                std::span<const std::uint8_t> rows, std::size_t row_bytes);
-
-// Reads `rows` rows as stored at `at` into the block from row `first`, one
-// padded row length apart; rows past the block's end are not read. False on
-// a short read (the rows before it are kept).
-bool read_plain_rows(ByteSource& file, std::uint64_t at, std::span<std::uint8_t> block,
-                     std::size_t stride, std::uint64_t first, unsigned rows, std::size_t row_bytes);
-
-// Reads one LZW strip whole and decodes its `rows` rows into their places,
-// undoing the predictor (`step` bytes per pixel): straight into the block
-// when its rows are not padded. False when the strip's bytes are not in the
-// file.
-bool read_lzw_strip(ByteSource& file, std::uint32_t offset, std::uint32_t count, unsigned rows,
-                    std::size_t row_bytes, std::uint32_t predictor, unsigned step,
-                    std::vector<std::uint8_t>& coded, std::vector<std::uint8_t>& work,
-                    std::span<std::uint8_t> block, std::size_t stride, std::uint64_t first);
-
 // How ReadImageStrips takes an image's strips.
 struct StripReadRules {
     bool whole_single_strip = false; // a lone uncompressed strip that ends early fails

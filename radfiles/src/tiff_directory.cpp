@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "radio_tiff.h"
+
 namespace radfiles {
 
 namespace {
@@ -208,9 +210,7 @@ bool ReadTiffDirectory(ByteSource& file, TiffReadFields& f, bool thumbnail) {
     // A radiograph whose display flags ask for a half turn is read turned.
     if (!big && first && make) {
         std::uint8_t rec[8];
-        if (file.read_at(make->value32(), rec) == 8 && rec[0] == 'C' && rec[1] == '-' &&
-            rec[5] == 0 && (rec[7] & 0x04))
-            f.turned = 1;
+        if (file.read_at(make->value32(), rec) == 8 && MakeRecordAsksHalfTurn(rec)) f.turned = 1;
     }
     return true;
 }

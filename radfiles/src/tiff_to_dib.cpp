@@ -120,10 +120,6 @@ void read_plain_rows(ByteSource& file, const TiffReadFields& f, const Layout& l,
     }
 }
 
-} // namespace
-
-namespace {
-
 bool read_dib(ByteSource& file, JpegStripReader* jpeg, const BlockAllocator& allocate,
               std::span<std::uint8_t>& out) {
     TiffReadFields f;
@@ -141,7 +137,6 @@ bool read_dib(ByteSource& file, JpegStripReader* jpeg, const BlockAllocator& all
     out = dib;
     BITMAPINFOHEADER hdr = packed_dib::make_header(static_cast<std::int32_t>(w),
                                                    static_cast<std::int32_t>(h), l.bit_count);
-    hdr.biSizeImage = static_cast<DWORD>(std::uint64_t(h) * l.dib_row);
     hdr.biXPelsPerMeter = static_cast<LONG>(f.x_resolution);
     hdr.biYPelsPerMeter = static_cast<LONG>(f.y_resolution);
     std::memcpy(dib.data(), &hdr, sizeof hdr);

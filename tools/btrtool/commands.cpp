@@ -11,6 +11,7 @@
 
 #include "cp1252.h"
 #include "layouts.h"
+#include "little_endian.h"
 #include "values.h"
 #include "zwbtr/engine.h"
 #include "zwbtrdll.h"
@@ -39,6 +40,11 @@ struct Block {
     void set_key_text(const std::string& text) {
         key.fill(0);
         std::memcpy(key.data(), text.data(), std::min(text.size(), key.size() - 1));
+    }
+    // The data buffer of a create: the description, zero up to its full size.
+    void set_spec(const zwbtr::FileSpec& spec) {
+        std::fill(data.begin(), data.begin() + zwbtrdll::kFileSpecSize, 0);
+        spec.write(data);
     }
 };
 
@@ -87,15 +93,21 @@ int open_file(Block& b, const std::string& path, std::int8_t mode, std::ostream&
     return status;
 }
 
+// Prints the description of the file open on the block; the stat's status.
+int print_spec(Block& b, const std::string& path, std::ostream& out) {
+    int status = b.call(op::kStat, 0, kBufferSize);
+    zwbtr::FileSpec spec;
+    if (status == 0 && zwbtr::FileSpec::read({b.data.data(), b.length}, spec)) {
+        out << base_name(path) << ": " << describe_spec(spec);
+    }
+    return status;
+}
+
 int info(const Options& o, std::ostream& out, std::ostream& err) {
     if (o.positional.size() != 1) return 2;
     Block b;
     if (open_file(b, o.positional[0], zwbtrdll::kOpenReadOnly, err)) return 1;
-    int status = b.call(op::kStat, 0, kBufferSize);
-    zwbtr::FileSpec spec;
-    if (status == 0 && zwbtr::FileSpec::read({b.data.data(), b.length}, spec)) {
-        out << base_name(o.positional[0]) << ": " << describe_spec(spec);
-    }
+    int status = print_spec(b, o.positional[0], out);
     b.call(op::kClose, 0, 0);
     return status == 0 ? 0 : report_status(err, "stat", status);
 }
@@ -116,11 +128,7 @@ int dump(const Options& o, std::ostream& out, std::ostream& err) {
     }
     Block b;
     if (open_file(b, path, zwbtrdll::kOpenReadOnly, err)) return 1;
-    int status = b.call(op::kStat, 0, kBufferSize);
-    zwbtr::FileSpec spec;
-    if (status == 0 && zwbtr::FileSpec::read({b.data.data(), b.length}, spec)) {
-        out << base_name(path) << ": " << describe_spec(spec);
-    }
+    int status = print_spec(b, path, out);
     std::uint16_t first = key ? op::kGetFirst : op::kStepFirst;
     std::uint16_t next = key ? op::kGetNext : op::kStepNext;
     std::int8_t key_number = key ? std::int8_t(*key) : 0;
@@ -133,7 +141,7 @@ int dump(const Options& o, std::ostream& out, std::ostream& err) {
         std::array<std::uint8_t, 4> where{};
         if (Engine::instance().call(op::kGetPosition, b.position.data(), where.data(), &four,
                                     b.key.data(), 255, key_number) == 0) {
-            position = where[0] | where[1] << 8 | where[2] << 16 | std::uint32_t(where[3]) << 24;
+            position = zwbtr::read_u32(where.data());
         }
         std::span<const std::uint8_t> record(b.data.data(), length);
         out << "record at position " << position << " (" << length << " bytes)\n";
@@ -154,8 +162,7 @@ int create(const Options& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
     Block b;
-    std::fill(b.data.begin(), b.data.begin() + zwbtrdll::kFileSpecSize, 0);
-    layout->spec.write(b.data);
+    b.set_spec(layout->spec);
     b.set_key_text(path_for_key(o.positional[0]));
     int status = b.call(op::kCreate, zwbtrdll::kCreateReplace, zwbtrdll::kFileSpecSize);
     if (status != 0) return report_status(err, "create", status);
@@ -244,8 +251,7 @@ int single_op(const Options& o, std::ostream& out, std::ostream& err) {
     if (found && (!layout || !is_record || o.flag("--hex"))) {
         out << hex_dump({b.data.data(), b.length});
     }
-    Block closer = b;
-    closer.call(op::kClose, 0, 0);
+    b.call(op::kClose, 0, 0);
     return *status == 0 ? 0 : 1;
 }
 
@@ -290,8 +296,7 @@ int shell(std::istream& in, std::ostream& out) {
                     out << "error: unknown layout\n" << std::flush;
                     continue;
                 }
-                std::fill(b.data.begin(), b.data.begin() + zwbtrdll::kFileSpecSize, 0);
-                layout->spec.write(b.data);
+                b.set_spec(layout->spec);
                 status = b.call(op::kCreate, 0, zwbtrdll::kFileSpecSize);
             }
             print_result(out, status, b);

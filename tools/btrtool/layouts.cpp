@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "cp1252.h"
+#include "zw/codepage.h"
+#include "little_endian.h"
+#include "values.h"
 
 namespace btrtool {
 
@@ -85,8 +87,7 @@ std::vector<Layout> make_layouts() {
 }
 
 std::int32_t i32(const std::uint8_t* p) {
-    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                        std::uint32_t(p[3]) << 24);
+    return std::int32_t(zwbtr::read_u32(p));
 }
 
 // Text for the terminal: trailing blanks and zero bytes dropped, controls
@@ -105,7 +106,7 @@ std::string text_of(std::span<const std::uint8_t> bytes) {
             raw += char(c);
         }
     }
-    return "\"" + zwbtr::cp1252_to_utf8(raw) + "\"";
+    return "\"" + zw::cp1252_to_utf8(raw) + "\"";
 }
 
 std::string field_value(const Field& f, std::span<const std::uint8_t> r) {
@@ -142,15 +143,8 @@ std::string field_value(const Field& f, std::span<const std::uint8_t> r) {
                    std::to_string(available) + ")";
         return out;
     }
-    case FieldKind::Bytes: {
-        std::string out;
-        static const char digits[] = "0123456789ABCDEF";
-        for (int i = 0; i < f.size; ++i) {
-            out += digits[p[i] >> 4];
-            out += digits[p[i] & 15];
-        }
-        return out;
-    }
+    case FieldKind::Bytes:
+        return to_hex(r.subspan(f.offset, f.size));
     }
     return {};
 }
@@ -164,14 +158,14 @@ const std::vector<Layout>& layouts() {
 
 const Layout* find_layout(std::string_view name) {
     for (const Layout& l : layouts()) {
-        if (zwbtr::equal_ignoring_case(l.name, name)) return &l;
+        if (zw::equal_nocase_1252(l.name, name)) return &l;
     }
     return nullptr;
 }
 
 const Layout* layout_for_file(std::string_view file_name) {
     for (const Layout& l : layouts()) {
-        if (zwbtr::equal_ignoring_case(l.file_name, file_name)) return &l;
+        if (zw::equal_nocase_1252(l.file_name, file_name)) return &l;
     }
     return nullptr;
 }

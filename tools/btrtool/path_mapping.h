@@ -1,5 +1,5 @@
 // How btrtool names files: Linux paths, and Windows paths through the drive
-// table when the platform's file layer is built in.
+// table.
 #pragma once
 
 namespace btrtool {

@@ -61,13 +61,8 @@ constexpr std::array<std::pair<std::string_view, std::uint16_t>, 6> kClassNames 
     {"COMBOBOX", kComboBox},
 }};
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(zw::upper_1252(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::optional<std::uint16_t> predefined_class(const std::string& name) {
-    std::string u = upper(name);
+    std::string u = zw::fold_1252(name);
     for (const auto& [n, atom] : kClassNames)
         if (u == n) return atom;
     return std::nullopt;
@@ -143,7 +138,7 @@ DialogItemSpec ScriptParser::control(bool extended) {
     DialogItemSpec item;
     const Token& keyword = peek();
     if (keyword.kind != TokenKind::Identifier) fail("expected a control statement");
-    std::string kw = upper(keyword.text);
+    std::string kw = zw::fold_1252(keyword.text);
     ++pos_;
     auto read_id = [&] {
         const Token& at = peek();

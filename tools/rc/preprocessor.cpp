@@ -44,15 +44,16 @@ Preprocessor::Preprocessor(PreprocessorOptions options) : options_(std::move(opt
 
 std::vector<Token> Preprocessor::run(const std::filesystem::path& script) {
     out_.clear();
-    process_file(script, false, 0);
+    auto text = options_.read_file(script);
+    if (!text) throw RcError({script.string(), 0}, "cannot read the file");
+    process_file(script, *text, false, 0);
     return std::move(out_);
 }
 
-void Preprocessor::process_file(const std::filesystem::path& path, bool header, int depth) {
-    auto text = options_.read_file(path);
-    if (!text) throw RcError({path.string(), 0}, "cannot read the file");
+void Preprocessor::process_file(const std::filesystem::path& path, const std::string& text,
+                                bool header, int depth) {
     files_.push_back(path);
-    std::vector<Token> tokens = tokenize(*text, path.string());
+    std::vector<Token> tokens = tokenize(text, path.string());
     std::vector<Conditional> conds;
     std::vector<Token> pending;
     std::size_t i = 0;
@@ -197,8 +198,8 @@ void Preprocessor::include(const std::vector<Token>& line, const std::filesystem
         for (const auto& dir : options_.include_dirs) candidates.push_back(dir / rel);
     }
     for (const auto& c : candidates) {
-        if (options_.read_file(c)) {
-            process_file(c, is_c_header(c), depth + 1);
+        if (auto text = options_.read_file(c)) {
+            process_file(c, *text, is_c_header(c), depth + 1);
             return;
         }
     }

@@ -48,7 +48,8 @@ class Preprocessor {
         SourcePlace place;
     };
 
-    void process_file(const std::filesystem::path& path, bool header, int depth);
+    void process_file(const std::filesystem::path& path, const std::string& text, bool header,
+                      int depth);
     void directive(std::vector<Token>& line, const std::filesystem::path& file, bool header,
                    int depth, std::vector<Conditional>& conds);
     void include(const std::vector<Token>& line, const std::filesystem::path& file, int depth);

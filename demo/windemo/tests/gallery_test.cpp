@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gallery.h"
 #include "gallery_ids.h"
 #include "win/modules.h"
 #include "win/standard_controls.h"
@@ -13,9 +14,6 @@
 #include "zw/test_controls.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
-
-// The gallery's dialog procedure (gallery.cpp, compiled in).
-int run_gallery(HINSTANCE instance, const std::string& command_line, int show);
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cp1252.h"
+#include "zw/codepage.h"
 #include "key_codec.h"
 #include "little_endian.h"
 #include "path_lookup.h"
@@ -222,7 +223,7 @@ struct Engine::Impl {
     // The Linux path of a path text, or the status that says why there is none.
     Result<std::filesystem::path> map_path(std::string_view text) {
         if (text.empty()) return Status::InvalidFileName;
-        if (!mapper) return std::filesystem::path(cp1252_to_utf8(text));
+        if (!mapper) return std::filesystem::path(zw::cp1252_to_utf8(text));
         std::int16_t status = zwbtrdll::status::kInvalidFileName;
         auto path = mapper(text, status);
         if (path && !path->empty()) return *path;
@@ -265,9 +266,27 @@ struct Engine::Impl {
         return Status::Success;
     }
 
+    // The record and key number of an insert or an update.
+    static Status check_record(const Session& s, const Buffers& b) {
+        if (!b.data || !record_length_fits(s.file->spec(), b.data_length)) {
+            return Status::InvalidRecordLength;
+        }
+        return b.key_number >= 0 ? check_key(s, b, b.key_number) : Status::Success;
+    }
+
     bool phantom_locked(const Session& s, std::span<const std::uint8_t> record) {
         TestHooks& hooks = TestHooks::instance();
         return hooks.active() && hooks.phantom_locked(s.file_name, s.file->spec(), record);
+    }
+
+    // Under test hooks, a write to a record this block has not locked finds
+    // it gone (80) or held by a phantom workstation (84).
+    Status hooked_write_fault(Session& s, std::int64_t pos) {
+        if (s.locked == pos || !TestHooks::instance().active()) return Status::Success;
+        Status read = s.file->read_at(pos, -1, found);
+        if (read == Status::KeyNotFound) return Status::Conflict;
+        if (ok(read) && phantom_locked(s, found.data)) return Status::RecordLocked;
+        return Status::Success;
     }
 
     // Finds a record and, when asked, takes its single-record lock: the
@@ -487,14 +506,10 @@ Status Engine::Impl::stat(Session& s, const Buffers& b) {
 
 Status Engine::Impl::insert(Session& s, const Buffers& b) {
     if (s.read_only()) return Status::AccessDenied;
+    if (Status checked = check_record(s, b); !ok(checked)) return checked;
     const FileSpec& spec = s.file->spec();
     auto record = b.data_in();
-    if (!b.data || !record_length_fits(spec, record.size())) return Status::InvalidRecordLength;
     int key = b.key_number;
-    if (key >= int(spec.keys.size())) return Status::InvalidKeyNumber;
-    if (key >= 0) {
-        if (Status k = check_key(s, b, key); !ok(k)) return k;
-    }
     std::int64_t pos = 0;
     Status status = s.file->insert(record, pos);
     if (!ok(status)) return status;
@@ -510,20 +525,12 @@ Status Engine::Impl::insert(Session& s, const Buffers& b) {
 Status Engine::Impl::update(Session& s, const Buffers& b) {
     if (s.read_only()) return Status::AccessDenied;
     if (!s.has_current) return Status::InvalidPositioning;
+    if (Status checked = check_record(s, b); !ok(checked)) return checked;
     const FileSpec& spec = s.file->spec();
     auto record = b.data_in();
-    if (!b.data || !record_length_fits(spec, record.size())) return Status::InvalidRecordLength;
     int key = b.key_number;
-    if (key >= int(spec.keys.size())) return Status::InvalidKeyNumber;
-    if (key >= 0) {
-        if (Status k = check_key(s, b, key); !ok(k)) return k;
-    }
     std::int64_t pos = s.physical;
-    if (s.locked != pos && TestHooks::instance().active()) {
-        Status read = s.file->read_at(pos, -1, found);
-        if (read == Status::KeyNotFound) return Status::Conflict;
-        if (ok(read) && phantom_locked(s, found.data)) return Status::RecordLocked;
-    }
+    if (Status fault = hooked_write_fault(s, pos); !ok(fault)) return fault;
     Status status;
     {
         // Another workstation's lock on the record refuses the write.
@@ -545,11 +552,7 @@ Status Engine::Impl::remove(Session& s, const Buffers& b) {
     if (s.read_only()) return Status::AccessDenied;
     if (!s.has_current) return Status::InvalidPositioning;
     std::int64_t pos = s.physical;
-    if (s.locked != pos && TestHooks::instance().active()) {
-        Status read = s.file->read_at(pos, -1, found);
-        if (read == Status::KeyNotFound) return Status::Conflict;
-        if (ok(read) && phantom_locked(s, found.data)) return Status::RecordLocked;
-    }
+    if (Status fault = hooked_write_fault(s, pos); !ok(fault)) return fault;
     Status status;
     {
         ScopedRecordLock guard(*s.shared, pos);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cp1252.h"
+#include "zw/codepage.h"
 
 namespace zwbtr {
 
@@ -27,7 +28,7 @@ std::optional<std::filesystem::path> find_existing(const std::filesystem::path& 
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         auto name = utf8_to_cp1252(it->path().filename().string());
-        if (name && equal_ignoring_case(*name, *wanted) && is_regular(it->path())) {
+        if (name && zw::equal_nocase_1252(*name, *wanted) && is_regular(it->path())) {
             return path.parent_path() / it->path().filename();
         }
     }

@@ -1,6 +1,6 @@
 #include "zwbtr/platform_paths.h"
 
-#include "cp1252.h"
+#include "zw/codepage.h"
 #include "win/errors.h"
 #include "zw/paths.h"
 #include "zwbtrdll.h"
@@ -10,7 +10,7 @@ namespace zwbtr {
 std::optional<std::filesystem::path> platform_path(std::string_view path_text,
                                                    std::int16_t& status) {
     if (!path_text.empty() && path_text.front() == '/') {
-        return std::filesystem::path(cp1252_to_utf8(path_text));
+        return std::filesystem::path(zw::cp1252_to_utf8(path_text));
     }
     auto path = zw::to_linux_path(path_text);
     if (!path) {

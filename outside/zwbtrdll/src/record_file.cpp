@@ -184,6 +184,18 @@ Status exec(sqlite3* db, const std::string& sql) {
     return status_from_sqlite(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
 }
 
+// Binds the record (?1) and its stored keys (?2 on) of an insert or update;
+// keys holds the stored keys for as long as the statement runs.
+void bind_record(StatementUse& use, const FileSpec& spec, std::span<const std::uint8_t> record,
+                 std::vector<std::vector<std::uint8_t>>& keys) {
+    keys.resize(spec.keys.size());
+    use.bind(1, record);
+    for (std::size_t key = 0; key < keys.size(); ++key) {
+        encode_key(spec.keys[key], key_in_record(spec.keys[key], record), keys[key]);
+        use.bind(int(key) + 2, std::span<const std::uint8_t>(keys[key]));
+    }
+}
+
 bool fits_u16(sqlite3_int64 v) {
     return v >= 0 && v <= 0xFFFF;
 }
@@ -323,9 +335,11 @@ Status RecordFile::load_spec() {
     return Status::Success;
 }
 
-Result<sqlite3_stmt*> RecordFile::statement(int slot, const std::string& sql) {
+template <class MakeSql>
+Result<sqlite3_stmt*> RecordFile::statement(int slot, MakeSql make_sql) {
     Statement& stmt = statements_[slot];
     if (!stmt) {
+        const std::string sql(make_sql());
         sqlite3_stmt* raw = nullptr;
         int rc = sqlite3_prepare_v3(db_.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw,
                                     nullptr);
@@ -362,7 +376,8 @@ Status RecordFile::read_row(sqlite3_stmt* stmt, int key, StoredRecord& out) cons
 Status RecordFile::seek(int key, KeySeek how, std::span<const std::uint8_t> stored_key,
                         const KeyCursor* cursor, StoredRecord& out) {
     const KeySpec& ks = spec_.keys[key];
-    auto stmt = statement(kGlobalSlots + key * kSlotsPerKey + int(how), seek_sql(ks, key, how));
+    auto stmt = statement(kGlobalSlots + key * kSlotsPerKey + int(how),
+                          [&] { return seek_sql(ks, key, how); });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
     if (how == KeySeek::After || how == KeySeek::Before) {
@@ -388,7 +403,7 @@ Status RecordFile::step(PhysicalSeek how, std::int64_t from, StoredRecord& out) 
         "SELECT pos, data, NULL, 0 FROM records WHERE pos < ?1 ORDER BY pos DESC LIMIT 1",
     };
     static_assert(int(PhysicalSeek::First) == StepFirst && int(PhysicalSeek::Before) == StepBefore);
-    auto stmt = statement(int(how), sql[int(how)]);
+    auto stmt = statement(int(how), [&] { return sql[int(how)]; });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
     if (how == PhysicalSeek::After || how == PhysicalSeek::Before) use.bind(1, from);
@@ -400,9 +415,11 @@ Status RecordFile::step(PhysicalSeek how, std::int64_t from, StoredRecord& out) 
 
 Status RecordFile::read_at(std::int64_t pos, int key, StoredRecord& out) {
     Result<sqlite3_stmt*> stmt =
-        key < 0 ? statement(ReadAtNoKey, "SELECT pos, data, NULL, 0 FROM records WHERE pos = ?1")
-                : statement(kGlobalSlots + key * kSlotsPerKey + kReadAtSlot,
-                            "SELECT " + columns(key) + " FROM records WHERE pos = ?1");
+        key < 0 ? statement(ReadAtNoKey,
+                            [] { return "SELECT pos, data, NULL, 0 FROM records WHERE pos = ?1"; })
+                : statement(kGlobalSlots + key * kSlotsPerKey + kReadAtSlot, [&] {
+                      return "SELECT " + columns(key) + " FROM records WHERE pos = ?1";
+                  });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
     use.bind(1, pos);
@@ -413,15 +430,11 @@ Status RecordFile::read_at(std::int64_t pos, int key, StoredRecord& out) {
 }
 
 Status RecordFile::insert(std::span<const std::uint8_t> record, std::int64_t& pos) {
-    auto stmt = statement(Insert, insert_sql(spec_));
+    auto stmt = statement(Insert, [&] { return insert_sql(spec_); });
     if (!stmt.ok()) return stmt.status();
-    std::vector<std::vector<std::uint8_t>> keys(spec_.keys.size());
+    std::vector<std::vector<std::uint8_t>> keys;
     StatementUse use(*stmt);
-    use.bind(1, record);
-    for (std::size_t key = 0; key < keys.size(); ++key) {
-        encode_key(spec_.keys[key], key_in_record(spec_.keys[key], record), keys[key]);
-        use.bind(int(key) + 2, std::span<const std::uint8_t>(keys[key]));
-    }
+    bind_record(use, spec_, record, keys);
     int rc = use.step();
     if (rc != SQLITE_DONE) return status_from_sqlite(rc);
     pos = sqlite3_last_insert_rowid(db_.get());
@@ -429,23 +442,19 @@ Status RecordFile::insert(std::span<const std::uint8_t> record, std::int64_t& po
 }
 
 Status RecordFile::update(std::int64_t pos, std::span<const std::uint8_t> record) {
-    auto stmt = statement(Update, update_sql(spec_));
+    auto stmt = statement(Update, [&] { return update_sql(spec_); });
     if (!stmt.ok()) return stmt.status();
-    std::vector<std::vector<std::uint8_t>> keys(spec_.keys.size());
+    std::vector<std::vector<std::uint8_t>> keys;
     {
         StatementUse use(*stmt);
-        use.bind(1, record);
-        for (std::size_t key = 0; key < keys.size(); ++key) {
-            encode_key(spec_.keys[key], key_in_record(spec_.keys[key], record), keys[key]);
-            use.bind(int(key) + 2, std::span<const std::uint8_t>(keys[key]));
-        }
+        bind_record(use, spec_, record, keys);
         use.bind(int(keys.size()) + 2, pos);
         int rc = use.step();
         if (rc != SQLITE_DONE) return status_from_sqlite(rc);
     }
     if (sqlite3_changes(db_.get()) == 1) return Status::Success;
     // Nothing changed: either a non-modifiable key differs or the record is gone.
-    auto exists = statement(Exists, "SELECT 1 FROM records WHERE pos = ?1");
+    auto exists = statement(Exists, [] { return "SELECT 1 FROM records WHERE pos = ?1"; });
     if (!exists.ok()) return exists.status();
     StatementUse use(*exists);
     use.bind(1, pos);
@@ -455,7 +464,7 @@ Status RecordFile::update(std::int64_t pos, std::span<const std::uint8_t> record
 }
 
 Status RecordFile::remove(std::int64_t pos) {
-    auto stmt = statement(Delete, "DELETE FROM records WHERE pos = ?1");
+    auto stmt = statement(Delete, [] { return "DELETE FROM records WHERE pos = ?1"; });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
     use.bind(1, pos);
@@ -465,7 +474,7 @@ Status RecordFile::remove(std::int64_t pos) {
 }
 
 Result<std::uint32_t> RecordFile::count() {
-    auto stmt = statement(Count, "SELECT count(*) FROM records");
+    auto stmt = statement(Count, [] { return "SELECT count(*) FROM records"; });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
     int rc = use.step();

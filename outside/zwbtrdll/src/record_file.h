@@ -88,7 +88,10 @@ class RecordFile {
     RecordFile() = default;
     Status load_spec();
     Status check_schema();
-    Result<sqlite3_stmt*> statement(int slot, const std::string& sql);
+    // The statement of a slot; make_sql() gives its text and runs only when
+    // the slot is first prepared, not on every record operation.
+    template <class MakeSql>
+    Result<sqlite3_stmt*> statement(int slot, MakeSql make_sql);
     Status read_row(sqlite3_stmt* stmt, int key, StoredRecord& out) const;
 
     Connection db_;

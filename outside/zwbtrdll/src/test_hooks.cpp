@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cp1252.h"
+#include "zw/codepage.h"
 
 namespace zwbtr {
 
@@ -141,7 +141,7 @@ void TestHooks::parse(const std::string& text) {
 bool TestHooks::take_open_busy(std::string_view file_name) {
     refresh();
     for (OpenBusy& busy : open_busy_) {
-        if (busy.remaining > 0 && equal_ignoring_case(busy.file, file_name)) {
+        if (busy.remaining > 0 && zw::equal_nocase_1252(busy.file, file_name)) {
             --busy.remaining;
             return true;
         }
@@ -152,7 +152,7 @@ bool TestHooks::take_open_busy(std::string_view file_name) {
 std::optional<Status> TestHooks::step_first_fault(std::string_view file_name) {
     refresh();
     for (const StepError& e : step_errors_) {
-        if (equal_ignoring_case(e.file, file_name)) return e.status;
+        if (zw::equal_nocase_1252(e.file, file_name)) return e.status;
     }
     return std::nullopt;
 }
@@ -161,7 +161,7 @@ bool TestHooks::phantom_locked(std::string_view file_name, const FileSpec& spec,
                                std::span<const std::uint8_t> record) {
     refresh();
     for (const PhantomLock& lock : phantom_locks_) {
-        if (!equal_ignoring_case(lock.file, file_name)) continue;
+        if (!zw::equal_nocase_1252(lock.file, file_name)) continue;
         if (lock.key >= int(spec.keys.size())) continue;
         const KeySpec& key = spec.keys[lock.key];
         if (record.size() < key.end()) continue;

@@ -22,9 +22,9 @@ int make_stub(LPCSTR local, LPCSTR archive, bool colour) {
     FileTimes times;
     {
         FileHandle file(OpenForReading(local));
-        if (!file.valid() || !GetFileTimes(file.get(), times)) return -1;
+        if (!file.valid() || !GetFileTimes(file.get(), times) || !LoadFile(file.get(), bytes))
+            return -1;
     }
-    if (!LoadFile(local, bytes)) return -1;
     RadioInfo r{};
     radio_info::sign(r);
     std::vector<std::vector<std::uint8_t>> drawings;

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "jpeg_codec.h"
+#include "radio_readers.h"
 #include "win/types.h"
 
 namespace zwjpeg {
@@ -37,5 +39,14 @@ int WINAPI JpgLibraryReady();
 
 // The whole file, or false when it cannot be opened or read.
 bool LoadFile(LPCSTR path, std::vector<std::uint8_t>& bytes);
+// The same from an open file.
+bool LoadFile(HANDLE file, std::vector<std::uint8_t>& bytes);
+
+// Decodes the file at `path` with `read` straight into a new block, handed
+// out with the size `read` gives back; 0 when the file cannot be read or
+// decoded.
+using BlockDecoder = bool (*)(std::span<const std::uint8_t> stream, radfiles::PixelBlock& out,
+                              std::uint64_t max_pixels, const RowsAllocator* allocate);
+HGLOBAL DecodeFileToBlock(LPCSTR path, BlockDecoder read, WORD* width, WORD* height);
 
 } // namespace zwjpeg

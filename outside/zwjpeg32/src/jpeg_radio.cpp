@@ -23,12 +23,6 @@ void take(Decoded& d, PixelBlock& out, unsigned width, unsigned samples) {
     out.samples = samples;
 }
 
-bool asks_half_turn(const RadioJpeg& j) {
-    if (!j.segment) return false;
-    const auto& m = j.segment->make;
-    return m[0] == 'C' && m[1] == '-' && m[5] == 0 && (m[7] & radio_info::kFlagHalfTurn);
-}
-
 } // namespace
 
 bool OpenRadioJpeg(std::span<const std::uint8_t> stream, RadioJpeg& out) {
@@ -65,7 +59,8 @@ bool ReadJpegMainRadio(std::span<const std::uint8_t> stream, PixelBlock& out,
     Decoded d;
     if (!Decode(stream, {PixelLayout::Grey, 4, 0, max_pixels, allocate}, d)) return false;
     const unsigned width = d.width;
-    if (asks_half_turn(j)) radfiles::TurnHalf(d.rows, d.stride, d.height);
+    if (j.segment && radfiles::MakeRecordAsksHalfTurn(j.segment->make))
+        radfiles::TurnHalf(d.rows, d.stride, d.height);
     radfiles::StretchSmallSensorImage(d.rows, d.stride, width, d.height);
     const auto stride = static_cast<unsigned>(d.stride);
     take(d, out, stride, 1);

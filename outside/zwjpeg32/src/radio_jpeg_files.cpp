@@ -14,14 +14,29 @@ namespace zwjpeg {
 
 using namespace radfiles;
 
-bool LoadFile(LPCSTR path, std::vector<std::uint8_t>& bytes) {
-    FileHandle file(OpenForReading(path));
-    if (!file.valid()) return false;
-    FileSource source(file.get());
+bool LoadFile(HANDLE file, std::vector<std::uint8_t>& bytes) {
+    FileSource source(file);
     const std::uint64_t size = source.size();
     if (size == 0 || size > kMaxBlockBytes) return false;
     bytes.resize(static_cast<std::size_t>(size));
     return source.read_at(0, bytes) == bytes.size();
+}
+
+bool LoadFile(LPCSTR path, std::vector<std::uint8_t>& bytes) {
+    FileHandle file(OpenForReading(path));
+    return file.valid() && LoadFile(file.get(), bytes);
+}
+
+HGLOBAL DecodeFileToBlock(LPCSTR path, BlockDecoder read, WORD* width, WORD* height) {
+    std::vector<std::uint8_t> bytes;
+    if (!LoadFile(path, bytes)) return nullptr;
+    OutputBlock block(false);
+    const RowsAllocator allocate = block.allocator();
+    PixelBlock b;
+    if (!read(bytes, b, kMaxBlockBytes, &allocate)) return nullptr;
+    if (width) *width = static_cast<WORD>(b.width);
+    if (height) *height = static_cast<WORD>(b.height);
+    return block.keep();
 }
 
 HGLOBAL WINAPI JpgGetRadioFormat(LPCSTR path, WORD width, WORD height) {
@@ -74,16 +89,7 @@ int WINAPI JpgGetInfoRadios(LPCSTR path, HGLOBAL radioInfo) {
 }
 
 HGLOBAL WINAPI JpgGetMainRadio(LPCSTR path, WORD* width, WORD* height) {
-    std::vector<std::uint8_t> bytes;
-    if (!LoadFile(path, bytes)) return nullptr;
-    // The rows are decoded straight into the block handed out.
-    OutputBlock block(false);
-    const RowsAllocator allocate = block.allocator();
-    PixelBlock b;
-    if (!ReadJpegMainRadio(bytes, b, kMaxBlockBytes, &allocate)) return nullptr;
-    if (width) *width = static_cast<WORD>(b.width);
-    if (height) *height = static_cast<WORD>(b.height);
-    return block.keep();
+    return DecodeFileToBlock(path, &ReadJpegMainRadio, width, height);
 }
 
 HGLOBAL WINAPI JpgGetSmallRadio(LPCSTR path, WORD* width, WORD* height) {

@@ -8,6 +8,7 @@
 
 namespace zwjpeg {
 
+using radfiles::load_be16;
 using radfiles::load_le16;
 using radfiles::load_le32;
 
@@ -16,10 +17,6 @@ namespace {
 constexpr std::uint16_t kLayoutVersion = 1;
 constexpr std::size_t kFixedPart = 80;
 constexpr std::uint8_t kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kApp0 = 0xE0, kApp9 = 0xE9;
-
-std::uint16_t load_be16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
 
 bool is_frame_marker(std::uint8_t m) {
     return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;

@@ -1,7 +1,6 @@
 // Colour stills stored as JPEG files, from the camera's RGB rows or from a
 // 24-bit packed bitmap, and read back as RGB rows.
 #include "file_access.h"
-#include "image_ops.h"
 #include "image_sources.h"
 #include "jpeg_exports.h"
 #include "jpeg_radio.h"
@@ -52,15 +51,7 @@ int WINAPI JpgSaveStvDibImage(LPCSTR path, HGLOBAL radioInfo, HGLOBAL dib) {
 }
 
 HGLOBAL WINAPI JpgGetStvImage(LPCSTR path, WORD* width, WORD* height) {
-    std::vector<std::uint8_t> bytes;
-    if (!LoadFile(path, bytes)) return nullptr;
-    OutputBlock block(false);
-    const RowsAllocator allocate = block.allocator();
-    PixelBlock b;
-    if (!ReadJpegStill(bytes, b, kMaxBlockBytes, &allocate)) return nullptr;
-    if (width) *width = static_cast<WORD>(b.width);
-    if (height) *height = static_cast<WORD>(b.height);
-    return block.keep();
+    return DecodeFileToBlock(path, &ReadJpegStill, width, height);
 }
 
 } // namespace zwjpeg

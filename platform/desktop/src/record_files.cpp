@@ -1,7 +1,5 @@
 #include "record_files.h"
 
-#include <algorithm>
-
 #include "byte_io.h"
 
 namespace zw::desktop {

@@ -13,6 +13,21 @@
 
 namespace zw::desktop {
 
+namespace {
+
+// The whole table, read under the lock its caller holds.
+std::optional<std::vector<std::uint8_t>> read_table(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    if (!bytes.empty() &&
+        ::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
 std::vector<NameEntry> parse_names(std::span<const std::uint8_t> bytes, std::size_t* good_size) {
     std::vector<NameEntry> out;
     std::size_t pos = 0;
@@ -65,14 +80,10 @@ std::uint32_t RegisteredNames::register_name(const char* name) {
         return 0;
     }
     FileLock file_lock(fd.get(), true);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return 0;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    if (!bytes.empty() &&
-        ::pread(fd.get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-        return 0;
+    auto bytes = read_table(fd.get());
+    if (!bytes) return 0;
     std::size_t good = 0;
-    auto entries = parse_names(bytes, &good);
+    auto entries = parse_names(*bytes, &good);
     take(entries);
     if (auto it = by_name_.find(folded); it != by_name_.end()) return it->second;
     std::uint32_t id = kFirstName + static_cast<std::uint32_t>(entries.size());
@@ -81,7 +92,7 @@ std::uint32_t RegisteredNames::register_name(const char* name) {
         return 0;
     }
     // What follows the last whole record is the remains of an interrupted append.
-    if (good != bytes.size() && ::ftruncate(fd.get(), static_cast<off_t>(good)) != 0) return 0;
+    if (good != bytes->size() && ::ftruncate(fd.get(), static_cast<off_t>(good)) != 0) return 0;
     auto record = encode_name(id, name);
     if (::pwrite(fd.get(), record.data(), record.size(), static_cast<off_t>(good)) !=
         static_cast<ssize_t>(record.size()))
@@ -96,17 +107,13 @@ std::optional<std::string> RegisteredNames::name_of(std::uint32_t id) {
     if (id < kFirstName || id > kLastName) return std::nullopt;
     Fd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
+    std::optional<std::vector<std::uint8_t>> bytes;
     {
         FileLock file_lock(fd.get(), false);
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) return std::nullopt;
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        if (!bytes.empty() &&
-            ::pread(fd.get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-            return std::nullopt;
+        bytes = read_table(fd.get());
     }
-    take(parse_names(bytes, nullptr));
+    if (!bytes) return std::nullopt;
+    take(parse_names(*bytes, nullptr));
     if (auto it = by_id_.find(id); it != by_id_.end()) return it->second;
     return std::nullopt;
 }

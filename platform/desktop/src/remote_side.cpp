@@ -15,10 +15,6 @@
 #include "zw/codepage.h"
 #include "zw/remote_windows.h"
 
-#ifndef ERROR_MESSAGE_SYNC_ONLY
-#define ERROR_MESSAGE_SYNC_ONLY 1159L
-#endif
-
 namespace zw::desktop {
 
 namespace {
@@ -28,14 +24,6 @@ const DesktopPaths* g_paths = nullptr;
 std::uint32_t holder_of(HWND hwnd) {
     std::uint32_t pid = zw::window_handle_process(hwnd);
     return pid == this_process().pid ? 0 : pid;
-}
-
-std::vector<std::uint8_t> head_of(wire::Kind kind, const wire::MessageFields& f,
-                                  std::size_t payload) {
-    auto head = wire::encode_header(kind, static_cast<std::uint32_t>(sizeof f + payload));
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&f);
-    head.insert(head.end(), p, p + sizeof f);
-    return head;
 }
 
 // An answer, or nullopt with the last error set and the failure reported.
@@ -83,7 +71,7 @@ LRESULT remote_send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    auto head = head_of(wire::Kind::Send, out->fields, out->bytes.size());
+    auto head = wire::encode_message_head(wire::Kind::Send, out->fields, out->bytes.size());
     auto answer = exchange(hwnd, pid, message, head, out->bytes);
     if (!answer) return 0;
     take_answer(message, wParam, lParam, answer->bytes);
@@ -105,7 +93,8 @@ bool remote_post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     f.message = message;
     f.wparam = static_cast<std::int64_t>(wParam);
     f.lparam = static_cast<std::int64_t>(lParam);
-    auto answer = exchange(hwnd, pid, message, head_of(wire::Kind::Post, f, 0), {});
+    auto head = wire::encode_message_head(wire::Kind::Post, f, 0);
+    auto answer = exchange(hwnd, pid, message, head, {});
     return answer && answer->fields.result != 0;
 }
 

@@ -27,6 +27,9 @@ namespace {
 
 constexpr std::uint64_t kMaxData = 1ull << 31;
 
+// The formats the clipboard can make from another one that is stored.
+constexpr UINT kMadeFormats[] = {CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT, CF_DIB, CF_BITMAP};
+
 bool gdi_format(UINT f) {
     return f == CF_BITMAP || f == CF_PALETTE || f == CF_ENHMETAFILE || f == CF_METAFILEPICT ||
            f == CF_DSPBITMAP || (f >= CF_GDIOBJFIRST && f <= CF_GDIOBJLAST);
@@ -212,7 +215,7 @@ class DesktopClipboard : public zw::SharedClipboard {
             index.entries.push_back(entry);
         }
         // What was made from the old contents goes; a block set again stays.
-        for (UINT made : {CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT, CF_DIB, CF_BITMAP})
+        for (UINT made : kMadeFormats)
             if (made != format && !index.find(made)) forget(made);
         if (auto it = cache_.find(format); it != cache_.end() && it->second.handle == data)
             cache_.erase(it);
@@ -366,7 +369,7 @@ class DesktopClipboard : public zw::SharedClipboard {
     std::vector<UINT> formats(const ClipboardIndex& index) const {
         std::vector<UINT> list;
         for (const auto& e : index.entries) list.push_back(e.format);
-        for (UINT f : {CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT, CF_DIB, CF_BITMAP})
+        for (UINT f : kMadeFormats)
             if (!index.find(f) && source_for(index, f)) list.push_back(f);
         return list;
     }

@@ -49,11 +49,16 @@ std::vector<std::uint8_t> encode_header(Kind kind, std::uint32_t body_size) {
     return out;
 }
 
+std::vector<std::uint8_t> encode_message_head(Kind kind, const MessageFields& fields,
+                                              std::size_t payload_size) {
+    auto out = encode_header(kind, static_cast<std::uint32_t>(sizeof fields + payload_size));
+    append(out, fields);
+    return out;
+}
+
 std::vector<std::uint8_t> encode_message(Kind kind, const MessageFields& fields,
                                          std::span<const std::uint8_t> bytes) {
-    auto out = encode_header(kind, static_cast<std::uint32_t>(sizeof fields + bytes.size()));
-    out.reserve(out.size() + sizeof fields + bytes.size());
-    append(out, fields);
+    auto out = encode_message_head(kind, fields, bytes.size());
     out.insert(out.end(), bytes.begin(), bytes.end());
     return out;
 }

@@ -97,6 +97,10 @@ struct ReplyFrame {
 std::vector<std::uint8_t> encode_header(Kind kind, std::uint32_t body_size);
 std::vector<std::uint8_t> encode_message(Kind kind, const MessageFields& fields,
                                          std::span<const std::uint8_t> bytes);
+// A message frame's header and fields only, for a sender that writes the
+// `payload_size` payload bytes after it from where they lie.
+std::vector<std::uint8_t> encode_message_head(Kind kind, const MessageFields& fields,
+                                              std::size_t payload_size);
 std::vector<std::uint8_t> encode_call(const CallFields& fields);
 std::vector<std::uint8_t> encode_reply(const ReplyFields& fields,
                                        std::span<const std::uint8_t> bytes);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <map>
+#include <set>
 
 #include "clock_bridge.h"
 #include "display_backend.h"
@@ -173,17 +174,20 @@ class SdlBackend final : public Backend {
     void present() override {
         if (!screen_dirty()) return;
         clear_screen_dirty();
-        std::map<std::uint32_t, bool> live;
+        std::set<std::uint32_t> live;
         for (Window* w : desktop()->children) {
             if (!w->visible_flag() || !w->surface || w->destroying ||
                 w->thread_id != current_thread_id())
                 continue;
-            live[w->handle.value] = true;
+            live.insert(w->handle.value);
             show(w);
         }
         for (auto it = shown_.begin(); it != shown_.end();) {
             if (!live.count(it->first)) {
-                SDL_DestroyWindow(it->second.window);
+                if (it->second.window) {
+                    by_sdl_.erase(SDL_GetWindowID(it->second.window));
+                    SDL_DestroyWindow(it->second.window);
+                }
                 it = shown_.erase(it);
             } else {
                 ++it;

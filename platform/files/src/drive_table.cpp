@@ -8,9 +8,10 @@
 
 #include "file_replace.h"
 #include "ini_document.h"
-#include "text_1252.h"
 #include "win/files.h"
+#include "zw/codepage.h"
 #include "zw/folders.h"
+#include "zw/paths.h"
 
 namespace zw::files {
 
@@ -36,7 +37,7 @@ constexpr FaultName kFaultNames[] = {{TimeFault::None, "exact"},
 
 UINT type_from_name(const std::string& s) {
     for (const auto& t : kTypeNames)
-        if (equal_nocase(s, t.name)) return t.type;
+        if (zw::equal_nocase_1252(s, t.name)) return t.type;
     return DRIVE_FIXED;
 }
 const char* name_of_type(UINT type) {
@@ -46,7 +47,7 @@ const char* name_of_type(UINT type) {
 }
 TimeFault fault_from_name(const std::string& s) {
     for (const auto& f : kFaultNames)
-        if (equal_nocase(s, f.name)) return f.fault;
+        if (zw::equal_nocase_1252(s, f.name)) return f.fault;
     return TimeFault::None;
 }
 const char* name_of_fault(TimeFault fault) {
@@ -70,7 +71,7 @@ std::optional<std::uint64_t> number_or_none(const std::optional<std::string>& v)
 
 bool flag(const std::optional<std::string>& v, bool fallback) {
     if (!v || v->empty()) return fallback;
-    return *v == "1" || equal_nocase(*v, "yes") || equal_nocase(*v, "true");
+    return *v == "1" || zw::equal_nocase_1252(*v, "yes") || zw::equal_nocase_1252(*v, "true");
 }
 
 // The table as the file says, with the default C: when the file has none.
@@ -78,8 +79,9 @@ DriveTable parse_table(const std::string& bytes) {
     DriveTable table;
     IniDocument doc = IniDocument::parse(bytes);
     if (auto w = doc.value("Settings", "WindowsFolder"); w && !w->empty())
-        table.windows_folder = cp1252_from_utf8(*w);
-    if (auto t = doc.value("Settings", "TempFolder")) table.temp_folder = cp1252_from_utf8(*t);
+        table.windows_folder = zw::windows_name_from_linux(*w);
+    if (auto t = doc.value("Settings", "TempFolder"))
+        table.temp_folder = zw::windows_name_from_linux(*t);
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         std::string sec = section_of(letter);
         if (!doc.has_section(sec)) continue;
@@ -87,7 +89,7 @@ DriveTable parse_table(const std::string& bytes) {
         std::filesystem::path folder = doc.value(sec, "Folder").value_or("");
         d.folder = folder.is_absolute() ? folder : zw::user_root() / folder;
         d.type = type_from_name(doc.value(sec, "Type").value_or("fixed"));
-        d.label = cp1252_from_utf8(doc.value(sec, "Label").value_or(""));
+        d.label = zw::windows_name_from_linux(doc.value(sec, "Label").value_or(""));
         d.serial = static_cast<DWORD>(
             std::strtoul(doc.value(sec, "Serial").value_or("0").c_str(), nullptr, 16));
         d.file_system = doc.value(sec, "FileSystem").value_or("");
@@ -113,8 +115,8 @@ std::string format_table(const DriveTable& table) {
         "; Drive table: one [Drive X] section per drive letter. Folder is a Linux folder\r\n"
         "; (relative to this file's folder when not absolute). Type: fixed, removable,\r\n"
         "; cdrom, remote or ramdisk. FileTimes: exact, ignored, fat or fails.\r\n\r\n";
-    out += "[Settings]\r\nWindowsFolder=" + utf8_from_1252(table.windows_folder) + "\r\n";
-    out += "TempFolder=" + utf8_from_1252(table.temp_folder) + "\r\n";
+    out += "[Settings]\r\nWindowsFolder=" + zw::cp1252_to_utf8(table.windows_folder) + "\r\n";
+    out += "TempFolder=" + zw::cp1252_to_utf8(table.temp_folder) + "\r\n";
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const auto& d = table.drives[letter - 'A'];
         if (!d) continue;
@@ -122,7 +124,7 @@ std::string format_table(const DriveTable& table) {
         out += "\r\n[" + section_of(letter) + "]\r\n";
         out += "Folder=" + d->folder.string() + "\r\n";
         out += std::string("Type=") + name_of_type(d->type) + "\r\n";
-        out += "Label=" + utf8_from_1252(d->label) + "\r\n";
+        out += "Label=" + zw::cp1252_to_utf8(d->label) + "\r\n";
         out += std::string("Serial=") + hex + "\r\n";
         out += "FileSystem=" + d->file_system + "\r\n";
         out += std::string("Ready=") + (d->ready ? "1" : "0") + "\r\n";

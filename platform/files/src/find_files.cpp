@@ -9,10 +9,11 @@
 
 #include "file_metadata.h"
 #include "path_resolver.h"
-#include "text_1252.h"
 #include "wildcard.h"
 #include "win/files.h"
+#include "zw/codepage.h"
 #include "zw/kernel_objects.h"
+#include "zw/paths.h"
 
 using namespace zw::files;
 
@@ -81,7 +82,7 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
     find->folder = folder->linux_path;
     if (!has_wildcards(pattern)) {
         if (auto on_disk = match_entry(folder->linux_path, pattern))
-            find->entries.emplace_back(cp1252_from_utf8(*on_disk), *on_disk);
+            find->entries.emplace_back(zw::windows_name_from_linux(*on_disk), *on_disk);
     } else {
         DIR* dir = ::opendir(folder->linux_path.c_str());
         if (!dir) {
@@ -93,7 +94,7 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
             std::string lin = e->d_name;
             // A drive's root has no "." and "..", as on the target system.
             if ((lin == "." || lin == "..") && folder->is_root()) continue;
-            std::string win = cp1252_from_utf8(lin);
+            std::string win = zw::windows_name_from_linux(lin);
             if (win.size() >= MAX_PATH) continue;
             if (wildcard_match(pattern, win)) names.emplace_back(std::move(win), std::move(lin));
         }
@@ -101,7 +102,7 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
         std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
             bool da = a.second == "." || a.second == "..", db = b.second == "." || b.second == "..";
             if (da != db) return da;
-            int c = compare_nocase(a.first, b.first);
+            int c = zw::compare_nocase_1252(a.first, b.first);
             return c != 0 ? c < 0 : a.second < b.second;
         });
         find->entries = std::move(names);

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "path_resolver.h"
-#include "text_1252.h"
 #include "win/files.h"
 #include "zw/paths.h"
 

@@ -1,6 +1,6 @@
 #include "ini_document.h"
 
-#include "text_1252.h"
+#include "zw/codepage.h"
 
 namespace zw::files {
 
@@ -67,7 +67,8 @@ std::string IniDocument::serialize() const {
 std::size_t IniDocument::find_section(std::string_view section) const {
     std::string_view want = trim(section);
     for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Kind::Section && equal_nocase(lines_[i].name, want)) return i;
+        if (lines_[i].kind == Kind::Section && zw::equal_nocase_1252(lines_[i].name, want))
+            return i;
     return npos;
 }
 
@@ -88,7 +89,7 @@ std::vector<std::string> IniDocument::section_names() const {
     for (const Line& line : lines_) {
         if (line.kind != Kind::Section) continue;
         bool seen = false;
-        for (const auto& n : names) seen = seen || equal_nocase(n, line.name);
+        for (const auto& n : names) seen = seen || zw::equal_nocase_1252(n, line.name);
         if (!seen) names.push_back(line.name);
     }
     return names;
@@ -104,7 +105,7 @@ std::optional<std::string> IniDocument::value(std::string_view section,
     if (h == npos) return std::nullopt;
     std::string_view want = trim(key);
     for (std::size_t i = h + 1, end = section_end(h); i < end; ++i)
-        if (lines_[i].kind == Kind::Key && equal_nocase(lines_[i].name, want))
+        if (lines_[i].kind == Kind::Key && zw::equal_nocase_1252(lines_[i].name, want))
             return lines_[i].value;
     return std::nullopt;
 }
@@ -116,7 +117,7 @@ std::vector<std::string> IniDocument::key_names(std::string_view section) const 
     for (std::size_t i = h + 1, end = section_end(h); i < end; ++i) {
         if (lines_[i].kind != Kind::Key) continue;
         bool seen = false;
-        for (const auto& k : keys) seen = seen || equal_nocase(k, lines_[i].name);
+        for (const auto& k : keys) seen = seen || zw::equal_nocase_1252(k, lines_[i].name);
         if (!seen) keys.push_back(lines_[i].name);
     }
     return keys;
@@ -151,7 +152,7 @@ void IniDocument::set_value(std::string_view section, std::string_view key,
         return;
     }
     for (std::size_t i = h + 1, end = section_end(h); i < end; ++i) {
-        if (lines_[i].kind == Kind::Key && equal_nocase(lines_[i].name, k)) {
+        if (lines_[i].kind == Kind::Key && zw::equal_nocase_1252(lines_[i].name, k)) {
             lines_[i] = classify(lines_[i].name + "=" + std::string(value));
             return;
         }
@@ -165,7 +166,7 @@ bool IniDocument::delete_key(std::string_view section, std::string_view key) {
     if (h == npos) return false;
     std::string_view k = trim(key);
     for (std::size_t i = h + 1, end = section_end(h); i < end; ++i) {
-        if (lines_[i].kind == Kind::Key && equal_nocase(lines_[i].name, k)) {
+        if (lines_[i].kind == Kind::Key && zw::equal_nocase_1252(lines_[i].name, k)) {
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
         }

@@ -8,8 +8,8 @@
 #include <cctype>
 #include <mutex>
 
-#include "text_1252.h"
 #include "win/files.h"
+#include "zw/codepage.h"
 #include "zw/paths.h"
 
 namespace zw::files {
@@ -149,7 +149,7 @@ std::string format_windows_path(const WinPath& path) {
 
 std::optional<std::string> match_entry(const std::filesystem::path& folder,
                                        std::string_view windows_name) {
-    std::string exact = utf8_from_1252(windows_name);
+    std::string exact = zw::cp1252_to_utf8(windows_name);
     struct stat st {};
     if (::lstat((folder / exact).c_str(), &st) == 0) return exact;
     DIR* dir = ::opendir(folder.c_str());
@@ -158,7 +158,7 @@ std::optional<std::string> match_entry(const std::filesystem::path& folder,
     while (dirent* e = ::readdir(dir)) {
         std::string_view name = e->d_name;
         if (name == "." || name == "..") continue;
-        if (!equal_nocase(cp1252_from_utf8(name), windows_name)) continue;
+        if (!zw::equal_nocase_1252(zw::windows_name_from_linux(name), windows_name)) continue;
         // Several Linux names may differ only in case: take the first in
         // byte order, so every process picks the same one.
         if (!best || name < *best) best = std::string(name);
@@ -202,7 +202,7 @@ std::optional<Located> locate(const WinPath& path) {
                 existing = false;
         } else {
             existing = false;
-            cur /= utf8_from_1252(path.parts[i]);
+            cur /= zw::cp1252_to_utf8(path.parts[i]);
         }
     }
     out.exists = existing && ::stat(cur.c_str(), &st) == 0;

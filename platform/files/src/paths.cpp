@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "path_resolver.h"
-#include "text_1252.h"
 #include "win/files.h"
+#include "zw/codepage.h"
 
 namespace zw {
 
@@ -45,7 +45,7 @@ std::optional<std::string> windows_path_under_drives(const std::filesystem::path
         for (const auto& part : rel) {
             if (part.empty() || part == ".") continue;
             win += "\\";
-            win += files::cp1252_from_utf8(part.string());
+            win += windows_name_from_linux(part.string());
         }
         if (win.size() == 2) win += "\\";
         best = win;
@@ -89,10 +89,12 @@ std::optional<std::string> full_windows_path(std::string_view windows_path) {
 }
 
 std::string linux_name_from_windows(std::string_view windows_name) {
-    return files::utf8_from_1252(windows_name);
+    return cp1252_to_utf8(windows_name);
 }
+// No best fit: a Linux name with a character Windows-1252 lacks shows that
+// character as '?', as the ANSI calls of the target system do.
 std::string windows_name_from_linux(std::string_view linux_name) {
-    return files::cp1252_from_utf8(linux_name);
+    return utf8_to_cp1252(linux_name, nullptr, false);
 }
 
 std::string register_program_folder(const std::filesystem::path& linux_folder) {

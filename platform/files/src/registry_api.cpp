@@ -12,8 +12,8 @@
 #include "path_resolver.h"
 #include "registry_store.h"
 #include "settings_file.h"
-#include "text_1252.h"
 #include "win/registry.h"
+#include "zw/codepage.h"
 #include "zw/handle_table.h"
 #include "zw/paths.h"
 
@@ -304,7 +304,7 @@ LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName) {
         RegistryKey* key = key_of(store, hKey, *path);
         if (!key) return ERROR_KEY_DELETED;
         for (auto it = key->values.begin(); it != key->values.end(); ++it) {
-            if (equal_nocase(it->name, name)) {
+            if (zw::equal_nocase_1252(it->name, name)) {
                 key->values.erase(it);
                 dirty = true;
                 return ERROR_SUCCESS;

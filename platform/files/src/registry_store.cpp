@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "text_1252.h"
+#include "zw/codepage.h"
 
 namespace zw::files {
 
@@ -128,17 +128,13 @@ std::optional<RegistryValue> parse_value(std::string_view line) {
 
 RegistryValue* RegistryKey::find_value(std::string_view name) {
     for (auto& v : values)
-        if (equal_nocase(v.name, name)) return &v;
+        if (zw::equal_nocase_1252(v.name, name)) return &v;
     return nullptr;
-}
-
-std::string RegistryStore::fold(std::string_view path) {
-    return upper_1252(path);
 }
 
 bool RegistryStore::is_root(std::string_view path) {
     for (const char* r : kRoots)
-        if (equal_nocase(path, r)) return true;
+        if (zw::equal_nocase_1252(path, r)) return true;
     return false;
 }
 
@@ -220,7 +216,7 @@ std::string RegistryStore::serialize() const {
 }
 
 RegistryKey* RegistryStore::find(std::string_view path) {
-    auto it = keys_.find(fold(path));
+    auto it = keys_.find(zw::fold_1252(path));
     if (it != keys_.end()) return &it->second;
     if (is_root(path)) {
         bool created = false;
@@ -237,7 +233,7 @@ RegistryKey* RegistryStore::create(std::string_view path, bool* created) {
     std::size_t end = first;
     for (;;) {
         std::string_view prefix = path.substr(0, end);
-        auto [it, inserted] = keys_.try_emplace(fold(prefix));
+        auto [it, inserted] = keys_.try_emplace(zw::fold_1252(prefix));
         if (inserted) {
             it->second.path = std::string(prefix);
             if (end == path.size() || end == std::string_view::npos) *created = true;
@@ -251,7 +247,7 @@ RegistryKey* RegistryStore::create(std::string_view path, bool* created) {
 }
 
 bool RegistryStore::remove(std::string_view path) {
-    std::string f = fold(path);
+    std::string f = zw::fold_1252(path);
     auto it = keys_.find(f);
     if (it == keys_.end()) return false;
     std::string prefix = f + "\\";
@@ -262,7 +258,7 @@ bool RegistryStore::remove(std::string_view path) {
 
 std::vector<std::string> RegistryStore::children(std::string_view path) const {
     std::vector<std::string> out;
-    std::string prefix = fold(path) + "\\";
+    std::string prefix = zw::fold_1252(path) + "\\";
     for (auto it = keys_.lower_bound(prefix); it != keys_.end() && it->first.rfind(prefix, 0) == 0;
          ++it) {
         std::string_view rest = std::string_view(it->first).substr(prefix.size());

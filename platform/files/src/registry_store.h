@@ -52,7 +52,6 @@ class RegistryStore {
     std::vector<std::string> children(std::string_view path) const;
 
   private:
-    static std::string fold(std::string_view path);
     std::map<std::string, RegistryKey> keys_; // by folded path
 };
 

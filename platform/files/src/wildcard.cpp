@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "text_1252.h"
+#include "zw/codepage.h"
 
 namespace zw::files {
 
@@ -32,7 +32,7 @@ std::vector<Item> tokenize(std::string_view p) {
             out.push_back(
                 {next == '\0' || next == '*' || next == '?' ? Token::DotOrEnd : Token::Dot, 0});
         else
-            out.push_back({Token::Literal, upper_1252(static_cast<unsigned char>(c))});
+            out.push_back({Token::Literal, zw::upper_1252(static_cast<unsigned char>(c))});
     }
     return out;
 }
@@ -76,7 +76,7 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
                 ok = (j < N && name[j] == '.' && at(i + 1, j + 1)) || (j == N && at(i + 1, j));
                 break;
             case Token::Literal:
-                ok = j < N && upper_1252(static_cast<unsigned char>(name[j])) == it.c &&
+                ok = j < N && zw::upper_1252(static_cast<unsigned char>(name[j])) == it.c &&
                      at(i + 1, j + 1);
                 break;
             }

@@ -30,7 +30,7 @@ DibInfo section_info(const BitmapObject& b) {
     d.compression = b.dib_header.biCompression;
     for (int i = 0; i < 3; ++i) d.masks[i] = b.bitfields[i];
     for (const RGBQUAD& q : b.dib_colors) d.colors.push_back(entry_rgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
-    d.stride = static_cast<std::size_t>(((static_cast<std::uint64_t>(d.width) * d.bpp + 31) / 32) * 4);
+    d.stride = static_cast<std::size_t>(packed_dib::row_stride(d.width, d.bpp));
     d.image_bytes = d.stride * static_cast<std::size_t>(d.height);
     return d;
 }
@@ -62,18 +62,7 @@ void BitmapObject::push() {
         for (int x = 0; x < d.width; ++x) {
             std::uint32_t c = row[static_cast<std::size_t>(x)];
             auto it = nearest.find(c);
-            if (it == nearest.end()) {
-                unsigned best = 0;
-                int best_d = 1 << 30;
-                for (std::size_t i = 0; i < d.colors.size(); ++i) {
-                    int dist = rgb_distance(c, d.colors[i]);
-                    if (dist < best_d) {
-                        best_d = dist;
-                        best = static_cast<unsigned>(i);
-                    }
-                }
-                it = nearest.emplace(c, best).first;
-            }
+            if (it == nearest.end()) it = nearest.emplace(c, static_cast<unsigned>(nearest_rgb_index(d.colors, c))).first;
             dib_write_index(out, d.bpp, x, it->second);
         }
     }
@@ -214,19 +203,6 @@ const std::vector<std::uint32_t>& vga_table() {
     return table;
 }
 
-int nearest_of(const std::vector<std::uint32_t>& table, std::uint32_t rgb) {
-    int best = 0, best_d = 1 << 30;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        int d = rgb_distance(rgb, table[i]);
-        if (d < best_d) {
-            best_d = d;
-            best = static_cast<int>(i);
-            if (!d) break;
-        }
-    }
-    return best;
-}
-
 }  // namespace
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits) {
@@ -263,11 +239,8 @@ HBITMAP CreateBitmapIndirect(const BITMAP* bm) {
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return HBITMAP();
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return HBITMAP();
     if (width == 0 || height == 0) return default_bitmap();
     if (!size_ok(width, height)) return HBITMAP();
     if (dc->kind == DcKind::Memory) {
@@ -577,11 +550,11 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBI
                     if (usage == DIB_PAL_COLORS && pal) {
                         std::vector<std::uint32_t> pt;
                         for (const auto& e : pal->entries) pt.push_back(entry_rgb(e.peRed, e.peGreen, e.peBlue));
-                        n = nearest_of(pt, rgb);
+                        n = nearest_rgb_index(pt, rgb);
                     } else if (bpp == 1) {
                         n = mono_of_rgb(rgb);
                     } else {
-                        n = nearest_of(table, rgb);
+                        n = nearest_rgb_index(table, rgb);
                     }
                     it = nearest.emplace(rgb, n).first;
                 }

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "byte_reader.h"
 #include "dib_format.h"
 #include "packed_dib.h"
 #include "zw/bmp_file.h"
+#include "zw/res/byte_io.h"
 
 namespace zw::gdi::bmp {
 
@@ -33,29 +33,36 @@ struct Header {
 // `bits_offset`: where the file header says the pixels start, counted from
 // the start of `data`; empty for packed DIBs.
 ReadResult parse(std::span<const std::uint8_t> data, std::optional<std::uint64_t> bits_offset) {
-    ByteReader in(data);
+    zw::res::ByteReader in(data);
     Header h;
-    if (!in.u32(h.size)) return fail("no bitmap header");
+    h.size = in.u32();
+    if (!in.ok()) return fail("no bitmap header");
     switch (h.size) {
-    case 12: {
-        std::uint16_t w, hgt;
-        if (!in.u16(w) || !in.u16(hgt) || !in.u16(h.planes) || !in.u16(h.bpp)) return fail("bitmap header cut short");
-        h.width = w;
-        h.height = hgt;
+    case 12:
+        h.width = in.u16();
+        h.height = in.u16();
+        h.planes = in.u16();
+        h.bpp = in.u16();
+        if (!in.ok()) return fail("bitmap header cut short");
         h.core = true;
         break;
-    }
-    case 40: case 52: case 56: case 108: case 124: {
+    case 40: case 52: case 56: case 108: case 124:
         if (h.size > data.size()) return fail("bitmap header cut short");
-        if (!in.i32(h.width) || !in.i32(h.height) || !in.u16(h.planes) || !in.u16(h.bpp) || !in.u32(h.compression) ||
-            !in.u32(h.size_image) || !in.i32(h.x_ppm) || !in.i32(h.y_ppm) || !in.u32(h.colors_used) || !in.skip(4))
-            return fail("bitmap header cut short");
+        h.width = static_cast<std::int32_t>(in.u32());
+        h.height = static_cast<std::int32_t>(in.u32());
+        h.planes = in.u16();
+        h.bpp = in.u16();
+        h.compression = in.u32();
+        h.size_image = in.u32();
+        h.x_ppm = static_cast<std::int32_t>(in.u32());
+        h.y_ppm = static_cast<std::int32_t>(in.u32());
+        h.colors_used = in.u32();
+        in.skip(4);  // biClrImportant
         if (h.size >= 52)
-            for (auto& m : h.masks)
-                if (!in.u32(m)) return fail("bitmap header cut short");
-        if (!in.seek(h.size)) return fail("bitmap header cut short");
+            for (auto& m : h.masks) m = in.u32();
+        in.seek(h.size);
+        if (!in.ok()) return fail("bitmap header cut short");
         break;
-    }
     default: return fail("unknown bitmap header size " + std::to_string(h.size));
     }
 
@@ -79,9 +86,10 @@ ReadResult parse(std::span<const std::uint8_t> data, std::optional<std::uint64_t
         break;
     case BI_BITFIELDS:
         if (h.bpp != 16 && h.bpp != 32) return fail("bit fields need 16 or 32 bits per pixel");
-        if (h.size == 40)
-            for (auto& m : h.masks)
-                if (!in.u32(m)) return fail("colour masks cut short");
+        if (h.size == 40) {
+            for (auto& m : h.masks) m = in.u32();
+            if (!in.ok()) return fail("colour masks cut short");
+        }
         if (!h.masks[0] && !h.masks[1] && !h.masks[2]) return fail("colour masks are empty");
         break;
     default: return fail("unsupported compression " + std::to_string(h.compression));
@@ -93,10 +101,11 @@ ReadResult parse(std::span<const std::uint8_t> data, std::optional<std::uint64_t
     const std::size_t entry = h.core ? 3 : 4;
     std::span<const std::uint8_t> table;
     if (colors > 0 && colors <= 256) {
-        if (!in.bytes(table, static_cast<std::size_t>(colors) * entry)) return fail("colour table cut short");
+        table = in.take(static_cast<std::size_t>(colors) * entry);
+        if (!in.ok()) return fail("colour table cut short");
     } else if (colors > 256) {
         // Bigger tables only hint at colours of a deep picture: skip them.
-        if (!in.skip(static_cast<std::size_t>(std::min<std::uint64_t>(colors * entry, in.remaining())))) return fail("colour table cut short");
+        in.skip(static_cast<std::size_t>(std::min<std::uint64_t>(colors * entry, in.remaining())));
         colors = 0;
     }
     if (h.bpp > 8) colors = 0;
@@ -113,8 +122,7 @@ ReadResult parse(std::span<const std::uint8_t> data, std::optional<std::uint64_t
     if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
         std::size_t n = in.remaining();
         if (h.size_image && h.size_image < n) n = h.size_image;
-        std::span<const std::uint8_t> rle;
-        in.bytes(rle, n);
+        std::span<const std::uint8_t> rle = in.take(n);
         std::vector<std::uint8_t> decoded;
         if (!decode_rle(rle.data(), rle.size(), h.bpp, h.width, static_cast<int>(rows), false, decoded))
             return fail("compressed pixels damaged or cut short");
@@ -124,46 +132,44 @@ ReadResult parse(std::span<const std::uint8_t> data, std::optional<std::uint64_t
             std::copy_n(decoded.begin() + static_cast<std::ptrdiff_t>(r * static_cast<std::uint64_t>(h.width)), h.width,
                         pixels.begin() + static_cast<std::ptrdiff_t>((rows - 1 - r) * stride));
     } else {
-        std::span<const std::uint8_t> raw;
-        if (image > in.remaining() || !in.bytes(raw, static_cast<std::size_t>(image))) return fail("pixels cut short");
+        if (image > in.remaining()) return fail("pixels cut short");
+        std::span<const std::uint8_t> raw = in.take(static_cast<std::size_t>(image));
         pixels.assign(raw.begin(), raw.end());
     }
 
-    ReadResult result;
-    std::vector<std::uint8_t>& out = result.dib;
-    ByteWriter w(out);
+    zw::res::ByteWriter w;
     const bool fields = h.compression == BI_BITFIELDS;
     w.u32(40);                                                              // biSize
-    w.i32(h.width);                                                         // biWidth
-    w.i32(h.height);                                                        // biHeight
+    w.u32(static_cast<std::uint32_t>(h.width));                             // biWidth
+    w.u32(static_cast<std::uint32_t>(h.height));                            // biHeight
     w.u16(1);                                                               // biPlanes
     w.u16(static_cast<std::uint16_t>(out_bpp));                             // biBitCount
     w.u32(fields ? BI_BITFIELDS : BI_RGB);                                  // biCompression
     w.u32(static_cast<std::uint32_t>(image));                               // biSizeImage
-    w.i32(h.x_ppm);                                                         // biXPelsPerMeter
-    w.i32(h.y_ppm);                                                         // biYPelsPerMeter
+    w.u32(static_cast<std::uint32_t>(h.x_ppm));                             // biXPelsPerMeter
+    w.u32(static_cast<std::uint32_t>(h.y_ppm));                             // biYPelsPerMeter
     w.u32(static_cast<std::uint32_t>(colors));                              // biClrUsed
     w.u32(0);                                                               // biClrImportant
     if (fields)
         for (std::uint32_t m : h.masks) w.u32(m);
     for (std::uint64_t i = 0; i < colors; ++i) {
-        const std::uint8_t* e = table.data() + i * entry;
-        w.bytes(std::span<const std::uint8_t>(e, 3));  // blue, green, red
-        out.push_back(0);
+        w.append(table.subspan(static_cast<std::size_t>(i * entry), 3));  // blue, green, red
+        w.u8(0);
     }
-    w.bytes(pixels);
+    w.append(pixels);
+    ReadResult result;
+    result.dib = w.take();
     return result;
 }
 
 }  // namespace
 
 ReadResult read_bmp(std::span<const std::uint8_t> file) {
-    ByteReader in(file);
-    std::uint16_t type;
-    std::uint32_t size, offset;
-    std::uint16_t reserved1, reserved2;
-    if (!in.u16(type) || !in.u32(size) || !in.u16(reserved1) || !in.u16(reserved2) || !in.u32(offset))
-        return fail("file header cut short");
+    zw::res::ByteReader in(file);
+    const std::uint16_t type = in.u16();
+    in.skip(8);  // bfSize, bfReserved1, bfReserved2
+    const std::uint32_t offset = in.u32();
+    if (!in.ok()) return fail("file header cut short");
     if (type != 0x4D42) return fail("not a BMP file");
     std::optional<std::uint64_t> bits;
     if (offset >= 14) bits = offset - 14;

@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "byte_reader.h"
 #include "packed_dib.h"
 #include "zw/bmp_file.h"
+#include "zw/res/byte_io.h"
 
 namespace zw::gdi::bmp {
 
@@ -14,16 +14,14 @@ std::vector<std::uint8_t> write_bmp(std::span<const std::uint8_t> dib) {
     const std::uint64_t total = packed_dib::total_size(h);
     const std::uint64_t offset = 14 + packed_dib::bits_offset(h);
     if (14 + total > 0xFFFFFFFFull) return {};
-    std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(14 + total));
-    ByteWriter w(out);
+    zw::res::ByteWriter w;
     w.u16(0x4D42);                                // bfType "BM"
     w.u32(static_cast<std::uint32_t>(14 + total));  // bfSize
     w.u16(0);                                     // bfReserved1
     w.u16(0);                                     // bfReserved2
     w.u32(static_cast<std::uint32_t>(offset));      // bfOffBits
-    w.bytes(dib.first(static_cast<std::size_t>(total)));
-    return out;
+    w.append(dib.first(static_cast<std::size_t>(total)));
+    return w.take();
 }
 
 }  // namespace zw::gdi::bmp

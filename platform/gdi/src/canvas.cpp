@@ -20,19 +20,6 @@ constexpr std::uint8_t kHatch[6][8] = {
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
 };
 
-int nearest_in_table(const std::vector<std::uint32_t>& table, std::uint32_t rgb) {
-    int best = 0, best_d = 1 << 30;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        int d = rgb_distance(rgb, table[i]);
-        if (d < best_d) {
-            best_d = d;
-            best = static_cast<int>(i);
-            if (d == 0) break;
-        }
-    }
-    return best;
-}
-
 int positive_mod(int a, int m) {
     int r = a % m;
     return r < 0 ? r + m : r;
@@ -104,10 +91,10 @@ std::uint32_t Canvas::from_rgb(std::uint32_t rgb) const {
     switch (surface_->bits_per_pixel()) {
     case 32: return rgb & 0xFFFFFF;
     case 8:
-        if (!surface_->color_table().empty()) return static_cast<std::uint32_t>(nearest_in_table(surface_->color_table(), rgb));
+        if (!surface_->color_table().empty()) return static_cast<std::uint32_t>(nearest_rgb_index(surface_->color_table(), rgb));
         return static_cast<std::uint32_t>(nearest_system_index(rgb));
     default:
-        if (surface_->color_table().size() >= 2) return static_cast<std::uint32_t>(nearest_in_table(surface_->color_table(), rgb)) & 1;
+        if (surface_->color_table().size() >= 2) return static_cast<std::uint32_t>(nearest_rgb_index(surface_->color_table(), rgb)) & 1;
         return static_cast<std::uint32_t>(mono_of_rgb(rgb));
     }
 }

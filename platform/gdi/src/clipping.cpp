@@ -9,12 +9,6 @@ using namespace zw::gdi;
 
 namespace {
 
-Dc* dc_or_error(HDC hdc) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) SetLastError(ERROR_INVALID_HANDLE);
-    return dc;
-}
-
 // The area a clip region starts from when the application has none: the
 // whole surface, in device units.
 Region device_area(Dc& dc) {

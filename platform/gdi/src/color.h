@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "win/types.h"
 
@@ -30,6 +31,21 @@ constexpr int rgb_distance(std::uint32_t a, std::uint32_t b) {
     int dg = int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF);
     int db = int(a & 0xFF) - int(b & 0xFF);
     return dr * dr + dg * dg + db * db;
+}
+
+// The index of the value in `table` nearest `rgb` (the first of equals; 0
+// for an empty table).
+inline int nearest_rgb_index(std::span<const std::uint32_t> table, std::uint32_t rgb) {
+    int best = 0, best_d = 1 << 30;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        int d = rgb_distance(rgb, table[i]);
+        if (d < best_d) {
+            best_d = d;
+            best = static_cast<int>(i);
+            if (d == 0) break;
+        }
+    }
+    return best;
 }
 
 // Black or white for a colour drawn on a monochrome surface: the nearer one

@@ -14,6 +14,12 @@ HandleTable<Dc>& dc_table() {
 
 Dc* find_dc(HDC dc) { return dc_table().find(dc.value); }
 
+Dc* dc_or_error(HDC hdc) {
+    Dc* dc = find_dc(hdc);
+    if (!dc) SetLastError(ERROR_INVALID_HANDLE);
+    return dc;
+}
+
 std::uint32_t add_dc(std::unique_ptr<Dc> dc) {
     Dc* raw = dc.get();
     std::uint32_t h = dc_table().insert(std::move(dc));
@@ -113,11 +119,8 @@ namespace {
 
 template <class F>
 auto with_dc(HDC hdc, decltype(std::declval<F>()(std::declval<Dc&>())) fail, F&& f) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return fail;
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return fail;
     return f(*dc);
 }
 
@@ -140,11 +143,8 @@ HDC CreateCompatibleDC(HDC hdc) {
     auto dc = std::make_unique<Dc>();
     dc->kind = DcKind::Memory;
     if (hdc) {
-        Dc* ref = find_dc(hdc);
-        if (!ref) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return HDC();
-        }
+        Dc* ref = dc_or_error(hdc);
+        if (!ref) return HDC();
         dc->device = ref->device;
     }
     select_defaults(*dc);
@@ -152,11 +152,8 @@ HDC CreateCompatibleDC(HDC hdc) {
 }
 
 BOOL DeleteDC(HDC hdc) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return FALSE;
     release_selections(*dc);
     if (dc->kind == DcKind::Printer && dc->device) dc->device->dc_deleted();
     dc_table().erase(hdc.value);

@@ -68,6 +68,8 @@ struct Dc {
 
 HandleTable<Dc>& dc_table();
 Dc* find_dc(HDC dc);
+// find_dc that sets ERROR_INVALID_HANDLE when the handle is no DC.
+Dc* dc_or_error(HDC hdc);
 std::uint32_t add_dc(std::unique_ptr<Dc> dc);
 
 // Default state of a new DC (stock objects selected).

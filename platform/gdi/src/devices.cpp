@@ -1,7 +1,6 @@
 // Devices behind DCs: the screen (its settings and surface) and the device
 // drivers that printing registers, with their GetDeviceCaps values.
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "dc.h"
 #include "mapping.h"
 #include "win/errors.h"
+#include "zw/codepage.h"
 #include "zw/gdi_devices.h"
 
 namespace zw::gdi {
@@ -34,13 +34,6 @@ struct DriverEntry {
 std::vector<DriverEntry>& drivers() {
     static std::vector<DriverEntry> list;
     return list;
-}
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
 }
 
 int display_caps(int index) {
@@ -116,7 +109,7 @@ std::shared_ptr<Surface> screen_surface() {
 
 void register_device_driver(std::string name, std::shared_ptr<DeviceDriver> driver) {
     auto& list = drivers();
-    auto it = std::find_if(list.begin(), list.end(), [&](const DriverEntry& e) { return equal_nocase(e.name, name); });
+    auto it = std::find_if(list.begin(), list.end(), [&](const DriverEntry& e) { return zw::equal_nocase_1252(e.name, name); });
     if (!driver) {
         if (it != list.end()) list.erase(it);
         return;
@@ -149,7 +142,7 @@ HDC create_device_dc(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA
     std::string_view drv = driver ? driver : "";
     std::string_view dev = device ? device : "";
     std::string_view out = output ? output : "";
-    if (equal_nocase(drv, "DISPLAY") || (drv.empty() && equal_nocase(dev, "DISPLAY"))) {
+    if (zw::equal_nocase_1252(drv, "DISPLAY") || (drv.empty() && zw::equal_nocase_1252(dev, "DISPLAY"))) {
         auto dc = std::make_unique<Dc>();
         dc->kind = DcKind::Display;
         dc->surface = screen_surface();
@@ -160,7 +153,7 @@ HDC create_device_dc(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA
     auto& list = drivers();
     if (!drv.empty()) {
         for (auto& e : list)
-            if (equal_nocase(e.name, drv)) {
+            if (zw::equal_nocase_1252(e.name, drv)) {
                 opened = e.driver->open(dev, out, init, info_only);
                 break;
             }
@@ -193,21 +186,15 @@ HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init)
 }
 
 HDC ResetDCA(HDC hdc, const DEVMODEA* init) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return HDC();
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return HDC();
     if (dc->device && !dc->device->reset(init)) return HDC();
     invalidate_clip(*dc);
     return hdc;
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return 0;
     return device_caps(*dc, index);
 }

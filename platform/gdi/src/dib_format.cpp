@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "color.h"
+#include "packed_dib.h"
 
 namespace zw::gdi {
 
@@ -123,7 +124,7 @@ bool parse_dib_info(const void* info_ptr, UINT usage, DibInfo& out, std::size_t 
         if (out.bpp > 8) out.colors.clear();
     }
     out.header_bytes = offset;
-    out.stride = static_cast<std::size_t>(((static_cast<std::uint64_t>(out.width) * out.bpp + 31) / 32) * 4);
+    out.stride = static_cast<std::size_t>(packed_dib::row_stride(out.width, out.bpp));
     out.image_bytes = out.stride * static_cast<std::size_t>(out.height);
     return true;
 }

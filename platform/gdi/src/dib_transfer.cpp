@@ -8,11 +8,8 @@ using namespace zw::gdi;
 
 int StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x, int src_y, int src_width, int src_height,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return 0;
     DibInfo di;
     if (!bits || !parse_dib_info(info, usage, di)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -47,11 +44,8 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x, int s
 
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int src_x, int src_y, UINT start_scan,
                       UINT scan_lines, const void* bits, const BITMAPINFO* info, UINT usage) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return 0;
     DibInfo di;
     if (!bits || !parse_dib_info(info, usage, di)) {
         SetLastError(ERROR_INVALID_PARAMETER);

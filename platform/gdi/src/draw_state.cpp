@@ -9,7 +9,6 @@
 #include "mapping.h"
 #include "pixels.h"
 #include "sys_colors.h"
-#include "win/errors.h"
 
 using namespace zw::gdi;
 
@@ -50,11 +49,8 @@ void paint_mask(Canvas& canvas, const Mask& m, POINT at, const Paint& paint, int
 }  // namespace
 
 BOOL GrayStringA(HDC hdc, HBRUSH brush, GRAYSTRINGPROC output, LPARAM data, int count, int x, int y, int width, int height) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return FALSE;
     const char* text = reinterpret_cast<const char*>(data);
     if (!output && text && count == 0) count = static_cast<int>(std::strlen(text));
     if (width == 0 || height == 0) {
@@ -81,11 +77,8 @@ BOOL GrayStringA(HDC hdc, HBRUSH brush, GRAYSTRINGPROC output, LPARAM data, int 
 
 BOOL DrawStateA(HDC hdc, HBRUSH brush, DRAWSTATEPROC output, LPARAM data, WPARAM wdata, int x, int y, int width,
                 int height, UINT flags) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return FALSE;
     UINT kind = flags & 0x000F;
     const char* text = reinterpret_cast<const char*>(data);
     int length = static_cast<int>(wdata);

@@ -117,11 +117,8 @@ struct TabStops {
 };
 
 LONG tabbed(HDC hdc, int x, int y, std::string_view text, int count, const INT* tab_stops, int origin, bool draw) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return 0;
     auto font = dc_font(*dc);
     const DcState& st = dc->st;
     TabStops tabs;

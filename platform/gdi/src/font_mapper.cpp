@@ -3,7 +3,6 @@
 // glyphs, every face onto the test font when tests ask for it; font objects
 // and the enumeration of the faces we offer.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -12,6 +11,7 @@
 #include "font_engine.h"
 #include "objects.h"
 #include "win/errors.h"
+#include "zw/codepage.h"
 #include "zw/gdi_surface.h"
 
 namespace zw::gdi {
@@ -37,15 +37,9 @@ constexpr FaceAlias kAliases[] = {
     {"Lucida Console", Family::Mono},  {"WingDings", Family::Symbol},    {"Symbol", Family::Symbol},
 };
 
-bool equal_nocase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
-}
-
 const FaceAlias* find_alias(const char* face) {
     for (const FaceAlias& a : kAliases)
-        if (equal_nocase(a.name, face)) return &a;
+        if (zw::equal_nocase_1252(a.name, face)) return &a;
     return nullptr;
 }
 
@@ -187,7 +181,7 @@ int enumerate(const char* family, BYTE charset, FONTENUMPROCA proc, LPARAM param
     if (!proc) return 0;
     int result = 1;
     for (const Offered& o : kOffered) {
-        if (family && family[0] && !equal_nocase(family, o.name)) continue;
+        if (family && family[0] && !zw::equal_nocase_1252(family, o.name)) continue;
         if (charset != DEFAULT_CHARSET && charset != o.charset) continue;
         ENUMLOGFONTEXA elf{};
         elf.elfLogFont.lfHeight = 16;

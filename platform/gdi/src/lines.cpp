@@ -11,12 +11,6 @@ using namespace zw::gdi;
 
 namespace {
 
-Dc* dc_or_error(HDC hdc) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) SetLastError(ERROR_INVALID_HANDLE);
-    return dc;
-}
-
 std::vector<POINT> to_device_points(Dc& dc, const POINT* points, std::size_t count) {
     std::vector<POINT> out(count);
     for (std::size_t i = 0; i < count; ++i) out[i] = to_device(dc.st, points[i]);

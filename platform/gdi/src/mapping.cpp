@@ -8,12 +8,6 @@ using namespace zw::gdi;
 
 namespace {
 
-Dc* dc_or_error(HDC hdc) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) SetLastError(ERROR_INVALID_HANDLE);
-    return dc;
-}
-
 // MM_ISOTROPIC keeps one unit the same size on both axes: the viewport
 // extent of the axis with the larger scale shrinks to the other's scale.
 void adjust_isotropic(DcState& st) {
@@ -34,6 +28,36 @@ void adjust_isotropic(DcState& st) {
 }
 
 bool extents_settable(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
+
+// The window or viewport extent, set outright or scaled; both are fixed
+// outside the two modes that let the application choose them.
+BOOL set_extent(HDC hdc, SIZE DcState::*extent, int x, int y, LPSIZE previous) {
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return FALSE;
+    if (previous) *previous = dc->st.*extent;
+    if (!extents_settable(dc->st.map_mode)) return TRUE;
+    if (x == 0 || y == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    dc->st.*extent = SIZE{x, y};
+    adjust_isotropic(dc->st);
+    return TRUE;
+}
+
+BOOL scale_extent(HDC hdc, SIZE DcState::*extent, int xnum, int xdenom, int ynum, int ydenom, LPSIZE previous) {
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return FALSE;
+    if (previous) *previous = dc->st.*extent;
+    if (!extents_settable(dc->st.map_mode)) return TRUE;
+    if (xdenom == 0 || ydenom == 0) return FALSE;
+    int x = static_cast<int>(static_cast<long long>((dc->st.*extent).cx) * xnum / xdenom);
+    int y = static_cast<int>(static_cast<long long>((dc->st.*extent).cy) * ynum / ydenom);
+    if (x == 0 || y == 0) return FALSE;
+    dc->st.*extent = SIZE{x, y};
+    adjust_isotropic(dc->st);
+    return TRUE;
+}
 
 }  // namespace
 
@@ -129,17 +153,7 @@ BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous) {
 }
 
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE previous) {
-    Dc* dc = dc_or_error(hdc);
-    if (!dc) return FALSE;
-    if (previous) *previous = dc->st.window_ext;
-    if (!extents_settable(dc->st.map_mode)) return TRUE;
-    if (x == 0 || y == 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    dc->st.window_ext = SIZE{x, y};
-    adjust_isotropic(dc->st);
-    return TRUE;
+    return set_extent(hdc, &DcState::window_ext, x, y, previous);
 }
 
 BOOL GetWindowExtEx(HDC hdc, LPSIZE extent) {
@@ -150,17 +164,7 @@ BOOL GetWindowExtEx(HDC hdc, LPSIZE extent) {
 }
 
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE previous) {
-    Dc* dc = dc_or_error(hdc);
-    if (!dc) return FALSE;
-    if (previous) *previous = dc->st.viewport_ext;
-    if (!extents_settable(dc->st.map_mode)) return TRUE;
-    if (x == 0 || y == 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    dc->st.viewport_ext = SIZE{x, y};
-    adjust_isotropic(dc->st);
-    return TRUE;
+    return set_extent(hdc, &DcState::viewport_ext, x, y, previous);
 }
 
 BOOL GetViewportExtEx(HDC hdc, LPSIZE extent) {
@@ -171,31 +175,11 @@ BOOL GetViewportExtEx(HDC hdc, LPSIZE extent) {
 }
 
 BOOL ScaleViewportExtEx(HDC hdc, int xnum, int xdenom, int ynum, int ydenom, LPSIZE previous) {
-    Dc* dc = dc_or_error(hdc);
-    if (!dc) return FALSE;
-    if (previous) *previous = dc->st.viewport_ext;
-    if (!extents_settable(dc->st.map_mode)) return TRUE;
-    if (xdenom == 0 || ydenom == 0) return FALSE;
-    int x = static_cast<int>(static_cast<long long>(dc->st.viewport_ext.cx) * xnum / xdenom);
-    int y = static_cast<int>(static_cast<long long>(dc->st.viewport_ext.cy) * ynum / ydenom);
-    if (x == 0 || y == 0) return FALSE;
-    dc->st.viewport_ext = SIZE{x, y};
-    adjust_isotropic(dc->st);
-    return TRUE;
+    return scale_extent(hdc, &DcState::viewport_ext, xnum, xdenom, ynum, ydenom, previous);
 }
 
 BOOL ScaleWindowExtEx(HDC hdc, int xnum, int xdenom, int ynum, int ydenom, LPSIZE previous) {
-    Dc* dc = dc_or_error(hdc);
-    if (!dc) return FALSE;
-    if (previous) *previous = dc->st.window_ext;
-    if (!extents_settable(dc->st.map_mode)) return TRUE;
-    if (xdenom == 0 || ydenom == 0) return FALSE;
-    int x = static_cast<int>(static_cast<long long>(dc->st.window_ext.cx) * xnum / xdenom);
-    int y = static_cast<int>(static_cast<long long>(dc->st.window_ext.cy) * ynum / ydenom);
-    if (x == 0 || y == 0) return FALSE;
-    dc->st.window_ext = SIZE{x, y};
-    adjust_isotropic(dc->st);
-    return TRUE;
+    return scale_extent(hdc, &DcState::window_ext, xnum, xdenom, ynum, ydenom, previous);
 }
 
 BOOL DPtoLP(HDC hdc, LPPOINT points, int count) {

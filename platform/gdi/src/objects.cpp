@@ -6,6 +6,7 @@
 #include "dc.h"
 #include "system_palette.h"
 #include "win/errors.h"
+#include "packed_dib.h"
 
 namespace zw::gdi {
 
@@ -201,7 +202,7 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {
         ds.dsBm.bmPlanes = 1;
         if (b->dib_section) {
             ds.dsBm.bmBitsPixel = b->dib_header.biBitCount;
-            ds.dsBm.bmWidthBytes = static_cast<LONG>(((s.width() * b->dib_header.biBitCount + 31) / 32) * 4);
+            ds.dsBm.bmWidthBytes = static_cast<LONG>(packed_dib::row_stride(s.width(), b->dib_header.biBitCount));
             ds.dsBm.bmBits = b->dib_bits;
             ds.dsBmih = b->dib_header;
             ds.dsBmih.biSizeImage = static_cast<DWORD>(b->dib_bytes);

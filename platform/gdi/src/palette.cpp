@@ -112,11 +112,8 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL force_background) {
 }
 
 UINT RealizePalette(HDC hdc) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return static_cast<UINT>(GDI_ERROR);
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return static_cast<UINT>(GDI_ERROR);
     PaletteObject* p = dc_palette(*dc);
     if (!p) return 0;
     if (!palette_device(*dc)) {
@@ -176,11 +173,8 @@ BOOL ResizePalette(HPALETTE palette, UINT count) {
 }
 
 UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, LPPALETTEENTRY entries) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return 0;
     if (!palette_device(*dc)) return 0;
     if (!entries) return kSystemPaletteSize;
     auto sys = system_palette();
@@ -211,11 +205,8 @@ UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color) {
 }
 
 COLORREF GetNearestColor(HDC hdc, COLORREF color) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return CLR_INVALID;
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return CLR_INVALID;
     if (!palette_device(*dc)) {
         if (is_palette_index(color)) {
             PaletteObject* p = dc_palette(*dc);

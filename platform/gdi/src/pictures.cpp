@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "byte_reader.h"
 #include "dib_format.h"
 #include "icons.h"
 #include "objects.h"
 #include "packed_dib.h"
 #include "pixels.h"
+#include "zw/res/byte_io.h"
 
 namespace zw::gdi {
 
@@ -109,10 +109,11 @@ HICON icon_from_image(std::span<const std::uint8_t> image, bool icon, POINT hots
 }
 
 HICON icon_from_file_bytes(std::span<const std::uint8_t> file, bool icon, int want_w, int want_h, bool monochrome) {
-    ByteReader in(file);
-    std::uint16_t reserved, type, count;
-    if (!in.u16(reserved) || !in.u16(type) || !in.u16(count) || reserved != 0 || (type != 1 && type != 2) || count == 0)
-        return HICON();
+    zw::res::ByteReader in(file);
+    const std::uint16_t reserved = in.u16();
+    const std::uint16_t type = in.u16();
+    const std::uint16_t count = in.u16();
+    if (!in.ok() || reserved != 0 || (type != 1 && type != 2) || count == 0) return HICON();
     struct Entry {
         int w, h, bpp;
         POINT hotspot;
@@ -120,12 +121,15 @@ HICON icon_from_file_bytes(std::span<const std::uint8_t> file, bool icon, int wa
     };
     std::vector<Entry> entries;
     for (int i = 0; i < count; ++i) {
-        std::uint8_t w, h, colors, pad;
-        std::uint16_t planes, bpp;
-        std::uint32_t bytes, offset;
-        if (!in.u8(w) || !in.u8(h) || !in.u8(colors) || !in.u8(pad) || !in.u16(planes) || !in.u16(bpp) || !in.u32(bytes) ||
-            !in.u32(offset))
-            return HICON();
+        const std::uint8_t w = in.u8();
+        const std::uint8_t h = in.u8();
+        const std::uint8_t colors = in.u8();
+        in.skip(1);
+        const std::uint16_t planes = in.u16();
+        const std::uint16_t bpp = in.u16();
+        const std::uint32_t bytes = in.u32();
+        const std::uint32_t offset = in.u32();
+        if (!in.ok()) return HICON();
         if (offset > file.size() || bytes > file.size() - offset) continue;
         Entry e{w ? w : 256, h ? h : 256, type == 1 ? bpp : 0, POINT{0, 0}, bytes, offset};
         if (type == 2) e.hotspot = POINT{planes, bpp};

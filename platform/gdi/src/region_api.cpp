@@ -173,11 +173,8 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
 }
 
 BOOL PaintRgn(HDC hdc, HRGN region) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    Dc* dc = dc_or_error(hdc);
+    if (!dc) return FALSE;
     return FillRgn(hdc, region, dc->st.brush);
 }
 

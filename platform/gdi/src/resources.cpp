@@ -1,7 +1,6 @@
 // LoadBitmap, LoadIcon, LoadCursor, LoadImage and friends: pictures from a
 // module's resources (through the modules layer) and from .bmp, .ico and
 // .cur files (through the files layer), and the predefined ones.
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <string>
@@ -17,6 +16,7 @@
 #include "win/files.h"
 #include "win/resources.h"
 #include "zw/bmp_file.h"
+#include "zw/codepage.h"
 #include "zw/icon_group.h"
 
 using namespace zw::gdi;
@@ -60,8 +60,7 @@ std::map<SharedKey, HICON>& shared_icons() {
 }
 
 SharedKey key_of(HINSTANCE module, LPCSTR name, bool icon, int w, int h) {
-    std::string n = is_int(name) ? "#" + std::to_string(int_of(name)) : std::string(name);
-    for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string n = is_int(name) ? "#" + std::to_string(int_of(name)) : zw::fold_1252(name);
     return {module.value, n, icon, w, h};
 }
 

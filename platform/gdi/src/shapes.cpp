@@ -13,12 +13,6 @@ using namespace zw::gdi;
 
 namespace {
 
-Dc* dc_or_error(HDC hdc) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) SetLastError(ERROR_INVALID_HANDLE);
-    return dc;
-}
-
 // The pixels of one-pixel lines through the points (all their pixels, the
 // end points included).
 Region thin_path_region(const std::vector<POINT>& points, bool closed) {

@@ -4,6 +4,7 @@
 #include "color.h"
 #include "system_palette.h"
 #include "zw/gdi_surface.h"
+#include "packed_dib.h"
 
 namespace zw::gdi {
 
@@ -12,7 +13,7 @@ namespace {
 std::size_t stride_for(int width, int bits_per_pixel) {
     // Every surface row is padded to 4 bytes, as DIB rows are, so that the
     // bits of a 1-, 8- or 32-bit DIB section can be drawn on in place.
-    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bits_per_pixel) + 31) / 32) * 4;
+    return static_cast<std::size_t>(packed_dib::row_stride(width, static_cast<unsigned>(bits_per_pixel)));
 }
 
 }  // namespace

@@ -70,19 +70,7 @@ int nearest_static_index(std::uint32_t rgb) {
     return best;
 }
 
-int nearest_system_index(std::uint32_t rgb) {
-    const auto& table = state().rgb;
-    int best = 0, best_d = 1 << 30;
-    for (int i = 0; i < kSystemPaletteSize; ++i) {
-        int d = rgb_distance(rgb, table[i]);
-        if (d < best_d) {
-            best_d = d;
-            best = i;
-            if (d == 0) break;
-        }
-    }
-    return best;
-}
+int nearest_system_index(std::uint32_t rgb) { return nearest_rgb_index(state().rgb, rgb); }
 
 std::uint32_t system_entry_owner(int index) { return state().owner[static_cast<std::size_t>(index)]; }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "mapping.h"
-#include "win/errors.h"
 
 namespace zw::gdi {
 
@@ -103,16 +102,6 @@ void draw_glyphs(Canvas& canvas, RealizedFont& font, int x, int baseline, std::s
 }  // namespace zw::gdi
 
 using namespace zw::gdi;
-
-namespace {
-
-Dc* dc_or_error(HDC hdc) {
-    Dc* dc = find_dc(hdc);
-    if (!dc) SetLastError(ERROR_INVALID_HANDLE);
-    return dc;
-}
-
-}  // namespace
 
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx) {
     Dc* dc = dc_or_error(hdc);

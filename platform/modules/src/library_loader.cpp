@@ -85,16 +85,6 @@ struct Mapped {
     std::vector<std::uint32_t> implicit;
 };
 
-std::unique_ptr<Module> module_from(const Registration& r) {
-    auto m = std::make_unique<Module>();
-    m->windows_name = r.windows_name;
-    m->linux_path = r.linux_path;
-    m->registration = r.id;
-    m->exports = r.exports;
-    m->entry = r.entry;
-    return m;
-}
-
 // Undoes a failed load: detaches what was attached, in reverse order.
 void unwind(Registry& reg, const std::vector<std::uint32_t>& attached_order, const Mapped& mapped,
             void* dl) {

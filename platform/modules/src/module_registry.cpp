@@ -27,6 +27,16 @@ std::filesystem::path program_file() {
     return ec ? std::filesystem::path() : p;
 }
 
+std::unique_ptr<Module> module_from(const Registration& r) {
+    auto m = std::make_unique<Module>();
+    m->windows_name = r.windows_name;
+    m->linux_path = r.linux_path;
+    m->registration = r.id;
+    m->exports = r.exports;
+    m->entry = r.entry;
+    return m;
+}
+
 Registry& Registry::instance() {
     // Built on first use: modules register from their static initialisers.
     static Registry* registry =
@@ -121,12 +131,7 @@ void Registry::attach_linked_modules() {
         if (!known) pending.push_back(r);
     }
     for (const auto& r : pending) {
-        auto m = std::make_unique<Module>();
-        m->windows_name = r.windows_name;
-        m->linux_path = r.linux_path;
-        m->registration = r.id;
-        m->exports = r.exports;
-        m->entry = r.entry;
+        auto m = module_from(r);
         m->pinned = true;
         std::uint32_t h = modules_.insert(std::move(m));
         Module* mod = modules_.find(h);

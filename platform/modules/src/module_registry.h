@@ -53,6 +53,10 @@ struct Module {
     ResourceState resources;
 };
 
+// A module entry for what a registration describes (name, file, exports,
+// entry); the caller sets how it is held.
+std::unique_ptr<Module> module_from(const Registration& r);
+
 class Registry {
   public:
     static Registry& instance();

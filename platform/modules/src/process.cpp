@@ -230,16 +230,14 @@ std::vector<std::string> child_environment(LPVOID block, const std::string& comm
     } else {
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
     }
-    auto set = [&env](const std::string& name, const std::string& value) {
-        std::erase_if(env, [&](const std::string& v) {
-            return v.compare(0, name.size() + 1, name + "=") == 0;
-        });
-        env.push_back(name + "=" + value);
-    };
     auto unset = [&env](const std::string& name) {
         std::erase_if(env, [&](const std::string& v) {
             return v.compare(0, name.size() + 1, name + "=") == 0;
         });
+    };
+    auto set = [&env, &unset](const std::string& name, const std::string& value) {
+        unset(name);
+        env.push_back(name + "=" + value);
     };
     set(kCommandLineVariable, cp1252_to_utf8(command_line));
     if (show)

@@ -9,6 +9,7 @@
 
 #include "win/errors.h"
 #include "win/memory.h"
+#include "zw/res/byte_io.h"
 
 namespace zw::printing {
 
@@ -17,36 +18,13 @@ namespace {
 constexpr char kSignature[4] = {'Z', 'W', 'P', 'R'};
 constexpr WORD kPrivateVersion = 1;
 
-// Reads a little-endian field only when the block holds all of it.
-class BlockReader {
-  public:
-    explicit BlockReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    bool has(std::size_t offset, std::size_t size) const { return offset + size <= bytes_.size(); }
-    std::int16_t i16(std::size_t offset) const {
-        return static_cast<std::int16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
-    }
-    std::uint16_t u16(std::size_t offset) const {
-        return static_cast<std::uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
-    }
-    std::uint32_t u32(std::size_t offset) const {
-        return static_cast<std::uint32_t>(bytes_[offset]) |
-               static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 |
-               static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
-    }
-    std::span<const std::uint8_t> bytes(std::size_t offset, std::size_t size) const {
-        return bytes_.subspan(offset, size);
-    }
-
-  private:
-    std::span<const std::uint8_t> bytes_;
-};
-
 // A short field marked in dmFields and held by the block, else nothing.
-std::optional<int> marked_short(const BlockReader& r, std::uint32_t fields, std::uint32_t flag,
-                                std::size_t offset) {
-    if (!(fields & flag) || !r.has(offset, 2)) return std::nullopt;
-    return r.i16(offset);
+std::optional<int> marked_short(std::span<const std::uint8_t> bytes, std::uint32_t fields,
+                                std::uint32_t flag, std::size_t offset) {
+    if (!(fields & flag)) return std::nullopt;
+    zw::res::ByteReader r(bytes, offset);
+    const std::int16_t v = r.i16();
+    return r.ok() ? std::optional<int>(v) : std::nullopt;
 }
 
 int resolution_of(int quality) {
@@ -91,28 +69,29 @@ std::size_t writable_block_size(const void* block) {
 
 PrintSettings parse_settings(std::span<const std::uint8_t> bytes) {
     PrintSettings s;
-    BlockReader r(bytes);
-    const std::uint32_t fields =
-        r.has(offsetof(DEVMODEA, dmFields), 4) ? r.u32(offsetof(DEVMODEA, dmFields)) : 0;
-    if (auto v = marked_short(r, fields, DM_ORIENTATION, offsetof(DEVMODEA, dmOrientation));
+    zw::res::ByteReader fields_at(bytes, offsetof(DEVMODEA, dmFields));
+    const std::uint32_t fields = fields_at.u32(); // 0 when the block stops short of it
+    if (auto v = marked_short(bytes, fields, DM_ORIENTATION, offsetof(DEVMODEA, dmOrientation));
         v && (*v == DMORIENT_PORTRAIT || *v == DMORIENT_LANDSCAPE))
         s.orientation = static_cast<short>(*v);
-    if (auto v = marked_short(r, fields, DM_PAPERSIZE, offsetof(DEVMODEA, dmPaperSize));
+    if (auto v = marked_short(bytes, fields, DM_PAPERSIZE, offsetof(DEVMODEA, dmPaperSize));
         v && is_known_paper(static_cast<short>(*v)))
         s.paper = static_cast<short>(*v);
-    if (auto v = marked_short(r, fields, DM_COPIES, offsetof(DEVMODEA, dmCopies));
+    if (auto v = marked_short(bytes, fields, DM_COPIES, offsetof(DEVMODEA, dmCopies));
         v && *v >= 1 && *v <= 999)
         s.copies = *v;
-    if (auto v = marked_short(r, fields, DM_PRINTQUALITY, offsetof(DEVMODEA, dmPrintQuality))) {
+    if (auto v = marked_short(bytes, fields, DM_PRINTQUALITY, offsetof(DEVMODEA, dmPrintQuality))) {
         if (int dpi = resolution_of(*v)) s.dpi = dpi;
     }
     constexpr std::size_t base = sizeof(DEVMODEA);
-    if (r.has(base, sizeof(PrivateSettings)) &&
-        std::memcmp(r.bytes(base, 4).data(), kSignature, sizeof kSignature) == 0 &&
-        r.u16(base + offsetof(PrivateSettings, version)) == kPrivateVersion) {
-        auto target = r.bytes(base + offsetof(PrivateSettings, target), kTargetChars);
-        auto end = std::find(target.begin(), target.end(), 0);
-        if (end != target.end()) s.target.assign(target.begin(), end);
+    if (bytes.size() >= base + sizeof(PrivateSettings)) {
+        PrivateSettings extra;
+        std::memcpy(&extra, bytes.data() + base, sizeof extra);
+        if (std::memcmp(extra.signature, kSignature, sizeof kSignature) == 0 &&
+            extra.version == kPrivateVersion) {
+            const std::string_view target(extra.target, kTargetChars);
+            if (auto end = target.find('\0'); end != target.npos) s.target = target.substr(0, end);
+        }
     }
     return s;
 }

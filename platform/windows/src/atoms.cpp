@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "remote_windows.h"
+#include "text_buffer.h"
 #include "win/errors.h"
 #include "win/window.h"
 #include "zw/codepage.h"
@@ -142,10 +143,8 @@ UINT copy_atom_name(const zw::win::AtomTable& table, ATOM atom, LPSTR buffer, in
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::size_t n = std::min<std::size_t>(name->size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, name->data(), n);
-    buffer[n] = 0;
-    return static_cast<UINT>(n);
+    return static_cast<UINT>(
+        zw::win::copy_to_buffer(*name, buffer, static_cast<std::size_t>(size)));
 }
 } // namespace
 

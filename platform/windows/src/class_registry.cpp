@@ -8,6 +8,7 @@
 #include "procedures.h"
 #include "remote_windows.h"
 #include "system_classes.h"
+#include "text_buffer.h"
 #include "win/errors.h"
 #include "window_table.h"
 #include "zw/codepage.h"
@@ -208,10 +209,7 @@ int GetClassName(HWND hwnd, LPSTR buffer, int size) {
         if (!w || !buffer || size <= 0) return 0;
     }
     const std::string& name = !w ? remote_name : w->cls ? w->cls->name : std::string();
-    int n = std::min<int>(static_cast<int>(name.size()), size - 1);
-    std::memcpy(buffer, name.data(), static_cast<std::size_t>(n));
-    buffer[n] = 0;
-    return n;
+    return static_cast<int>(copy_to_buffer(name, buffer, static_cast<std::size_t>(size)));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "atoms.h"
 #include "messaging.h"
 #include "remote_windows.h"
+#include "text_buffer.h"
 #include "win/clipboard.h"
 #include "win/core.h"
 #include "win/errors.h"
@@ -285,10 +286,7 @@ int GetClipboardFormatName(UINT format, LPSTR buffer, int size) {
     if (const auto& names = zw::win::shared_names(); names.name_of) {
         auto name = names.name_of(format);
         if (!name || !buffer || size <= 0) return 0;
-        std::size_t n = std::min<std::size_t>(name->size(), static_cast<std::size_t>(size - 1));
-        std::memcpy(buffer, name->data(), n);
-        buffer[n] = 0;
-        return static_cast<int>(n);
+        return static_cast<int>(copy_to_buffer(*name, buffer, static_cast<std::size_t>(size)));
     }
     return static_cast<int>(GlobalGetAtomName(static_cast<ATOM>(format), buffer, size));
 }

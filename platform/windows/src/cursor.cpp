@@ -31,7 +31,7 @@ POINT cursor_position() {
 }
 
 void move_cursor(POINT p) {
-    RECT limit = g_clipped ? g_clip : RECT{0, 0, screen_width(), screen_height()};
+    RECT limit = g_clipped ? g_clip : screen_rect();
     p.x = std::clamp<LONG>(p.x, limit.left, std::max(limit.left, limit.right - 1));
     p.y = std::clamp<LONG>(p.y, limit.top, std::max(limit.top, limit.bottom - 1));
     g_pos = p;
@@ -84,7 +84,7 @@ BOOL ClipCursor(const RECT* rect) {
     if (!rect) {
         g_clipped = false;
     } else {
-        RECT screen{0, 0, screen_width(), screen_height()};
+        RECT screen = screen_rect();
         g_clip = {std::max(rect->left, screen.left), std::max(rect->top, screen.top),
                   std::min(rect->right, screen.right), std::min(rect->bottom, screen.bottom)};
         g_clipped = true;
@@ -95,7 +95,7 @@ BOOL ClipCursor(const RECT* rect) {
 
 BOOL GetClipCursor(LPRECT rect) {
     if (!rect) return FALSE;
-    *rect = g_clipped ? g_clip : RECT{0, 0, screen_width(), screen_height()};
+    *rect = g_clipped ? g_clip : screen_rect();
     return TRUE;
 }
 
@@ -121,7 +121,6 @@ HWND SetCapture(HWND hwnd) {
     if (hwnd && !w) return HWND();
     if (old == hwnd) return old;
     t.capture = hwnd;
-    t.capture_hit = HTCLIENT;
     if (Window* o = find_window(old))
         send(o, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(hwnd.value));
     return old;
@@ -154,8 +153,7 @@ BOOL DragDetect(HWND hwnd, POINT point) {
             break;
         }
         if (msg.message == WM_MOUSEMOVE) {
-            POINT p = msg.pt;
-            if (!(p.x >= drag.left && p.x < drag.right && p.y >= drag.top && p.y < drag.bottom)) {
+            if (!rect_contains(drag, msg.pt)) {
                 result = TRUE;
                 break;
             }

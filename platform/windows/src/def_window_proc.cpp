@@ -3,7 +3,6 @@
 #include "def_window_proc.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "activation.h"
 #include "class_registry.h"
@@ -14,6 +13,7 @@
 #include "remote_windows.h"
 #include "screen_metrics.h"
 #include "surfaces.h"
+#include "text_buffer.h"
 #include "thread_state.h"
 #include "win/gdi.h"
 #include "win/user.h"
@@ -33,10 +33,7 @@ LRESULT on_nc_create(Window* w, LPARAM lParam) {
 LRESULT on_get_text(Window* w, WPARAM size, LPARAM buffer) {
     auto* out = reinterpret_cast<char*>(buffer);
     if (!out || size == 0) return 0;
-    std::size_t n = std::min<std::size_t>(w->text.size(), size - 1);
-    std::memcpy(out, w->text.data(), n);
-    out[n] = 0;
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(copy_to_buffer(w->text, out, size));
 }
 
 LRESULT on_set_text(Window* w, LPARAM text) {
@@ -206,7 +203,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
         return default_nc_hit_test(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCPAINT:
-        paint_frame(w, wParam);
+        paint_frame(w);
         return 0;
     case WM_NCACTIVATE:
         return on_nc_activate(w, wParam);

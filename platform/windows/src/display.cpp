@@ -34,10 +34,6 @@ Backend& backend() {
     return *b;
 }
 
-void use_headless() {
-    slot() = std::make_unique<Headless>();
-}
-
 void pump_events() {
     backend().pump_events();
 }

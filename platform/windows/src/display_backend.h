@@ -20,8 +20,6 @@ class Backend {
 // The active backend: chosen from ZENLA_DISPLAY (headless|sdl) on first use,
 // headless when unset and there is no DISPLAY.
 Backend& backend();
-// Test support: back to the headless backend.
-void use_headless();
 std::unique_ptr<Backend> make_sdl_backend(); // nullptr when SDL cannot start
 
 // Composes the visible top-level windows onto the screen surface.

@@ -31,12 +31,22 @@ std::shared_ptr<zw::gdi::Surface> new_surface(int width, int height) {
 
 HRGN make_region(const Region& region) {
     HRGN result = CreateRectRgn(0, 0, 0, 0);
+    fill_region(result, region);
+    return result;
+}
+
+void fill_region(HRGN target, const Region& region) {
+    SetRectRgn(target, 0, 0, 0, 0);
     for (const RECT& r : region.rects()) {
         HRGN part = CreateRectRgnIndirect(&r);
-        CombineRgn(result, result, part, RGN_OR);
+        CombineRgn(target, target, part, RGN_OR);
         DeleteObject(part);
     }
-    return result;
+}
+
+int region_kind(const Region& region) {
+    if (region.empty()) return NULLREGION;
+    return region.rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 Region region_of(HRGN hrgn) {

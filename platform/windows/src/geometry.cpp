@@ -32,6 +32,10 @@ RECT client_in_window(const Window* w) {
             w->client.right - w->rect.left, w->client.bottom - w->rect.top};
 }
 
+RECT client_area(const Window* w) {
+    return {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+}
+
 Window* top_level_of(Window* w) {
     while (w && w->parent && w->parent != desktop()) w = w->parent;
     return w;

@@ -14,6 +14,8 @@ RECT window_rect_on_screen(const Window* w);
 RECT client_rect_on_screen(const Window* w);
 // The client rectangle relative to the window's own top-left corner.
 RECT client_in_window(const Window* w);
+// The client rectangle in client coordinates: (0, 0, width, height).
+RECT client_area(const Window* w);
 // The top-level window (a child of the desktop) that holds `w`.
 Window* top_level_of(Window* w);
 bool is_descendant(const Window* ancestor, const Window* w);

@@ -1,6 +1,7 @@
 #include "hooks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -25,6 +26,9 @@ struct Hooks {
     std::mutex mutex;
     zw::HandleTable<int> handles{zw::HandleKind::Hook};
     std::vector<std::shared_ptr<Hook>> chain; // most recent first
+    // The size of the chain, read without the lock: every message asks
+    // whether hooks are installed, and mostly none are.
+    std::atomic<std::size_t> count{0};
 };
 
 Hooks& hooks() {
@@ -59,10 +63,12 @@ bool valid_id(int id) {
 } // namespace
 
 bool hooks_installed(int id) {
+    if (hooks().count.load(std::memory_order_relaxed) == 0) return false;
     return next_hook(id, nullptr) != nullptr;
 }
 
 LRESULT call_hooks(int id, int code, WPARAM wParam, LPARAM lParam) {
+    if (hooks().count.load(std::memory_order_relaxed) == 0) return 0;
     auto h = next_hook(id, nullptr);
     if (!h) return 0;
     return h->proc(code, wParam, lParam);
@@ -95,6 +101,7 @@ HHOOK SetWindowsHookEx(int id, HOOKPROC proc, HINSTANCE module, DWORD thread_id)
     h->proc = proc;
     h->thread = thread_id;
     hs.chain.insert(hs.chain.begin(), h);
+    hs.count.store(hs.chain.size(), std::memory_order_relaxed);
     return h->handle;
 }
 
@@ -111,6 +118,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
     (*it)->removed = true;
     hs.handles.erase(hook.value);
     hs.chain.erase(it);
+    hs.count.store(hs.chain.size(), std::memory_order_relaxed);
     return TRUE;
 }
 

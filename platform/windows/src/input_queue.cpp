@@ -25,14 +25,6 @@ namespace zw::win {
 
 namespace {
 
-constexpr HWND kThreadOnly = HWND(0xFFFFFFFFu);
-
-bool hwnd_matches(HWND filter, HWND hwnd) {
-    if (!filter) return true;
-    if (filter == kThreadOnly) return !hwnd;
-    return filter == hwnd || IsChild(filter, hwnd);
-}
-
 int button_vk(int button) {
     return button == 0 ? VK_LBUTTON : button == 1 ? VK_RBUTTON : VK_MBUTTON;
 }
@@ -105,13 +97,13 @@ bool is_double_click(ThreadState& t, const InputEvent& e, Window* target, bool c
     int dx = std::abs(e.pt.x - t.last_click_pt.x);
     int dy = std::abs(e.pt.y - t.last_click_pt.y);
     bool candidate = !t.last_was_double && t.last_click_hwnd == target->handle &&
-                     t.last_click_button == e.button && (t.last_click_hit == HTCLIENT) == client &&
+                     t.last_click_button == e.button && t.last_click_client == client &&
                      e.time - t.last_click_time <= double_click_time() &&
                      dx <= system_metric(SM_CXDOUBLECLK) / 2 &&
                      dy <= system_metric(SM_CYDOUBLECLK) / 2;
     t.last_click_hwnd = target->handle;
     t.last_click_button = e.button;
-    t.last_click_hit = client ? HTCLIENT : HTCAPTION;
+    t.last_click_client = client;
     t.last_click_time = e.time;
     t.last_click_pt = e.pt;
     bool dbl = candidate && (!client || (target->cls && (target->cls->style & CS_DBLCLKS)));
@@ -120,13 +112,11 @@ bool is_double_click(ThreadState& t, const InputEvent& e, Window* target, bool c
 }
 
 std::optional<MSG> convert_mouse(ThreadState& t, const InputEvent& e) {
+    // The window with the capture gets the mouse as client input.
     Window* capture = find_window(t.capture);
-    Window* target = nullptr;
+    Window* target = capture;
     int hit = HTCLIENT;
-    if (capture) {
-        target = capture;
-        hit = t.capture_hit;
-    } else {
+    if (!capture) {
         std::vector<Window*> tops = desktop()->children;
         target = pick(tops, e.pt, &hit, t.id);
     }
@@ -274,7 +264,7 @@ void queue_input(const InputEvent& in) {
         bool down = e.kind == InputEvent::Kind::KeyDown;
         if (!e.scan) {
             bool ext = false;
-            e.scan = scan_code_of(e.vk, &ext);
+            e.scan = scan_of_vk(e.vk, &ext);
             e.extended = e.extended || ext;
         }
         UINT generic = e.vk;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text_buffer.h"
 #include "win/input.h"
 #include "win/keyboard_state.h"
 
@@ -482,11 +483,8 @@ int GetKeyNameText(LONG lParam, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     UINT scan = (static_cast<DWORD>(lParam) >> 16) & 0xFF;
     bool ext = (lParam >> 24) & 1;
-    std::string name = key_name(scan, ext);
-    int n = std::min<int>(static_cast<int>(name.size()), size - 1);
-    std::memcpy(buffer, name.data(), static_cast<std::size_t>(n));
-    buffer[n] = 0;
-    return n;
+    return static_cast<int>(
+        copy_to_buffer(key_name(scan, ext), buffer, static_cast<std::size_t>(size)));
 }
 
 HKL GetKeyboardLayout(DWORD) {

@@ -14,6 +14,7 @@ enum class Layout { US, French };
 Layout current_layout();
 void set_layout(Layout layout);
 
+// The scan code of a virtual key in the current layout (0 when none).
 UINT scan_of_vk(UINT vk, bool* extended = nullptr);
 UINT vk_of_scan(UINT scan, bool extended);
 
@@ -31,11 +32,4 @@ KeyChars key_chars(UINT vk, UINT scan, const BYTE* key_state, unsigned char& pen
 SHORT key_for_char(unsigned char ch);
 std::string key_name(UINT scan, bool extended);
 
-} // namespace zw::win
-
-namespace zw::win {
-// The scan code of a virtual key in the current layout (0 when none).
-inline UINT scan_code_of(UINT vk, bool* extended) {
-    return scan_of_vk(vk, extended);
-}
 } // namespace zw::win

@@ -191,15 +191,14 @@ UINT track_popup(HMENU menu, int x, int y, UINT flags, HWND owner, bool system_m
     Menu* m = find_menu(menu);
     if (!m || g_tracking) return 0;
     Tracking t{menu};
-    HWND owner_hwnd = owner;
-    SendMessage(owner_hwnd, WM_ENTERMENULOOP, TRUE, 0);
-    SendMessage(owner_hwnd, WM_INITMENUPOPUP, static_cast<WPARAM>(menu.value),
+    SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
+    SendMessage(owner, WM_INITMENUPOPUP, static_cast<WPARAM>(menu.value),
                 MAKELPARAM(0, system_menu ? 1 : 0));
     m = find_menu(menu);
     if (!m) return 0;
     // A scripted answer chooses without showing anything.
     if (auto scripted = scripted_menu_choice(menu)) {
-        SendMessage(owner_hwnd, WM_EXITMENULOOP, TRUE, 0);
+        SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
         return *scripted;
     }
     SIZE size = menu_size(m);
@@ -215,7 +214,7 @@ UINT track_popup(HMENU menu, int x, int y, UINT flags, HWND owner, bool system_m
     y = std::clamp(y, 0, std::max(0, screen_height() - static_cast<int>(size.cy)));
     g_tracking = &t;
     HWND popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MAKEINTATOM(0x8000), "", WS_POPUP,
-                                x, y, size.cx, size.cy, owner_hwnd, HMENU(), HINSTANCE(), nullptr);
+                                x, y, size.cx, size.cy, owner, HMENU(), HINSTANCE(), nullptr);
     ShowWindow(popup, SW_SHOWNA);
     SetCapture(popup);
     ThreadState& ts = this_thread();
@@ -226,11 +225,9 @@ UINT track_popup(HMENU menu, int x, int y, UINT flags, HWND owner, bool system_m
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        bool inside = false;
         RECT wr;
         GetWindowRect(popup, &wr);
-        inside = msg.pt.x >= wr.left && msg.pt.x < wr.right && msg.pt.y >= wr.top &&
-                 msg.pt.y < wr.bottom;
+        bool inside = rect_contains(wr, msg.pt);
         int old_hot = t.hot;
         switch (msg.message) {
         case WM_MOUSEMOVE:
@@ -271,8 +268,8 @@ UINT track_popup(HMENU menu, int x, int y, UINT flags, HWND owner, bool system_m
     --ts.modal_loops;
     g_tracking = nullptr;
     if (IsWindow(popup)) DestroyWindow(popup);
-    SendMessage(owner_hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-    SendMessage(owner_hwnd, WM_EXITMENULOOP, TRUE, 0);
+    SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
     record_menu_choice(menu, t.chosen);
     return t.chosen;
 }

@@ -2,12 +2,12 @@
 #include "menus.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
 #include "geometry.h"
 #include "messaging.h"
+#include "text_buffer.h"
 #include "win/errors.h"
 #include "win/menu.h"
 #include "win/modules.h"
@@ -26,10 +26,8 @@ zw::HandleTable<Menu>& menus() {
     return *t;
 }
 
-HMENU new_menu(bool popup) {
-    auto m = std::make_unique<Menu>();
-    m->popup = popup;
-    return HMENU(menus().insert(std::move(m)));
+HMENU new_menu() {
+    return HMENU(menus().insert(std::make_unique<Menu>()));
 }
 
 // The item a position or command names; commands are searched in submenus too.
@@ -72,7 +70,6 @@ MenuItem make_item(UINT flags, UINT_PTR id_or_popup, LPCSTR text) {
     it.state = flags & kStateBits;
     if (flags & MF_POPUP) {
         it.submenu = HMENU(static_cast<std::uint32_t>(id_or_popup));
-        if (Menu* sub = find_menu(it.submenu)) sub->popup = true;
     } else {
         it.id = static_cast<UINT>(id_or_popup);
     }
@@ -93,8 +90,7 @@ void destroy_menu_tree(HMENU handle) {
 }
 
 HMENU default_system_menu() {
-    HMENU m = new_menu(true);
-    find_menu(m)->system = true;
+    HMENU m = new_menu();
     AppendMenu(m, MF_STRING, SC_RESTORE, "&Restore");
     AppendMenu(m, MF_STRING, SC_MOVE, "&Move");
     AppendMenu(m, MF_STRING, SC_SIZE, "&Size");
@@ -119,12 +115,12 @@ void update_system_menu(Window* w, HMENU m) {
     set(SC_MAXIMIZE, (w->style & WS_MAXIMIZEBOX) && !max);
 }
 
-HMENU build_from_template(const std::vector<zw::MenuTemplateItem>& items, bool popup) {
-    HMENU m = new_menu(popup);
+HMENU build_from_template(const std::vector<zw::MenuTemplateItem>& items) {
+    HMENU m = new_menu();
     for (const auto& it : items) {
-        UINT flags = it.flags & ~0x0080u & ~0x0010u;
+        UINT flags = it.flags & ~static_cast<UINT>(MF_END | MF_POPUP);
         if (it.is_popup()) {
-            HMENU sub = build_from_template(it.children, true);
+            HMENU sub = build_from_template(it.children);
             AppendMenu(m, flags | MF_POPUP, static_cast<UINT_PTR>(sub.value), it.text.c_str());
         } else if (it.is_separator()) {
             AppendMenu(m, MF_SEPARATOR, 0, nullptr);
@@ -148,16 +144,15 @@ void destroy_window_menus(Window* w) {
     w->menu = HMENU();
 }
 
-void track_system_menu(Window* w, bool, int) {
-    Window* top = w;
-    if (!(top->style & WS_SYSMENU)) return;
-    HMENU m = GetSystemMenu(top->handle, FALSE);
+void track_system_menu(Window* w) {
+    if (!(w->style & WS_SYSMENU)) return;
+    HMENU m = GetSystemMenu(w->handle, FALSE);
     if (!m) return;
-    update_system_menu(top, m);
-    RECT wr = window_rect_on_screen(top);
+    update_system_menu(w, m);
+    RECT wr = window_rect_on_screen(w);
     int x = wr.left + 3, y = wr.top + 3 + 19;
-    UINT cmd = track_popup(m, x, y, TPM_RETURNCMD | TPM_LEFTALIGN, top->handle, true);
-    if (cmd && find_window(top->handle)) send(top, WM_SYSCOMMAND, cmd, 0);
+    UINT cmd = track_popup(m, x, y, TPM_RETURNCMD | TPM_LEFTALIGN, w->handle, true);
+    if (cmd && find_window(w->handle)) send(w, WM_SYSCOMMAND, cmd, 0);
 }
 
 } // namespace zw::win
@@ -165,10 +160,10 @@ void track_system_menu(Window* w, bool, int) {
 using namespace zw::win;
 
 HMENU CreateMenu() {
-    return new_menu(false);
+    return new_menu();
 }
 HMENU CreatePopupMenu() {
-    return new_menu(true);
+    return new_menu();
 }
 
 BOOL DestroyMenu(HMENU menu) {
@@ -315,10 +310,7 @@ int GetMenuString(HMENU menu, UINT id, LPSTR buffer, int size, UINT flags) {
     if (!f.menu) return 0;
     const std::string& text = f.menu->items[f.index].text;
     if (!buffer || size <= 0) return static_cast<int>(text.size());
-    int n = std::min<int>(static_cast<int>(text.size()), size - 1);
-    std::memcpy(buffer, text.data(), static_cast<std::size_t>(n));
-    buffer[n] = 0;
-    return n;
+    return static_cast<int>(copy_to_buffer(text, buffer, static_cast<std::size_t>(size)));
 }
 
 BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL by_position, LPMENUITEMINFO info) {
@@ -331,11 +323,7 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL by_position, LPMENUITEMINFO inf
     if (info->fMask & MIIM_SUBMENU) info->hSubMenu = it.submenu;
     if (info->fMask & MIIM_DATA) info->dwItemData = it.data;
     if (info->fMask & (MIIM_TYPE | MIIM_STRING)) {
-        if (info->dwTypeData && info->cch > 0) {
-            std::size_t n = std::min<std::size_t>(it.text.size(), info->cch - 1);
-            std::memcpy(info->dwTypeData, it.text.data(), n);
-            info->dwTypeData[n] = 0;
-        }
+        if (info->dwTypeData && info->cch > 0) copy_to_buffer(it.text, info->dwTypeData, info->cch);
         info->cch = static_cast<UINT>(it.text.size());
     }
     return TRUE;
@@ -435,7 +423,7 @@ HMENU LoadMenuIndirect(const void* menu_template) {
     auto parsed = zw::parse_menu_template(
         std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(menu_template), 0x10000));
     if (!parsed) return HMENU();
-    return build_from_template(parsed->items, false);
+    return build_from_template(parsed->items);
 }
 
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
@@ -451,7 +439,7 @@ HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
         SetLastError(ERROR_INVALID_DATA);
         return HMENU();
     }
-    return build_from_template(parsed->items, false);
+    return build_from_template(parsed->items);
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, const RECT*) {

@@ -20,14 +20,12 @@ struct MenuItem {
 
 struct Menu {
     std::vector<MenuItem> items;
-    bool popup = false;
-    bool system = false;
 };
 
 Menu* find_menu(HMENU menu);
 void destroy_window_menus(Window* w);
-// The system menu of a window, opened by mouse (from the icon) or keyboard.
-void track_system_menu(Window* w, bool by_mouse, int key);
+// Opens the system menu of a window (from its icon or the keyboard).
+void track_system_menu(Window* w);
 // Runs a popup menu; returns the chosen command (0 when cancelled).
 UINT track_popup(HMENU menu, int x, int y, UINT flags, HWND owner, bool system_menu);
 

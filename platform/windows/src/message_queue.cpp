@@ -21,14 +21,6 @@ namespace zw::win {
 
 namespace {
 
-constexpr HWND kThreadOnly = HWND(0xFFFFFFFFu); // filter (HWND)-1: messages without a window
-
-bool hwnd_matches(HWND filter, HWND hwnd) {
-    if (!filter) return true;
-    if (filter == kThreadOnly) return !hwnd;
-    return filter == hwnd || IsChild(filter, hwnd);
-}
-
 // How far waits may move a test clock with nothing from outside happening
 // before the layer declares the loop stuck.
 constexpr std::uint64_t kIdleAdvanceLimit = 24ull * 3600 * 1000;
@@ -212,7 +204,7 @@ void PostQuitMessage(int exit_code) {
 }
 
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max) {
-    if (!msg || (hwnd && hwnd != HWND(0xFFFFFFFFu) && !find_window(hwnd))) {
+    if (!msg || (hwnd && hwnd != kThreadOnly && !find_window(hwnd))) {
         SetLastError(msg ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
         return -1;
     }

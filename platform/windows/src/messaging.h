@@ -38,4 +38,15 @@ inline bool in_range(UINT message, UINT min, UINT max) {
     return message >= min && message <= max;
 }
 
+// The window filter (HWND)-1: only messages without a window.
+inline constexpr HWND kThreadOnly = HWND(0xFFFFFFFFu);
+
+// Window filter test as GetMessage applies it (0 = every window; a window
+// takes the messages of its children too).
+inline bool hwnd_matches(HWND filter, HWND hwnd) {
+    if (!filter) return true;
+    if (filter == kThreadOnly) return !hwnd;
+    return filter == hwnd || IsChild(filter, hwnd);
+}
+
 } // namespace zw::win

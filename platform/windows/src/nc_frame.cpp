@@ -141,7 +141,7 @@ void draw_frame(Window* w, HDC dc, bool active) {
     fill(dc, f.grow_box, COLOR_3DFACE);
 }
 
-void paint_frame(Window* w, WPARAM) {
+void paint_frame(Window* w) {
     if (rect_equal(w->rect, w->client)) return;
     HDC dc = GetWindowDC(w->handle);
     if (!dc) return;
@@ -154,7 +154,7 @@ void paint_frame(Window* w, WPARAM) {
 
 void redraw_frame(Window* w) {
     if (!really_visible(w) || rect_equal(w->rect, w->client)) return;
-    paint_frame(w, 1);
+    paint_frame(w);
 }
 
 } // namespace zw::win

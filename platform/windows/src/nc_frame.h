@@ -5,8 +5,8 @@
 
 namespace zw::win {
 
-// WM_NCPAINT's default handling.
-void paint_frame(Window* w, WPARAM region);
+// WM_NCPAINT's default handling: the whole frame, whatever the update region.
+void paint_frame(Window* w);
 // Draws the frame again now (activation change, new caption text).
 void redraw_frame(Window* w);
 // Draws the frame on a DC whose origin is the window's top-left corner.

@@ -192,7 +192,7 @@ LRESULT default_sys_command(Window* w, WPARAM command, LPARAM lParam) {
         return 0;
     case SC_MOUSEMENU:
     case SC_KEYMENU:
-        track_system_menu(w, (command & 0xFFF0) == SC_MOUSEMENU, static_cast<int>(lParam));
+        track_system_menu(w);
         return 0;
     default:
         return 0;

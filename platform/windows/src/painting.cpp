@@ -19,10 +19,6 @@ namespace {
 
 HWND g_locked; // LockWindowUpdate
 
-RECT client_size(const Window* w) {
-    return {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-}
-
 // A child's rectangle (window area) in its parent's client coordinates is its rect.
 bool include_children(const Window* w, bool children) {
     return children || !(w->style & WS_CLIPCHILDREN);
@@ -55,8 +51,8 @@ bool needs_paint(const Window* w) {
 
 void invalidate(Window* w, const Region* area, bool erase, bool frame, bool children) {
     if (!w || w == desktop() || !really_visible(w) || w->message_only) return;
-    Region part = area ? *area : Region(client_size(w));
-    part.intersect(client_size(w));
+    Region part = area ? *area : Region(client_area(w));
+    part.intersect(client_area(w));
     if (!part.empty()) {
         w->update.add(part);
         if (erase) w->erase_pending = true;
@@ -215,22 +211,7 @@ namespace {
 
 Region region_from_rect(const RECT* rect, const Window* w) {
     if (rect) return Region(*rect);
-    return Region(RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top});
-}
-
-// Windows' region kinds for the update calls.
-int region_kind(const Region& r) {
-    if (r.empty()) return NULLREGION;
-    return r.rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
-void fill_region_handle(HRGN target, const Region& r) {
-    SetRectRgn(target, 0, 0, 0, 0);
-    for (const RECT& x : r.rects()) {
-        HRGN part = CreateRectRgnIndirect(&x);
-        CombineRgn(target, target, part, RGN_OR);
-        DeleteObject(part);
-    }
+    return Region(client_area(w));
 }
 
 } // namespace
@@ -303,8 +284,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags) {
         if (flags & RDW_INVALIDATE) {
             if (flags & RDW_NOCHILDREN) {
                 Region part = area;
-                part.intersect(
-                    RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top});
+                part.intersect(client_area(w));
                 if (really_visible(w) && !part.empty()) {
                     w->update.add(part);
                     if (flags & RDW_ERASE) w->erase_pending = true;
@@ -340,8 +320,8 @@ int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
     Window* w = checked_window(hwnd);
     if (!w) return ERROR;
     if (erase && w->erase_pending) erase_now(w, false);
-    if (region) fill_region_handle(region, w->update);
-    return region_kind(w->update);
+    if (region) gdi::fill_region(region, w->update);
+    return gdi::region_kind(w->update);
 }
 
 int ExcludeUpdateRgn(HDC dc, HWND hwnd) {

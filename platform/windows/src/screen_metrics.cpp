@@ -12,6 +12,10 @@ int screen_width() {
 int screen_height() {
     return gdi::screen_size().cy;
 }
+RECT screen_rect() {
+    SIZE s = gdi::screen_size();
+    return {0, 0, s.cx, s.cy};
+}
 int screen_bits_per_pixel() {
     return gdi::screen_depth();
 }

@@ -7,6 +7,8 @@ namespace zw::win {
 
 int screen_width();
 int screen_height();
+// The whole screen: (0, 0, width, height).
+RECT screen_rect();
 int screen_bits_per_pixel();
 int system_metric(int index);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi_bridge.h"
 #include "geometry.h"
 #include "painting.h"
 #include "surfaces.h"
@@ -35,18 +36,13 @@ void move_pixels(zw::gdi::Surface& s, RECT area, int dx, int dy) {
     }
 }
 
-int region_kind(const Region& r) {
-    if (r.empty()) return NULLREGION;
-    return r.rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
 } // namespace
 
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
                    LPRECT update_rect, UINT flags) {
     Window* w = checked_window(hwnd);
     if (!w) return ERROR;
-    RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    RECT client = client_area(w);
     RECT area = scroll ? rect_intersection(*scroll, client) : client;
     RECT limit = clip ? rect_intersection(*clip, client) : client;
     RECT moving = rect_intersection(area, limit);
@@ -77,15 +73,8 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     }
     if (flags & SW_INVALIDATE) invalidate(w, &uncovered, (flags & SW_ERASE) != 0, false, false);
     if (update_rect) *update_rect = uncovered.bounds();
-    if (update) {
-        SetRectRgn(update, 0, 0, 0, 0);
-        for (const RECT& r : uncovered.rects()) {
-            HRGN part = CreateRectRgnIndirect(&r);
-            CombineRgn(update, update, part, RGN_OR);
-            DeleteObject(part);
-        }
-    }
-    return region_kind(uncovered);
+    if (update) gdi::fill_region(update, uncovered);
+    return gdi::region_kind(uncovered);
 }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
@@ -120,13 +109,6 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
     Region uncovered(moving);
     uncovered.subtract(rect_intersection(rect_offset(moving, dx, dy), limit));
     if (update_rect) *update_rect = uncovered.bounds();
-    if (update) {
-        SetRectRgn(update, 0, 0, 0, 0);
-        for (const RECT& r : uncovered.rects()) {
-            HRGN part = CreateRectRgnIndirect(&r);
-            CombineRgn(update, update, part, RGN_OR);
-            DeleteObject(part);
-        }
-    }
+    if (update) gdi::fill_region(update, uncovered);
     return TRUE;
 }

@@ -17,9 +17,7 @@ namespace {
 
 struct DcInfo {
     HWND hwnd;
-    bool window_area = false;
-    bool own = false;
-    DWORD flags = 0;
+    bool own = false; // the window's CS_OWNDC DC, kept on release
 };
 
 std::unordered_map<std::uint32_t, DcInfo>& dcs() {
@@ -140,7 +138,7 @@ void window_reparented(Window* w) {
 HDC acquire_dc(Window* w, bool window_area, const Region* clip_in_client, DWORD flags) {
     if (!w || w == desktop()) {
         HDC dc = zw::gdi::create_screen_dc();
-        dcs()[dc.value] = DcInfo{HWND(), false, false, flags};
+        dcs()[dc.value] = DcInfo{HWND(), false};
         return dc;
     }
     bool clip_children =
@@ -170,7 +168,7 @@ HDC acquire_dc(Window* w, bool window_area, const Region* clip_in_client, DWORD 
             zw::gdi::create_window_dc(surface_for(w), surface_origin(w, window_area), h, w->handle);
     }
     gdi::delete_region(h);
-    dcs()[dc.value] = DcInfo{w->handle, window_area, own, flags};
+    dcs()[dc.value] = DcInfo{w->handle, own};
     mark_screen_dirty();
     return dc;
 }

@@ -1,6 +1,4 @@
 // System colours and parameters.
-#include <cstring>
-
 #include "messaging.h"
 #include "nc_frame.h"
 #include "painting.h"
@@ -27,7 +25,7 @@ BOOL SystemParametersInfo(UINT action, UINT, PVOID pvParam, UINT) {
     switch (action) {
     case SPI_GETWORKAREA:
         if (!pvParam) return FALSE;
-        *static_cast<RECT*>(pvParam) = RECT{0, 0, screen_width(), screen_height()};
+        *static_cast<RECT*>(pvParam) = screen_rect();
         return TRUE;
     case SPI_GETBORDER:
         if (!pvParam) return FALSE;

@@ -6,6 +6,7 @@
 #include "dialog_script.h"
 #include "display_backend.h"
 #include "gdi_bridge.h"
+#include "geometry.h"
 #include "help_log.h"
 #include "input_queue.h"
 #include "keyboard_layouts.h"
@@ -259,8 +260,7 @@ bool dump_window(HWND hwnd, const std::filesystem::path& file) {
     paint_all();
     Window* w = find_window(hwnd);
     if (!w) return false;
-    Window* top = w;
-    while (top->parent && top->parent != desktop()) top = top->parent;
+    Window* top = top_level_of(w);
     if (!top->surface) return false;
     if (top == w) return zw::gdi::write_png(*top->surface, file);
     // A child: its part of its top-level window's surface.

@@ -105,8 +105,6 @@ struct ThreadState {
     HWND focus;
     HWND active;
     HWND capture;
-    int capture_hit =
-        HTCLIENT; // HTCLIENT, or the non-client area that took the capture (move/size loops)
     CaretState caret;
     MouseTracking tracking;
     MSG current{};                  // last message retrieved (GetMessagePos/Time)
@@ -118,7 +116,7 @@ struct ThreadState {
     // Double-click tracking.
     HWND last_click_hwnd;
     int last_click_button = -1;
-    int last_click_hit = 0;
+    bool last_click_client = false;
     DWORD last_click_time = 0;
     POINT last_click_pt{};
     bool last_was_double = false;

@@ -15,19 +15,13 @@ constexpr UINT kMinimumInterval = 10; // USER_TIMER_MINIMUM
 constexpr UINT kMaximumInterval = 0x7FFFFFFF;
 constexpr UINT_PTR kFirstSystemId = 0x7FFF; // thread timers count down from here
 
-bool filter_matches(HWND filter, HWND hwnd) {
-    if (!filter) return true;
-    if (filter == HWND(0xFFFFFFFFu)) return !hwnd;
-    return filter == hwnd || IsChild(filter, hwnd);
-}
-
 } // namespace
 
 std::optional<MSG> take_due_timer(ThreadState& t, HWND filter, bool remove) {
     std::uint64_t now = clock::now_ms();
     Timer* best = nullptr;
     for (Timer& timer : t.timers)
-        if (timer.due <= now && filter_matches(filter, timer.hwnd) &&
+        if (timer.due <= now && hwnd_matches(filter, timer.hwnd) &&
             (!best || timer.due < best->due))
             best = &timer;
     if (!best) return std::nullopt;

@@ -47,9 +47,11 @@ void apply_default_geometry(DWORD style, int& x, int& y, int& cx, int& cy) {
     }
 }
 
-// Sends WM_PARENTNOTIFY up the chain of parents, as long as the windows
-// on the way want it.
-void notify_parents(Window* child, UINT event) {
+} // namespace
+
+// WM_PARENTNOTIFY goes up the chain of parents as long as the windows on
+// the way want it.
+void notify_parents_of(Window* child, UINT event) {
     if (!child->is_child() || (child->ex_style & WS_EX_NOPARENTNOTIFY)) return;
     WPARAM wp = MAKEWPARAM(event, child->id);
     LPARAM lp = static_cast<LPARAM>(child->handle.value);
@@ -57,12 +59,6 @@ void notify_parents(Window* child, UINT event) {
         send(p, WM_PARENTNOTIFY, wp, lp);
         if (!p->is_child() || (p->ex_style & WS_EX_NOPARENTNOTIFY)) break;
     }
-}
-
-} // namespace
-
-void notify_parents_of(Window* child, UINT event) {
-    notify_parents(child, event);
 }
 
 } // namespace zw::win
@@ -195,7 +191,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     if (!overlapped(initial_style) && !(initial_style & (WS_MAXIMIZE | WS_MINIMIZE)))
         send_size_and_move(w);
     if (!find_window(hwnd)) return HWND();
-    notify_parents(w, WM_CREATE);
+    notify_parents_of(w, WM_CREATE);
     if (!find_window(hwnd)) return HWND();
 
     if (initial_style & (WS_MINIMIZE | WS_MAXIMIZE)) {

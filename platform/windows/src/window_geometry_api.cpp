@@ -27,9 +27,7 @@ zw::HandleTable<DeferredMoves>& deferred() {
 }
 
 Window* pick_child(Window* parent, POINT client_pt, UINT flags) {
-    RECT client{0, 0, parent->client.right - parent->client.left,
-                parent->client.bottom - parent->client.top};
-    if (!rect_contains(client, client_pt)) return nullptr;
+    if (!rect_contains(client_area(parent), client_pt)) return nullptr;
     for (Window* c : parent->children) {
         if (!rect_contains(c->rect, client_pt)) continue;
         if ((flags & CWP_SKIPINVISIBLE) && !c->visible_flag()) continue;
@@ -151,7 +149,7 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
     }
     Window* w = checked_window(hwnd);
     if (!w || !rect) return FALSE;
-    *rect = w == desktop() ? RECT{0, 0, screen_width(), screen_height()} : window_rect_on_screen(w);
+    *rect = w == desktop() ? screen_rect() : window_rect_on_screen(w);
     return TRUE;
 }
 
@@ -164,10 +162,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
     }
     Window* w = checked_window(hwnd);
     if (!w || !rect) return FALSE;
-    if (w == desktop())
-        *rect = RECT{0, 0, screen_width(), screen_height()};
-    else
-        *rect = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    *rect = w == desktop() ? screen_rect() : client_area(w);
     return TRUE;
 }
 

@@ -55,7 +55,6 @@ struct Window {
     POINT min_pos{-1, -1};
     POINT max_pos{-1, -1};
     bool restore_maximized = false;
-    bool placement_set = false;
 
     // Life cycle.
     bool destroying = false;

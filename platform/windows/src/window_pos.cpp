@@ -20,10 +20,7 @@ namespace zw::win {
 
 MINMAXINFO min_max_info(Window* w) {
     int border = border_width(w->style, w->ex_style);
-    RECT area = (w->parent && w->parent != desktop())
-                    ? RECT{0, 0, w->parent->client.right - w->parent->client.left,
-                           w->parent->client.bottom - w->parent->client.top}
-                    : RECT{0, 0, screen_width(), screen_height()};
+    RECT area = (w->parent && w->parent != desktop()) ? client_area(w->parent) : screen_rect();
     MINMAXINFO mmi{};
     mmi.ptMaxSize = {area.right + 2 * border, area.bottom + 2 * border};
     mmi.ptMaxPosition = {-border, -border};
@@ -98,10 +95,6 @@ bool restack(Window* w, HWND insert_after) {
             if (o->visible_flag()) link_window(o, parent, ZPlace::Top);
     }
     return before != parent->children;
-}
-
-RECT client_size_rect(const Window* w) {
-    return {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
 }
 
 } // namespace
@@ -232,7 +225,7 @@ RECT minimized_rect(Window* w) {
         return {-32000, -32000, -32000 + system_metric(SM_CXMINIMIZED),
                 -32000 + system_metric(SM_CYMINIMIZED)};
     }
-    RECT area = client_size_rect(w->parent);
+    RECT area = client_area(w->parent);
     return {0, area.bottom - system_metric(SM_CYMINIMIZED), system_metric(SM_CXMINIMIZED),
             area.bottom};
 }

@@ -77,33 +77,36 @@ AnyValue RemoveProp(HWND hwnd, LPCSTR name) {
     return AnyValue{v};
 }
 
-int EnumPropsEx(HWND hwnd, PROPENUMPROCEX proc, LPARAM lParam) {
-    Window* w = checked_window(hwnd);
-    if (!w || !proc) return -1;
+namespace {
+
+// Calls `call(key, value)` for each property, the newest first, until it
+// answers 0; answers the last result, -1 when none was called. The calls
+// see a copy, so that they may add and remove properties.
+template <class Call>
+int enum_props(Window* w, Call call) {
     std::vector<Property> props = w->props;
     int last = -1;
     for (auto it = props.rbegin(); it != props.rend(); ++it) {
-        std::string name = it->name;
-        LPSTR key =
-            name.empty() ? reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(it->atom)) : name.data();
-        last = proc(hwnd, key, HANDLE(static_cast<std::uint32_t>(it->value)),
-                    static_cast<ULONG_PTR>(lParam));
+        LPSTR key = it->name.empty() ? reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(it->atom))
+                                     : it->name.data();
+        last = call(key, HANDLE(static_cast<std::uint32_t>(it->value)));
         if (!last) break;
     }
     return last;
 }
 
+} // namespace
+
+int EnumPropsEx(HWND hwnd, PROPENUMPROCEX proc, LPARAM lParam) {
+    Window* w = checked_window(hwnd);
+    if (!w || !proc) return -1;
+    return enum_props(w, [&](LPSTR key, HANDLE value) {
+        return proc(hwnd, key, value, static_cast<ULONG_PTR>(lParam));
+    });
+}
+
 int EnumProps(HWND hwnd, PROPENUMPROC proc) {
     Window* w = checked_window(hwnd);
     if (!w || !proc) return -1;
-    std::vector<Property> props = w->props;
-    int last = -1;
-    for (auto it = props.rbegin(); it != props.rend(); ++it) {
-        std::string name = it->name;
-        LPCSTR key = name.empty() ? reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(it->atom))
-                                  : name.c_str();
-        last = proc(hwnd, key, HANDLE(static_cast<std::uint32_t>(it->value)));
-        if (!last) break;
-    }
-    return last;
+    return enum_props(w, [&](LPSTR key, HANDLE value) { return proc(hwnd, key, value); });
 }

@@ -42,7 +42,7 @@ Window* desktop() {
         table().slots[kDesktopHandle & 0xFFFF] = std::move(w);
         return raw;
     }();
-    RECT screen{0, 0, screen_width(), screen_height()};
+    RECT screen = screen_rect();
     d->rect = d->client = screen;
     return d;
 }

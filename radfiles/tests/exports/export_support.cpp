@@ -177,19 +177,17 @@ Bytes stored_thumbnail(const std::string& path) {
     return b;
 }
 
-namespace {
 // A new file each time (never rewriting one a loaded library may map).
-void place(const char* source, const char* windows_name) {
+void place_library(const char* built_name, const char* windows_name) {
     fs::remove(program_folder() / windows_name);
-    fs::copy_file(program_folder().parent_path() / source, program_folder() / windows_name);
+    fs::copy_file(program_folder().parent_path() / built_name, program_folder() / windows_name);
 }
-} // namespace
 
 void place_fake_jpeg() {
-    place("radfiles_fake_jpeg.dll", "ZWJPEG32.DLL");
+    place_library("radfiles_fake_jpeg.dll", "ZWJPEG32.DLL");
 }
 void place_fake_messages() {
-    place("radfiles_fake_tiffrc.dll", "ZWTIFFRC.DLL");
+    place_library("radfiles_fake_tiffrc.dll", "ZWTIFFRC.DLL");
 }
 
 void remove_outside_libraries() {

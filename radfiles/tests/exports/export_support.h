@@ -53,7 +53,10 @@ Bytes stored_thumbnail(const std::string& windows_path);
 
 // The outside libraries: copies of the tests' stand-ins placed in (or taken
 // out of) the program folder under their Windows names. The library keeps
-// a library it loaded until it is told to let go.
+// a library it loaded until it is told to let go. place_library copies a
+// library built into the program folder's parent ("bin/") into the program
+// folder as `windows_name`, a new file each time.
+void place_library(const char* built_name, const char* windows_name);
 void place_fake_jpeg();
 void place_fake_messages();
 void remove_outside_libraries();

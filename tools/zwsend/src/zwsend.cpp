@@ -153,7 +153,7 @@ int run(const Request& r) {
         if (r.action == Action::Send) return answer(SendMessage(hwnd, *message, w, l));
         if (!PostMessage(hwnd, *message, w, l)) {
             std::printf("0\n");
-            return fail(3, GetLastError() == 1159 ? "a message with a pointer cannot be posted"
+            return fail(3, GetLastError() == ERROR_MESSAGE_SYNC_ONLY ? "a message with a pointer cannot be posted"
                                                   : "the message could not be posted");
         }
         std::printf("1\n");

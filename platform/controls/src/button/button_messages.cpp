@@ -221,7 +221,7 @@ LRESULT on_set_image(ButtonState& s, WPARAM type, LPARAM image) {
 } // namespace
 
 DWORD ButtonState::style() const {
-    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    return style_of(hwnd);
 }
 
 bool is_check_type(UINT t) {

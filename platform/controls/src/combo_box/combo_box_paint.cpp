@@ -8,7 +8,7 @@
 namespace zw::controls {
 
 DWORD ComboState::style() const {
-    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    return style_of(hwnd);
 }
 
 RECT field_rect(const ComboState& s) {

@@ -32,12 +32,8 @@ RECT client_rect(HWND hwnd) {
     return r;
 }
 
-LONG style_of(HWND hwnd) {
-    return GetWindowLong(hwnd, GWL_STYLE);
-}
-
-bool has_style(HWND hwnd, LONG bits) {
-    return (style_of(hwnd) & bits) == bits;
+DWORD style_of(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
 }
 
 HFONT font_or_system(HFONT font) {
@@ -67,11 +63,6 @@ std::string window_text(HWND hwnd) {
     int got = GetWindowText(hwnd, s.data(), n + 1);
     s.resize(static_cast<std::size_t>(got < 0 ? 0 : got));
     return s;
-}
-
-POINT client_point(HWND hwnd, POINT screen) {
-    ScreenToClient(hwnd, &screen);
-    return screen;
 }
 
 bool key_down(int vk) {

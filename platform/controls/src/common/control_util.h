@@ -26,8 +26,7 @@ inline int width(const RECT& r) {
 inline int height(const RECT& r) {
     return r.bottom - r.top;
 }
-LONG style_of(HWND hwnd);
-bool has_style(HWND hwnd, LONG bits);
+DWORD style_of(HWND hwnd);
 // The font given by WM_SETFONT, else the system font.
 HFONT font_or_system(HFONT font);
 // Text height (tmHeight) and average character width of a font.
@@ -39,8 +38,6 @@ struct FontMetrics {
 };
 FontMetrics font_metrics(HFONT font);
 std::string window_text(HWND hwnd);
-// Screen point to the window's client coordinates.
-POINT client_point(HWND hwnd, POINT screen);
 // lParam of a mouse message as a point.
 inline POINT lparam_point(LPARAM lParam) {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

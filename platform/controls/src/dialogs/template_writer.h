@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "win/types.h"
+#include "zw/res/byte_io.h"
 
 namespace zw::controls {
 
@@ -21,16 +22,13 @@ class TemplateWriter {
                             short x, short y, short cx, short cy, DWORD ex_style = 0);
     // The template, DWORD-aligned in memory for CreateDialogIndirect.
     const void* data() const { return words_.data(); }
-    std::size_t size() const { return bytes_.size(); }
+    std::size_t size() const { return out_.size(); }
 
   private:
-    void word(WORD w);
-    void dword(DWORD d);
     void text(std::string_view s);
-    void align();
     void seal();
 
-    std::vector<std::uint8_t> bytes_;
+    zw::res::ByteWriter out_;
     std::vector<std::uint32_t> words_;
     std::size_t count_offset_ = 0;
     WORD count_ = 0;

@@ -57,7 +57,7 @@ bool EditState::password_mode() const {
     return !multiline() && (style() & ES_PASSWORD) && password != 0;
 }
 DWORD EditState::style() const {
-    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    return style_of(hwnd);
 }
 
 std::string display_text(const EditState& s, std::string_view piece) {

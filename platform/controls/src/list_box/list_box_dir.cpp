@@ -2,8 +2,10 @@
 // platform's Windows paths in a list box.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "dialogs/file_names.h"
 #include "list_box_control.h"
 #include "win/combo_box.h"
 #include "win/core.h"
@@ -100,26 +102,18 @@ namespace {
 
 // Splits "C:\DATA\*.TIF" into the folder to enter and the pattern; a path
 // that names a folder means every file in it.
-bool split_spec(const char* spec, std::string& folder, std::string& pattern) {
+void split_spec(const char* spec, std::string& folder, std::string& pattern) {
     std::string s = spec && *spec ? spec : "*.*";
     DWORD a = GetFileAttributes(s.c_str());
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
         folder = s;
         pattern = "*.*";
-        return true;
+        return;
     }
-    auto cut = s.find_last_of("\\/");
-    if (cut == std::string::npos && s.size() >= 2 && s[1] == ':') cut = 1;
-    if (cut == std::string::npos) {
-        folder.clear();
-        pattern = s;
-    } else {
-        folder = s.substr(0, cut + 1);
-        if (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-        pattern = s.substr(cut + 1);
-        if (pattern.empty()) pattern = "*.*";
-    }
-    return true;
+    folder = folder_part(s);
+    if (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    pattern = file_part(s);
+    if (pattern.empty()) pattern = "*.*";
 }
 
 std::string current_folder() {
@@ -130,7 +124,7 @@ std::string current_folder() {
 
 int dir_list(HWND dialog, LPSTR spec, int list_id, int static_id, UINT type, bool combo) {
     std::string folder, pattern;
-    if (!split_spec(spec, folder, pattern)) return FALSE;
+    split_spec(spec, folder, pattern);
     if (!folder.empty() && !SetCurrentDirectory(folder.c_str())) return FALSE;
     if (list_id) {
         HWND list = GetDlgItem(dialog, list_id);
@@ -174,6 +168,21 @@ BOOL dir_select(const std::string& item, LPSTR path, int count) {
     return folder;
 }
 
+// The text of the selected item of a list box or combo box (through its
+// own three messages), or nullopt when none is selected.
+std::optional<std::string> selected_item(HWND control, UINT get_selection, UINT get_length,
+                                         UINT get_text) {
+    if (!control) return std::nullopt;
+    LRESULT sel = SendMessage(control, get_selection, 0, 0);
+    if (sel < 0) return std::nullopt;
+    LRESULT len = SendMessage(control, get_length, static_cast<WPARAM>(sel), 0);
+    if (len < 0) return std::nullopt;
+    std::string item(static_cast<std::size_t>(len) + 1, '\0');
+    SendMessage(control, get_text, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item.data()));
+    item.resize(static_cast<std::size_t>(len));
+    return item;
+}
+
 } // namespace
 
 } // namespace zw::controls
@@ -190,27 +199,12 @@ int DlgDirListComboBox(HWND dialog, LPSTR path_spec, int combo_id, int static_pa
 }
 
 BOOL DlgDirSelectEx(HWND dialog, LPSTR path, int count, int list_id) {
-    HWND list = GetDlgItem(dialog, list_id);
-    if (!list) return FALSE;
-    LRESULT sel = SendMessage(list, LB_GETCURSEL, 0, 0);
-    if (sel < 0) return FALSE;
-    LRESULT len = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0);
-    if (len < 0) return FALSE;
-    std::string item(static_cast<std::size_t>(len) + 1, '\0');
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item.data()));
-    item.resize(static_cast<std::size_t>(len));
-    return dir_select(item, path, count);
+    auto item = selected_item(GetDlgItem(dialog, list_id), LB_GETCURSEL, LB_GETTEXTLEN, LB_GETTEXT);
+    return item ? dir_select(*item, path, count) : FALSE;
 }
 
 BOOL DlgDirSelectComboBoxEx(HWND dialog, LPSTR path, int count, int combo_id) {
-    HWND combo = GetDlgItem(dialog, combo_id);
-    if (!combo) return FALSE;
-    LRESULT sel = SendMessage(combo, CB_GETCURSEL, 0, 0);
-    if (sel < 0) return FALSE;
-    LRESULT len = SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(sel), 0);
-    if (len < 0) return FALSE;
-    std::string item(static_cast<std::size_t>(len) + 1, '\0');
-    SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item.data()));
-    item.resize(static_cast<std::size_t>(len));
-    return dir_select(item, path, count);
+    auto item =
+        selected_item(GetDlgItem(dialog, combo_id), CB_GETCURSEL, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+    return item ? dir_select(*item, path, count) : FALSE;
 }

@@ -7,7 +7,7 @@
 namespace zw::controls {
 
 DWORD ListBoxState::style() const {
-    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    return style_of(hwnd);
 }
 bool ListBoxState::owner_draw() const {
     return (style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;

@@ -176,8 +176,9 @@ LRESULT on_char(ListBoxState& s, WPARAM ch) {
     if (now - s.typed_at > kTypeAheadMs) s.typed.clear();
     s.typed_at = now;
     s.typed.push_back(static_cast<char>(ch));
+    auto folded = [](char c) { return zw::upper_1252(static_cast<unsigned char>(c)); };
     bool same = std::all_of(s.typed.begin(), s.typed.end(),
-                            [&](char c) { return zw::equal_nocase_1252(std::string_view(&c, 1), std::string_view(&s.typed[0], 1)); });
+                            [&](char c) { return folded(c) == folded(s.typed[0]); });
     int found;
     if (same)
         found = s.model.find(caret, std::string_view(s.typed).substr(0, 1), false, 0);

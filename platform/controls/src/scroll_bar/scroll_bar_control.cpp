@@ -130,7 +130,7 @@ LRESULT set_info(ScrollControl& s, BOOL redraw_now, const SCROLLINFO* info) {
 }
 
 void fit_to_alignment(HWND hwnd, const CREATESTRUCT* cs) {
-    DWORD st = static_cast<DWORD>(style_of(hwnd));
+    DWORD st = style_of(hwnd);
     if (!cs || !(st & (SBS_TOPALIGN | SBS_BOTTOMALIGN)) || (st & (SBS_SIZEBOX | SBS_SIZEGRIP))) return;
     int x = cs->x, y = cs->y, w = cs->cx, h = cs->cy;
     if (st & SBS_VERT) {

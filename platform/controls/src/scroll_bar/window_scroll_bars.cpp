@@ -55,7 +55,7 @@ bool is_window_bar(int bar) {
 
 // Shows or hides a window's bar by its style; the frame is recalculated.
 void show_bar(HWND hwnd, int bar, bool show) {
-    DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    DWORD st = style_of(hwnd);
     DWORD bits = bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : style_bit(bar);
     DWORD now = show ? (st | bits) : (st & ~bits);
     if (now == st) return;
@@ -80,7 +80,7 @@ void install_window_scroll_bars() {
 }
 
 void paint_window_scroll_bars(HWND hwnd) {
-    DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    DWORD st = style_of(hwnd);
     if (!(st & (WS_HSCROLL | WS_VSCROLL)) || !IsWindowVisible(hwnd)) return;
     WindowBars& b = bars_of(hwnd);
     HDC dc = GetWindowDC(hwnd);
@@ -90,7 +90,7 @@ void paint_window_scroll_bars(HWND hwnd) {
 }
 
 bool track_window_scroll_bar(HWND hwnd, int bar, POINT screen) {
-    if (!(GetWindowLong(hwnd, GWL_STYLE) & style_bit(bar)) || !IsWindowEnabled(hwnd)) return false;
+    if (!(style_of(hwnd) & style_bit(bar)) || !IsWindowEnabled(hwnd)) return false;
     bars_of(hwnd);
     ScrollTarget t;
     t.hwnd = hwnd;
@@ -164,7 +164,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
         return SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)) ? TRUE : FALSE;
     if (!is_window_bar(bar)) return FALSE;
     WindowBars* b = find_bars(hwnd);
-    if (!b && !(GetWindowLong(hwnd, GWL_STYLE) & style_bit(bar))) return FALSE;
+    if (!b && !(style_of(hwnd) & style_bit(bar))) return FALSE;
     fill_info(b ? b->bar[bar] : bars_of(hwnd).bar[bar], *info);
     return TRUE;
 }
@@ -209,7 +209,7 @@ BOOL GetScrollRange(HWND hwnd, int bar, LPINT min_pos, LPINT max_pos) {
     }
     if (!is_window_bar(bar)) return FALSE;
     WindowBars* b = find_bars(hwnd);
-    if (!b) return GetWindowLong(hwnd, GWL_STYLE) & style_bit(bar) ? TRUE : FALSE;
+    if (!b) return style_of(hwnd) & style_bit(bar) ? TRUE : FALSE;
     if (min_pos) *min_pos = b->bar[bar].min;
     if (max_pos) *max_pos = b->bar[bar].max;
     return TRUE;

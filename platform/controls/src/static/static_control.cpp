@@ -25,7 +25,7 @@ StateTable<StaticState>& states() {
 }
 
 UINT type_of(HWND hwnd) {
-    return static_cast<UINT>(style_of(hwnd)) & SS_TYPEMASK;
+    return style_of(hwnd) & SS_TYPEMASK;
 }
 
 bool is_image_type(UINT t) {
@@ -65,7 +65,7 @@ SIZE image_size(const StaticState& s) {
 // Without SS_CENTERIMAGE or SS_REALSIZEIMAGE the control takes the size of
 // its image.
 void fit_to_image(StaticState& s) {
-    DWORD st = static_cast<DWORD>(style_of(s.hwnd));
+    DWORD st = style_of(s.hwnd);
     if (st & (SS_CENTERIMAGE | SS_REALSIZEIMAGE)) return;
     SIZE size = image_size(s);
     if (size.cx <= 0 || size.cy <= 0) return;
@@ -124,7 +124,7 @@ UINT text_format(DWORD st) {
 }
 
 void paint_text(StaticState& s, HDC dc, RECT r) {
-    DWORD st = static_cast<DWORD>(style_of(s.hwnd));
+    DWORD st = style_of(s.hwnd);
     HBRUSH back = control_brush(s.hwnd, dc, WM_CTLCOLORSTATIC);
     COLORREF color = GetTextColor(dc);
     if ((st & SS_TYPEMASK) != SS_SIMPLE || back) FillRect(dc, &r, back);
@@ -144,7 +144,7 @@ void paint_text(StaticState& s, HDC dc, RECT r) {
 }
 
 void paint_image(StaticState& s, HDC dc, RECT r) {
-    DWORD st = static_cast<DWORD>(style_of(s.hwnd));
+    DWORD st = style_of(s.hwnd);
     HBRUSH back = control_brush(s.hwnd, dc, WM_CTLCOLORSTATIC);
     FillRect(dc, &r, back);
     if (!s.image) return;
@@ -166,7 +166,7 @@ void paint_image(StaticState& s, HDC dc, RECT r) {
 void paint(StaticState& s, HDC dc) {
     RECT r = client_rect(s.hwnd);
     Selected font(dc, font_or_system(s.font));
-    DWORD st = static_cast<DWORD>(style_of(s.hwnd));
+    DWORD st = style_of(s.hwnd);
     switch (st & SS_TYPEMASK) {
     case SS_LEFT:
     case SS_CENTER:

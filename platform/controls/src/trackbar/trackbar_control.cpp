@@ -34,7 +34,7 @@ StateTable<Trackbar>& states() {
 }
 
 DWORD style(const Trackbar& t) {
-    return static_cast<DWORD>(GetWindowLong(t.hwnd, GWL_STYLE));
+    return style_of(t.hwnd);
 }
 
 bool vertical(const Trackbar& t) {

@@ -3,27 +3,10 @@
 #pragma once
 
 #include "win/dialog_template.h"
+#include "win/message_box.h" // the button ids (IDOK...)
 #include "win/messages.h"
 #include "win/types.h"
 #include "win/window.h"
-
-#if __has_include("win/message_box.h")
-#include "win/message_box.h"
-#endif
-
-#ifndef IDOK
-#define IDOK 1
-#define IDCANCEL 2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
-#define IDYES 6
-#define IDNO 7
-#endif
-#ifndef IDCLOSE
-#define IDCLOSE 8
-#define IDHELP 9
-#endif
 
 // Dialog styles.
 #define DS_ABSALIGN 0x01

@@ -37,7 +37,6 @@ CubicWeights make_cubic_weights() {
 struct AxisTaps {
     std::unique_ptr<std::int32_t[]> offset[4];
     std::unique_ptr<std::int32_t[]> weight[4];
-    std::unique_ptr<std::int32_t[]> centre;
 
     bool build(std::int64_t source_length, std::int64_t target_length, std::int32_t scale) {
         const auto n = static_cast<std::size_t>(target_length);
@@ -46,8 +45,6 @@ struct AxisTaps {
             weight[k] = detail::try_alloc<std::int32_t>(n);
             if (!offset[k] || !weight[k]) return false;
         }
-        centre = detail::try_alloc<std::int32_t>(n);
-        if (!centre) return false;
         const CubicWeights& cubic = cubic_weights();
         const std::int64_t last = source_length - 1;
         for (std::int64_t x = 0; x < target_length; ++x) {
@@ -80,7 +77,6 @@ struct AxisTaps {
                 offset[k][x] = static_cast<std::int32_t>(tap[k] * scale);
                 weight[k][x] = wt[k];
             }
-            centre[x] = static_cast<std::int32_t>(i);
         }
         return true;
     }

@@ -157,16 +157,14 @@ HGLOBAL CropScaleDibPartial(HGLOBAL dib, LONG x, LONG y, LONG width, LONG height
     if (!scaled) return nullptr;
     LockedDib target(scaled.get());
     if (!target.is_image(kDepth8 | kDepth24)) return nullptr;
-    // What lies outside the image must read 0, whatever the allocator gave.
-    const dibkit::ImageView out = target.view();
-    std::memset(out.bits, 0, out.stride * static_cast<std::size_t>(out.height));
+    // NewDib clears the block: what lies outside the image stays 0.
     const dibkit::VisibleParts parts =
         dibkit::visible_rects(W, H, x, y, width, height, targetWidth, targetHeight);
     if (parts.visible &&
         !dibkit::crop_scale_rows(source.view(),
                                  clamp_rect(parts.source_left, parts.source_top, parts.source_right,
                                             parts.source_bottom),
-                                 out,
+                                 target.view(),
                                  clamp_rect(parts.target_left, parts.target_top, parts.target_right,
                                             parts.target_bottom)))
         return nullptr;

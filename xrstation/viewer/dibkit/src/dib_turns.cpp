@@ -231,11 +231,12 @@ BOOL FlipDib(HGLOBAL dib) {
 
 BOOL RotateDibHalf(HGLOBAL dib) {
     // Only depths that can also be mirrored: a flip alone is no half turn.
-    {
-        LockedDib image(dib);
-        if (!image.is_image(kDepth8 | kDepth24)) return 0;
-    }
-    return FlipDib(dib) && MirrorDib(dib);
+    LockedDib image(dib);
+    if (!image.is_image(kDepth8 | kDepth24)) return 0;
+    const dibkit::ImageView view = image.view();
+    dibkit::flip_rows(view.bits, view.stride, view.height);
+    dibkit::mirror_rows(view);
+    return 1;
 }
 
 void ReverseBytes(BYTE* buffer, UINT count) {

@@ -41,16 +41,7 @@ constexpr LevelTable make_levels() {
 }
 constexpr LevelTable kLevels = make_levels();
 
-constexpr std::array<std::uint8_t, 256> make_cube_index() {
-    std::array<std::uint8_t, 256> index{};
-    for (int r = 0; r < 4; ++r)
-        for (int g = 0; g < 4; ++g)
-            for (int b = 0; b < 4; ++b)
-                index[static_cast<std::size_t>(r | g << 3 | b << 6)] =
-                    static_cast<std::uint8_t>(192 + 16 * r + 4 * g + b);
-    return index;
-}
-constexpr auto kCubeIndex = make_cube_index();
+constexpr auto kCubeIndex = cube_index_table();
 
 inline std::uint8_t dither_at(int m, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     const auto& level = kLevels[static_cast<std::size_t>(m)];

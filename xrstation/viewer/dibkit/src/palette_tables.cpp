@@ -69,11 +69,8 @@ void build_false_colour_rgb(std::span<RGBQUAD, 256> table) noexcept {
 }
 
 void build_cube_index(std::span<std::uint8_t, 256> index) noexcept {
-    std::fill(index.begin(), index.end(), std::uint8_t{0});
-    for (int r = 0; r < 4; ++r)
-        for (int g = 0; g < 4; ++g)
-            for (int b = 0; b < 4; ++b)
-                index[r | g << 3 | b << 6] = static_cast<std::uint8_t>(192 + 16 * r + 4 * g + b);
+    constexpr auto table = cube_index_table();
+    std::copy(table.begin(), table.end(), index.begin());
 }
 
 void build_palette_animation(std::span<PALETTEENTRY, 64> animated,

@@ -32,6 +32,15 @@ void build_false_colour_rgb(std::span<RGBQUAD, 256> table) noexcept;
 
 // Indexed by r | g << 3 | b << 6 (2-bit cube levels): the palette entry
 // 192 + 16r + 4g + b. Other bytes are 0.
+constexpr std::array<std::uint8_t, 256> cube_index_table() {
+    std::array<std::uint8_t, 256> index{};
+    for (int r = 0; r < 4; ++r)
+        for (int g = 0; g < 4; ++g)
+            for (int b = 0; b < 4; ++b)
+                index[static_cast<std::size_t>(r | g << 3 | b << 6)] =
+                    static_cast<std::uint8_t>(192 + 16 * r + 4 * g + b);
+    return index;
+}
 void build_cube_index(std::span<std::uint8_t, 256> index) noexcept;
 
 // The animated band's 64 colours for a display table: entry k takes the
