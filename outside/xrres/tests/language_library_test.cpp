@@ -1,0 +1,169 @@
+// Both language libraries checked against the shared ids header: what the
+// program asks of them by id is there in both languages, with the same
+// items and classes, and their texts are Windows-1252.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "win/modules.h"
+#include "win/resources.h"
+#include "zw/dialog_template.h"
+
+namespace {
+
+struct Ids {
+    std::map<std::string, unsigned> templates, strings, lists;
+};
+
+// Every "#define IDx_NAME number" of the headers of the ids folder.
+Ids read_ids() {
+    Ids ids;
+    std::regex define(R"(^\s*#define\s+(ID[DSL])_(\w+)\s+(\d+))");
+    for (const auto& entry : std::filesystem::directory_iterator(XRRES_IDS_DIR)) {
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (!std::regex_search(line, m, define)) continue;
+            auto& table = m[1] == "IDD" ? ids.templates : m[1] == "IDS" ? ids.strings : ids.lists;
+            table[m[2]] = static_cast<unsigned>(std::stoul(m[3]));
+        }
+    }
+    return ids;
+}
+
+struct Library {
+    const char* file;
+    HMODULE module;
+};
+
+std::vector<Library> libraries() {
+    std::vector<Library> all;
+    for (const char* file : {"XRRESEN.DLL", "XRRESFR.DLL"})
+        all.push_back({file, LoadLibraryEx(file, nullptr, LOAD_LIBRARY_AS_DATAFILE)});
+    return all;
+}
+
+std::span<const std::uint8_t> resource_bytes(HMODULE module, unsigned id, LPCSTR type) {
+    HRSRC found = FindResource(module, MAKEINTRESOURCE(id), type);
+    if (!found) return {};
+    auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(module, found)));
+    return {data, SizeofResource(module, found)};
+}
+
+zw::DialogTemplate parsed_template(HMODULE module, unsigned id) {
+    auto parsed = zw::parse_dialog_template(resource_bytes(module, id, RT_DIALOG));
+    EXPECT_TRUE(parsed.ok()) << "template " << id;
+    return parsed.ok() ? *parsed : zw::DialogTemplate{};
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// (item id, upper-cased class) of every item.
+std::set<std::pair<unsigned, std::string>> items_of(const zw::DialogTemplate& t) {
+    std::set<std::pair<unsigned, std::string>> items;
+    for (const auto& item : t.items) items.insert({item.id, upper(item.class_name())});
+    return items;
+}
+
+TEST(LanguageLibraries, HoldEveryIdOfTheSharedHeader) {
+    Ids ids = read_ids();
+    ASSERT_FALSE(ids.templates.empty());
+    for (const Library& lib : libraries()) {
+        ASSERT_TRUE(lib.module) << lib.file;
+        for (const auto& [name, id] : ids.templates)
+            EXPECT_FALSE(resource_bytes(lib.module, id, RT_DIALOG).empty())
+                << lib.file << " template " << name;
+        for (const auto& [name, id] : ids.strings) {
+            char text[512];
+            EXPECT_GT(LoadString(lib.module, id, text, sizeof text), 0)
+                << lib.file << " string " << name;
+        }
+        for (const auto& [name, id] : ids.lists) {
+            auto bytes = resource_bytes(lib.module, id, RT_RCDATA);
+            ASSERT_GE(bytes.size(), 2u) << lib.file << " list " << name;
+            std::uint16_t count = bytes[0] | bytes[1] << 8;
+            EXPECT_EQ(bytes.size(), 2u + 2u * count) << lib.file << " list " << name;
+        }
+        FreeLibrary(lib.module);
+    }
+}
+
+TEST(LanguageLibraries, TemplatesAgreeBetweenLanguages) {
+    Ids ids = read_ids();
+    auto libs = libraries();
+    for (const auto& [name, id] : ids.templates) {
+        zw::DialogTemplate en = parsed_template(libs[0].module, id);
+        zw::DialogTemplate fr = parsed_template(libs[1].module, id);
+        EXPECT_EQ(upper(en.window_class.text), upper(fr.window_class.text)) << name;
+        EXPECT_EQ(items_of(en), items_of(fr)) << name;
+    }
+    for (const Library& lib : libs) FreeLibrary(lib.module);
+}
+
+TEST(LanguageLibraries, MainWindowTemplateNamesItsClasses) {
+    for (const Library& lib : libraries()) {
+        zw::DialogTemplate main = parsed_template(lib.module, 105);
+        EXPECT_EQ(main.window_class.text, "ZENLA") << lib.file;
+        std::set<unsigned> buttons;
+        for (const auto& item : main.items) {
+            if (item.id == 200) {
+                EXPECT_EQ(upper(item.class_name()), "STATLINE") << lib.file;
+                continue;
+            }
+            EXPECT_EQ(upper(item.class_name()), "BOUTON") << lib.file << " item " << item.id;
+            EXPECT_NE(item.title.text.find('&'), std::string::npos)
+                << lib.file << " item " << item.id << " has no mnemonic";
+            buttons.insert(item.id);
+        }
+        for (unsigned command :
+             {101u,  103u,  104u,  106u,  111u,  112u,  1201u, 1202u, 1203u, 1205u,
+              1222u, 1605u, 1609u, 1610u, 1611u, 1612u, 1613u, 1701u, 1901u, 1902u})
+            EXPECT_TRUE(buttons.count(command)) << lib.file << " lacks button " << command;
+        FreeLibrary(lib.module);
+    }
+}
+
+// Mnemonics pick a button by its letter, so two buttons never share one.
+TEST(LanguageLibraries, MainWindowMnemonicsAreUnique) {
+    for (const Library& lib : libraries()) {
+        std::map<char, unsigned> seen;
+        for (const auto& item : parsed_template(lib.module, 105).items) {
+            auto amp = item.title.text.find('&');
+            if (amp == std::string::npos || amp + 1 >= item.title.text.size()) continue;
+            char letter = upper(item.title.text.substr(amp + 1, 1))[0];
+            EXPECT_TRUE(seen.emplace(letter, item.id).second)
+                << lib.file << ": items " << seen[letter] << " and " << item.id << " share "
+                << letter;
+        }
+        FreeLibrary(lib.module);
+    }
+}
+
+// French accents come out as single Windows-1252 bytes, never as the two
+// bytes of their UTF-8 form.
+TEST(LanguageLibraries, FrenchTextsAreWindows1252) {
+    HMODULE fr = LoadLibraryEx("XRRESFR.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(fr);
+    char text[512];
+    ASSERT_GT(LoadString(fr, 2, text, sizeof text), 0);
+    EXPECT_NE(std::strchr(text, '\xE9'), nullptr) << text; // "créée"
+    for (const auto& [name, id] : read_ids().strings) {
+        ASSERT_GE(LoadString(fr, id, text, sizeof text), 0);
+        for (const char* p = text; *p; ++p)
+            EXPECT_FALSE(p[0] == '\xC3' && (p[1] & 0xC0) == 0x80) << name << ": UTF-8 inside";
+    }
+    FreeLibrary(fr);
+}
+
+} // namespace

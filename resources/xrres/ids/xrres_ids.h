@@ -1,0 +1,7 @@
+/* Every id of the workstation's language libraries, one header per area.
+   The program and both languages' scripts include this header. Prefixes:
+   IDD_ dialog template, IDS_ string, IDL_ list (RCDATA of 16-bit words:
+   a count, then that many words), IDC_ control of a template. */
+#pragma once
+
+#include "shell_main_ids.h"
