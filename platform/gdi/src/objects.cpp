@@ -23,6 +23,18 @@ std::uint32_t add_object(std::unique_ptr<GdiObject> object) {
 
 GdiObject* find_object(std::uint32_t handle) { return object_table().find(handle); }
 
+}  // namespace zw::gdi
+
+std::size_t zw::gdi_object_count() {
+    std::size_t count = zw::gdi::dc_table().size();
+    zw::gdi::object_table().for_each([&](std::uint32_t, const zw::gdi::GdiObject& o) {
+        if (!o.stock) ++count;
+    });
+    return count;
+}
+
+namespace zw::gdi {
+
 HBRUSH make_solid_brush(COLORREF color, bool stock) {
     auto b = std::make_unique<BrushObject>();
     b->style = BS_SOLID;

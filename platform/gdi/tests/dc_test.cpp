@@ -54,6 +54,29 @@ TEST(DcObjects, StockObjectsAndSystemBrushesSurviveDeleteObject) {
     EXPECT_EQ(lb.lbColor, RGB(192, 192, 192));
 }
 
+TEST(DcObjects, LiveObjectCountFollowsCreationAndDeletion) {
+    reset_graphics();
+    GetStockObject(BLACK_PEN);
+    GetSysColorBrush(COLOR_BTNFACE);
+    const std::size_t before = zw::gdi_object_count();
+    HDC dc = CreateCompatibleDC(HDC());
+    HPEN pen = CreatePen(PS_DOT, 0, RGB(0, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+    HRGN region = CreateRectRgn(0, 0, 4, 4);
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
+    EXPECT_EQ(zw::gdi_object_count(), before + 5);
+    // Stock objects and system-colour brushes are not counted.
+    GetStockObject(NULL_BRUSH);
+    GetSysColorBrush(COLOR_WINDOW);
+    EXPECT_EQ(zw::gdi_object_count(), before + 5);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    DeleteObject(region);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    EXPECT_EQ(zw::gdi_object_count(), before);
+}
+
 TEST(DcObjects, GetObjectReportsWhatWasCreated) {
     HPEN pen = CreatePen(PS_DASH, 3, RGB(10, 20, 30));
     LOGPEN lp{};

@@ -5,6 +5,8 @@
 // win/user_draw.h, included at the end; the system's code includes this one.
 #pragma once
 
+#include <cstddef>
+
 #include "win/bitmap_types.h"
 #include "win/types.h"
 
@@ -801,3 +803,11 @@ int EnumFontsA(HDC dc, LPCSTR face, FONTENUMPROCA proc, LPARAM param);
 #define EnumFonts EnumFontsA
 
 #include "win/user_draw.h"
+
+namespace zw {
+// Number of live GDI objects: pens, brushes, fonts, palettes, regions,
+// bitmaps and device contexts, stock objects and system-colour brushes left
+// out. Beside global_block_count(): tests see that drawing code deletes
+// every object it made.
+std::size_t gdi_object_count();
+}  // namespace zw
