@@ -158,7 +158,8 @@ struct Tooth {
 
 // ---------------------------------------------------------------------------
 // The side view's crown: four chains round it (mesial, biting edge, distal,
-// neck), grown by `g` units for the cap.
+// neck), grown by `g` units at the sides and 2g above the biting edge for
+// the cap.
 struct SideChains {
     Chain mesial, biting, distal, neck;  // mesial runs neck -> edge, biting mesial -> distal,
                                          // distal edge -> neck, neck distal -> mesial
@@ -190,8 +191,8 @@ SideChains side_chains(Kind k, double W, double g) {
         biting = {{e + 1, 48}, {0.3 * W, 44}, {0.52 * W, 47}, {0.72 * W, 45}, {W - e - 1, 48}};
         break;
     }
-    for (Uv& v : biting) v.d -= g;
-    const double s = 2 - g;
+    for (Uv& v : biting) v.d -= 2 * g;
+    const double s = 3 - g;
     SideChains c;
     c.biting = biting;
     c.distal = {biting.back(), {W - s, 58}, {W - s - 1, 72}, {W - n, kNeck}};
@@ -269,7 +270,10 @@ void build_side_crown(Tooth& t, const Frame& f, Kind k) {
     t.side_faces[3] = closed(map_chain(f, {itm, itd, ibd, ibm}));
     t.side_faces[4] = face_of(f, c.neck, ibm, ibd);
 
-    const SideChains cap = side_chains(k, W, 1);
+    // The cap stands two units proud of the crown's sides and four above
+    // its biting edge: what a ground tooth loses shows as the ring between
+    // the two outlines.
+    const SideChains cap = side_chains(k, W, 2);
     t.cap_outline = outline_of(f, {cap.mesial, cap.biting, cap.distal, cap.neck});
 
     switch (k) {
