@@ -1,6 +1,7 @@
 // LoadLibrary, FreeLibrary, GetProcAddress and the module queries.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -268,11 +269,26 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
         const zw::ModuleExport& e = table.entries[i];
         bool hit = by_ordinal ? (ordinal != 0 && e.ordinal == ordinal)
                               : (e.name && std::strcmp(e.name, lpProcName) == 0);
+        if (hit && e.name && std::find(m->withheld.begin(), m->withheld.end(), e.name) != m->withheld.end())
+            break;
         if (hit && e.address) return reinterpret_cast<FARPROC>(const_cast<void*>(e.address));
     }
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
 }
+
+namespace zw {
+
+bool withhold_export(HMODULE module, const char* name) {
+    auto& reg = zw::modules::Registry::instance();
+    std::lock_guard g(reg.lock());
+    zw::modules::Module* m = reg.find(module);
+    if (!m || !name) return false;
+    m->withheld.emplace_back(name);
+    return true;
+}
+
+}  // namespace zw
 
 HMODULE GetModuleHandle(LPCSTR lpModuleName) {
     auto& reg = Registry::instance();

@@ -50,6 +50,7 @@ struct Module {
     bool is_program = false;
     bool attached = false;
     std::vector<std::uint32_t> implicit; // modules mapped by this one's load
+    std::vector<std::string> withheld;   // export names its attach entry withheld
     ResourceState resources;
 };
 

@@ -61,6 +61,11 @@ std::string module_windows_name(HMODULE module);
 // Current reference count of a module (0 for an unknown handle); for tests.
 int module_reference_count(HMODULE module);
 
+// Called by a module's attach entry (stand-ins of outside libraries): from
+// now on GetProcAddress fails for the export of that name, by name and by
+// ordinal, as if the library lacked it. False for an unknown module.
+bool withhold_export(HMODULE module, const char* name);
+
 } // namespace zw
 
 // Weak, module-local symbols: each module that declares them has its own.
