@@ -193,7 +193,7 @@ void BM_WalkNameKey(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkNameKey)->Unit(benchmark::kMillisecond);
 
-// Each step its own statement run, as each get next is its own call.
+// Each step its own statement run: the keyed query a step falls back to.
 void BM_WalkNameKey_SqliteReference(benchmark::State& state) {
     Direct d(clients_file());
     sqlite3_stmt* first =
@@ -225,9 +225,11 @@ void BM_WalkNameKey_SqliteReference(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkNameKey_SqliteReference)->Unit(benchmark::kMillisecond);
 
-// For comparison only: one statement stepping through the whole index. The
-// record manager cannot keep a statement open between calls (its read
-// transaction would hold every other workstation's writes back).
+// One statement stepping through the whole index: what the walk above is
+// measured against. The record manager cannot keep a statement open between
+// calls (its read transaction would hold every other workstation's writes
+// back); it reads ahead in runs instead and checks the file's change counter
+// at each step.
 void BM_WalkNameKey_SqliteSingleCursor(benchmark::State& state) {
     Direct d(clients_file());
     sqlite3_stmt* all = d.prepare("SELECT pos, data, k1, s1 FROM records ORDER BY k1, s1, pos");

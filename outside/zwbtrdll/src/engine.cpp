@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "cp1252.h"
-#include "zw/codepage.h"
 #include "key_codec.h"
 #include "little_endian.h"
 #include "path_lookup.h"
@@ -20,6 +19,7 @@
 #include "spec_rules.h"
 #include "status.h"
 #include "test_hooks.h"
+#include "zw/codepage.h"
 
 namespace zwbtr {
 
@@ -127,6 +127,14 @@ std::optional<KeySeek> key_seek_of(int base) {
     }
 }
 
+// Get next or previous, step next or previous, without a lock: the steps
+// of a walk, which the block's read-ahead may answer.
+bool continues_walk(const Decoded& d) {
+    if (d.lock != LockKind::None) return false;
+    return d.base == op::kGetNext || d.base == op::kGetPrevious || d.base == op::kStepNext ||
+           d.base == op::kStepPrevious;
+}
+
 bool seek_takes_value(KeySeek how) {
     return how != KeySeek::First && how != KeySeek::Last && how != KeySeek::After &&
            how != KeySeek::Before;
@@ -163,6 +171,7 @@ struct Engine::Impl {
     std::mutex mutex;
     bool started = false;
     std::chrono::milliseconds lock_wait = kDefaultLockWait;
+    bool read_ahead = true;
     PathMapper mapper;
     std::unordered_map<std::uint32_t, std::unique_ptr<Session>> sessions;
     std::uint32_t next_id = 1;
@@ -322,6 +331,8 @@ struct Engine::Impl {
         }
     }
 
+    Status walk_on(Session& s, int key, bool forward);
+
     // --- operations ---
     Status open(void* block, const Buffers& b);
     Status close(void* block);
@@ -370,6 +381,8 @@ Status Engine::Impl::dispatch(std::uint16_t code, void* block, const Buffers& b)
         }
         return known ? Status::FileNotOpen : Status::InvalidOperation;
     }
+    // Anything else the block does ends the walk it was on.
+    if (!continues_walk(*d)) s->ahead.forget();
     if (is_get(d->base)) return get(*s, *d, b);
     if (is_step(d->base)) return step(*s, *d, b);
     switch (d->base) {
@@ -581,7 +594,9 @@ Status Engine::Impl::get(Session& s, const Decoded& d, const Buffers& b) {
     std::vector<std::uint8_t> value;
     if (seek_takes_value(how)) encode_key(ks, b.key, value);
     Status status =
-        read_locked(s, d.lock, [&] { return s.file->seek(key, how, value, &cursor, found); });
+        read_ahead && continues_walk(d)
+            ? walk_on(s, key, how == KeySeek::After)
+            : read_locked(s, d.lock, [&] { return s.file->seek(key, how, value, &cursor, found); });
     if (!ok(status)) return status;
     stand_on(s, found, key);
     write_key(b, ks, found.data);
@@ -636,10 +651,38 @@ Status Engine::Impl::step(Session& s, const Decoded& d, const Buffers& b) {
         return Status::InvalidPositioning;
     }
     std::int64_t from = s.physical;
-    Status status = read_locked(s, d.lock, [&] { return s.file->step(how, from, found); });
+    Status status = read_ahead && continues_walk(d)
+                        ? walk_on(s, -1, how == PhysicalSeek::After)
+                        : read_locked(s, d.lock, [&] { return s.file->step(how, from, found); });
     if (!ok(status)) return status;
     stand_on(s, found, -1); // steps leave no key path
     return copy_record(b, found.data);
+}
+
+Status Engine::Impl::walk_on(Session& s, int key, bool forward) {
+    ReadAhead& ahead = s.ahead;
+    // Read before the run: a change committed after it shows as a new count
+    // even when the run already read its records.
+    auto counter = s.file->change_counter();
+    bool continuing = counter && ahead.continues(key, forward, *counter);
+    if (!continuing || !(ahead.has_record() || ahead.at_end())) {
+        KeyCursor from = key >= 0 ? s.cursor : KeyCursor{};
+        if (key < 0) from.pos = s.physical;
+        std::size_t limit = ahead.begin_run(key, forward, continuing);
+        bool end = false;
+        auto count = s.file->walk(key, forward, from, limit, ahead.rows(), end);
+        if (!count.ok()) {
+            ahead.forget();
+            return count.status();
+        }
+        ahead.end_run(*count, end, counter);
+    }
+    if (!ahead.has_record()) return Status::EndOfFile;
+    // A damaged record answers as the keyed query would, every time it is met.
+    if (Status checked = s.file->check_row(key, ahead.next_record()); !ok(checked)) return checked;
+    std::swap(found, ahead.next_record());
+    ahead.advance();
+    return Status::Success;
 }
 
 // --- Engine ---
@@ -690,6 +733,12 @@ void Engine::set_lock_wait(std::chrono::milliseconds wait) {
 std::chrono::milliseconds Engine::lock_wait() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->lock_wait;
+}
+
+void Engine::set_read_ahead(bool on) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->read_ahead = on;
+    for (auto& [id, s] : impl_->sessions) s->ahead.forget();
 }
 
 void Engine::set_path_mapper(PathMapper mapper) {

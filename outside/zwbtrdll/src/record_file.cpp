@@ -61,10 +61,12 @@ std::string key_order(const KeySpec& spec, int key, bool ascending) {
     return k(key) + dir + ", " + s(key) + dir + ", pos" + dir;
 }
 
+// After and Before take the number of rows as ?4: one for a seek, more
+// for a walk that reads ahead.
 std::string seek_sql(const KeySpec& spec, int key, KeySeek how) {
     std::string select = "SELECT " + columns(key) + " FROM records ";
-    auto ordered = [&](const std::string& where, bool ascending) {
-        return select + where + " ORDER BY " + key_order(spec, key, ascending) + " LIMIT 1";
+    auto ordered = [&](const std::string& where, bool ascending, const char* limit = "1") {
+        return select + where + " ORDER BY " + key_order(spec, key, ascending) + " LIMIT " + limit;
     };
     switch (how) {
     case KeySeek::Equal:
@@ -86,9 +88,9 @@ std::string seek_sql(const KeySpec& spec, int key, KeySeek how) {
     case KeySeek::Before: {
         const char* op = how == KeySeek::After ? " > " : " < ";
         bool ascending = how == KeySeek::After;
-        if (!spec.duplicates()) return ordered("WHERE " + k(key) + op + "?1", ascending);
+        if (!spec.duplicates()) return ordered("WHERE " + k(key) + op + "?1", ascending, "?4");
         return ordered("WHERE (" + k(key) + ", " + s(key) + ", pos)" + op + "(?1, ?2, ?3)",
-                       ascending);
+                       ascending, "?4");
     }
     }
     return {};
@@ -239,6 +241,11 @@ Result<std::unique_ptr<RecordFile>> RecordFile::open(const std::filesystem::path
         return status == Status::FileLocked ? Status::FileLocked : Status::IoError;
     }
     file->statements_.resize(kGlobalSlots + kSlotsPerKey * file->spec_.keys.size());
+    sqlite3_file* handle = nullptr;
+    if (sqlite3_file_control(file->db_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) ==
+        SQLITE_OK) {
+        file->file_ = handle;
+    }
     return file;
 }
 
@@ -354,41 +361,43 @@ Result<sqlite3_stmt*> RecordFile::statement(int slot, MakeSql make_sql) {
     return stmt.get();
 }
 
-Status RecordFile::read_row(sqlite3_stmt* stmt, int key, StoredRecord& out) const {
-    sqlite3_int64 pos = sqlite3_column_int64(stmt, 0);
-    if (pos <= 0 || pos > std::numeric_limits<std::uint32_t>::max()) return Status::IoError;
+void RecordFile::copy_row(sqlite3_stmt* stmt, int key, StoredRecord& out) {
+    out.pos = sqlite3_column_int64(stmt, 0);
     auto data = column_blob(stmt, 1);
-    if (!record_length_fits(spec_, data.size())) return Status::IoError;
-    out.pos = pos;
     out.data.assign(data.begin(), data.end());
     if (key >= 0) {
         auto stored = column_blob(stmt, 2);
         out.key.assign(stored.begin(), stored.end());
         out.seq = sqlite3_column_int64(stmt, 3);
+    }
+}
+
+Status RecordFile::check_row(int key, const StoredRecord& r) {
+    if (r.pos <= 0 || r.pos > std::numeric_limits<std::uint32_t>::max()) return Status::IoError;
+    if (!record_length_fits(spec_, r.data.size())) return Status::IoError;
+    if (key >= 0) {
         // The stored key must be the record's own: otherwise the index is damaged.
-        std::vector<std::uint8_t> expected;
-        encode_key(spec_.keys[key], key_in_record(spec_.keys[key], out.data), expected);
-        if (expected != out.key) return Status::IoError;
+        encode_key(spec_.keys[key], key_in_record(spec_.keys[key], r.data), key_scratch_);
+        if (key_scratch_ != r.key) return Status::IoError;
     }
     return Status::Success;
 }
 
+Status RecordFile::read_row(sqlite3_stmt* stmt, int key, StoredRecord& out) {
+    copy_row(stmt, key, out);
+    return check_row(key, out);
+}
+
 Status RecordFile::seek(int key, KeySeek how, std::span<const std::uint8_t> stored_key,
                         const KeyCursor* cursor, StoredRecord& out) {
-    const KeySpec& ks = spec_.keys[key];
+    if (how == KeySeek::After || how == KeySeek::Before) {
+        return seek_one(key, how == KeySeek::After, *cursor, out);
+    }
     auto stmt = statement(kGlobalSlots + key * kSlotsPerKey + int(how),
-                          [&] { return seek_sql(ks, key, how); });
+                          [&] { return seek_sql(spec_.keys[key], key, how); });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
-    if (how == KeySeek::After || how == KeySeek::Before) {
-        use.bind(1, std::span<const std::uint8_t>(cursor->key));
-        if (ks.duplicates()) {
-            use.bind(2, cursor->seq);
-            use.bind(3, cursor->pos);
-        }
-    } else if (how != KeySeek::First && how != KeySeek::Last) {
-        use.bind(1, stored_key);
-    }
+    if (how != KeySeek::First && how != KeySeek::Last) use.bind(1, stored_key);
     int rc = use.step();
     if (rc == SQLITE_DONE) return how == KeySeek::Equal ? Status::KeyNotFound : Status::EndOfFile;
     if (rc != SQLITE_ROW) return status_from_sqlite(rc);
@@ -396,21 +405,105 @@ Status RecordFile::seek(int key, KeySeek how, std::span<const std::uint8_t> stor
 }
 
 Status RecordFile::step(PhysicalSeek how, std::int64_t from, StoredRecord& out) {
+    if (how == PhysicalSeek::After || how == PhysicalSeek::Before) {
+        KeyCursor place;
+        place.pos = from;
+        return seek_one(-1, how == PhysicalSeek::After, place, out);
+    }
     static const char* const sql[] = {
         "SELECT pos, data, NULL, 0 FROM records ORDER BY pos ASC LIMIT 1",
         "SELECT pos, data, NULL, 0 FROM records ORDER BY pos DESC LIMIT 1",
-        "SELECT pos, data, NULL, 0 FROM records WHERE pos > ?1 ORDER BY pos ASC LIMIT 1",
-        "SELECT pos, data, NULL, 0 FROM records WHERE pos < ?1 ORDER BY pos DESC LIMIT 1",
     };
-    static_assert(int(PhysicalSeek::First) == StepFirst && int(PhysicalSeek::Before) == StepBefore);
+    static_assert(int(PhysicalSeek::First) == StepFirst && int(PhysicalSeek::Last) == StepLast);
     auto stmt = statement(int(how), [&] { return sql[int(how)]; });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
-    if (how == PhysicalSeek::After || how == PhysicalSeek::Before) use.bind(1, from);
     int rc = use.step();
     if (rc == SQLITE_DONE) return Status::EndOfFile;
     if (rc != SQLITE_ROW) return status_from_sqlite(rc);
     return read_row(*stmt, -1, out);
+}
+
+// After, Before and the physical steps after or before a place: one query
+// each way, whose ?4 (?2 for positions) is the number of rows.
+Result<sqlite3_stmt*> RecordFile::walk_statement(int key, bool forward) {
+    static const char* const physical[] = {
+        "SELECT pos, data, NULL, 0 FROM records WHERE pos > ?1 ORDER BY pos ASC LIMIT ?2",
+        "SELECT pos, data, NULL, 0 FROM records WHERE pos < ?1 ORDER BY pos DESC LIMIT ?2",
+    };
+    if (key < 0) {
+        return statement(forward ? StepAfter : StepBefore,
+                         [&] { return physical[forward ? 0 : 1]; });
+    }
+    KeySeek how = forward ? KeySeek::After : KeySeek::Before;
+    return statement(kGlobalSlots + key * kSlotsPerKey + int(how),
+                     [&] { return seek_sql(spec_.keys[key], key, how); });
+}
+
+void RecordFile::bind_walk(StatementUse& use, int key, const KeyCursor& from,
+                           std::size_t limit) const {
+    auto rows = static_cast<std::int64_t>(limit);
+    if (key < 0) {
+        use.bind(1, from.pos);
+        use.bind(2, rows);
+        return;
+    }
+    use.bind(1, std::span<const std::uint8_t>(from.key));
+    if (spec_.keys[key].duplicates()) {
+        use.bind(2, from.seq);
+        use.bind(3, from.pos);
+    }
+    use.bind(4, rows);
+}
+
+Status RecordFile::seek_one(int key, bool forward, const KeyCursor& from, StoredRecord& out) {
+    auto stmt = walk_statement(key, forward);
+    if (!stmt.ok()) return stmt.status();
+    StatementUse use(*stmt);
+    bind_walk(use, key, from, 1);
+    int rc = use.step();
+    if (rc == SQLITE_DONE) return Status::EndOfFile;
+    if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+    return read_row(*stmt, key, out);
+}
+
+Result<std::size_t> RecordFile::walk(int key, bool forward, const KeyCursor& from,
+                                     std::size_t limit, std::vector<StoredRecord>& rows,
+                                     bool& end) {
+    auto stmt = walk_statement(key, forward);
+    if (!stmt.ok()) return stmt.status();
+    StatementUse use(*stmt);
+    bind_walk(use, key, from, limit);
+    std::size_t n = 0;
+    end = false;
+    while (n < limit) {
+        int rc = use.step();
+        if (rc == SQLITE_DONE) {
+            end = true;
+            break;
+        }
+        if (rc != SQLITE_ROW) {
+            // What was read stands; the next walk meets the fault itself.
+            if (n == 0) return status_from_sqlite(rc);
+            break;
+        }
+        if (rows.size() <= n) rows.resize(n + 1);
+        copy_row(*stmt, key, rows[n++]);
+    }
+    return n;
+}
+
+std::optional<std::uint32_t> RecordFile::change_counter() const {
+    // Bytes 24..27 of the database header: SQLite counts there every change
+    // committed to the file, by any connection of any process (rollback
+    // journal mode). Reading them takes no lock: a commit under way at that
+    // moment is seen by the next read, as it would be had this read come
+    // first.
+    if (!file_ || !file_->pMethods) return std::nullopt;
+    std::uint8_t bytes[4];
+    if (file_->pMethods->xRead(file_, bytes, sizeof bytes, 24) != SQLITE_OK) return std::nullopt;
+    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+           std::uint32_t(bytes[2]) << 8 | bytes[3];
 }
 
 Status RecordFile::read_at(std::int64_t pos, int key, StoredRecord& out) {

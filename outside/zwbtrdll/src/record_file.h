@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -73,6 +74,19 @@ class RecordFile {
                 const KeyCursor* cursor, StoredRecord& out);
     // Physical order; EndOfFile past the ends.
     Status step(PhysicalSeek how, std::int64_t from, StoredRecord& out);
+    // Up to limit records strictly after (forward) or before from, along key
+    // (the physical order, from.pos, when key < 0), in one run of the query
+    // that After, Before and the physical steps use: exactly what as many
+    // consecutive seeks would find while the file stays unchanged. rows grows
+    // as needed; the first ones hold the answer, unchecked (check_row). end:
+    // nothing lies beyond them.
+    Result<std::size_t> walk(int key, bool forward, const KeyCursor& from, std::size_t limit,
+                             std::vector<StoredRecord>& rows, bool& end);
+    // IoError when a record read disagrees with the file's description.
+    Status check_row(int key, const StoredRecord& r);
+    // SQLite's count of changes committed to the file by anyone (none when
+    // it cannot be read): unchanged means every record is as it was.
+    std::optional<std::uint32_t> change_counter() const;
     // The record at a position, with the stored key of key (or none when
     // key < 0); KeyNotFound when there is none.
     Status read_at(std::int64_t pos, int key, StoredRecord& out);
@@ -92,12 +106,18 @@ class RecordFile {
     // the slot is first prepared, not on every record operation.
     template <class MakeSql>
     Result<sqlite3_stmt*> statement(int slot, MakeSql make_sql);
-    Status read_row(sqlite3_stmt* stmt, int key, StoredRecord& out) const;
+    static void copy_row(sqlite3_stmt* stmt, int key, StoredRecord& out);
+    Status read_row(sqlite3_stmt* stmt, int key, StoredRecord& out);
+    Result<sqlite3_stmt*> walk_statement(int key, bool forward);
+    void bind_walk(StatementUse& use, int key, const KeyCursor& from, std::size_t limit) const;
+    Status seek_one(int key, bool forward, const KeyCursor& from, StoredRecord& out);
 
     Connection db_;
     FileSpec spec_;
     std::vector<Statement> statements_;
     std::set<std::string> index_names_;
+    sqlite3_file* file_ = nullptr; // SQLite's own handle of the database file
+    std::vector<std::uint8_t> key_scratch_;
 };
 
 } // namespace zwbtr

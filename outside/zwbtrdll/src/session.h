@@ -7,6 +7,7 @@
 #include <string>
 
 #include "file_locks.h"
+#include "read_ahead.h"
 #include "record_file.h"
 
 namespace zwbtr {
@@ -34,6 +35,8 @@ struct Session {
     KeyCursor cursor;
     // The block's single-record lock.
     std::optional<std::int64_t> locked;
+    // The records that come next along the walk the block is on.
+    ReadAhead ahead;
 
     bool exclusive() const { return mode == OpenMode::Exclusive; }
     bool read_only() const { return mode == OpenMode::ReadOnly; }

@@ -38,6 +38,12 @@ class Engine {
     void set_lock_wait(std::chrono::milliseconds wait);
     std::chrono::milliseconds lock_wait() const;
 
+    // Consecutive steps of a walk (next, previous, step next, step previous)
+    // answered from records read ahead while the file stays unchanged (on by
+    // default); off, each step runs its own keyed query. Either way the
+    // answers are the same.
+    void set_read_ahead(bool on);
+
     // Without a mapper the path text is taken as a Linux path.
     void set_path_mapper(PathMapper mapper);
 
