@@ -42,6 +42,7 @@ struct State {
     // after set_wall_time in manual mode) wall_base at now_base.
     std::int64_t wall_offset = 0;
     bool wall_pinned = false;
+    bool wall_standing = false;
     std::uint64_t wall_base = 0;
     std::uint64_t wall_now_base = 0;
     std::uint64_t tick_offset = 0;
@@ -61,6 +62,7 @@ std::uint64_t now_locked(State& s) {
 }
 
 std::uint64_t wall_locked(State& s) {
+    if (s.wall_standing) return s.wall_base;
     if (s.wall_pinned) return s.wall_base + (now_locked(s) - s.wall_now_base) * 10000ULL;
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(system_filetime()) + s.wall_offset);
 }
@@ -109,6 +111,7 @@ void use_real() {
     std::lock_guard lock(s.mutex);
     s.manual = false;
     s.wall_pinned = false;
+    s.wall_standing = false;
     s.wall_offset = 0;
     s.tick_offset = 0;
 }
@@ -154,6 +157,7 @@ std::uint64_t wall_time() {
 void set_wall_time(std::uint64_t filetime) {
     State& s = state();
     std::lock_guard lock(s.mutex);
+    s.wall_standing = false;
     if (s.manual) {
         s.wall_pinned = true;
         s.wall_base = filetime;
@@ -163,6 +167,13 @@ void set_wall_time(std::uint64_t filetime) {
         s.wall_offset =
             static_cast<std::int64_t>(filetime) - static_cast<std::int64_t>(system_filetime());
     }
+}
+
+void stand_wall_time(std::uint64_t filetime) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.wall_standing = true;
+    s.wall_base = filetime;
 }
 
 std::uint32_t tick_count() {

@@ -1,6 +1,8 @@
 #include "zw/ui_script.h"
 
 #include <deque>
+#include <iterator>
+#include <memory>
 #include <mutex>
 
 namespace zw::ui {
@@ -11,6 +13,7 @@ struct Script {
     std::mutex mutex;
     std::deque<Answer> answers;
     std::vector<Record> records;
+    std::shared_ptr<const ScriptHooks> hooks;
 };
 
 Script& script() {
@@ -27,7 +30,28 @@ bool fits(const Answer& a, Kind kind, std::string_view name, std::string_view ca
            text.find(a.match) != std::string_view::npos;
 }
 
+std::shared_ptr<const ScriptHooks> hooks() {
+    Script& s = script();
+    std::lock_guard lock(s.mutex);
+    return s.hooks;
+}
+
 }  // namespace
+
+void set_script_hooks(ScriptHooks h) {
+    Script& s = script();
+    std::lock_guard lock(s.mutex);
+    if (h.before_take || h.recorded)
+        s.hooks = std::make_shared<const ScriptHooks>(std::move(h));
+    else
+        s.hooks.reset();
+}
+
+void replace_answers(std::vector<Answer> answers) {
+    Script& s = script();
+    std::lock_guard lock(s.mutex);
+    s.answers.assign(std::make_move_iterator(answers.begin()), std::make_move_iterator(answers.end()));
+}
 
 void push_answer(Answer answer) {
     Script& s = script();
@@ -37,6 +61,7 @@ void push_answer(Answer answer) {
 
 std::optional<Answer> take_answer(Kind kind, std::string_view name, std::string_view caption,
                                   std::string_view text) {
+    if (auto h = hooks(); h && h->before_take) h->before_take();
     Script& s = script();
     std::lock_guard lock(s.mutex);
     for (auto it = s.answers.begin(); it != s.answers.end(); ++it) {
@@ -56,6 +81,7 @@ std::size_t pending_answers() {
 }
 
 void record(Record record) {
+    if (auto h = hooks(); h && h->recorded) h->recorded(record);
     Script& s = script();
     std::lock_guard lock(s.mutex);
     s.records.push_back(std::move(record));

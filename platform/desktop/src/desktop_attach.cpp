@@ -10,6 +10,8 @@
 #include "peer_settings.h"
 #include "remote_side.h"
 #include "shared_clipboard_files.h"
+#include "test_control/control_server.h"
+#include "test_control/start_settings.h"
 #include "zw/codepage.h"
 #include "zw/desktop.h"
 #include "zw/remote_windows.h"
@@ -33,6 +35,8 @@ bool join() {
     publish_process(*paths);
     install_remote_side(*paths);
     install_shared_clipboard(*paths);
+    if (zw::control::control_requested() && !zw::control::start_control_server(*paths))
+        log_line("the test control asked for cannot listen");
     zw::set_input_idle_observer([] { mark_input_idle(*desktop_paths()); });
     std::atexit([] { withdraw_process(*desktop_paths()); });
     return true;

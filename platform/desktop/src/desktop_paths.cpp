@@ -14,6 +14,9 @@ namespace zw::desktop {
 std::filesystem::path DesktopPaths::socket_of(std::uint32_t pid) const {
     return processes / (std::to_string(pid) + ".sock");
 }
+std::filesystem::path DesktopPaths::control_socket_of(std::uint32_t pid) const {
+    return processes / (std::to_string(pid) + ".control");
+}
 std::filesystem::path DesktopPaths::info_of(std::uint32_t pid) const {
     return processes / (std::to_string(pid) + ".info");
 }

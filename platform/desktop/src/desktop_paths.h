@@ -2,6 +2,7 @@
 // (zw::desktop_folder()):
 //
 //   processes/<pid>.sock    the process's socket
+//   processes/<pid>.control its test-control socket (only when asked for)
 //   processes/<pid>.info    its identity (start time, program name)
 //   processes/<pid>.idle    made once the program waits for input
 //   windows/<handle>        one record per top-level window
@@ -26,6 +27,7 @@ struct DesktopPaths {
     std::filesystem::path names;
 
     std::filesystem::path socket_of(std::uint32_t pid) const;
+    std::filesystem::path control_socket_of(std::uint32_t pid) const;
     std::filesystem::path info_of(std::uint32_t pid) const;
     std::filesystem::path idle_marker_of(std::uint32_t pid) const;
 };

@@ -48,6 +48,7 @@ std::uint32_t pid_of_entry(const std::string& name) {
 
 void remove_process_entries(const DesktopPaths& paths, std::uint32_t pid) {
     ::unlink(paths.socket_of(pid).c_str());
+    ::unlink(paths.control_socket_of(pid).c_str());
     ::unlink(paths.idle_marker_of(pid).c_str());
     ::unlink(paths.info_of(pid).c_str());
 }
@@ -159,6 +160,14 @@ void withdraw_window(const DesktopPaths& paths, std::uint32_t handle) {
 }
 
 std::vector<WindowRecord> other_windows(const DesktopPaths& paths) {
+    return published_windows(paths, false);
+}
+
+std::vector<WindowRecord> own_windows(const DesktopPaths& paths) {
+    return published_windows(paths, true);
+}
+
+std::vector<WindowRecord> published_windows(const DesktopPaths& paths, bool own) {
     std::vector<WindowRecord> out;
     std::uint32_t me = this_process().pid;
     std::error_code ec;
@@ -172,7 +181,7 @@ std::vector<WindowRecord> other_windows(const DesktopPaths& paths) {
             ::unlink(entry.path().c_str()); // not a record of ours: damaged
             continue;
         }
-        if (r->pid == me) continue;
+        if ((r->pid == me) != own) continue;
         // The handle table knows whether the window still lives, and where.
         if (zw::window_handle_process(HWND(r->handle)) != r->pid ||
             !process_running(r->pid, r->start_time)) {

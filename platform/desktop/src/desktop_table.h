@@ -34,5 +34,8 @@ bool publish_window(const DesktopPaths& paths, const WindowRecord& record);
 void withdraw_window(const DesktopPaths& paths, std::uint32_t handle);
 // The other processes' live top-level windows, newest first.
 std::vector<WindowRecord> other_windows(const DesktopPaths& paths);
+// This process's published top-level windows, newest first.
+std::vector<WindowRecord> own_windows(const DesktopPaths& paths);
+std::vector<WindowRecord> published_windows(const DesktopPaths& paths, bool own);
 
 } // namespace zw::desktop

@@ -177,6 +177,8 @@ std::optional<MSG> convert_key(ThreadState& t, const InputEvent& e) {
     bool no_focus = !target;
     if (!target) target = find_window(t.active);
     if (!target) return std::nullopt;
+    if (e.kind == InputEvent::Kind::Char)
+        return MSG{target->handle, WM_CHAR, e.vk, 1, e.time, cursor_position()};
     bool down = e.kind == InputEvent::Kind::KeyDown;
     bool alt = e.alt;
     bool ctrl = e.ctrl;
@@ -277,6 +279,8 @@ void queue_input(const InputEvent& in) {
         e.vk = generic;
         break;
     }
+    case InputEvent::Kind::Char:
+        break;
     }
     e.mk = mouse_key_flags();
     e.alt = async_down(VK_MENU);

@@ -60,6 +60,20 @@ void modifiers_up(unsigned m) {
     if (m & Ctrl) queue_key(VK_CONTROL, false);
 }
 
+// One character through the layout's keys, or as WM_CHAR when no key makes it.
+void queue_character(char ch) {
+    SHORT k = VkKeyScan(ch);
+    if (k == -1) {
+        InputEvent e{InputEvent::Kind::Char};
+        e.vk = static_cast<unsigned char>(ch);
+        queue_input(e);
+        return;
+    }
+    unsigned shift = (k >> 8) & 0xFF;
+    unsigned mods = ((shift & 1) ? Shift : 0) | ((shift & 2) ? Ctrl : 0) | ((shift & 4) ? Alt : 0);
+    queue_key_press(static_cast<UINT>(k & 0xFF), mods);
+}
+
 } // namespace
 
 void use_test_clock(std::uint64_t start_ms) {
@@ -117,16 +131,16 @@ void mouse_up(int x, int y, Button b) {
     pump();
 }
 
-void queue_click(int x, int y, Button b) {
+void queue_click(int x, int y, Button b, unsigned modifiers) {
+    modifiers_down(modifiers);
     queue_mouse(InputEvent::Kind::MouseMove, x, y, b);
     queue_mouse(InputEvent::Kind::ButtonDown, x, y, b);
     queue_mouse(InputEvent::Kind::ButtonUp, x, y, b);
+    modifiers_up(modifiers);
 }
 
 void click(int x, int y, Button b, unsigned modifiers) {
-    modifiers_down(modifiers);
-    queue_click(x, y, b);
-    modifiers_up(modifiers);
+    queue_click(x, y, b, modifiers);
     pump();
 }
 
@@ -139,7 +153,7 @@ void double_click(int x, int y, Button b, unsigned modifiers) {
     pump();
 }
 
-void drag(int x0, int y0, int x1, int y1, int steps) {
+void queue_drag(int x0, int y0, int x1, int y1, int steps) {
     queue_mouse(InputEvent::Kind::MouseMove, x0, y0, Button::Left);
     queue_mouse(InputEvent::Kind::ButtonDown, x0, y0, Button::Left);
     steps = std::max(steps, 1);
@@ -147,6 +161,10 @@ void drag(int x0, int y0, int x1, int y1, int steps) {
         queue_mouse(InputEvent::Kind::MouseMove, x0 + (x1 - x0) * i / steps,
                     y0 + (y1 - y0) * i / steps, Button::Left);
     queue_mouse(InputEvent::Kind::ButtonUp, x1, y1, Button::Left);
+}
+
+void drag(int x0, int y0, int x1, int y1, int steps) {
+    queue_drag(x0, y0, x1, y1, steps);
     pump();
 }
 
@@ -172,18 +190,13 @@ void key_press(UINT vk, unsigned modifiers) {
     pump();
 }
 
+void queue_text(std::string_view text) {
+    for (char ch : text) queue_character(ch);
+}
+
 void type_text(std::string_view text) {
     for (char ch : text) {
-        SHORT k = VkKeyScan(ch);
-        if (k == -1) {
-            if (HWND f = GetFocus()) PostMessage(f, WM_CHAR, static_cast<unsigned char>(ch), 1);
-            pump();
-            continue;
-        }
-        unsigned shift = (k >> 8) & 0xFF;
-        unsigned mods =
-            ((shift & 1) ? Shift : 0) | ((shift & 2) ? Ctrl : 0) | ((shift & 4) ? Alt : 0);
-        queue_key_press(static_cast<UINT>(k & 0xFF), mods);
+        queue_character(ch);
         pump();
     }
 }
@@ -278,6 +291,23 @@ bool dump_window(HWND hwnd, const std::filesystem::path& file) {
         }
     }
     return zw::gdi::write_png(part, file);
+}
+
+bool run_on_thread_of(HWND hwnd, const std::function<void()>& task) {
+    Window* w = find_window(hwnd);
+    if (!w) return false;
+    run_on_window_thread(w, [&]() -> LRESULT {
+        task();
+        return 0;
+    });
+    return true;
+}
+
+std::optional<std::uint64_t> next_timer_in() {
+    auto due = next_timer_due(this_thread());
+    if (!due) return std::nullopt;
+    std::uint64_t now = clock::now_ms();
+    return *due > now ? *due - now : 0;
 }
 
 CaretInfo caret() {

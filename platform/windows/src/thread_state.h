@@ -23,7 +23,9 @@ struct ThreadState;
 // A mouse or keyboard event as it arrives, before the queue turns it into
 // a window message for the window under the cursor or with the focus.
 struct InputEvent {
-    enum class Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp } kind;
+    // Char: a character without a key on the layout (typed text), WM_CHAR
+    // to the focus in its turn among the keys; `vk` holds the character.
+    enum class Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Char } kind;
     int button = 0; // 0 left, 1 right, 2 middle
     POINT pt{};     // screen position (mouse)
     UINT vk = 0;    // virtual key (keyboard)

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -14,7 +15,19 @@ const char* const kUsage =
     "       zwsend find CLASS [TITLE]                 print the window's handle\n"
     "       zwsend hold CLASS [TITLE]                 make such a window, print its handle and\n"
     "                                                 what it receives, until WM_CLOSE\n"
+    "       zwsend [-t TITLE] [-c ID] list CLASS      the windows of the window's program\n"
+    "       zwsend [-t TITLE] [-c ID] click CLASS [X Y] [right|middle] [double] [Ctrl+Shift...]\n"
+    "       zwsend [-t TITLE] [-c ID] drag CLASS X0 Y0 X1 Y1\n"
+    "       zwsend [-t TITLE] [-c ID] key CLASS KEY...   e.g. RETURN Ctrl+F5 Alt+S a \xc3\xa9\n"
+    "       zwsend [-t TITLE] [-c ID] type CLASS TEXT\n"
+    "       zwsend [-t TITLE] idle CLASS [QUIET_MS [TIMEOUT_MS]]   wait until idle\n"
+    "       zwsend [-t TITLE] [-c ID] dump CLASS FILE  the window as PNG\n"
+    "       zwsend [-t TITLE] screen CLASS FILE        the program's screen as PNG\n"
+    "       zwsend [-t TITLE] [-c ID] text CLASS       the window's text\n"
     "  -w HANDLE instead of CLASS names the window by its handle (decimal or 0x...).\n"
+    "  -p PID instead of CLASS names the program (list, idle, screen).\n"
+    "  -c ID: the window's control of that id. X Y: client coordinates (default: the centre).\n"
+    "  The test-control commands need the program started with ZENLA_TEST_CONTROL=1.\n"
     "  MESSAGE: a number, WM_USER+n, WM_APP+n, WM_CLOSE, WM_QUIT, WM_NULL, WM_COMMAND,\n"
     "           or reg:NAME for a registered message.\n";
 
@@ -71,16 +84,72 @@ message_number(const std::string& text,
     return static_cast<std::uint32_t>(*v);
 }
 
+bool uses_test_control(Action action) {
+    return action >= Action::List;
+}
+
+namespace {
+
+std::optional<int> small_number(const std::string& text) {
+    auto v = parse_number(text);
+    if (!v || *v < -1000000 || *v > 1000000) return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+bool modifier_word(const std::string& w) {
+    for (const char* m : {"ctrl", "control", "alt", "shift", "altgr"}) {
+        std::string lower;
+        for (char c : w.substr(0, w.find('+')))
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == m) return true;
+    }
+    return false;
+}
+
+// click's optional words: a point, a button, "double", modifiers.
+std::optional<std::string> read_click(Request& r, const std::vector<std::string>& rest,
+                                      std::size_t& next) {
+    if (rest.size() - next >= 2) {
+        auto x = small_number(rest[next]), y = small_number(rest[next + 1]);
+        if (x && y) {
+            r.point = std::pair(*x, *y);
+            next += 2;
+        }
+    }
+    for (; next < rest.size(); ++next) {
+        const std::string& w = rest[next];
+        if (w == "left" || w == "right" || w == "middle")
+            r.button = w;
+        else if (w == "double")
+            r.double_click = true;
+        else if (modifier_word(w))
+            r.modifiers = w;
+        else
+            return "unexpected argument: " + w;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::variant<Request, std::string> parse_command_line(const std::vector<std::string>& args) {
     Request r;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if ((a == "-t" || a == "-w") && rest.empty()) {
+        if ((a == "-t" || a == "-w" || a == "-c" || a == "-p") && rest.empty()) {
             if (i + 1 >= args.size()) return "missing value after " + a;
             const std::string& v = args[++i];
             if (a == "-t") {
                 r.title = v;
+            } else if (a == "-c") {
+                auto id = small_number(v);
+                if (!id) return "not a control id: " + v;
+                r.control_id = *id;
+            } else if (a == "-p") {
+                auto pid = parse_number(v);
+                if (!pid || *pid <= 0 || *pid > 0x7FFFFFFF) return "not a process id: " + v;
+                r.pid = static_cast<std::uint32_t>(*pid);
             } else {
                 auto h = parse_number(v);
                 if (!h || *h <= 0 || *h > 0xFFFFFFFF) return "not a window handle: " + v;
@@ -95,7 +164,10 @@ std::variant<Request, std::string> parse_command_line(const std::vector<std::str
     static const std::pair<const char*, Action> kActions[] = {
         {"settext", Action::SetText}, {"gettext", Action::GetText}, {"copydata", Action::CopyData},
         {"send", Action::Send},       {"post", Action::Post},       {"find", Action::Find},
-        {"hold", Action::Hold}};
+        {"hold", Action::Hold},       {"list", Action::List},       {"click", Action::Click},
+        {"drag", Action::Drag},       {"key", Action::Key},         {"type", Action::Type},
+        {"idle", Action::Idle},       {"dump", Action::Dump},       {"screen", Action::Screen},
+        {"text", Action::Text}};
     bool known = false;
     for (const auto& [name, action] : kActions) {
         if (command == name) {
@@ -106,7 +178,15 @@ std::variant<Request, std::string> parse_command_line(const std::vector<std::str
     if (!known) return "unknown command: " + command;
     // The window: CLASS, unless -w named it (find and hold always take a class).
     std::size_t next = 1;
-    bool needs_class = !r.window || r.action == Action::Find || r.action == Action::Hold;
+    bool whole_program =
+        r.action == Action::List || r.action == Action::Idle || r.action == Action::Screen;
+    if (r.pid && (!whole_program || r.window || r.control_id))
+        return std::string("-p names a program: only with list, idle and screen");
+    if (r.control_id &&
+        (!uses_test_control(r.action) || r.action == Action::Idle || r.action == Action::Screen))
+        return std::string("-c is for list, click, drag, key, type, dump and text");
+    bool needs_class =
+        (!r.window && !r.pid) || r.action == Action::Find || r.action == Action::Hold;
     if (needs_class) {
         if (rest.size() <= next) return "missing window class";
         r.class_name = rest[next++];
@@ -147,6 +227,42 @@ std::variant<Request, std::string> parse_command_line(const std::vector<std::str
         }
         break;
     case Action::GetText:
+    case Action::List:
+    case Action::Text:
+        break;
+    case Action::Click:
+        if (auto error = read_click(r, rest, next)) return *error;
+        break;
+    case Action::Drag: {
+        if (!more(4)) return std::string("missing X0 Y0 X1 Y1");
+        std::optional<int> v[4];
+        for (auto& n : v)
+            if (!(n = small_number(rest[next++]))) return "not a coordinate: " + rest[next - 1];
+        r.point = std::pair(*v[0], *v[1]);
+        r.point_to = {*v[2], *v[3]};
+        break;
+    }
+    case Action::Key:
+        if (!more(1)) return std::string("missing keys");
+        while (more(1)) r.keys.push_back(rest[next++]);
+        break;
+    case Action::Type:
+        if (!more(1)) return std::string("missing text");
+        r.text = rest[next++];
+        break;
+    case Action::Idle:
+        for (std::uint32_t* p : {&r.quiet_ms, &r.timeout_ms}) {
+            if (!more(1)) break;
+            auto v = parse_number(rest[next]);
+            if (!v || *v < 0 || *v > 600000) return "not a time in ms: " + rest[next];
+            *p = static_cast<std::uint32_t>(*v);
+            ++next;
+        }
+        break;
+    case Action::Dump:
+    case Action::Screen:
+        if (!more(1)) return std::string("missing FILE");
+        r.file = rest[next++];
         break;
     }
     if (next != rest.size()) return "unexpected argument: " + rest[next];

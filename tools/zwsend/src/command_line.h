@@ -5,12 +5,31 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace zwsend {
 
-enum class Action { SetText, GetText, CopyData, Send, Post, Find, Hold };
+enum class Action {
+    SetText,
+    GetText,
+    CopyData,
+    Send,
+    Post,
+    Find,
+    Hold,
+    // Through the test control of the window's program:
+    List,
+    Click,
+    Drag,
+    Key,
+    Type,
+    Idle,
+    Dump,
+    Screen,
+    Text
+};
 
 struct Request {
     Action action = Action::Find;
@@ -24,7 +43,22 @@ struct Request {
     std::string message;        // send, post (see message_number)
     std::int64_t wparam = 0;
     std::int64_t lparam = 0;
+    // Test control: a control of the window by id (-c), or the whole
+    // program by its process id (-p) instead of a window.
+    std::optional<int> control_id;
+    std::optional<std::uint32_t> pid;
+    std::optional<std::pair<int, int>> point; // click, drag's start
+    std::pair<int, int> point_to{};           // drag's end
+    std::string button = "left";
+    bool double_click = false;
+    std::string modifiers;            // click: "Ctrl+Shift"
+    std::vector<std::string> keys;    // key
+    std::uint32_t quiet_ms = 100;     // idle
+    std::uint32_t timeout_ms = 10000; // idle
 };
+
+// Whether the action goes through the program's test control.
+bool uses_test_control(Action action);
 
 // The request, or what is wrong with the command line.
 std::variant<Request, std::string> parse_command_line(const std::vector<std::string>& args);

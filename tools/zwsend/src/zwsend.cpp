@@ -4,6 +4,10 @@
 // a window of a given class, as the suite's own window, printing its handle
 // and what it receives. Exit codes: 0 done, 1 bad command line, 2 no such
 // window, 3 the call failed (the window's process ended, hung, or refused).
+// The commands of the test control (list, click, drag, key, type, idle,
+// dump, screen, text) reach the window's program through its control
+// channel: 4 when the program was started without it, 5 when it did not
+// become idle in time.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include "zw/codepage.h"
 #include "zw/desktop.h"
 #include "zw/folders.h"
+#include "zw/test_control.h"
 
 namespace {
 
@@ -110,11 +115,74 @@ int hold(const Request& r) {
     return 0;
 }
 
+int exit_code(const zw::control::Reply& reply) {
+    using zw::control::Status;
+    if (reply.ok()) return 0;
+    std::string what = zw::control::status_name(reply.status);
+    if (!reply.message.empty()) what += ": " + reply.message;
+    switch (reply.status) {
+    case Status::BadRequest:
+        return fail(1, what);
+    case Status::NoWindow:
+        return fail(2, what);
+    case Status::NotEnabled:
+        return fail(4, what);
+    case Status::NotIdle:
+        return fail(5, what);
+    default:
+        return fail(3, what);
+    }
+}
+
+int print_data(const zw::control::Reply& reply) {
+    if (reply.ok()) std::fwrite(reply.data.data(), 1, reply.data.size(), stdout);
+    return exit_code(reply);
+}
+
+int control(const Request& r, HWND hwnd) {
+    std::uint32_t pid = r.pid ? *r.pid : zw::control::process_of_window(hwnd.value);
+    if (!pid) return fail(2, "the window went away");
+    zw::control::Client client(pid);
+    zw::control::Target t{hwnd.value, r.control_id};
+    zw::control::Target program{};
+    switch (r.action) {
+    case Action::List:
+        return print_data(client.list(t));
+    case Action::Click: {
+        auto button = r.button == "right"    ? zw::control::Button::Right
+                      : r.button == "middle" ? zw::control::Button::Middle
+                                             : zw::control::Button::Left;
+        return exit_code(client.click(t, r.point, button, r.double_click, r.modifiers));
+    }
+    case Action::Drag:
+        return exit_code(client.drag(t, *r.point, r.point_to));
+    case Action::Key:
+        return exit_code(client.key(t, r.keys));
+    case Action::Type:
+        return exit_code(client.type(t, r.text));
+    case Action::Idle:
+        return exit_code(client.wait_idle(r.pid ? program : t, r.quiet_ms, r.timeout_ms));
+    case Action::Dump:
+        return exit_code(client.dump(t, r.file));
+    case Action::Screen:
+        return exit_code(client.dump(program, r.file));
+    case Action::Text: {
+        auto reply = client.text(t);
+        if (reply.ok()) std::printf("%s\n", reply.message.c_str());
+        return exit_code(reply);
+    }
+    default:
+        return fail(1, "not a command of the test control");
+    }
+}
+
 int run(const Request& r) {
     if (r.action == Action::Hold) return hold(r);
+    if (r.pid) return control(r, HWND());
     HWND hwnd = target(r);
     if (!hwnd)
         return fail(2, "no " + describe(r) + " on the desktop " + zw::desktop_folder().string());
+    if (zwsend::uses_test_control(r.action)) return control(r, hwnd);
     SetLastError(0);
     switch (r.action) {
     case Action::Find:
@@ -153,13 +221,14 @@ int run(const Request& r) {
         if (r.action == Action::Send) return answer(SendMessage(hwnd, *message, w, l));
         if (!PostMessage(hwnd, *message, w, l)) {
             std::printf("0\n");
-            return fail(3, GetLastError() == ERROR_MESSAGE_SYNC_ONLY ? "a message with a pointer cannot be posted"
-                                                  : "the message could not be posted");
+            return fail(3, GetLastError() == ERROR_MESSAGE_SYNC_ONLY
+                               ? "a message with a pointer cannot be posted"
+                               : "the message could not be posted");
         }
         std::printf("1\n");
         return 0;
     }
-    case Action::Hold:
+    default:
         break;
     }
     return 0;

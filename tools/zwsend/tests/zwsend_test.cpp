@@ -62,6 +62,52 @@ TEST(ZwsendCommandLine, SaysWhatIsWrong) {
     }
 }
 
+TEST(ZwsendCommandLine, ReadsTheTestControlCommands) {
+    auto r = std::get<Request>(
+        parse({"-c", "101", "click", "CtlDemoMain", "5", "-6", "right", "double", "Ctrl+Shift"}));
+    EXPECT_EQ(r.action, Action::Click);
+    EXPECT_EQ(r.control_id, 101);
+    EXPECT_EQ(r.point, std::pair(5, -6));
+    EXPECT_EQ(r.button, "right");
+    EXPECT_TRUE(r.double_click);
+    EXPECT_EQ(r.modifiers, "Ctrl+Shift");
+
+    r = std::get<Request>(parse({"click", "ZENLA"}));
+    EXPECT_FALSE(r.point);
+    EXPECT_EQ(r.button, "left");
+
+    r = std::get<Request>(parse({"key", "ZENLA", "RETURN", "Ctrl+F5"}));
+    EXPECT_EQ(r.keys, (std::vector<std::string>{"RETURN", "Ctrl+F5"}));
+
+    r = std::get<Request>(parse({"drag", "ZENLA", "1", "2", "30", "40"}));
+    EXPECT_EQ(r.point, std::pair(1, 2));
+    EXPECT_EQ(r.point_to, std::pair(30, 40));
+
+    r = std::get<Request>(parse({"-p", "4242", "idle", "50"}));
+    EXPECT_EQ(r.pid, 4242u);
+    EXPECT_EQ(r.quiet_ms, 50u);
+    EXPECT_EQ(r.timeout_ms, 10000u);
+
+    r = std::get<Request>(parse({"-p", "4242", "screen", "s.png"}));
+    EXPECT_EQ(r.action, Action::Screen);
+    EXPECT_EQ(r.file, "s.png");
+
+    const std::vector<std::string> bad[] = {
+        {"click", "X", "1"},
+        {"click", "X", "sideways"},
+        {"drag", "X", "1", "2", "3"},
+        {"key", "X"},
+        {"dump", "X"},
+        {"-p", "12", "click", "X"},
+        {"-p", "0", "idle"},
+        {"-c", "5", "idle", "X"},
+        {"-c", "5", "settext", "X", "t"},
+        {"idle", "X", "10", "forever"},
+    };
+    for (const auto& args : bad)
+        EXPECT_TRUE(std::holds_alternative<std::string>(parse(args))) << args[0] << " " << args[1];
+}
+
 TEST(ZwsendCommandLine, MessageNumbers) {
     auto reg = [](const std::string& name) { return name == "ZwPanoExpoData" ? 0xC012u : 0u; };
     struct Case {
@@ -130,6 +176,58 @@ TEST(Zwsend, DrivesAWindowHeldByAnotherZwsend) {
     EXPECT_EQ(run({"post", "ZenlaSuiteTest", "WM_CLOSE"}).second, 0);
     EXPECT_EQ(suite.line(), "close");
     EXPECT_EQ(suite.wait(), 0);
+}
+
+TEST(Zwsend, DrivesAProgramThroughItsTestControl) {
+    auto folder = zw::user_root() / "zwsend-control";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "answers.txt") << "box IDYES Enregistrer\n";
+    PeerProcess demo({},
+                     {{"ZENLA_TEST_CONTROL", "1"},
+                      {"ZENLA_TEST_FONT", "1"},
+                      {"ZENLA_TEST_ANSWERS", (folder / "answers.txt").string()}},
+                     "control_demo");
+    auto run = [](std::vector<std::string> args) {
+        PeerProcess sender(std::move(args), {}, "zwsend");
+        std::string out;
+        while (auto line = sender.line()) out += *line + "\n";
+        return std::make_pair(out, sender.wait());
+    };
+    // The window shows once the program has started.
+    int found = 2;
+    for (int i = 0; i < 200 && found != 0; ++i)
+        found = run({"-t", "Demo", "find", "CtlDemoMain"}).second;
+    ASSERT_EQ(found, 0);
+    EXPECT_EQ(run({"-t", "Demo", "idle", "CtlDemoMain", "20", "5000"}).second, 0);
+
+    auto listed = run({"list", "CtlDemoMain"});
+    EXPECT_EQ(listed.second, 0);
+    EXPECT_NE(listed.first.find("\tButton\t100\t"), std::string::npos) << listed.first;
+
+    EXPECT_EQ(run({"-c", "100", "click", "CtlDemoMain"}).second, 0);
+    EXPECT_EQ(run({"idle", "CtlDemoMain", "20", "5000"}).second, 0);
+    EXPECT_EQ(run({"-t", "Fiche", "-c", "101", "type", "#32770", "Zo\xC3\xA9"}).second, 0);
+    EXPECT_EQ(run({"-t", "Fiche", "key", "#32770", "RETURN"}).second, 0);
+    EXPECT_EQ(run({"idle", "CtlDemoMain", "20", "5000"}).second, 0);
+    EXPECT_EQ(run({"-c", "110", "text", "CtlDemoMain"}),
+              std::make_pair(std::string("Zo\xC3\xA9 / \n"), 0));
+
+    auto png = folder / "main.png";
+    EXPECT_EQ(run({"dump", "CtlDemoMain", png.string()}).second, 0);
+    std::ifstream in(png, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+
+    EXPECT_EQ(run({"-c", "999", "click", "CtlDemoMain"}).second, 2);
+    EXPECT_EQ(run({"key", "CtlDemoMain", "NoSuchKey"}).second, 1);
+
+    // A program started without the control: exit code 4.
+    PeerProcess hold({"hold", "ZwsendPlainWindow"}, {}, "zwsend");
+    ASSERT_TRUE(hold.line());
+    auto plain = run({"list", "ZwsendPlainWindow"});
+    EXPECT_EQ(plain.second, 4);
+    EXPECT_EQ(run({"post", "ZwsendPlainWindow", "WM_CLOSE"}).second, 0);
 }
 
 } // namespace

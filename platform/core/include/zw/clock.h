@@ -53,6 +53,10 @@ void advance_by(std::uint64_t ms);
 std::uint64_t wall_time();
 // From now on the wall clock reads `filetime` and runs on from there.
 void set_wall_time(std::uint64_t filetime);
+// From now on the wall clock reads `filetime` and stays there, while ticks
+// and timers run on (a program under test shows one date and time however
+// long it runs). set_wall_time or use_real lets it run again.
+void stand_wall_time(std::uint64_t filetime);
 
 // GetTickCount reads the low 32 bits of this counter, so it wraps after
 // 49.7 days as on the target system. Tests set where it stands now (for

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ struct Answer {
     std::optional<Kind> kind;
     // ...and, when not empty, for one whose name, caption or text contains it.
     std::string match;
+    // Dialogs: buttons pressed after `result`, in order, while the dialog
+    // stays up (a button that opens another dialog, then the one that ends).
+    std::vector<std::intptr_t> then;
 };
 
 void push_answer(Answer answer);
@@ -45,6 +49,17 @@ void push_answer(Answer answer);
 std::optional<Answer> take_answer(Kind kind, std::string_view name, std::string_view caption,
                                   std::string_view text);
 std::size_t pending_answers();
+// Replaces every queued answer by these (a script read afresh).
+void replace_answers(std::vector<Answer> answers);
+
+// Hooks for a script kept outside the process: `before_take` runs before
+// every take_answer (it may replace the answers), `recorded` with every
+// record as it is made. Both run without the script's lock held.
+struct ScriptHooks {
+    std::function<void()> before_take;
+    std::function<void(const Record&)> recorded;
+};
+void set_script_hooks(ScriptHooks hooks);
 
 void record(Record record);
 std::vector<Record> records();

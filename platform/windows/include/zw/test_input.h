@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,9 +55,14 @@ void key_press(UINT virtual_key, unsigned modifiers = None);
 void type_text(std::string_view text);
 // The keyboard layout: "us" or "fr" (French AZERTY).
 void set_keyboard_layout(std::string_view layout);
-// Queue input without pumping (for use inside handlers and callbacks).
-void queue_click(int x, int y, Button button = Button::Left);
+// Queue input without pumping (for use inside handlers and callbacks, and
+// from another process: the thread's own loop takes it in its turn).
+void queue_click(int x, int y, Button button = Button::Left, unsigned modifiers = None);
+void queue_drag(int x0, int y0, int x1, int y1, int steps = 4);
 void queue_key_press(UINT virtual_key, unsigned modifiers = None);
+// Keys of the layout; a character without a key arrives as WM_CHAR to the
+// focus, in its turn among the keys.
+void queue_text(std::string_view text);
 
 // --- Scripted answers (see zw/ui_script.h for the log of what was shown) ----
 // The next message box (whose caption or text contains `match`, when given)
@@ -87,6 +93,14 @@ bool dump_screen(const std::filesystem::path& file);
 bool dump_window(HWND hwnd, const std::filesystem::path& file);
 // Draws everything that waits for WM_PAINT now (pump does too).
 void paint_all();
+
+// --- Other threads ----------------------------------------------------------
+// Runs `task` on the thread that owns `hwnd` (the caller waits, as for a
+// send to that thread); false when `hwnd` is no window of this process.
+bool run_on_thread_of(HWND hwnd, const std::function<void()>& task);
+// On the calling thread: milliseconds until its next timer is due (0: due
+// now), nullopt when it has none.
+std::optional<std::uint64_t> next_timer_in();
 
 // --- Queries ----------------------------------------------------------------
 struct CaretInfo {

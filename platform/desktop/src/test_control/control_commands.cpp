@@ -1,0 +1,460 @@
+#include "control_commands.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "desktop_table.h"
+#include "key_names.h"
+#include "peer_settings.h"
+#include "posix_io.h"
+#include "win/process_environment.h"
+#include "win/user.h"
+#include "zw/codepage.h"
+#include "zw/remote_windows.h"
+#include "zw/test_input.h"
+
+namespace zw::control {
+
+namespace {
+
+using zw::desktop::DesktopPaths;
+
+// How long a window's thread may take to look at its messages before a
+// command says it is not answering: the desktop's hung limit, at most 5 s.
+std::uint32_t take_limit_ms() {
+    return std::min<std::uint32_t>(zw::desktop::hung_timeout_ms(), 5000);
+}
+
+Reply answer(Status status, std::string message = {}) {
+    return Reply{status, std::move(message), {}};
+}
+
+template <typename T>
+std::optional<T> number(std::string_view text) {
+    T v{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return v;
+}
+
+std::uint32_t my_pid() {
+    return zw::desktop::this_process().pid;
+}
+
+bool mine(HWND hwnd) {
+    return hwnd && zw::window_handle_process(hwnd) == my_pid();
+}
+
+// ---------------------------------------------------------------------------
+// Running on the window's thread, within a time.
+
+enum class Ran { Done, NoWindow, NotTaken };
+
+struct Run {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool started = false, done = false, cancelled = false, found = false;
+};
+
+// Runs `task` on the thread that owns `hwnd`. When that thread does not
+// take it within limit_ms the task is dropped (it never runs later).
+Ran run_on_thread(HWND hwnd, std::uint32_t limit_ms, std::function<void()> task) {
+    auto run = std::make_shared<Run>();
+    auto work = std::make_shared<std::function<void()>>(std::move(task));
+    std::thread([run, work, hwnd] {
+        bool found = zw::test::run_on_thread_of(hwnd, [&] {
+            {
+                std::lock_guard lock(run->mutex);
+                if (run->cancelled) return;
+                run->started = true;
+            }
+            (*work)();
+        });
+        {
+            std::lock_guard lock(run->mutex);
+            run->done = true;
+            run->found = found;
+        }
+        run->cv.notify_all();
+    }).detach();
+    std::unique_lock lock(run->mutex);
+    if (!run->cv.wait_for(lock, std::chrono::milliseconds(limit_ms),
+                          [&] { return run->done || run->started; })) {
+        run->cancelled = true;
+        return Ran::NotTaken;
+    }
+    run->cv.wait(lock, [&] { return run->done; });
+    return run->found ? Ran::Done : Ran::NoWindow;
+}
+
+Reply not_taken(HWND hwnd) {
+    return answer(Status::NotAnswering, "the thread of window " + std::to_string(hwnd.value) +
+                                            " did not look at its messages within " +
+                                            std::to_string(take_limit_ms()) + " ms");
+}
+
+// ---------------------------------------------------------------------------
+// Targets.
+
+struct TargetWords {
+    HWND hwnd;
+    std::optional<int> id;
+};
+
+std::optional<TargetWords> parse_target(std::string_view word) {
+    auto colon = word.find(':');
+    auto handle = number<std::uint32_t>(word.substr(0, colon));
+    if (!handle) return std::nullopt;
+    TargetWords t{HWND(*handle), std::nullopt};
+    if (colon != std::string_view::npos) {
+        t.id = number<int>(word.substr(colon + 1));
+        if (!t.id) return std::nullopt;
+    }
+    return t;
+}
+
+HWND descendant_with_id(HWND parent, int id) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(c) == id) return c;
+        if (HWND d = descendant_with_id(c, id)) return d;
+    }
+    return HWND();
+}
+
+// On the window's thread: the window the target names, or 0.
+HWND resolve(const TargetWords& t) {
+    if (!IsWindow(t.hwnd)) return HWND();
+    if (!t.id) return t.hwnd;
+    if (HWND direct = GetDlgItem(t.hwnd, *t.id)) return direct;
+    return descendant_with_id(t.hwnd, *t.id);
+}
+
+std::string describe(const TargetWords& t) {
+    std::string s = "window " + std::to_string(t.hwnd.value);
+    if (t.id) s = "control " + std::to_string(*t.id) + " of " + s;
+    return s;
+}
+
+// Runs `body` with the resolved window on its thread; the usual failures
+// become their replies.
+Reply with_target(std::string_view word, const std::function<Reply(HWND)>& body) {
+    auto t = parse_target(word);
+    if (!t || !t->hwnd) return answer(Status::BadRequest, "not a window: " + std::string(word));
+    if (!mine(t->hwnd)) return answer(Status::NoWindow, "no " + describe(*t) + " in this program");
+    Reply out = answer(Status::NoWindow, "no " + describe(*t) + " in this program");
+    Ran ran = run_on_thread(t->hwnd, take_limit_ms(), [&] {
+        if (HWND h = resolve(*t)) out = body(h);
+    });
+    if (ran == Ran::NotTaken) return not_taken(t->hwnd);
+    if (ran == Ran::NoWindow)
+        return answer(Status::NoWindow, "no " + describe(*t) + " in this program");
+    return out;
+}
+
+// One window of each of this program's threads that own top-level windows.
+std::vector<HWND> one_window_per_thread(const DesktopPaths& paths) {
+    std::vector<HWND> out;
+    std::vector<std::uint32_t> threads;
+    auto records = zw::desktop::own_windows(paths);
+    std::reverse(records.begin(), records.end()); // oldest first: the main thread's first
+    for (const auto& r : records) {
+        if (std::find(threads.begin(), threads.end(), r.thread) != threads.end()) continue;
+        threads.push_back(r.thread);
+        out.push_back(HWND(r.handle));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// list
+
+WindowInfo describe_window(HWND h) {
+    WindowInfo w;
+    w.handle = h.value;
+    HWND parent = GetAncestor(h, GA_PARENT);
+    w.parent = parent == GetDesktopWindow() ? 0 : parent.value;
+    w.owner = GetWindow(h, GW_OWNER).value;
+    char cls[260] = {};
+    GetClassName(h, cls, sizeof cls);
+    w.class_name = zw::cp1252_to_utf8(cls);
+    if (GetWindowLong(h, GWL_STYLE) & WS_CHILD) w.id = GetDlgCtrlID(h);
+    RECT r{};
+    GetWindowRect(h, &r);
+    w.left = r.left, w.top = r.top, w.right = r.right, w.bottom = r.bottom;
+    w.visible = IsWindowVisible(h);
+    w.enabled = IsWindowEnabled(h);
+    std::string text(static_cast<std::size_t>(std::max(GetWindowTextLength(h), 0)) + 1, '\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowText(h, text.data(), static_cast<int>(text.size()))));
+    w.text = zw::cp1252_to_utf8(text);
+    return w;
+}
+
+void add_subtree(HWND h, std::string& out) {
+    out += format_window_line(describe_window(h)) + '\n';
+    for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) add_subtree(c, out);
+}
+
+struct ThreadTops {
+    DWORD thread;
+    std::vector<HWND> tops;
+};
+
+BOOL CALLBACK collect_top(HWND h, LPARAM p) {
+    auto* t = reinterpret_cast<ThreadTops*>(p);
+    DWORD pid = 0;
+    if (GetWindowThreadProcessId(h, &pid) == t->thread && pid == my_pid()) t->tops.push_back(h);
+    return TRUE;
+}
+
+Reply list(const std::vector<std::string>& w, const DesktopPaths& paths) {
+    if (w.size() > 2) return answer(Status::BadRequest, "list takes [TARGET]");
+    if (w.size() == 2 && w[1] != "0")
+        return with_target(w[1], [](HWND h) {
+            Reply r = answer(Status::Ok);
+            std::string text;
+            add_subtree(h, text);
+            r.data.assign(text.begin(), text.end());
+            return r;
+        });
+    std::string text;
+    for (HWND any : one_window_per_thread(paths)) {
+        Ran ran = run_on_thread(any, take_limit_ms(), [&] {
+            ThreadTops tops{GetCurrentThreadId(), {}};
+            EnumWindows(collect_top, reinterpret_cast<LPARAM>(&tops));
+            for (HWND top : tops.tops) add_subtree(top, text);
+        });
+        if (ran == Ran::NotTaken) return not_taken(any);
+    }
+    Reply r = answer(Status::Ok);
+    r.data.assign(text.begin(), text.end());
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+std::optional<zw::test::Button> button_of(std::string_view word) {
+    if (word == "left") return zw::test::Button::Left;
+    if (word == "right") return zw::test::Button::Right;
+    if (word == "middle") return zw::test::Button::Middle;
+    return std::nullopt;
+}
+
+POINT to_screen(HWND h, std::optional<POINT> client) {
+    POINT p{};
+    if (client) {
+        p = *client;
+    } else {
+        RECT r{};
+        GetClientRect(h, &r);
+        p = {(r.right - r.left) / 2, (r.bottom - r.top) / 2};
+    }
+    ClientToScreen(h, &p);
+    return p;
+}
+
+std::optional<std::optional<POINT>> point_of(std::string_view x, std::string_view y) {
+    if (x == "-" && y == "-") return std::optional<POINT>();
+    auto px = number<int>(x), py = number<int>(y);
+    if (!px || !py) return std::nullopt;
+    return std::optional<POINT>(POINT{*px, *py});
+}
+
+Reply click(const std::vector<std::string>& w) {
+    if (w.size() != 7)
+        return answer(Status::BadRequest, "click takes TARGET X Y BUTTON COUNT MODIFIERS");
+    auto point = point_of(w[2], w[3]);
+    auto button = button_of(w[4]);
+    auto count = number<int>(w[5]);
+    auto modifiers = parse_modifiers(w[6]);
+    if (!point || !button || !count || *count < 1 || *count > 3 || !modifiers)
+        return answer(Status::BadRequest, "bad click arguments");
+    return with_target(w[1], [&](HWND h) {
+        POINT p = to_screen(h, *point);
+        for (int i = 0; i < *count; ++i) zw::test::queue_click(p.x, p.y, *button, *modifiers);
+        return answer(Status::Ok, std::to_string(p.x) + " " + std::to_string(p.y));
+    });
+}
+
+Reply drag(const std::vector<std::string>& w) {
+    if (w.size() != 7) return answer(Status::BadRequest, "drag takes TARGET X0 Y0 X1 Y1 STEPS");
+    auto from = point_of(w[2], w[3]);
+    auto to = point_of(w[4], w[5]);
+    auto steps = number<int>(w[6]);
+    if (!from || !*from || !to || !*to || !steps || *steps < 1 || *steps > 1000)
+        return answer(Status::BadRequest, "bad drag arguments");
+    return with_target(w[1], [&](HWND h) {
+        POINT a = to_screen(h, *from), b = to_screen(h, *to);
+        zw::test::queue_drag(a.x, a.y, b.x, b.y, *steps);
+        return answer(Status::Ok);
+    });
+}
+
+// Keys go where the focus is: a control gets it, a top-level window is
+// brought to the front (unless disabled: a modal dialog keeps the keys).
+void bring_input_to(HWND target) {
+    HWND top = GetAncestor(target, GA_ROOT);
+    if (GetActiveWindow() != top && IsWindowEnabled(top)) SetForegroundWindow(top);
+    if (target != top && GetFocus() != target) SetFocus(target);
+}
+
+Reply key(const std::vector<std::string>& w) {
+    if (w.size() < 3) return answer(Status::BadRequest, "key takes TARGET KEY...");
+    std::vector<KeyStroke> keys;
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        auto k = parse_key(w[i]);
+        if (!k) return answer(Status::BadRequest, "not a key: " + w[i]);
+        keys.push_back(*k);
+    }
+    return with_target(w[1], [&](HWND h) {
+        // Every key is checked against the layout before any is pressed.
+        struct Press {
+            UINT vk = 0; // 0: a character without a key
+            unsigned modifiers = 0;
+            char character = 0;
+        };
+        std::vector<Press> presses;
+        for (const KeyStroke& k : keys) {
+            if (!k.character) {
+                presses.push_back({k.vk, k.modifiers});
+                continue;
+            }
+            SHORT scan = VkKeyScan(*k.character);
+            if (scan == -1) {
+                if (k.modifiers)
+                    return answer(Status::Failed, "no key on this layout for a character");
+                presses.push_back({0, 0, *k.character});
+                continue;
+            }
+            unsigned shift = (scan >> 8) & 0xFF;
+            unsigned mods = ((shift & 1) ? zw::test::Shift : 0) |
+                            ((shift & 2) ? zw::test::Ctrl : 0) | ((shift & 4) ? zw::test::Alt : 0);
+            presses.push_back({static_cast<UINT>(scan & 0xFF), mods | k.modifiers});
+        }
+        bring_input_to(h);
+        for (const Press& p : presses) {
+            if (p.vk)
+                zw::test::queue_key_press(p.vk, p.modifiers);
+            else
+                zw::test::queue_text(std::string(1, p.character));
+        }
+        return answer(Status::Ok);
+    });
+}
+
+Reply type(const std::vector<std::string>& w) {
+    if (w.size() != 3) return answer(Status::BadRequest, "type takes TARGET TEXT");
+    std::string text = zw::utf8_to_cp1252(w[2]);
+    return with_target(w[1], [&](HWND h) {
+        bring_input_to(h);
+        zw::test::queue_text(text);
+        return answer(Status::Ok);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// idle
+
+bool thread_idle(std::uint32_t quiet_ms) {
+    if (GetQueueStatus(QS_ALLINPUT) != 0) return false;
+    auto next = zw::test::next_timer_in();
+    return !next || *next > quiet_ms;
+}
+
+Reply idle(const std::vector<std::string>& w, const DesktopPaths& paths) {
+    if (w.size() != 4) return answer(Status::BadRequest, "idle takes TARGET QUIET_MS TIMEOUT_MS");
+    auto quiet = number<std::uint32_t>(w[2]);
+    auto timeout = number<std::uint32_t>(w[3]);
+    auto t = parse_target(w[1]);
+    if (!quiet || !timeout || !t || *timeout > 600000)
+        return answer(Status::BadRequest, "bad idle arguments");
+    if (t->hwnd && !mine(t->hwnd))
+        return answer(Status::NoWindow, "no " + describe(*t) + " in this program");
+    auto deadline = zw::desktop::steady_ms() + *timeout;
+    for (;;) {
+        std::vector<HWND> threads =
+            t->hwnd ? std::vector<HWND>{t->hwnd} : one_window_per_thread(paths);
+        if (threads.empty()) return answer(Status::NoWindow, "the program has no window");
+        bool all = true;
+        for (HWND any : threads) {
+            std::uint64_t now = zw::desktop::steady_ms();
+            auto left = static_cast<std::uint32_t>(deadline > now ? deadline - now : 0);
+            bool idle_now = false;
+            Ran ran = run_on_thread(any, std::max<std::uint32_t>(left, 1),
+                                    [&] { idle_now = thread_idle(*quiet); });
+            if (ran == Ran::NoWindow && t->hwnd)
+                return answer(Status::NoWindow, "no " + describe(*t) + " in this program");
+            if (ran != Ran::Done || !idle_now) {
+                all = false;
+                break;
+            }
+        }
+        if (all) return answer(Status::Ok);
+        if (zw::desktop::steady_ms() >= deadline)
+            return answer(Status::NotIdle, "not idle after " + w[3] + " ms");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// dump and text
+
+std::atomic<unsigned> g_dumps{0};
+
+Reply dump(const std::vector<std::string>& w, const DesktopPaths& paths) {
+    if (w.size() != 2) return answer(Status::BadRequest, "dump takes TARGET");
+    // Written beside the other entries of this process (a temporary name
+    // that the desktop's sweep clears if the program ends meanwhile).
+    auto file = paths.processes /
+                ("dump.tmp" + std::to_string(my_pid()) + "-" + std::to_string(g_dumps++) + ".png");
+    auto finish = [&](bool written) {
+        Reply r = answer(Status::Ok);
+        auto bytes = written ? zw::desktop::read_file(file, 256u << 20) : std::nullopt;
+        ::unlink(file.c_str());
+        if (!bytes) return answer(Status::Failed, "the picture could not be written");
+        r.data = std::move(*bytes);
+        return r;
+    };
+    if (w[1] != "0")
+        return with_target(w[1], [&](HWND h) { return finish(zw::test::dump_window(h, file)); });
+    auto threads = one_window_per_thread(paths);
+    if (threads.empty()) return answer(Status::NoWindow, "the program has no window");
+    Reply out = answer(Status::Failed);
+    if (run_on_thread(threads[0], take_limit_ms(),
+                      [&] { out = finish(zw::test::dump_screen(file)); }) == Ran::NotTaken)
+        return not_taken(threads[0]);
+    return out;
+}
+
+Reply text(const std::vector<std::string>& w) {
+    if (w.size() != 2) return answer(Status::BadRequest, "text takes TARGET");
+    return with_target(w[1], [](HWND h) { return answer(Status::Ok, describe_window(h).text); });
+}
+
+} // namespace
+
+Reply serve_request(const std::vector<std::string>& w, const DesktopPaths& paths) {
+    const std::string& c = w.at(0);
+    if (c == "ping") return answer(Status::Ok, "pid " + std::to_string(my_pid()));
+    if (c == "list") return list(w, paths);
+    if (c == "click") return click(w);
+    if (c == "drag") return drag(w);
+    if (c == "key") return key(w);
+    if (c == "type") return type(w);
+    if (c == "idle") return idle(w, paths);
+    if (c == "dump") return dump(w, paths);
+    if (c == "text") return text(w);
+    return answer(Status::BadRequest, "unknown command: " + c.substr(0, 64));
+}
+
+} // namespace zw::control

@@ -1,0 +1,143 @@
+// A small program for the tests of the test control: a main window with a
+// button that opens a modal card (an edit field, a list, a check box), a
+// question before the card is saved, a summary of what was saved and an
+// edit field to type into. With "--ticking" a 40 ms timer keeps it busy;
+// F9 makes it stop looking at its messages for a second. The clock line
+// shows the wall time (UTC) when the program started.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "control_demo_ids.h"
+#include "win/core.h"
+#include "win/edit.h"
+#include "win/gdi.h"
+#include "win/list_box.h"
+#include "win/time.h"
+#include "win/user.h"
+
+namespace {
+
+HINSTANCE g_instance;
+
+struct Card {
+    std::string name, kind;
+    bool urgent = false;
+};
+
+std::string item_text(HWND dlg, int id) {
+    char text[256] = {};
+    GetDlgItemText(dlg, id, text, sizeof text);
+    return text;
+}
+
+INT_PTR CALLBACK card_proc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* card = reinterpret_cast<Card*>(GetWindowLongPtr(dlg, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowLongPtr(dlg, DWLP_USER, lParam);
+        for (const char* kind : {"Un", "Deux", "Trois"})
+            SendDlgItemMessage(dlg, IDC_KIND, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kind));
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_HELP_BOX:
+            MessageBox(dlg, "Aide de la fiche", "Fiche", MB_OK | MB_ICONINFORMATION);
+            return TRUE;
+        case IDOK: {
+            std::string name = item_text(dlg, IDC_NAME);
+            std::string question = "Enregistrer " + name + " ?";
+            if (MessageBox(dlg, question.c_str(), "Fiche", MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return TRUE;
+            LRESULT i = SendDlgItemMessage(dlg, IDC_KIND, LB_GETCURSEL, 0, 0);
+            char kind[64] = {};
+            if (i >= 0)
+                SendDlgItemMessage(dlg, IDC_KIND, LB_GETTEXT, static_cast<WPARAM>(i),
+                                   reinterpret_cast<LPARAM>(kind));
+            *card = {name, kind, IsDlgButtonChecked(dlg, IDC_URGENT) == BST_CHECKED};
+            EndDialog(dlg, IDOK);
+            return TRUE;
+        }
+        case IDCANCEL:
+            EndDialog(dlg, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+std::string clock_text() {
+    SYSTEMTIME t{};
+    GetSystemTime(&t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay,
+                  t.wHour, t.wMinute, t.wSecond);
+    return text;
+}
+
+HWND child(HWND parent, const char* cls, const char* text, DWORD style, int id, RECT r) {
+    return CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right,
+                          r.bottom, parent, HMENU(static_cast<std::uint32_t>(id)), g_instance,
+                          nullptr);
+}
+
+LRESULT CALLBACK main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        child(hwnd, "Button", "Fiche...", BS_PUSHBUTTON | WS_TABSTOP, IDC_OPEN_CARD,
+              {10, 10, 100, 24});
+        child(hwnd, "Static", "(vide)", 0, IDC_SUMMARY, {10, 44, 300, 20});
+        child(hwnd, "Edit", "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, IDC_NOTE,
+              {10, 72, 200, 22});
+        child(hwnd, "Static", clock_text().c_str(), 0, IDC_CLOCK, {10, 100, 300, 20});
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_OPEN_CARD) {
+            Card card;
+            if (DialogBoxParam(g_instance, MAKEINTRESOURCE(IDD_CARD), hwnd, card_proc,
+                               reinterpret_cast<LPARAM>(&card)) == IDOK) {
+                std::string summary =
+                    card.name + " / " + card.kind + (card.urgent ? " / urgent" : "");
+                SetDlgItemText(hwnd, IDC_SUMMARY, summary.c_str());
+            }
+            return 0;
+        }
+        break;
+    case WM_TIMER:
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_F9) std::this_thread::sleep_for(std::chrono::seconds(1));
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
+    g_instance = instance;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = main_proc;
+    wc.hInstance = instance;
+    wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = "CtlDemoMain";
+    if (!RegisterClass(&wc)) return 1;
+    HWND main = CreateWindowEx(0, "CtlDemoMain", "Demo", WS_OVERLAPPEDWINDOW, 20, 20, 340, 190,
+                               HWND(), HMENU(), instance, nullptr);
+    if (!main) return 1;
+    ShowWindow(main, SW_SHOW);
+    UpdateWindow(main);
+    if (std::string(command_line ? command_line : "").find("--ticking") != std::string::npos)
+        SetTimer(main, 1, 40, nullptr);
+    MSG m;
+    while (GetMessage(&m, HWND(), 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    return static_cast<int>(m.wParam);
+}
