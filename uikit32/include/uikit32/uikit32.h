@@ -1,0 +1,86 @@
+// The exports of the suite's control library "uikit32.dll". Programs bind
+// them by ordinal (the numbers below are a contract: keep them) or link the
+// library and call them directly.
+#pragma once
+
+#include "win/gdi.h"
+#include "win/types.h"
+#include "win/user.h"
+
+// Custom-control information for dialog editors (export 1).
+inline constexpr int CCHCCCLASS = 32;
+inline constexpr int CCHCCDESC = 32;
+inline constexpr int CCHCCTEXT = 256;
+
+struct CCSTYLEA {
+    DWORD flStyle;
+    DWORD flExtStyle;
+    CHAR szText[CCHCCTEXT];
+    LANGID lgid;
+    WORD wReserved1;
+};
+using LPCCSTYLEA = CCSTYLEA*;
+using LPFNCCSTYLEA = BOOL (*)(HWND parent, LPCCSTYLEA style);
+using LPFNCCSIZETOTEXTA = INT (*)(DWORD style, DWORD ext_style, HFONT font, LPSTR text);
+
+struct CCSTYLEFLAGA {
+    DWORD flStyle;
+    DWORD flStyleMask;
+    LPSTR pszStyle;
+};
+using LPCCSTYLEFLAGA = CCSTYLEFLAGA*;
+
+struct CCINFOA {
+    CHAR szClass[CCHCCCLASS];
+    DWORD flOptions;
+    CHAR szDesc[CCHCCDESC];
+    UINT cxDefault;
+    UINT cyDefault;
+    DWORD flStyleDefault;
+    DWORD flExtStyleDefault;
+    DWORD flCtrlTypeMask;
+    CHAR szTextDefault[CCHCCTEXT];
+    INT cStyleFlags;
+    LPCCSTYLEFLAGA aStyleFlags;
+    LPFNCCSTYLEA lpfnStyle;
+    LPFNCCSIZETOTEXTA lpfnSizeToText;
+    DWORD dwReserved1;
+    DWORD dwReserved2;
+};
+using LPCCINFOA = CCINFOA*;
+
+// Window properties (integer atoms) through which the library keeps state
+// on dialogs.
+inline constexpr WORD PROP_CTRLSIZES = 555;
+inline constexpr WORD PROP_ASPECTS = 4013;
+inline constexpr WORD PROP_NUMDLG = 4014;
+
+// Text colour that marks an erase request from a child borrowing its
+// parent's background.
+inline constexpr COLORREF BORROW_BACKGROUND_MARK = 0x030201;
+
+UINT WINAPI CustomControlInfoA(LPCCINFOA info);                         // 1
+int WINAPI GetCurrentAspectZenla();                                     // 56
+BOOL WINAPI ZwSetNumDlg(HWND dialog, int number);                       // 66
+int WINAPI ZwGetNumDlg(HWND dialog);                                    // 67
+BOOL WINAPI ZwResizeTheControls(HWND dialog);                           // 210
+BOOL WINAPI ZwRegisterSizesOfControls(HWND dialog);                     // 211
+void WINAPI ZwUnregisterSizesOfControls(HWND dialog);                   // 212
+BOOL WINAPI FillDlgWithTexture(HWND dialog, HDC dc, int dialog_number); // 220
+void WINAPI EndDlgTexture(HWND dialog);                                 // 221
+void WINAPI ZwDrawTransparentBitmap(HDC dc, HBITMAP bitmap, int x, int y,
+                                    COLORREF transparent);                                    // 230
+void WINAPI ZwDrawBitmap(HDC dc, HBITMAP bitmap, int x, int y);                               // 231
+BOOL WINAPI ZwPatDIBBlt(HDC dc, HGLOBAL dib, const RECT* rect);                               // 232
+void WINAPI fill_rect_Hgradient(HDC dc, const RECT* rect, COLORREF c1, COLORREF c2);          // 233
+void WINAPI fill_rect_Vgradient(HDC dc, const RECT* rect, COLORREF c1, COLORREF c2);          // 234
+void WINAPI draw_dotVLine(HDC dc, int x, int y, int length, COLORREF colour);                 // 235
+void WINAPI draw_dotHLine(HDC dc, int x, int y, int length, COLORREF colour);                 // 236
+BOOL WINAPI SetCommonDataPath(LPCSTR folder);                                                 // 244
+COLORREF WINAPI GetHiliteCabColorFromIni(int practice);                                       // 245
+COLORREF WINAPI GetShadowCabColorFromIni(int practice);                                       // 246
+BOOL WINAPI ReadCabColorFromIni(int practice, int* type, COLORREF* c1, COLORREF* c2);         // 247
+BOOL WINAPI WriteCabColorToIni(int practice, int type, COLORREF c1, COLORREF c2);             // 248
+void WINAPI draw_dotHVLine(HDC dc, int x, int y, int length, COLORREF colour, BOOL vertical); // 249
+BOOL WINAPI InitZControl();                                                                   // 250
+void WINAPI EndZControl();                                                                    // 251

@@ -1,0 +1,49 @@
+// The procedures of the control classes. Until each control is built, its
+// class answers with the default procedure, so that dialogs naming it are
+// made and shown; ZC_EDIT passes everything to the system EDIT class.
+#include "control_procs.h"
+
+#include "win/user.h"
+
+namespace uikit32 {
+
+WNDPROC EditClassProc = nullptr;
+
+LRESULT BoutonWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProc(w, m, wp, lp);
+}
+LRESULT SaisieWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProc(w, m, wp, lp);
+}
+LRESULT StatiqueWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProc(w, m, wp, lp);
+}
+LRESULT ZwComboWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProc(w, m, wp, lp);
+}
+LRESULT ZwPopupComboWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProc(w, m, wp, lp);
+}
+LRESULT TabPageWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefDlgProc(w, m, wp, lp);
+}
+
+LRESULT ZcEditWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (!EditClassProc) return DefWindowProc(w, m, wp, lp);
+    return CallWindowProc(EditClassProc, w, m, wp, lp);
+}
+
+BOOL BoutonStyleA(HWND, void*) {
+    return FALSE;
+}
+BOOL SaisieStyleA(HWND, void*) {
+    return FALSE;
+}
+BOOL StatStyleA(HWND, void*) {
+    return FALSE;
+}
+BOOL ZwComboStyleA(HWND, void*) {
+    return FALSE;
+}
+
+} // namespace uikit32
