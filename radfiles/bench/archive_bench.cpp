@@ -26,7 +26,7 @@ struct Fixture {
     fs::path local, archive, originals;
 
     Fixture() {
-        const fs::path c = radfiles::bench::DriveC();
+        const fs::path c = synthetic_radiographs::DriveC();
         local = c / "XRAY" / "00001";
         originals = c / "ORIGINALS";
         archive = c / "ARCHIVE_MEDIUM";
@@ -40,11 +40,11 @@ struct Fixture {
         zw::drives::set('R', r);
 
         const auto pixels =
-            radfiles::bench::SyntheticImage(kWidth, kHeight, 5, [](int x, int y, auto& rng) {
+            synthetic_radiographs::SyntheticImage(kWidth, kHeight, 5, [](int x, int y, auto& rng) {
                 return 60 + (x + y) / 20 + rng() % 8;
             });
-        HGLOBAL dib = radfiles::bench::GreyBitmapBlock(pixels, kWidth, kHeight);
-        HGLOBAL record = radfiles::bench::BitmapRadioRecord();
+        HGLOBAL dib = synthetic_radiographs::GreyBitmapBlock(pixels, kWidth, kHeight);
+        HGLOBAL record = synthetic_radiographs::BitmapRadioRecord();
         for (int i = 0; i < kFiles; ++i)
             TIFFSaveMainRadio(("C:\\ORIGINALS\\" + name(i)).c_str(), record, dib);
         GlobalFree(dib);

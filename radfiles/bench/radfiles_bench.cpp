@@ -23,7 +23,7 @@ constexpr int kRowsPerStrip = 16384 / kWidth; // the library's strips above 480 
 // A radiograph-like image: smooth shading, a few structures and sensor noise.
 std::vector<std::uint8_t> radiograph_pixels() {
     std::normal_distribution<double> noise(0, 3);
-    return radfiles::bench::SyntheticImage(kWidth, kHeight, 42, [&](int x, int y, auto& rng) {
+    return synthetic_radiographs::SyntheticImage(kWidth, kHeight, 42, [&](int x, int y, auto& rng) {
         double v = 60 + 100.0 * x / kWidth + 40.0 * y / kHeight;
         const double dx = x - 800, dy = y - 600;
         if (dx * dx / 90000 + dy * dy / 40000 < 1) v += 50;
@@ -33,11 +33,11 @@ std::vector<std::uint8_t> radiograph_pixels() {
 
 struct Fixture {
     std::string folder = "C:\\BENCH\\";
-    std::filesystem::path linux_folder = radfiles::bench::BenchFolder("BENCH");
+    std::filesystem::path linux_folder = synthetic_radiographs::BenchFolder("BENCH");
     std::vector<std::uint8_t> pixels = radiograph_pixels();
     // The packed bitmap the workstation hands over: rows bottom-up.
-    HGLOBAL dib = radfiles::bench::GreyBitmapBlock(pixels, kWidth, kHeight);
-    HGLOBAL record = radfiles::bench::BitmapRadioRecord();
+    HGLOBAL dib = synthetic_radiographs::GreyBitmapBlock(pixels, kWidth, kHeight);
+    HGLOBAL record = synthetic_radiographs::BitmapRadioRecord();
 
     Fixture() { TIFFSetWarningHandler(nullptr); }
     std::string radfiles_path() const { return folder + "RADFILES.TIF"; }

@@ -27,7 +27,7 @@ constexpr int kHeight = 1400;
 // A panoramic-like image: the arch's shading, teeth as bright bands, noise.
 std::vector<std::uint8_t> panoramic_pixels() {
     std::normal_distribution<double> noise(0, 4);
-    return radfiles::bench::SyntheticImage(kWidth, kHeight, 7, [&](int x, int y, auto& rng) {
+    return synthetic_radiographs::SyntheticImage(kWidth, kHeight, 7, [&](int x, int y, auto& rng) {
         const double arch = 700 + 300 * std::cos((x - 1450) / 900.0);
         double v = 50 + 60 * std::exp(-std::pow((y - arch) / 250.0, 2));
         if (std::fabs(y - arch) < 180 && (x / 60) % 2 == 0) v += 70;
@@ -37,9 +37,9 @@ std::vector<std::uint8_t> panoramic_pixels() {
 
 struct Fixture {
     std::vector<std::uint8_t> pixels = panoramic_pixels();
-    std::filesystem::path folder = radfiles::bench::BenchFolder("PANOBENCH");
-    HGLOBAL dib = radfiles::bench::GreyBitmapBlock(pixels, kWidth, kHeight);
-    HGLOBAL record = radfiles::bench::BitmapRadioRecord();
+    std::filesystem::path folder = synthetic_radiographs::BenchFolder("PANOBENCH");
+    HGLOBAL dib = synthetic_radiographs::GreyBitmapBlock(pixels, kWidth, kHeight);
+    HGLOBAL record = synthetic_radiographs::BitmapRadioRecord();
     tjhandle compressor = tjInitCompress();
     tjhandle decompressor = tjInitDecompress();
 

@@ -1,7 +1,7 @@
-// What the benchmarks of the radiograph file library and of the JPEG
-// library write and read: synthetic radiographs, handed over as the
-// workstation hands them (a packed 8-bit bitmap and its record), in a
-// folder of drive C:.
+// Synthetic radiographs, handed over as the workstation hands them (a packed
+// 8-bit bitmap and its record): what the benchmarks of the radiograph file
+// and JPEG libraries write and read (in a folder of drive C:), and what the
+// sensor simulator exposes.
 #pragma once
 
 #include <algorithm>
@@ -18,7 +18,7 @@
 #include "zw/module.h"
 #include "zw/paths.h"
 
-namespace radfiles::bench {
+namespace synthetic_radiographs {
 
 // A synthetic image, rows top first: value(x, y, rng) clamped to 0-255,
 // taken pixel by pixel, row after row, with one generator seeded once.
@@ -76,4 +76,4 @@ inline std::filesystem::path BenchFolder(const char* name) {
     return folder;
 }
 
-} // namespace radfiles::bench
+} // namespace synthetic_radiographs
