@@ -1,7 +1,9 @@
 #include "zwsensorsim/control_client.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "win/files.h"
 #include "win/process_environment.h"
@@ -32,6 +34,15 @@ void print_log(HWND simulator) {
     std::fputs(zw::cp1252_to_utf8(text).c_str(), stdout);
 }
 
+bool wait_until_gone(HWND simulator) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (IsWindow(simulator)) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsControlVerb(const std::string& verb) {
@@ -60,6 +71,9 @@ ControlExit RunControlCommand(const std::vector<std::string>& arguments) {
     }
     const LRESULT answer =
         SendMessage(simulator, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    // The simulator may end before its answer to "quit" reaches us: that
+    // command is done when the simulator is gone.
+    if (arguments[0] == "quit") return wait_until_gone(simulator) ? kControlDone : kControlRefused;
     if (answer == 0) {
         std::fprintf(stderr, "zwsensorsim: refused: %s\n", zw::cp1252_to_utf8(text).c_str());
         return kControlRefused;
