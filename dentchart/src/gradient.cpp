@@ -8,7 +8,9 @@ namespace {
 
 int component(COLORREF c, int index) { return static_cast<int>((c >> (8 * index)) & 0xFF); }
 
-// Puts the DC in MM_TEXT for the fill and back to its mapping afterwards.
+// Puts the DC in MM_TEXT with both origins at (0, 0) for the fill, so that
+// device coordinates draw where they name, and back to its mapping
+// afterwards.
 class TextMapping {
 public:
     explicit TextMapping(HDC dc) : dc_(dc), mode_(GetMapMode(dc)) {
@@ -16,12 +18,16 @@ public:
         GetWindowExtEx(dc, &window_ext_);
         GetViewportExtEx(dc, &viewport_ext_);
         SetMapMode(dc, MM_TEXT);
+        SetWindowOrgEx(dc, 0, 0, &window_org_);
+        SetViewportOrgEx(dc, 0, 0, &viewport_org_);
     }
     ~TextMapping() {
         if (mode_ == MM_TEXT) return;
         SetMapMode(dc_, mode_);
         SetWindowExtEx(dc_, window_ext_.cx, window_ext_.cy, nullptr);
         SetViewportExtEx(dc_, viewport_ext_.cx, viewport_ext_.cy, nullptr);
+        SetWindowOrgEx(dc_, window_org_.x, window_org_.y, nullptr);
+        SetViewportOrgEx(dc_, viewport_org_.x, viewport_org_.y, nullptr);
     }
     TextMapping(const TextMapping&) = delete;
     TextMapping& operator=(const TextMapping&) = delete;
@@ -30,6 +36,7 @@ private:
     HDC dc_;
     int mode_;
     SIZE window_ext_{}, viewport_ext_{};
+    POINT window_org_{}, viewport_org_{};
 };
 
 }  // namespace

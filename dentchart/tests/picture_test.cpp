@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +77,69 @@ TEST_F(ChartPictures, EveryStateAtEveryDepth) {
             std::snprintf(name, sizeof name, "state%02d_%dbpp", state, bits);
             EXPECT_TRUE(matches(surface, name)) << name;
         }
+}
+
+// One upper and one lower molar per column: both views plain, each view
+// alone, then the tilt kinds and variants (side view and roots move, the
+// occlusal view stays).
+TEST_F(ChartPictures, ViewsAloneAndTilts) {
+    const DWORD columns[] = {0x0003, 0x0001, 0x0002, 0x0103, 0x0203, 0x0303, 0x1103,
+                             0x2103, 0x1203, 0x2303, 0x1003, 0x2003};
+    const int slot = 56;
+    const int width = slot * static_cast<int>(std::size(columns)) + 4;
+    MemorySurface surface(32, width, kPanelHeight, kBackground);
+    one_to_one(lib, surface, width, kPanelHeight);
+    for (std::size_t i = 0; i < std::size(columns); ++i)
+        for (int q : {1, 2}) {
+            const RECT& r = tooth_record(q, 5).rect;
+            SetWindowOrgEx(surface, r.left - (4 + slot * static_cast<int>(i)), 0, nullptr);
+            draw(surface, q, 5, 5, 0, RGB(250, 248, 236), columns[i], FALSE);
+            draw(surface, q, 5, 7, 0x10, kRed, columns[i], FALSE);
+        }
+    SetWindowOrgEx(surface, 0, 0, nullptr);
+    EXPECT_TRUE(matches(surface, "views_and_tilts"));
+}
+
+// The selected cell behind a tooth of each jaw: a gradient above 8 bits
+// (16 and 32 give the same pixels by different means), the button face at
+// 8 bits.
+TEST_F(ChartPictures, SelectedCellAtEachDepth) {
+    // The cell painter that keeps the window origin, which moves each tooth
+    // into its slot.
+    auto cell = lib.proc<ChartDrawToothCellProc>(kOrdinalDrawToothCellNoReset);
+    std::vector<std::unique_ptr<MemorySurface>> surfaces;
+    for (int bits : {8, 16, 32}) {
+        auto surface = std::make_unique<MemorySurface>(bits, kPanelWidth, kPanelHeight, kBackground);
+        one_to_one(lib, *surface, kPanelWidth, kPanelHeight);
+        in_slots(*surface, [&](int q, int t) { cell(*surface, q, t, t == 4 || t == 7); });
+        in_slots(*surface, [&](int q, int t) { draw(*surface, q, t, 5, 0, RGB(250, 248, 236), 0x0003, t == 4); });
+        char name[32];
+        std::snprintf(name, sizeof name, "selected_cell_%dbpp", bits);
+        EXPECT_TRUE(matches(*surface, name)) << name;
+        surfaces.push_back(std::move(surface));
+    }
+    EXPECT_TRUE(surfaces[1]->same_pixels(*surfaces[2]));
+    EXPECT_FALSE(surfaces[0]->same_pixels(*surfaces[2]));
+}
+
+// The short layout: its background, side views only with the lower jaw
+// 50 units higher, and absent teeth (36, 21) that leave the background.
+TEST_F(ChartPictures, ShortLayoutWithAbsentTeeth) {
+    const int width = 589, height = 271;
+    MemorySurface surface(32, width, height);
+    const RECT client{0, 0, width, height};
+    lib.proc<ChartSetDCMappingProc>(kOrdinalSetDCMappingShort)(surface, &client);
+    EXPECT_EQ(lib.proc<ChartDrawBackgroundProc>(kOrdinalDrawBackground)(surface, TRUE), 1);
+    auto draw_short = lib.proc<ChartDrawToothStateProc>(kOrdinalDrawToothStateShort);
+    for (int q = 0; q < 4; ++q)
+        for (int t = 0; t < 8; ++t) {
+            const bool absent = (q == 2 && t == 5) || (q == 1 && t == 0);
+            if (absent)
+                draw_short(surface, q, t, 2, 0, RGB(250, 248, 236), 0x0002, FALSE);
+            else
+                draw_short(surface, q, t, 5, 0, RGB(250, 248, 236), 0x0002, FALSE);
+        }
+    EXPECT_TRUE(matches(surface, "short_layout"));
 }
 
 }  // namespace
