@@ -59,7 +59,7 @@ void Detach() {
 
 DWORD InitRVGMemory(HWND owner) {
     if (!devkit::ServerAlive(g_link) && !devkit::ConnectDeviceServer(g_link)) return 0;
-    return static_cast<DWORD>(SendServerCommand(g_link, "InitRVGMemory|%x", owner.value));
+    return static_cast<DWORD>(SendServerCommand(g_link, "InitRVGMemory|%x", devkit::HandleForServer(g_row, owner)));
 }
 
 DWORD FreeRVGMemory() {

@@ -36,6 +36,10 @@ std::string ServerCommandLine(const DeviceServerLink& link) {
     return (quote ? "\"" + program + "\"" : program) + " Zenla";
 }
 
+DWORD HandleForServer(const BridgeRow& row, HWND window) {
+    return row.sixteen_bit_server ? WOWHandle16(window, WOW_TYPE_HWND) : window.value;
+}
+
 int LaunchDeviceServerAndWait(const DeviceServerLink& link) {
     std::string command_line = ServerCommandLine(link);
     STARTUPINFO startup{};

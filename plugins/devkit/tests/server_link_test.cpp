@@ -9,6 +9,7 @@
 
 #include "server_fixture.h"
 #include "win/files.h"
+#include "win/wow_handles.h"
 #include "win/message_box.h"
 #include "zw/desktop.h"
 #include "zw/paths.h"
@@ -121,6 +122,17 @@ TEST_F(ServerLinkTest, CommandLineNamesTheProgramInTheModulesFolderAndZenla) {
     const bool quoted = folder.find(' ') != std::string::npos;
     EXPECT_EQ(ServerCommandLine(link),
               (quoted ? "\"" + expected_program + "\"" : expected_program) + " Zenla");
+}
+
+TEST_F(ServerLinkTest, HandlesInCommandsAreSixteenBitForSixteenBitServers) {
+    HWND window = CreateWindow("Static", "", WS_POPUP, 0, 0, 1, 1, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    BridgeRow old_server = kSimulatorRow;
+    old_server.sixteen_bit_server = true;
+    EXPECT_EQ(HandleForServer(kSimulatorRow, window), window.value);
+    const DWORD low = HandleForServer(old_server, window);
+    EXPECT_EQ(low, window.value & 0xFFFF);
+    EXPECT_EQ(WOWHandle32(static_cast<WORD>(low), WOW_TYPE_HWND), HANDLE(window.value));
+    DestroyWindow(window);
 }
 
 TEST_F(ServerLinkTest, TheSecondLaunchFormWaitsForTheProgramToJoinTheDesktop) {

@@ -10,6 +10,8 @@
 #include "win/modules.h"
 #include "win/time.h"
 #include "win/user.h"
+#include "zw/gdi_surface.h"
+#include "zw/picture_test.h"
 
 namespace {
 
@@ -88,6 +90,17 @@ TEST_F(WaitXrayDialogTest, ShowsTheTemplateWithItsItemsAndTheBarAtTheMinimum) {
     SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(WaitXrayAbortFlag());
     DestroyWindow(dialog);
+}
+
+TEST_F(WaitXrayDialogTest, PictureAtThirtySecondsUnderTheTestFont) {
+    zw::gdi::use_test_font(true);
+    HWND dialog = ShowWaitXrayDialog(module, HWND{});
+    ASSERT_TRUE(dialog);
+    UpdateWaitProgress(dialog, 30, 90);
+    UpdateWindow(dialog);
+    EXPECT_TRUE(zw::test::window_matches(dialog, std::filesystem::path(DEVKIT_EXPECTED_DIR) / "waitxray.png"));
+    DestroyWindow(dialog);
+    zw::gdi::use_test_font(false);
 }
 
 TEST_F(WaitXrayDialogTest, TheLoopEndsAfterNinetySecondsOnTheTestClock) {

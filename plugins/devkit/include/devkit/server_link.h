@@ -31,6 +31,8 @@ struct BridgeRow {
     const char* launch_error;  // shown when the server cannot be started
     const char* close_command; // sent before WM_CLOSE; nullptr: the server is left running
     LaunchForm launch_form = LaunchForm::CreateAndWait;
+    // A 16-bit server takes window handles in commands as 16-bit handles.
+    bool sixteen_bit_server = false;
 };
 
 // The longest command of the grammars is a display command of about 700
@@ -62,6 +64,11 @@ int LaunchDeviceServerAndPoll(const DeviceServerLink& link);
 // The command line of the server: the program in the plug-in's folder
 // (quoted when the path holds a blank), one blank and "Zenla".
 std::string ServerCommandLine(const DeviceServerLink& link);
+
+// A window handle as the row's server reads it in a command: the whole
+// handle for the suite's own servers, the 16-bit handle (WOWHandle16) for
+// the 16-bit ones.
+DWORD HandleForServer(const BridgeRow& row, HWND window);
 
 // Formats the command into the link's buffer and sends it, synchronously;
 // returns the answer. 0 without sending when the server window is gone or
