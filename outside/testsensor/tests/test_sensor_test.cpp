@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "control_classes.h"
 #include "devkit/clipboard_dib.h"
@@ -14,6 +15,7 @@
 #include "win/message_box.h"
 #include "win/modules.h"
 #include "win/time.h"
+#include "zw/paths.h"
 #include "zwsensorsim/simulator_window.h"
 
 namespace {
@@ -233,6 +235,49 @@ TEST_P(TestSensorTest, UnloadingClosesTheLink) {
     EXPECT_EQ(simulator->log()[simulator->log().size() - 2], "> XrayClose");
     PumpMessages(); // WM_CLOSE was posted
     EXPECT_FALSE(simulator->window());
+}
+
+// A plug-in whose folder holds no simulator program: the launch message
+// (scripted) and 0 from ordinal 2, then 0 from every entry. The programs of
+// the current folder and of the program folder are not looked at.
+TEST(TestSensorWithoutSimulator, TheLaunchMessageThenZeroFromEveryEntry) {
+    EnsureControlClasses();
+    CloseSimulators();
+    zw::ui::clear();
+    zw::clock::use_manual(0);
+    const auto folder = *zw::to_linux_path("C:\\") / "NOSERVER";
+    std::filesystem::create_directories(folder);
+    char own[MAX_PATH];
+    const std::string own_path(own, GetModuleFileName(HINSTANCE{}, own, sizeof own));
+    const auto program_folder = zw::to_linux_path(own_path)->parent_path();
+    std::filesystem::copy_file(program_folder / "RVG.DLL", folder / "RVG.DLL",
+                               std::filesystem::copy_options::overwrite_existing);
+    HMODULE library = LoadLibrary("C:\\NOSERVER\\RVG.DLL");
+    ASSERT_TRUE(library);
+    auto proc = [&](std::uint16_t n) { return GetProcAddress(library, MAKEINTRESOURCE(n)); };
+    zw::ui::push_answer(
+        {.result = IDOK, .kind = zw::ui::Kind::MessageBox, .match = "Erreur lancement"});
+    const auto children = ChildrenNamed("zwsensorsim");
+
+    EXPECT_EQ(reinterpret_cast<sd::InitRVGMemoryProc>(proc(sd::kInitRVGMemory))(HWND{}), 0u);
+    EXPECT_EQ(zw::ui::pending_answers(), 0u);
+    const auto boxes = MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Erreur lancement simulateur de capteur.");
+    EXPECT_EQ(ChildrenStartedSince(children, "zwsensorsim"), 0);
+
+    EXPECT_EQ(reinterpret_cast<sd::InitRVGAcquiryProc>(proc(sd::kInitRVGAcquiry))(0), 0u);
+    for (auto n :
+         {sd::kFreeRVGMemory, sd::kStartRVGAcquiry, sd::kTestRVGAcquiry, sd::kStopRVGAcquiry})
+        EXPECT_EQ(reinterpret_cast<sd::FreeRVGMemoryProc>(proc(n))(), 0u) << n;
+    EXPECT_FALSE(reinterpret_cast<sd::GetRVGBufferHandleProc>(proc(sd::kGetRVGBufferHandle))());
+    EXPECT_EQ(reinterpret_cast<sd::GrabRVGPCIImageProc>(proc(sd::kGrabRVGPCIImage))(HWND{}), 0u);
+    BYTE byte = sd::kLevelPreset;
+    EXPECT_EQ(reinterpret_cast<sd::GetImageLevelProc>(proc(sd::kGetImageLevel))(&byte), 0u);
+    EXPECT_EQ(MessageBoxes().size(), 1u);
+    FreeLibrary(library);
+    zw::clock::use_real();
+    zw::ui::clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryName, TestSensorTest,

@@ -9,8 +9,8 @@
 
 #include "server_fixture.h"
 #include "win/files.h"
-#include "win/wow_handles.h"
 #include "win/message_box.h"
+#include "win/wow_handles.h"
 #include "zw/desktop.h"
 #include "zw/paths.h"
 #include "zwsensorsim/simulator_window.h"
@@ -125,7 +125,8 @@ TEST_F(ServerLinkTest, CommandLineNamesTheProgramInTheModulesFolderAndZenla) {
 }
 
 TEST_F(ServerLinkTest, HandlesInCommandsAreSixteenBitForSixteenBitServers) {
-    HWND window = CreateWindow("Static", "", WS_POPUP, 0, 0, 1, 1, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    HWND window =
+        CreateWindow("Static", "", WS_POPUP, 0, 0, 1, 1, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
     BridgeRow old_server = kSimulatorRow;
     old_server.sixteen_bit_server = true;
     EXPECT_EQ(HandleForServer(kSimulatorRow, window), window.value);

@@ -98,7 +98,8 @@ TEST_F(WaitXrayDialogTest, PictureAtThirtySecondsUnderTheTestFont) {
     ASSERT_TRUE(dialog);
     UpdateWaitProgress(dialog, 30, 90);
     UpdateWindow(dialog);
-    EXPECT_TRUE(zw::test::window_matches(dialog, std::filesystem::path(DEVKIT_EXPECTED_DIR) / "waitxray.png"));
+    EXPECT_TRUE(zw::test::window_matches(dialog, std::filesystem::path(DEVKIT_EXPECTED_DIR) /
+                                                     "waitxray.png"));
     DestroyWindow(dialog);
     zw::gdi::use_test_font(false);
 }
