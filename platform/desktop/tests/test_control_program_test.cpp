@@ -73,7 +73,9 @@ class ControlledProgram : public ::testing::Test {
         for (auto& [k, v] : env) all[k] = v;
         program_.emplace(args, all, "control_demo");
         client_.emplace(static_cast<std::uint32_t>(program_->pid()));
-        auto main = client_->wait_for_window("CtlDemoMain", "Demo", 10000);
+        // Idle once it waits for input: its window is there by then.
+        ASSERT_EQ(client_->wait_idle({}, 20, 10000).status, Status::Ok);
+        auto main = client_->wait_for_window("CtlDemoMain", "Demo", 0);
         ASSERT_TRUE(main) << "the program's window did not show";
         main_ = main->handle;
     }

@@ -18,6 +18,8 @@ LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs a call on the thread that owns the window (the caller waits and
 // serves what is sent to it meanwhile); 0 without a window.
 LRESULT run_on_window_thread(Window* w, std::function<LRESULT()> task);
+// The same on a thread named by its id; false when the layer knows no such thread.
+bool run_on_thread(DWORD thread_id, std::function<LRESULT()> task, LRESULT* result = nullptr);
 // Calls a procedure for a window of this thread, with the call hooks.
 LRESULT call_procedure(Window* w, WNDPROC proc, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the messages other threads sent to this one.

@@ -112,6 +112,21 @@ LRESULT run_on_window_thread(Window* w, std::function<LRESULT()> task) {
     return deliver_to_other_thread(thread_state(w->thread_id), std::move(s));
 }
 
+bool run_on_thread(DWORD thread_id, std::function<LRESULT()> task, LRESULT* result) {
+    LRESULT r = 0;
+    if (thread_id == current_thread_id()) {
+        r = task();
+    } else {
+        ThreadState* target = thread_state(thread_id);
+        if (!target) return false;
+        auto s = std::make_shared<CrossThreadSend>();
+        s->task = std::move(task);
+        r = deliver_to_other_thread(target, std::move(s));
+    }
+    if (result) *result = r;
+    return true;
+}
+
 } // namespace zw::win
 
 using namespace zw::win;

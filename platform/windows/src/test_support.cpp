@@ -303,6 +303,13 @@ bool run_on_thread_of(HWND hwnd, const std::function<void()>& task) {
     return true;
 }
 
+bool run_on_thread(DWORD thread_id, const std::function<void()>& task) {
+    return zw::win::run_on_thread(thread_id, [&]() -> LRESULT {
+        task();
+        return 0;
+    });
+}
+
 std::optional<std::uint64_t> next_timer_in() {
     auto due = next_timer_due(this_thread());
     if (!due) return std::nullopt;

@@ -96,7 +96,8 @@ class Client {
     Reply key(Target target, const std::vector<std::string>& keys);
     Reply type(Target target, std::string_view text);
     // Waits until the threads are idle: queue empty and no timer due within
-    // quiet_ms; NotIdle after timeout_ms.
+    // quiet_ms; NotIdle after timeout_ms. A program that has not reached its
+    // message loop (or opened its channel) yet is waited for.
     Reply wait_idle(Target target, std::uint32_t quiet_ms, std::uint32_t timeout_ms);
     // A PNG of the window (or of the program's whole screen) into `file`.
     Reply dump(Target target, const std::filesystem::path& file);

@@ -132,9 +132,17 @@ Reply Client::type(Target target, std::string_view text) {
 }
 
 Reply Client::wait_idle(Target target, std::uint32_t quiet_ms, std::uint32_t timeout_ms) {
-    return request(
-        {"idle", target_word(target), std::to_string(quiet_ms), std::to_string(timeout_ms)},
-        timeout_ms + 10000);
+    // A program just started may not listen yet: its channel is waited for
+    // within the same time.
+    auto deadline = zw::desktop::steady_ms() + timeout_ms;
+    for (;;) {
+        std::uint64_t now = zw::desktop::steady_ms();
+        auto left = static_cast<std::uint32_t>(deadline > now ? deadline - now : 0);
+        Reply r = request({"idle", target_word(target), std::to_string(quiet_ms), std::to_string(left)},
+                          left + 10000);
+        if (r.status != Status::NotEnabled || left == 0) return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 Reply Client::dump(Target target, const std::filesystem::path& file) {

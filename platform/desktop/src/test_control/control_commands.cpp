@@ -65,13 +65,16 @@ struct Run {
     bool started = false, done = false, cancelled = false, found = false;
 };
 
-// Runs `task` on the thread that owns `hwnd`. When that thread does not
-// take it within limit_ms the task is dropped (it never runs later).
-Ran run_on_thread(HWND hwnd, std::uint32_t limit_ms, std::function<void()> task) {
+// Runs `task` on a thread through `deliver` (which answers false when the
+// thread or window is not there). When the thread does not take it within
+// limit_ms the task is dropped (it never runs later).
+using Deliver = std::function<bool(const std::function<void()>&)>;
+
+Ran run_bounded(Deliver deliver, std::uint32_t limit_ms, std::function<void()> task) {
     auto run = std::make_shared<Run>();
     auto work = std::make_shared<std::function<void()>>(std::move(task));
-    std::thread([run, work, hwnd] {
-        bool found = zw::test::run_on_thread_of(hwnd, [&] {
+    std::thread([run, work, deliver = std::move(deliver)] {
+        bool found = deliver([&] {
             {
                 std::lock_guard lock(run->mutex);
                 if (run->cancelled) return;
@@ -96,8 +99,26 @@ Ran run_on_thread(HWND hwnd, std::uint32_t limit_ms, std::function<void()> task)
     return run->found ? Ran::Done : Ran::NoWindow;
 }
 
+Ran run_on_thread(HWND hwnd, std::uint32_t limit_ms, std::function<void()> task) {
+    return run_bounded(
+        [hwnd](const std::function<void()>& f) { return zw::test::run_on_thread_of(hwnd, f); },
+        limit_ms, std::move(task));
+}
+
+Ran run_on_thread(DWORD thread, std::uint32_t limit_ms, std::function<void()> task) {
+    return run_bounded(
+        [thread](const std::function<void()>& f) { return zw::test::run_on_thread(thread, f); },
+        limit_ms, std::move(task));
+}
+
 Reply not_taken(HWND hwnd) {
     return answer(Status::NotAnswering, "the thread of window " + std::to_string(hwnd.value) +
+                                            " did not look at its messages within " +
+                                            std::to_string(take_limit_ms()) + " ms");
+}
+
+Reply thread_not_taken(DWORD thread) {
+    return answer(Status::NotAnswering, "thread " + std::to_string(thread) +
                                             " did not look at its messages within " +
                                             std::to_string(take_limit_ms()) + " ms");
 }
@@ -160,17 +181,12 @@ Reply with_target(std::string_view word, const std::function<Reply(HWND)>& body)
     return out;
 }
 
-// One window of each of this program's threads that own top-level windows.
-std::vector<HWND> one_window_per_thread(const DesktopPaths& paths) {
-    std::vector<HWND> out;
-    std::vector<std::uint32_t> threads;
-    auto records = zw::desktop::own_windows(paths);
-    std::reverse(records.begin(), records.end()); // oldest first: the main thread's first
-    for (const auto& r : records) {
-        if (std::find(threads.begin(), threads.end(), r.thread) != threads.end()) continue;
-        threads.push_back(r.thread);
-        out.push_back(HWND(r.handle));
-    }
+// The program's threads with windows: the main thread (its id is the
+// process id) first, then every other thread that owns a top-level window.
+std::vector<DWORD> window_threads(const DesktopPaths& paths) {
+    std::vector<DWORD> out{my_pid()};
+    for (const auto& r : zw::desktop::own_windows(paths))
+        if (std::find(out.begin(), out.end(), r.thread) == out.end()) out.push_back(r.thread);
     return out;
 }
 
@@ -227,13 +243,13 @@ Reply list(const std::vector<std::string>& w, const DesktopPaths& paths) {
             return r;
         });
     std::string text;
-    for (HWND any : one_window_per_thread(paths)) {
-        Ran ran = run_on_thread(any, take_limit_ms(), [&] {
-            ThreadTops tops{GetCurrentThreadId(), {}};
+    for (DWORD thread : window_threads(paths)) {
+        Ran ran = run_on_thread(thread, take_limit_ms(), [&] {
+            ThreadTops tops{thread, {}};
             EnumWindows(collect_top, reinterpret_cast<LPARAM>(&tops));
             for (HWND top : tops.tops) add_subtree(top, text);
         });
-        if (ran == Ran::NotTaken) return not_taken(any);
+        if (ran == Ran::NotTaken) return thread_not_taken(thread);
     }
     Reply r = answer(Status::Ok);
     r.data.assign(text.begin(), text.end());
@@ -381,22 +397,27 @@ Reply idle(const std::vector<std::string>& w, const DesktopPaths& paths) {
     if (t->hwnd && !mine(t->hwnd))
         return answer(Status::NoWindow, "no " + describe(*t) + " in this program");
     auto deadline = zw::desktop::steady_ms() + *timeout;
+    auto left = [&] {
+        std::uint64_t now = zw::desktop::steady_ms();
+        return std::max<std::uint32_t>(
+            static_cast<std::uint32_t>(deadline > now ? deadline - now : 0), 1);
+    };
+    // A program that has not reached its message loop yet (its main thread
+    // unknown to the windowing layer, or busy starting) is not idle yet.
     for (;;) {
-        std::vector<HWND> threads =
-            t->hwnd ? std::vector<HWND>{t->hwnd} : one_window_per_thread(paths);
-        if (threads.empty()) return answer(Status::NoWindow, "the program has no window");
         bool all = true;
-        for (HWND any : threads) {
-            std::uint64_t now = zw::desktop::steady_ms();
-            auto left = static_cast<std::uint32_t>(deadline > now ? deadline - now : 0);
+        if (t->hwnd) {
             bool idle_now = false;
-            Ran ran = run_on_thread(any, std::max<std::uint32_t>(left, 1),
-                                    [&] { idle_now = thread_idle(*quiet); });
-            if (ran == Ran::NoWindow && t->hwnd)
+            Ran ran = run_on_thread(t->hwnd, left(), [&] { idle_now = thread_idle(*quiet); });
+            if (ran == Ran::NoWindow)
                 return answer(Status::NoWindow, "no " + describe(*t) + " in this program");
-            if (ran != Ran::Done || !idle_now) {
-                all = false;
-                break;
+            all = ran == Ran::Done && idle_now;
+        } else {
+            for (DWORD thread : window_threads(paths)) {
+                bool idle_now = false;
+                Ran ran = run_on_thread(thread, left(), [&] { idle_now = thread_idle(*quiet); });
+                all = ran == Ran::Done && idle_now;
+                if (!all) break;
             }
         }
         if (all) return answer(Status::Ok);
@@ -427,12 +448,11 @@ Reply dump(const std::vector<std::string>& w, const DesktopPaths& paths) {
     };
     if (w[1] != "0")
         return with_target(w[1], [&](HWND h) { return finish(zw::test::dump_window(h, file)); });
-    auto threads = one_window_per_thread(paths);
-    if (threads.empty()) return answer(Status::NoWindow, "the program has no window");
-    Reply out = answer(Status::Failed);
-    if (run_on_thread(threads[0], take_limit_ms(),
-                      [&] { out = finish(zw::test::dump_screen(file)); }) == Ran::NotTaken)
-        return not_taken(threads[0]);
+    Reply out = answer(Status::NoWindow, "the program has not used the screen yet");
+    DWORD main_thread = my_pid();
+    Ran ran = run_on_thread(main_thread, take_limit_ms(),
+                            [&] { out = finish(zw::test::dump_screen(file)); });
+    if (ran == Ran::NotTaken) return thread_not_taken(main_thread);
     return out;
 }
 

@@ -98,6 +98,9 @@ void paint_all();
 // Runs `task` on the thread that owns `hwnd` (the caller waits, as for a
 // send to that thread); false when `hwnd` is no window of this process.
 bool run_on_thread_of(HWND hwnd, const std::function<void()>& task);
+// The same on a thread of this process named by its id (the main thread's
+// is the process id); false when that thread has never used the layer.
+bool run_on_thread(DWORD thread_id, const std::function<void()>& task);
 // On the calling thread: milliseconds until its next timer is due (0: due
 // now), nullopt when it has none.
 std::optional<std::uint64_t> next_timer_in();
