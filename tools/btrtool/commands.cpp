@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -170,6 +171,51 @@ int create(const Options& o, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+// Copies every record of the first file into the second, made anew with
+// the first one's description: an embedded file onto a server or back (the
+// folder of each decides where it lives). Records go over in physical order,
+// byte for byte.
+int copy(const Options& o, std::ostream& out, std::ostream& err) {
+    if (o.positional.size() != 2) return 2;
+    const std::string& source = o.positional[0];
+    const std::string& target = o.positional[1];
+    Block from;
+    if (open_file(from, source, zwbtrdll::kOpenReadOnly, err)) return 1;
+    int status = from.call(op::kStat, 0, kBufferSize);
+    zwbtr::FileSpec spec;
+    if (status != 0 || !zwbtr::FileSpec::read({from.data.data(), from.length}, spec)) {
+        from.call(op::kClose, 0, 0);
+        return report_status(err, "stat " + source, status);
+    }
+    spec.record_count = 0;
+    Block to;
+    to.set_spec(spec);
+    to.set_key_text(path_for_key(target));
+    status = to.call(op::kCreate, zwbtrdll::kCreateReplace,
+                     std::uint16_t(std::max(spec.byte_size(), zwbtrdll::kFileSpecSize)));
+    if (status == 0) status = open_file(to, target, zwbtrdll::kOpenAccelerated, err);
+    if (status != 0) {
+        from.call(op::kClose, 0, 0);
+        return report_status(err, "create " + target, status);
+    }
+    long count = 0;
+    for (status = from.call(op::kStepFirst, 0, kBufferSize); status == 0;
+         status = from.call(op::kStepNext, 0, kBufferSize)) {
+        std::copy(from.data.begin(), from.data.begin() + from.length, to.data.begin());
+        if (int written = to.call(op::kInsert, -1, from.length); written != 0) {
+            status = written;
+            break;
+        }
+        ++count;
+    }
+    from.call(op::kClose, 0, 0);
+    int closed = to.call(op::kClose, 0, 0);
+    if (status != zwbtrdll::status::kEndOfFile) return report_status(err, "copy", status);
+    if (closed != 0) return report_status(err, "close " + target, closed);
+    out << "copied " << count << " records from " << source << " to " << target << "\n";
+    return 0;
+}
+
 void print_result(std::ostream& out, int status, const Block& b, bool with_data = true) {
     std::size_t key_end = b.key.size();
     while (key_end > 0 && b.key[key_end - 1] == 0) --key_end;
@@ -322,6 +368,7 @@ void usage(std::ostream& err) {
     err << "usage: btrtool info FILE\n"
            "       btrtool dump FILE [--layout NAME] [--key N] [--hex]\n"
            "       btrtool create FILE LAYOUT\n"
+           "       btrtool copy FILE TO-FILE\n"
            "       btrtool op FILE OPERATION [--mode M] [--key N] [--value V] [--data V]"
            " [--length N]\n"
            "       btrtool shell\n"
@@ -354,6 +401,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             result = dump(*options, out, err);
         else if (command == "create")
             result = create(*options, out, err);
+        else if (command == "copy")
+            result = copy(*options, out, err);
         else if (command == "op")
             result = single_op(*options, out, err);
     }

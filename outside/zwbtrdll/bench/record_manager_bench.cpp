@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "layouts.h"
+#include "private_server.h"
 #include "zwbtr/engine.h"
 #include "zwbtrdll.h"
 
@@ -63,28 +65,40 @@ void put_le32(std::uint8_t* p, int v) {
     for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }
 
+// A "CLIENTS.DAT" of kPatients patients in a folder of its own, whose
+// settings file (when given) puts it on a database server.
+fs::path filled_clients_file(const std::string& name, const std::string& settings) {
+    const char* root = std::getenv("ZENLA_ROOT");
+    fs::path folder = fs::path(root && *root ? root : fs::temp_directory_path().c_str()) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (!settings.empty()) std::ofstream(folder / "ZWBTRSRV.INI") << settings;
+    fs::path f = folder / "CLIENTS.DAT";
+    Block b;
+    btrtool::find_layout("clients")->spec.write(b.data);
+    b.set_text(f.string());
+    if (b.call(op::kCreate, 0, 176) != 0) std::abort();
+    b.set_text(f.string());
+    if (b.call(op::kOpen, zwbtrdll::kOpenAccelerated, 0) != 0) std::abort();
+    for (int n = 1; n <= kPatients; ++n) {
+        Bytes r = patient(n);
+        std::copy(r.begin(), r.end(), b.data.begin());
+        if (b.call(op::kInsert, 0, 1010) != 0) std::abort();
+    }
+    b.call(op::kClose, 0, 0);
+    return f;
+}
+
 const fs::path& clients_file() {
-    static const fs::path file = [] {
-        const char* root = std::getenv("ZENLA_ROOT");
-        fs::path folder =
-            fs::path(root && *root ? root : fs::temp_directory_path().c_str()) / "zwbtrdll-bench";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::path f = folder / "CLIENTS.DAT";
-        Block b;
-        btrtool::find_layout("clients")->spec.write(b.data);
-        b.set_text(f.string());
-        if (b.call(op::kCreate, 0, 176) != 0) std::abort();
-        b.set_text(f.string());
-        if (b.call(op::kOpen, zwbtrdll::kOpenAccelerated, 0) != 0) std::abort();
-        for (int n = 1; n <= kPatients; ++n) {
-            Bytes r = patient(n);
-            std::copy(r.begin(), r.end(), b.data.begin());
-            if (b.call(op::kInsert, 0, 1010) != 0) std::abort();
-        }
-        b.call(op::kClose, 0, 0);
-        return f;
-    }();
+    static const fs::path file = filled_clients_file("zwbtrdll-bench", "");
+    return file;
+}
+
+// The same patients on a private database server over its Unix socket.
+const fs::path& server_clients_file() {
+    static const fs::path file =
+        filled_clients_file("zwbtrdll-bench-server",
+                            zwbtr::testing::PrivateServer::instance().settings("bench", 30000));
     return file;
 }
 
@@ -108,8 +122,7 @@ int random_number(std::mt19937& rng) {
 
 // --- open + get equal on key 0 + close ---
 
-void BM_OpenGetEqualClose(benchmark::State& state) {
-    const fs::path& file = clients_file();
+void open_get_equal_close(benchmark::State& state, const fs::path& file) {
     std::mt19937 rng(1);
     Block b;
     for (auto _ : state) {
@@ -120,7 +133,14 @@ void BM_OpenGetEqualClose(benchmark::State& state) {
         b.call(op::kClose, 0, 0);
     }
 }
+void BM_OpenGetEqualClose(benchmark::State& state) {
+    open_get_equal_close(state, clients_file());
+}
 BENCHMARK(BM_OpenGetEqualClose)->Unit(benchmark::kMicrosecond);
+void BM_OpenGetEqualClose_Server(benchmark::State& state) {
+    open_get_equal_close(state, server_clients_file());
+}
+BENCHMARK(BM_OpenGetEqualClose_Server)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenGetEqualClose_SqliteReference(benchmark::State& state) {
     const fs::path& file = clients_file();
@@ -176,8 +196,7 @@ BENCHMARK(BM_GetEqualName_SqliteReference)->Unit(benchmark::kMicrosecond);
 
 // --- a whole walk along key 1: get first, then get next to the end ---
 
-void BM_WalkNameKey(benchmark::State& state) {
-    const fs::path& file = clients_file();
+void walk_name_key(benchmark::State& state, const fs::path& file) {
     Block b;
     b.set_text(file.string());
     b.call(op::kOpen, zwbtrdll::kOpenReadOnly, 0);
@@ -191,7 +210,14 @@ void BM_WalkNameKey(benchmark::State& state) {
     b.call(op::kClose, 0, 0);
     state.SetItemsProcessed(state.iterations() * kPatients);
 }
+void BM_WalkNameKey(benchmark::State& state) {
+    walk_name_key(state, clients_file());
+}
 BENCHMARK(BM_WalkNameKey)->Unit(benchmark::kMillisecond);
+void BM_WalkNameKey_Server(benchmark::State& state) {
+    walk_name_key(state, server_clients_file());
+}
+BENCHMARK(BM_WalkNameKey_Server)->Unit(benchmark::kMillisecond);
 
 // Each step its own statement run: the keyed query a step falls back to.
 void BM_WalkNameKey_SqliteReference(benchmark::State& state) {
@@ -250,8 +276,7 @@ BENCHMARK(BM_WalkNameKey_SqliteSingleCursor)->Unit(benchmark::kMillisecond);
 
 // --- insert, every write on the disk when the call returns ---
 
-void BM_Insert(benchmark::State& state) {
-    const fs::path& file = clients_file();
+void insert(benchmark::State& state, const fs::path& file) {
     static int next = 200000;
     Block b;
     b.set_text(file.string());
@@ -263,7 +288,14 @@ void BM_Insert(benchmark::State& state) {
     }
     b.call(op::kClose, 0, 0);
 }
+void BM_Insert(benchmark::State& state) {
+    insert(state, clients_file());
+}
 BENCHMARK(BM_Insert)->Unit(benchmark::kMicrosecond);
+void BM_Insert_Server(benchmark::State& state) {
+    insert(state, server_clients_file());
+}
+BENCHMARK(BM_Insert_Server)->Unit(benchmark::kMicrosecond);
 
 void BM_Insert_SqliteReference(benchmark::State& state) {
     Direct d(clients_file());

@@ -106,6 +106,11 @@ inline constexpr std::int16_t kFileExists = 59;   // create without replace on a
 inline constexpr std::int16_t kConflict = 80;     // the record was deleted by another workstation
 inline constexpr std::int16_t kRecordLocked = 84; // record locked by another workstation
 inline constexpr std::int16_t kFileLocked = 85;   // file held by another workstation
+// The database server that keeps the data folder's files cannot be reached
+// (down, unreachable, too slow to answer, or the connection dropped), or the
+// folder's server settings cannot be used. Opens made before answer it
+// until they are opened again.
+inline constexpr std::int16_t kServerUnavailable = 95;
 } // namespace status
 
 } // namespace zwbtrdll

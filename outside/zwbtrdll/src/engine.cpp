@@ -15,6 +15,9 @@
 #include "key_codec.h"
 #include "little_endian.h"
 #include "path_lookup.h"
+#include "server/server_file.h"
+#include "server/server_link.h"
+#include "server/server_settings.h"
 #include "session.h"
 #include "spec_rules.h"
 #include "status.h"
@@ -163,6 +166,14 @@ std::string hook_name(const std::filesystem::path& path) {
     std::string name = path.filename().string();
     auto cp = utf8_to_cp1252(name);
     return cp ? *cp : name;
+}
+
+// The name of a file in its server's table of files: its name in the data
+// folder, folded as the drive table folds names, so that any case finds it.
+std::optional<std::string> server_file_name(const std::filesystem::path& path) {
+    auto cp = utf8_to_cp1252(path.filename().string());
+    if (!cp || cp->empty()) return std::nullopt;
+    return zw::cp1252_to_utf8(zw::fold_1252(*cp));
 }
 
 } // namespace
@@ -335,6 +346,12 @@ struct Engine::Impl {
 
     // --- operations ---
     Status open(void* block, const Buffers& b);
+    Status open_on_server(void* block, const ServerSettings& settings,
+                          const std::filesystem::path& path, OpenMode mode);
+    Status create_on_server(const ServerSettings& settings, const std::filesystem::path& path,
+                            const FileSpec& spec, bool replace);
+    void add_session(void* block, std::string name, OpenMode mode,
+                     std::shared_ptr<FileAccess> shared, std::unique_ptr<RecordStore> file);
     Status close(void* block);
     Status create(const Buffers& b);
     Status stat(Session& s, const Buffers& b);
@@ -428,6 +445,9 @@ Status Engine::Impl::open(void* block, const Buffers& b) {
     }
     auto mapped = map_path(path_text(b));
     if (!mapped.ok()) return mapped.status();
+    auto server = server_settings_for(*mapped);
+    if (!server.ok()) return server.status();
+    if (*server) return open_on_server(block, **server, *mapped, mode);
     auto path = find_existing(*mapped);
     if (!path) return Status::FileNotFound;
     std::string name = hook_name(*path);
@@ -447,17 +467,51 @@ Status Engine::Impl::open(void* block, const Buffers& b) {
         (*shared)->end_access(mode == OpenMode::Exclusive);
         return file.status();
     }
+    add_session(block, std::move(name), mode, std::move(*shared), std::move(*file));
+    return Status::Success;
+}
+
+void Engine::Impl::add_session(void* block, std::string name, OpenMode mode,
+                               std::shared_ptr<FileAccess> shared,
+                               std::unique_ptr<RecordStore> file) {
     auto s = std::make_unique<Session>();
     s->id = next_id++;
     if (next_id == 0) next_id = 1;
     s->token = token_seed ^ ++token_counter;
     s->file_name = std::move(name);
     s->mode = mode;
-    s->shared = std::move(*shared);
-    s->file = std::move(*file);
+    s->shared = std::move(shared);
+    s->file = std::move(file);
     bind(block, *s);
     sessions[s->id] = std::move(s);
+}
+
+Status Engine::Impl::open_on_server(void* block, const ServerSettings& settings,
+                                    const std::filesystem::path& path, OpenMode mode) {
+    auto name = server_file_name(path);
+    if (!name) return Status::InvalidFileName;
+    std::string hooked = hook_name(path);
+    if (TestHooks::instance().take_open_busy(hooked)) return Status::FileLocked;
+    if (Session* old = session_of(block)) close_session(old->id);
+    auto link = ServerLink::connect(settings);
+    if (!link.ok()) return link.status();
+    auto file = ServerFile::open(*link, *name);
+    if (!file.ok()) return file.status();
+    auto access = ServerAccess::attach(*link, (*file)->id());
+    Status granted = access->begin_access(mode == OpenMode::Exclusive);
+    if (!ok(granted)) return granted;
+    add_session(block, std::move(hooked), mode, std::move(access), std::move(*file));
     return Status::Success;
+}
+
+Status Engine::Impl::create_on_server(const ServerSettings& settings,
+                                      const std::filesystem::path& path, const FileSpec& spec,
+                                      bool replace) {
+    auto name = server_file_name(path);
+    if (!name) return Status::InvalidFileName;
+    auto link = ServerLink::connect(settings);
+    if (!link.ok()) return link.status();
+    return ServerFile::create(**link, *name, spec, replace);
 }
 
 Status Engine::Impl::close(void* block) {
@@ -481,6 +535,11 @@ Status Engine::Impl::create(const Buffers& b) {
     Status checked = check_spec(spec);
     if (!ok(checked)) return checked;
     spec.record_count = 0;
+
+    auto server = server_settings_for(*mapped);
+    if (!server.ok()) return server.status();
+    if (*server)
+        return create_on_server(**server, *mapped, spec, b.key_number != zwbtrdll::kCreateNew);
 
     // An existing file of that name, in any case, is replaced under its own name.
     std::filesystem::path target = *mapped;
@@ -692,7 +751,9 @@ Engine& Engine::instance() {
     return engine;
 }
 
-Engine::Engine() : impl_((SharedFile::prepare_registry(), std::make_unique<Impl>())) {}
+Engine::Engine()
+    : impl_((SharedFile::prepare_registry(), prepare_server_registries(),
+             std::make_unique<Impl>())) {}
 
 Engine::~Engine() {
     impl_->close_all();
@@ -722,6 +783,7 @@ bool Engine::start(std::string_view) {
 void Engine::stop() {
     std::lock_guard lock(impl_->mutex);
     impl_->close_all();
+    ServerLink::disconnect_all();
     impl_->started = false;
 }
 

@@ -16,11 +16,12 @@
 #include <map>
 #include <memory>
 
+#include "record_store.h"
 #include "status.h"
 
 namespace zwbtr {
 
-class SharedFile {
+class SharedFile final : public FileAccess {
   public:
     // Builds the table of shared files. The engine calls it before it is
     // built itself, so that the table outlives the opens the engine closes
@@ -33,23 +34,23 @@ class SharedFile {
     // True when another workstation holds the file open.
     static bool in_use_elsewhere(const std::filesystem::path& path);
 
-    ~SharedFile();
+    ~SharedFile() override;
     SharedFile(const SharedFile&) = delete;
     SharedFile& operator=(const SharedFile&) = delete;
 
     // An open of the file; FileLocked when an exclusive open stands in the
     // way (this one's or another's).
-    Status begin_access(bool exclusive);
-    void end_access(bool exclusive);
+    Status begin_access(bool exclusive) override;
+    void end_access(bool exclusive) override;
 
     // The single-record lock of the record at pos for this workstation.
     // RecordLocked when another workstation holds it; several opens of this
     // workstation share it (it is released when the last lets go).
-    Status lock_record(std::int64_t pos);
-    void unlock_record(std::int64_t pos);
+    Status lock_record(std::int64_t pos) override;
+    void unlock_record(std::int64_t pos) override;
 
     // Pushes everything written to the file onto the disk.
-    bool sync();
+    bool sync() override;
 
   private:
     SharedFile(int fd, dev_t dev, ino_t ino) : fd_(fd), dev_(dev), ino_(ino) {}
@@ -60,23 +61,6 @@ class SharedFile {
     int shared_opens_ = 0;
     bool exclusive_ = false;
     std::map<std::int64_t, int> records_; // position -> holders here
-};
-
-// A record lock held for the time of one write, unless its open held it.
-class ScopedRecordLock {
-  public:
-    ScopedRecordLock(SharedFile& file, std::int64_t pos) : file_(file), pos_(pos) {
-        status_ = file_.lock_record(pos_);
-    }
-    ~ScopedRecordLock() {
-        if (ok(status_)) file_.unlock_record(pos_);
-    }
-    Status status() const { return status_; }
-
-  private:
-    SharedFile& file_;
-    std::int64_t pos_;
-    Status status_;
 };
 
 } // namespace zwbtr

@@ -372,17 +372,6 @@ void RecordFile::copy_row(sqlite3_stmt* stmt, int key, StoredRecord& out) {
     }
 }
 
-Status RecordFile::check_row(int key, const StoredRecord& r) {
-    if (r.pos <= 0 || r.pos > std::numeric_limits<std::uint32_t>::max()) return Status::IoError;
-    if (!record_length_fits(spec_, r.data.size())) return Status::IoError;
-    if (key >= 0) {
-        // The stored key must be the record's own: otherwise the index is damaged.
-        encode_key(spec_.keys[key], key_in_record(spec_.keys[key], r.data), key_scratch_);
-        if (key_scratch_ != r.key) return Status::IoError;
-    }
-    return Status::Success;
-}
-
 Status RecordFile::read_row(sqlite3_stmt* stmt, int key, StoredRecord& out) {
     copy_row(stmt, key, out);
     return check_row(key, out);
@@ -493,7 +482,7 @@ Result<std::size_t> RecordFile::walk(int key, bool forward, const KeyCursor& fro
     return n;
 }
 
-std::optional<std::uint32_t> RecordFile::change_counter() const {
+std::optional<std::uint32_t> RecordFile::change_counter() {
     // Bytes 24..27 of the database header: SQLite counts there every change
     // committed to the file, by any connection of any process (rollback
     // journal mode). Reading them takes no lock: a commit under way at that

@@ -18,41 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "record_store.h"
 #include "sqlite_util.h"
 #include "status.h"
 #include "zwbtr/file_spec.h"
 
 namespace zwbtr {
 
-// A record as read, with the stored form of the key it was found by.
-struct StoredRecord {
-    std::int64_t pos = 0;
-    std::vector<std::uint8_t> data;
-    std::vector<std::uint8_t> key; // stored key of the key asked for
-    std::int64_t seq = 0;
-};
-
-// A place along a key: strictly after or before it continues the walk.
-struct KeyCursor {
-    std::vector<std::uint8_t> key;
-    std::int64_t seq = 0;
-    std::int64_t pos = 0;
-};
-
-enum class KeySeek {
-    Equal,
-    Greater,
-    GreaterOrEqual,
-    Less,
-    LessOrEqual,
-    First,
-    Last,
-    After,
-    Before
-};
-enum class PhysicalSeek { First, Last, After, Before };
-
-class RecordFile {
+class RecordFile final : public RecordStore {
   public:
     enum class Durability {
         Full,     // every write is on the disk when the call returns
@@ -66,14 +39,14 @@ class RecordFile {
                                                     Durability durability);
     ~RecordFile();
 
-    const FileSpec& spec() const { return spec_; }
+    const FileSpec& spec() const override { return spec_; }
 
     // Finds a record by the stored key value (Equal..LessOrEqual) or by the
     // cursor (After, Before). KeyNotFound for Equal, EndOfFile otherwise.
     Status seek(int key, KeySeek how, std::span<const std::uint8_t> stored_key,
-                const KeyCursor* cursor, StoredRecord& out);
+                const KeyCursor* cursor, StoredRecord& out) override;
     // Physical order; EndOfFile past the ends.
-    Status step(PhysicalSeek how, std::int64_t from, StoredRecord& out);
+    Status step(PhysicalSeek how, std::int64_t from, StoredRecord& out) override;
     // Up to limit records strictly after (forward) or before from, along key
     // (the physical order, from.pos, when key < 0), in one run of the query
     // that After, Before and the physical steps use: exactly what as many
@@ -81,22 +54,20 @@ class RecordFile {
     // as needed; the first ones hold the answer, unchecked (check_row). end:
     // nothing lies beyond them.
     Result<std::size_t> walk(int key, bool forward, const KeyCursor& from, std::size_t limit,
-                             std::vector<StoredRecord>& rows, bool& end);
-    // IoError when a record read disagrees with the file's description.
-    Status check_row(int key, const StoredRecord& r);
+                             std::vector<StoredRecord>& rows, bool& end) override;
     // SQLite's count of changes committed to the file by anyone (none when
     // it cannot be read): unchanged means every record is as it was.
-    std::optional<std::uint32_t> change_counter() const;
+    std::optional<std::uint32_t> change_counter() override;
     // The record at a position, with the stored key of key (or none when
     // key < 0); KeyNotFound when there is none.
-    Status read_at(std::int64_t pos, int key, StoredRecord& out);
+    Status read_at(std::int64_t pos, int key, StoredRecord& out) override;
 
-    Status insert(std::span<const std::uint8_t> record, std::int64_t& pos);
+    Status insert(std::span<const std::uint8_t> record, std::int64_t& pos) override;
     // KeyNotModifiable when a non-modifiable key would change, Conflict when
     // the record is gone.
-    Status update(std::int64_t pos, std::span<const std::uint8_t> record);
-    Status remove(std::int64_t pos);
-    Result<std::uint32_t> count();
+    Status update(std::int64_t pos, std::span<const std::uint8_t> record) override;
+    Status remove(std::int64_t pos) override;
+    Result<std::uint32_t> count() override;
 
   private:
     RecordFile() = default;
@@ -117,7 +88,6 @@ class RecordFile {
     std::vector<Statement> statements_;
     std::set<std::string> index_names_;
     sqlite3_file* file_ = nullptr; // SQLite's own handle of the database file
-    std::vector<std::uint8_t> key_scratch_;
 };
 
 } // namespace zwbtr

@@ -21,8 +21,8 @@ struct Session {
     OpenMode mode = OpenMode::Normal;
     // Declared before the file: SQLite's connection must close before the
     // shared descriptor, whose close would drop SQLite's locks.
-    std::shared_ptr<SharedFile> shared;
-    std::unique_ptr<RecordFile> file;
+    std::shared_ptr<FileAccess> shared;
+    std::unique_ptr<RecordStore> file;
     bool wrote = false;
 
     // The record the block stands on: the current one (update, delete, get

@@ -39,6 +39,7 @@ enum class Status : std::int16_t {
     Conflict = zwbtrdll::status::kConflict,
     RecordLocked = zwbtrdll::status::kRecordLocked,
     FileLocked = zwbtrdll::status::kFileLocked,
+    ServerUnavailable = zwbtrdll::status::kServerUnavailable,
 };
 
 constexpr bool ok(Status s) {

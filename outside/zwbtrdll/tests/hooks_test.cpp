@@ -7,10 +7,10 @@
 namespace zwbtr::testing {
 namespace {
 
-class Hooks : public RecordManagerTest {
+class Hooks : public BackendTest {
   protected:
     void SetUp() override {
-        RecordManagerTest::SetUp();
+        BackendTest::SetUp();
         control = folder / "hooks.txt";
         setenv("ZWBTRDLL_HOOKS", control.c_str(), 1);
         ASSERT_EQ(create_file(path("CLIENTS.DAT"), spec_of("clients")), 0);
@@ -34,7 +34,7 @@ class Hooks : public RecordManagerTest {
     Handle h;
 };
 
-TEST_F(Hooks, OpenBusyAnswers85ForTheNamedNumberOfOpens) {
+TEST_P(Hooks, OpenBusyAnswers85ForTheNamedNumberOfOpens) {
     hooks("# two busy answers\nopen-busy clients.dat 2\n");
     EXPECT_EQ(h.open(path("CLIENTS.DAT")), st::kFileLocked);
     EXPECT_EQ(h.open(path("CLIENTS.DAT")), st::kFileLocked);
@@ -45,7 +45,7 @@ TEST_F(Hooks, OpenBusyAnswers85ForTheNamedNumberOfOpens) {
     EXPECT_EQ(h.open(path("CLIENTS.DAT")), 0);
 }
 
-TEST_F(Hooks, StepErrorFailsTheFirstStepAndTheRebuildWalksBackwards) {
+TEST_P(Hooks, StepErrorFailsTheFirstStepAndTheRebuildWalksBackwards) {
     hooks("step-error CLIENTS.DAT\n");
     ASSERT_EQ(h.open(path("CLIENTS.DAT"), zwbtrdll::kOpenReadOnly), 0);
     EXPECT_EQ(h.step(op::kStepFirst), st::kIoError);
@@ -56,7 +56,7 @@ TEST_F(Hooks, StepErrorFailsTheFirstStepAndTheRebuildWalksBackwards) {
     EXPECT_EQ(backwards, (std::vector<std::int32_t>{43, 42, 41}));
 }
 
-TEST_F(Hooks, APhantomLockRefusesLocksAndWritesOfItsRecordsOnly) {
+TEST_P(Hooks, APhantomLockRefusesLocksAndWritesOfItsRecordsOnly) {
     hooks("record-locked CLIENTS.DAT 0 #42\nrecord-locked CLIENTS.DAT 1 MARTIN\n");
     Engine::instance().set_lock_wait(std::chrono::milliseconds(60));
     ASSERT_EQ(h.open(path("CLIENTS.DAT")), 0);
@@ -73,6 +73,8 @@ TEST_F(Hooks, APhantomLockRefusesLocksAndWritesOfItsRecordsOnly) {
     ASSERT_EQ(h.get(op::kGetEqual + op::kNoWaitLock, 0, le32(41)), 0);
     EXPECT_EQ(h.update(h.record()), 0);
 }
+
+ZWBTR_ON_BOTH_BACKENDS(Hooks);
 
 } // namespace
 } // namespace zwbtr::testing

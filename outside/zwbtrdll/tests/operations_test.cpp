@@ -4,7 +4,7 @@
 namespace zwbtr::testing {
 namespace {
 
-class Operations : public RecordManagerTest {
+class Operations : public BackendTest {
   protected:
     void open_clients() {
         ASSERT_EQ(create_file(path("CLIENTS.DAT"), spec_of("clients")), 0);
@@ -21,7 +21,7 @@ class Operations : public RecordManagerTest {
     Handle h;
 };
 
-TEST_F(Operations, ShortReadsCopyTheHeadSetTheLengthAndAnswer22) {
+TEST_P(Operations, ShortReadsCopyTheHeadSetTheLengthAndAnswer22) {
     ASSERT_EQ(create_file(path("OBSERVS.DAT"), spec_of("observs")), 0);
     ASSERT_EQ(h.open(path("OBSERVS.DAT")), 0);
     struct Case {
@@ -56,7 +56,7 @@ TEST_F(Operations, ShortReadsCopyTheHeadSetTheLengthAndAnswer22) {
               "some longer note\r\nline 2");
 }
 
-TEST_F(Operations, KeyWriteBackStaysWithinTheKeyOwnLength) {
+TEST_P(Operations, KeyWriteBackStaysWithinTheKeyOwnLength) {
     struct Case {
         const char* layout;
         const char* file;
@@ -102,7 +102,7 @@ TEST_F(Operations, KeyWriteBackStaysWithinTheKeyOwnLength) {
     }
 }
 
-TEST_F(Operations, PositionsStayStableAcrossChangesAndGetDirectSetsTheKeyPath) {
+TEST_P(Operations, PositionsStayStableAcrossChangesAndGetDirectSetsTheKeyPath) {
     open_clients();
     add(10, "DELTA");
     add(20, "ALPHA");
@@ -147,7 +147,7 @@ TEST_F(Operations, PositionsStayStableAcrossChangesAndGetDirectSetsTheKeyPath) {
     EXPECT_EQ(number_of(h.data), 50);
 }
 
-TEST_F(Operations, StepsFollowPhysicalOrderWithoutAKeyPath) {
+TEST_P(Operations, StepsFollowPhysicalOrderWithoutAKeyPath) {
     open_clients();
     add(30, "CHARLIE");
     add(10, "ALPHA");
@@ -179,7 +179,7 @@ TEST_F(Operations, StepsFollowPhysicalOrderWithoutAKeyPath) {
     EXPECT_EQ(h.len, 100);
 }
 
-TEST_F(Operations, WritesAnswerTheirStatusesAndLeaveTheFileAsItWas) {
+TEST_P(Operations, WritesAnswerTheirStatusesAndLeaveTheFileAsItWas) {
     open_clients();
     add(1, "MARTIN", "A1");
     add(2, "MARTIN", "A2"); // a duplicate name is allowed
@@ -219,7 +219,7 @@ TEST_F(Operations, WritesAnswerTheirStatusesAndLeaveTheFileAsItWas) {
     EXPECT_EQ(n.insert(notes(2, std::string(3000, 'x'))), 0);
 }
 
-TEST_F(Operations, NextAndPreviousGoOnFromAnInsertOrAnUpdate) {
+TEST_P(Operations, NextAndPreviousGoOnFromAnInsertOrAnUpdate) {
     open_clients();
     add(1, "ALPHA");
     add(3, "CHARLIE");
@@ -239,7 +239,7 @@ TEST_F(Operations, NextAndPreviousGoOnFromAnInsertOrAnUpdate) {
     EXPECT_EQ(number_of(h.data), 1);
 }
 
-TEST_F(Operations, MisusedCallsAnswerTheirOwnStatus) {
+TEST_P(Operations, MisusedCallsAnswerTheirOwnStatus) {
     open_clients();
     add(1, "ALPHA");
     struct Case {
@@ -270,7 +270,7 @@ TEST_F(Operations, MisusedCallsAnswerTheirOwnStatus) {
     EXPECT_EQ(never_opened.insert(patient(5, "X")), st::kFileNotOpen);
 }
 
-TEST_F(Operations, StatReturnsTheCreatedDescriptionWithTheRecordCount) {
+TEST_P(Operations, StatReturnsTheCreatedDescriptionWithTheRecordCount) {
     // "CLIENTS.DAT" as the workstation creates it, byte for byte.
     Bytes clients = {0xF2, 0x03, 0x00, 0x06, 0x03, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (Bytes key : {Bytes{0x07, 0, 0x04, 0, 0x04, 0}, Bytes{0x0E, 0, 0x14, 0, 0x03, 0},
@@ -319,7 +319,7 @@ TEST_F(Operations, StatReturnsTheCreatedDescriptionWithTheRecordCount) {
     }
 }
 
-TEST_F(Operations, CreateReplacesAFileAndRefusesBadDescriptions) {
+TEST_P(Operations, CreateReplacesAFileAndRefusesBadDescriptions) {
     open_clients();
     add(1, "A");
     ASSERT_EQ(h.close(), 0);
@@ -369,7 +369,7 @@ TEST_F(Operations, CreateReplacesAFileAndRefusesBadDescriptions) {
     EXPECT_EQ(create_file(path("no-such-folder/X.DAT"), spec_of("clients")), st::kCreateError);
 }
 
-TEST_F(Operations, ReadOnlyOpenReadsButRefusesWrites) {
+TEST_P(Operations, ReadOnlyOpenReadsButRefusesWrites) {
     open_clients();
     add(1, "A");
     h.close();
@@ -382,7 +382,7 @@ TEST_F(Operations, ReadOnlyOpenReadsButRefusesWrites) {
     EXPECT_EQ(walk_numbers(h, 0), (std::vector<std::int32_t>{1}));
 }
 
-TEST_F(Operations, KeyOnlyGetEqualAnswersWithoutData) {
+TEST_P(Operations, KeyOnlyGetEqualAnswersWithoutData) {
     open_clients();
     add(42, "A", "   123");
     std::fill(h.data.begin(), h.data.end(), 0xEE);
@@ -394,7 +394,7 @@ TEST_F(Operations, KeyOnlyGetEqualAnswersWithoutData) {
     EXPECT_EQ(h.data[0], 0xEE);
 }
 
-TEST_F(Operations, ResetStartAndStopCloseEveryFileAndCanBeRepeated) {
+TEST_P(Operations, ResetStartAndStopCloseEveryFileAndCanBeRepeated) {
     open_clients();
     Handle second;
     ASSERT_EQ(second.open(path("CLIENTS.DAT")), 0);
@@ -419,7 +419,7 @@ TEST_F(Operations, ResetStartAndStopCloseEveryFileAndCanBeRepeated) {
     EXPECT_EQ(Engine::instance().open_file_count(), 1u);
 }
 
-TEST_F(Operations, AliasIndexInsertFallsBackToALockedUpdate) {
+TEST_P(Operations, AliasIndexInsertFallsBackToALockedUpdate) {
     ASSERT_EQ(create_file(path("CliIdx.dat"), spec_of("cliidx")), 0);
     ASSERT_EQ(h.open(path("CliIdx.dat")), 0);
     auto alias = [](std::string_view text, std::int32_t number) {
@@ -442,6 +442,8 @@ TEST_F(Operations, AliasIndexInsertFallsBackToALockedUpdate) {
     EXPECT_EQ(h.record(), wanted);
     EXPECT_EQ(walk_numbers(h, 1, 128), (std::vector<std::int32_t>{7}));
 }
+
+ZWBTR_ON_BOTH_BACKENDS(Operations);
 
 } // namespace
 } // namespace zwbtr::testing

@@ -5,10 +5,10 @@
 namespace zwbtr::testing {
 namespace {
 
-class Ordering : public RecordManagerTest {
+class Ordering : public BackendTest {
   protected:
     void SetUp() override {
-        RecordManagerTest::SetUp();
+        BackendTest::SetUp();
         ASSERT_EQ(create_file(path("CLIENTS.DAT"), spec_of("clients")), 0);
         ASSERT_EQ(h.open(path("CLIENTS.DAT")), 0);
     }
@@ -18,7 +18,7 @@ class Ordering : public RecordManagerTest {
     Handle h;
 };
 
-TEST_F(Ordering, BinaryKeysSortAsLittleEndianIntegersPast255And65535) {
+TEST_P(Ordering, BinaryKeysSortAsLittleEndianIntegersPast255And65535) {
     const std::vector<std::int32_t> numbers = {256,   1, 65536,      255, 0x01000000,
                                                65535, 2, 0x7FFFFFFF, 511, 257};
     for (std::int32_t n : numbers) add(n, "X", "c" + std::to_string(n % 99999));
@@ -60,7 +60,7 @@ TEST_F(Ordering, BinaryKeysSortAsLittleEndianIntegersPast255And65535) {
     EXPECT_EQ(h.data[0], 0xEE) << "key only: the data buffer is untouched";
 }
 
-TEST_F(Ordering, DuplicatesKeepInsertionOrderAndMoveLastWhenTheirValueChanges) {
+TEST_P(Ordering, DuplicatesKeepInsertionOrderAndMoveLastWhenTheirValueChanges) {
     add(5, "MARTIN");
     add(3, "DURAND");
     add(2, "MARTIN");
@@ -95,7 +95,7 @@ TEST_F(Ordering, DuplicatesKeepInsertionOrderAndMoveLastWhenTheirValueChanges) {
     EXPECT_EQ(walk_numbers(h, 1), (std::vector<std::int32_t>{3, 2, 9, 5, 1}));
 }
 
-TEST_F(Ordering, StringKeysCompareAsUnsignedBytesWithCase) {
+TEST_P(Ordering, StringKeysCompareAsUnsignedBytesWithCase) {
     add(1, "abel");
     add(2, "Zorro");
     add(3, "\xC9tienne"); // E acute sorts after every ASCII letter
@@ -112,7 +112,7 @@ TEST_F(Ordering, StringKeysCompareAsUnsignedBytesWithCase) {
     EXPECT_EQ(number_of(h.data), 2);
 }
 
-TEST_F(Ordering, EmptyFileAnswersEndOfFileOrNotFound) {
+TEST_P(Ordering, EmptyFileAnswersEndOfFileOrNotFound) {
     struct Case {
         std::uint16_t operation;
         Bytes key;
@@ -133,6 +133,8 @@ TEST_F(Ordering, EmptyFileAnswersEndOfFileOrNotFound) {
         EXPECT_EQ(h.get(c.operation, 1, c.key), c.status) << "operation " << c.operation;
     }
 }
+
+ZWBTR_ON_BOTH_BACKENDS(Ordering);
 
 } // namespace
 } // namespace zwbtr::testing

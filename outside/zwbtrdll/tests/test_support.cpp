@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "layouts.h"
+#include "private_server.h"
 
 extern char** environ;
 
@@ -46,8 +47,7 @@ int create_file(const fs::path& path, const FileSpec& spec, std::int8_t mode) {
     Handle h;
     Bytes bytes = spec_bytes(spec);
     std::copy(bytes.begin(), bytes.end(), h.data.begin());
-    std::string text = path.string();
-    std::copy(text.begin(), text.end(), h.key.begin());
+    h.set_path(path);
     return h.call(op::kCreate, mode, std::uint16_t(bytes.size()));
 }
 
@@ -57,10 +57,18 @@ int Handle::call(std::uint16_t operation, std::int8_t key_number, std::uint16_t 
                                    key_number);
 }
 
-int Handle::open(const fs::path& path, std::int8_t mode) {
+void Handle::set_path(const fs::path& path) {
     key.fill(0);
     std::string text = path.string();
+    if (text.size() >= key.size()) {
+        ADD_FAILURE() << "a path longer than the key buffer: " << text;
+        text.resize(key.size() - 1);
+    }
     std::copy(text.begin(), text.end(), key.begin());
+}
+
+int Handle::open(const fs::path& path, std::int8_t mode) {
+    set_path(path);
     return call(op::kOpen, mode, 0);
 }
 
@@ -223,6 +231,16 @@ int Peer::status(const std::string& line) {
         return -1;
     }
     return std::atoi(answer.c_str() + 7);
+}
+
+std::string backend_name(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::Server ? "Server" : "Embedded";
+}
+
+void use_server(const fs::path& folder, int timeout_ms) {
+    static int count = 0;
+    std::string schema = "t" + std::to_string(::getpid()) + "_" + std::to_string(++count);
+    write_file(folder / "ZWBTRSRV.INI", PrivateServer::instance().settings(schema, timeout_ms));
 }
 
 std::string read_file(const fs::path& path) {

@@ -46,6 +46,8 @@ class Handle {
     std::uint16_t len = 0;
 
     int call(std::uint16_t operation, std::int8_t key_number, std::uint16_t data_length);
+    // The path text of an open or create in the key buffer.
+    void set_path(const fs::path& path);
     int open(const fs::path& path, std::int8_t mode = 0);
     int close() { return call(op::kClose, 0, 0); }
     int insert(std::span<const std::uint8_t> record, std::int8_t key_number = 0);
@@ -104,6 +106,27 @@ class RecordManagerTest : public ::testing::Test {
 
     fs::path folder;
 };
+
+// Where a test's data folder keeps its files: embedded files, or tables of
+// the tests' private database server (a settings file in the folder names
+// it, with a schema of the test's own).
+enum class Backend { Embedded, Server };
+std::string backend_name(const ::testing::TestParamInfo<Backend>& info);
+void use_server(const fs::path& folder, int timeout_ms = 3000);
+
+// A test run once on each back-end.
+class BackendTest : public RecordManagerTest, public ::testing::WithParamInterface<Backend> {
+  protected:
+    void SetUp() override {
+        RecordManagerTest::SetUp();
+        if (on_server()) use_server(folder);
+    }
+    bool on_server() const { return GetParam() == Backend::Server; }
+};
+
+#define ZWBTR_ON_BOTH_BACKENDS(suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(Backends, suite,                                                      \
+                             ::testing::Values(Backend::Embedded, Backend::Server), backend_name)
 
 std::string read_file(const fs::path& path);
 void write_file(const fs::path& path, std::string_view bytes);

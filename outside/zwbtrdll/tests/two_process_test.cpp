@@ -7,10 +7,10 @@
 namespace zwbtr::testing {
 namespace {
 
-class TwoWorkstations : public RecordManagerTest {
+class TwoWorkstations : public BackendTest {
   protected:
     void SetUp() override {
-        RecordManagerTest::SetUp();
+        BackendTest::SetUp();
         file = path("CLIENTS.DAT");
         ASSERT_EQ(create_file(file, spec_of("clients")), 0);
         ASSERT_EQ(h.open(file), 0);
@@ -25,7 +25,7 @@ class TwoWorkstations : public RecordManagerTest {
     Handle h;
 };
 
-TEST_F(TwoWorkstations, ARecordLockedThereAnswers84HereAndStaysReadable) {
+TEST_P(TwoWorkstations, ARecordLockedThereAnswers84HereAndStaysReadable) {
     Peer peer;
     peer_locks(peer);
     EXPECT_EQ(h.get(op::kGetEqual + op::kNoWaitLock, 0, le32(42)), st::kRecordLocked);
@@ -45,7 +45,7 @@ TEST_F(TwoWorkstations, ARecordLockedThereAnswers84HereAndStaysReadable) {
     EXPECT_EQ(peer.status("205 block=b key=0 kv=#43 len=1010"), st::kRecordLocked);
 }
 
-TEST_F(TwoWorkstations, TheLockEndsWithEachWayOfLettingGo) {
+TEST_P(TwoWorkstations, TheLockEndsWithEachWayOfLettingGo) {
     struct Case {
         const char* what;
         std::string line; // empty: the process ends
@@ -73,7 +73,7 @@ TEST_F(TwoWorkstations, TheLockEndsWithEachWayOfLettingGo) {
     }
 }
 
-TEST_F(TwoWorkstations, ALockWaitedForIsTakenWhenReleasedInTime) {
+TEST_P(TwoWorkstations, ALockWaitedForIsTakenWhenReleasedInTime) {
     Peer peer;
     peer_locks(peer);
     // The peer changes the record and lets go after 200 ms; a 5 s wait
@@ -90,7 +90,7 @@ TEST_F(TwoWorkstations, ALockWaitedForIsTakenWhenReleasedInTime) {
     EXPECT_EQ(number_of(h.data), 42);
 }
 
-TEST_F(TwoWorkstations, AnExclusiveOpenAnswers85ToTheOtherWorkstation) {
+TEST_P(TwoWorkstations, AnExclusiveOpenAnswers85ToTheOtherWorkstation) {
     ASSERT_EQ(h.close(), 0);
     {
         Peer peer;
@@ -112,6 +112,8 @@ TEST_F(TwoWorkstations, AnExclusiveOpenAnswers85ToTheOtherWorkstation) {
     ASSERT_EQ(h.insert(patient(77, "NEW")), 0);
     EXPECT_EQ(peer.status("5 key=0 kv=#77 len=1010"), 0);
 }
+
+ZWBTR_ON_BOTH_BACKENDS(TwoWorkstations);
 
 } // namespace
 } // namespace zwbtr::testing

@@ -4,6 +4,8 @@
 // of this workstation, by another workstation, or by any SQLite connection.
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
 #include <variant>
 
 #include "test_support.h"
@@ -62,11 +64,23 @@ Bytes record_of(std::int32_t number, std::string_view name, char mark = ' ') {
 // Runs a scenario on a file of its own and writes down every answer.
 class ScenarioRun {
   public:
-    // Starts from a copy of the patients file.
+    // Starts from a copy of the patients file (embedded), or from the same
+    // records written anew in a schema of the run's own (server).
     ScenarioRun(const fs::path& patients, const fs::path& folder, bool read_ahead)
-        : file_(folder / "CLIENTS.DAT") {
+        : file_(folder / "CLIENTS.DAT"), on_server_(patients.empty()) {
         fs::create_directories(folder);
-        fs::copy_file(patients, file_);
+        if (on_server_) {
+            use_server(folder);
+            EXPECT_EQ(create_file(file_, spec_of("clients")), 0);
+            Handle h;
+            EXPECT_EQ(h.open(file_), 0);
+            for (int n = 1; n <= kPatients; ++n) {
+                EXPECT_EQ(h.insert(record_of(n, kNames[n % 5])), 0);
+            }
+            EXPECT_EQ(h.close(), 0);
+        } else {
+            fs::copy_file(patients, file_);
+        }
         Engine::instance().set_read_ahead(read_ahead);
         EXPECT_EQ(walker_.open(file_), 0);
         EXPECT_EQ(other_.open(file_), 0);
@@ -112,17 +126,27 @@ class ScenarioRun {
     }
     Handle& here(Who who) { return who == Who::Walker ? walker_ : other_; }
 
+    // A server tells the other workstations of a change a moment after it
+    // answered the one that made it; a walk there sees it once told.
+    void settle(Who who) {
+        if (on_server_ && who == Who::OtherProcess) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    }
+
     void act(const Insert& i) {
         Bytes r = record_of(i.number, i.name);
         int status = i.who == Who::OtherProcess
                          ? peer_.status("2 key=0 data=x:" + btrtool::to_hex(r))
                          : here(i.who).insert(r, i.who == Who::Walker ? 1 : 0);
+        settle(i.who);
         note("insert " + std::to_string(i.number), status);
     }
     void act(const Remove& d) {
         int status = find(d.who, d.number);
         if (status == 0)
             status = d.who == Who::OtherProcess ? peer_.status("4") : here(d.who).remove();
+        settle(d.who);
         note("delete " + std::to_string(d.number), status);
     }
     void write(Who who, std::int32_t number, const Bytes& r) {
@@ -132,6 +156,7 @@ class ScenarioRun {
                          ? peer_.status("3 key=1 data=x:" + btrtool::to_hex(r) + " len=1010")
                          : here(who).update(r, 1);
         }
+        settle(who);
         note("update " + std::to_string(number), status);
     }
     // The walker changes the record it stands on, whichever it is.
@@ -147,6 +172,10 @@ class ScenarioRun {
         write(u.who, number, record_of(number, kNames[number % 5], '*'));
     }
     void act(const Damage& d) {
+        if (on_server_) {
+            note("damage " + std::to_string(d.pos), 0);
+            return; // a table is not damaged from outside
+        }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
         std::string sql =
@@ -157,15 +186,17 @@ class ScenarioRun {
     }
 
     fs::path file_;
+    bool on_server_;
     Handle walker_, other_;
     Peer peer_;
     std::vector<std::string> trace_;
 };
 
-class Walks : public RecordManagerTest {
+class Walks : public BackendTest {
   protected:
     // kPatients patients, numbered from 1, named after kNames.
     fs::path patients_file() {
+        if (on_server()) return {};
         fs::path file = path("patients.dat");
         EXPECT_EQ(create_file(file, spec_of("clients")), 0);
         Handle h;
@@ -192,7 +223,7 @@ Step step(std::uint16_t operation, int times = 1) {
     return {operation, 0, times};
 }
 
-TEST_F(Walks, ReadAheadAnswersAsAKeyedQueryPerStepWhateverHappensBetweenSteps) {
+TEST_P(Walks, ReadAheadAnswersAsAKeyedQueryPerStepWhateverHappensBetweenSteps) {
     const Who kWho[] = {Who::OtherBlock, Who::OtherProcess};
     std::vector<Scenario> scenarios = {
         {"a whole walk each way, past the end", {first(), next(25), last(), previous(25)}},
@@ -262,7 +293,7 @@ TEST_F(Walks, ReadAheadAnswersAsAKeyedQueryPerStepWhateverHappensBetweenSteps) {
     }
 }
 
-TEST_F(Walks, AWalkSeesWhatAnotherWorkstationCommittedBeforeTheStep) {
+TEST_P(Walks, AWalkSeesWhatAnotherWorkstationCommittedBeforeTheStep) {
     // The same facts spelled out, so that the comparison above cannot agree
     // on a wrong answer: DUPONT's four records, then one the peer adds.
     ASSERT_EQ(create_file(path("CLIENTS.DAT"), spec_of("clients")), 0);
@@ -277,6 +308,8 @@ TEST_F(Walks, AWalkSeesWhatAnotherWorkstationCommittedBeforeTheStep) {
     ASSERT_EQ(peer.status("2 key=0 data=x:" + btrtool::to_hex(record_of(9, "DUPONT"))), 0);
     ASSERT_EQ(peer.status("5 key=0 kv=#4 len=1010"), 0);
     ASSERT_EQ(peer.status("4"), 0);
+    // A server tells of the change a moment after it answered the peer.
+    if (on_server()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
     ASSERT_EQ(h.get(op::kGetNext, 1), 0);
     EXPECT_EQ(number_of(h.data), 9) << "4 was deleted, 9 added after the last DUPONT";
     ASSERT_EQ(h.get(op::kGetNext, 1), 0);
@@ -284,6 +317,8 @@ TEST_F(Walks, AWalkSeesWhatAnotherWorkstationCommittedBeforeTheStep) {
     EXPECT_EQ(h.get(op::kGetNext, 1), st::kEndOfFile);
     EXPECT_EQ(h.get(op::kGetNext, 1), st::kEndOfFile);
 }
+
+ZWBTR_ON_BOTH_BACKENDS(Walks);
 
 } // namespace
 } // namespace zwbtr::testing

@@ -5,3 +5,4 @@
 #pragma once
 
 #include "shell_main_ids.h"
+#include "record_manager_ids.h"
