@@ -1,0 +1,51 @@
+// What the shell calls of radiograph acquisition and store, and the flags
+// they share.
+#pragma once
+
+#include "win/types.h"
+
+// Acquisition configuration and session.
+void LoadAcquisitionConfig();
+void OpenAcquisitionSession();
+void CloseAcquisitionSession();
+void UnloadSensorDriver();
+void StopSensorDriver();
+void ReopenAcquisitionSession();
+void OpenDeviceConfigDialog(HWND main);
+void LoadSensorFilterSetting();
+void SaveSensorFilterSetting();
+
+// Polling on the main window's timer.
+void PollVideoCamera();
+void PollAcquisition();
+
+// Video capture library.
+void LoadVideoDriver(HWND main);
+void CloseVideoDriver(HWND main);
+void UnloadVideoDriver();
+
+// Mouth window, radiography mode and the patient's images.
+void ShowMouthWindow(int open);
+void SetPatientCaption(HWND window);
+void RefreshPanoramicStrip();
+int EnterRadiographyMode(HWND mouth);
+void LeaveRadiographyMode();
+int SwitchPatientImages(long patient);
+void ReleasePatientImages();
+void OpenToothImageWindow(int quadrant, int tooth, int flag);
+void OpenArchiveDialog(HWND owner);
+void OpenRestoreDialog(HWND owner);
+int DeletePatientRadioFolders();
+
+// Flags shared with the shell.
+extern int AcquisitionModeOn;
+extern int VideoEnabled;
+extern int CardModeOn;
+extern int LastAcquisitionTest;
+extern int AcquiredImagePending;
+extern int SensorFilterOn;
+struct ToothSelection {
+    int quadrant; // -1: none
+    int tooth;
+};
+extern ToothSelection SelectedTooth;

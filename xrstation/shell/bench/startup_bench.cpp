@@ -1,0 +1,144 @@
+// How long the workstation takes to show its main window.
+//
+// In process: the real start-up of a linked start (no splash wait) up to the
+// shown, painted main window, beside the platform's bare CreateDialogParam
+// of the same template and its first paint; the ratio is the shell's own
+// cost. Between processes: from the start of `xrstation` until
+// `zwsend find ZENLA` sees its window, beside the same for `windemo`.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "demo_installation.h"
+#include "program_state.h"
+#include "startup.h"
+#include "win/dialog.h"
+#include "win/modules.h"
+#include "win/user.h"
+#include "zw/paths.h"
+
+extern char** environ;
+
+namespace {
+
+void StartupLinked(benchmark::State& state) {
+    for (auto _ : state) {
+        if (StartProgram(GetModuleHandle(nullptr), "/LINK 0", SW_SHOWNORMAL) != kContinueToLoop) {
+            state.SkipWithError("start-up failed");
+            return;
+        }
+        UpdateWindow(MainWindows.main);
+        state.PauseTiming();
+        DestroyWindow(MainWindows.main);
+        RunMessageLoop();
+        EndProgram();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartupLinked)->Unit(benchmark::kMillisecond);
+
+LRESULT CALLBACK bare_main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefDlgProc(w, m, wp, lp);
+}
+
+// The same template through the platform alone: its class and the status
+// line's registered bare, no start-up chain.
+void BareTemplate(benchmark::State& state) {
+    HMODULE language = LoadLibrary("XRRESEN.DLL");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = bare_main_proc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.lpszClassName = "ZENLA";
+    RegisterClass(&wc);
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "statline";
+    RegisterClass(&wc);
+    for (auto _ : state) {
+        HWND main = CreateDialogParam(language, MAKEINTRESOURCE(105), HWND(), nullptr, 0);
+        ShowWindow(main, SW_SHOWNORMAL);
+        UpdateWindow(main);
+        state.PauseTiming();
+        DestroyWindow(main);
+        state.ResumeTiming();
+    }
+    UnregisterClass("ZENLA", HINSTANCE());
+    UnregisterClass("statline", HINSTANCE());
+    FreeLibrary(language);
+}
+BENCHMARK(BareTemplate)->Unit(benchmark::kMillisecond);
+
+std::filesystem::path bin_folder() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path();
+}
+
+// Started with its output dropped.
+pid_t spawn(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int failed = posix_spawn(&pid, args[0], &quiet, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    return failed ? -1 : pid;
+}
+
+int run(const std::vector<std::string>& argv) {
+    pid_t pid = spawn(argv);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Start to the window found by another process; the program is then ended.
+void ProcessStartUntilFound(benchmark::State& state, const char* program,
+                            const char* window_class) {
+    std::string zwsend = (bin_folder() / "zwsend").string();
+    for (auto _ : state) {
+        pid_t child = spawn({(bin_folder() / program).string()});
+        while (run({zwsend, "find", window_class}) != 0) {
+        }
+        state.PauseTiming();
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        state.ResumeTiming();
+    }
+}
+
+void XrstationProcess(benchmark::State& state) {
+    std::string message;
+    MakeDemoInstallation(message);
+    ProcessStartUntilFound(state, "xrstation", "ZENLA");
+}
+BENCHMARK(XrstationProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void WindemoProcess(benchmark::State& state) {
+    ProcessStartUntilFound(state, "windemo", "#32770");
+}
+BENCHMARK(WindemoProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A root and desktop of the benchmark's own, shared with the programs it starts.
+    auto root = std::filesystem::temp_directory_path() / "xrstation_bench";
+    std::filesystem::remove_all(root);
+    setenv("ZENLA_ROOT", root.c_str(), 1);
+    setenv("ZENLA_DESKTOP", (root / "desktop").c_str(), 1);
+    setenv("ZENLA_DISPLAY", "headless", 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "main_window.h"
+
+#include "acquisition.h"
+#include "main_layout.h"
+#include "message_boxes.h"
+#include "notes_window.h"
+#include "notice_window.h"
+#include "patient_store.h"
+#include "program_state.h"
+#include "record_manager_gate.h"
+#include "settings_store.h"
+#include "startup_config.h"
+#include "win/dialog.h"
+#include "win/message_box.h"
+#include "win/user.h"
+#include "win/user_draw.h"
+#include "xrres_ids.h"
+
+namespace {
+
+// "®" in Windows-1252.
+constexpr char kMainCaption[] = " PELVAR - Lumoray \xAE";
+
+void on_create(HWND main) {
+    MainWindows.main = main;
+    StartBtrieveEngine();
+    ResetPatientFileAccess();
+    CurrentPatientNumber = 0;
+    LoadVideoDriver(main);
+}
+
+void on_init_dialog(HWND main) {
+    SetWindowText(main, kMainCaption);
+    LayoutMainWindow(main);
+    if (RestoreWindowPos(main, kMainClassName))
+        SetProp(main, MAKEINTATOM(kMaximisedProperty), AnyHandle(1));
+    SetTimer(main, kMainTimer, kMainTimerPeriod, nullptr);
+}
+
+void on_timer(UINT_PTR id) {
+    PollVideoCamera();
+    if (id == kMainTimer && !AcquiredImagePending) PollAcquisition();
+}
+
+// The close question; on Yes the placement is saved and the window destroyed.
+void on_close(HWND main) {
+    bool maximised = IsZoomed(main);
+    CloseSideWindows();
+    std::string question = FormatWithText(LanguageString(IDS_CONFIRM_QUIT, 255), MessageCaption);
+    ShowNotice(HWND(), 0, nullptr);
+    int answer =
+        MessageBox(main, question.c_str(), MessageCaption, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2);
+    if (answer != IDYES) return;
+    WinHelp(main, nullptr, HELP_QUIT, 0);
+    SendMessage(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    SaveWindowPos(main, kMainClassName, maximised ? 1 : 0);
+    DestroyWindow(main);
+}
+
+void on_destroy(HWND main) {
+    CloseAcquisitionSession();
+    UnloadSensorDriver();
+    ResetPatientFileAccess();
+    BtrieveStop();
+    KillTimer(main, kMainTimer);
+    CloseVideoDriver(main);
+    UnloadVideoDriver();
+    MainWindows.main = HWND();
+    PostQuitMessage(0);
+}
+
+void on_command(HWND main, WORD command) {
+    if (!IsWindowEnabled(main)) return;
+    if (command == IDC_MAIN_QUIT) PostMessage(main, WM_CLOSE, 0, 0);
+}
+
+ATOM register_class(LPCSTR name, UINT style, WNDPROC proc, HICON icon) {
+    WNDCLASS wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hInstance = Modules.program;
+    wc.hIcon = icon;
+    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
+    wc.lpszClassName = name;
+    return RegisterClass(&wc);
+}
+
+} // namespace
+
+int RegisterMainClasses() {
+    HICON icon = LoadIcon(Modules.program, MAKEINTRESOURCE(1));
+    if (!register_class(kMainClassName, CS_HREDRAW | CS_VREDRAW, MainWndProc, icon)) return -1;
+    if (!register_class(kStatusLineClassName, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, StatusLineProc,
+                        HICON()))
+        return -1;
+    return 0;
+}
+
+int CloseSideWindows() {
+    if (MainWindows.notes) ToggleNotesWindow(0);
+    if (MainWindows.mouth) ShowMouthWindow(0);
+    MainWindows.scan = HWND();
+    return 1;
+}
+
+LRESULT CALLBACK MainWndProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    switch (message) {
+    case WM_NCCREATE:
+        // Enabled again at the end of start-up.
+        SetWindowLong(w, GWL_STYLE, GetWindowLong(w, GWL_STYLE) | WS_DISABLED);
+        break;
+    case WM_CREATE:
+        on_create(w);
+        break;
+    case WM_INITDIALOG:
+        on_init_dialog(w);
+        return TRUE;
+    case WM_TIMER:
+        on_timer(wp);
+        return 0;
+    case WM_COMMAND:
+        on_command(w, LOWORD(wp));
+        return 0;
+    case WM_CLOSE:
+        on_close(w);
+        return 0;
+    case WM_DESTROY:
+        on_destroy(w);
+        return 0;
+    default:
+        break;
+    }
+    return DefDlgProc(w, message, wp, lp);
+}

@@ -1,0 +1,29 @@
+// Not built yet beyond what start-up and shutdown need: the calls are
+// logged, and shutdown unregisters the main classes.
+#include "startup_config.h"
+
+#include "call_log.h"
+#include "program_state.h"
+#include "win/user.h"
+
+int LoadStartupConfig(LPCSTR) {
+    LogCall("LoadStartupConfig");
+    return 1;
+}
+
+int CreateSharedGdi(LPCSTR) {
+    LogCall("CreateSharedGdi");
+    return 1;
+}
+
+int SaveShutdownConfig() {
+    LogCall("SaveShutdownConfig");
+    UnregisterClass(kStatusLineClassName, Modules.program);
+    UnregisterClass(kMainClassName, Modules.program);
+    return 1;
+}
+
+int StartBtrieveEngine() {
+    LogCall("StartBtrieveEngine");
+    return 1;
+}

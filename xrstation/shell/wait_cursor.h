@@ -1,0 +1,6 @@
+#pragma once
+
+#include "win/types.h"
+
+// Sets the hourglass; returns the previous cursor for the caller to put back.
+HCURSOR ShowWaitCursor();
