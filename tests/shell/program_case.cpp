@@ -1,0 +1,239 @@
+#include "program_case.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "win/process.h"
+#include "zw/paths.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace shell_e2e {
+
+namespace {
+
+fs::path build_bin() {
+    return fs::canonical("/proc/self/exe").parent_path();
+}
+
+bool is_library_or_picture(const fs::path& p) {
+    std::string name = p.filename().string();
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.ends_with(".dll") || lower.ends_with(".so") ||
+           lower.find(".so.") != std::string::npos || lower == "zwsplash.bmp";
+}
+
+std::vector<std::string> split(const std::string& line, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(line);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    return parts;
+}
+
+// Started with the given environment; its standard output read into `out`
+// when asked (the pipe's reading end handed back in *pipe_out otherwise).
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            int* stdout_fd) {
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    int fds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdout_fd && pipe(fds) == 0) {
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+    }
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (stdout_fd) {
+        close(fds[1]);
+        *stdout_fd = fds[0];
+    }
+    return pid;
+}
+
+} // namespace
+
+ProgramCase::ProgramCase(const std::string& name) {
+    root_ = *zw::to_linux_path("C:\\") / "shell_cases" / name;
+    fs::remove_all(root_);
+    program_ = root_ / "program";
+    fs::create_directories(program_);
+    windows_program_ = "C:\\shell_cases\\" + name + "\\program\\xrstation";
+    for (const auto& entry : fs::directory_iterator(build_bin())) {
+        if (!entry.is_regular_file() || !is_library_or_picture(entry.path())) continue;
+        fs::create_symlink(entry.path(), program_ / entry.path().filename());
+    }
+    // A hard link, so that the program's own folder is this one.
+    std::error_code ec;
+    fs::create_hard_link(build_bin() / "xrstation", program_ / "xrstation", ec);
+    if (ec) fs::copy_file(build_bin() / "xrstation", program_ / "xrstation");
+}
+
+ProgramCase::~ProgramCase() {
+    if (process_) {
+        if (!wait_exit(0)) TerminateProcess(process_, 99);
+        WaitForSingleObject(process_, 5000);
+        CloseHandle(process_);
+    }
+    if (holder_ > 0) {
+        kill(holder_, SIGTERM);
+        waitpid(holder_, nullptr, 0);
+    }
+}
+
+void ProgramCase::remove_from_program(const std::string& file) {
+    fs::remove(program_ / file);
+}
+
+void ProgramCase::link_into_program(const std::string& build_file, const std::string& as) {
+    fs::remove(program_ / as);
+    fs::create_symlink(build_bin() / build_file, program_ / as);
+}
+
+void ProgramCase::set_language(const std::string& code) {
+    fs::path windows = root_ / "drive_c" / "WINDOWS";
+    fs::create_directories(windows);
+    std::ofstream(windows / "WIN.INI") << "[Intl]\r\nsLanguage=" << code << "\r\n";
+}
+
+std::vector<std::string> ProgramCase::environment() const {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ZENLA_", 6) != 0 && std::strncmp(*e, "XRSTATION_", 10) != 0)
+            env.emplace_back(*e);
+    env.push_back("ZENLA_ROOT=" + root_.string());
+    env.push_back("ZENLA_DESKTOP=" + (root_ / "desktop").string());
+    env.push_back("ZENLA_DISPLAY=headless");
+    env.push_back("ZENLA_TEST_CONTROL=1");
+    env.push_back("ZENLA_TEST_FONT=1");
+    env.push_back("ZENLA_TEST_ANSWERS=" + (root_ / "answers").string());
+    env.push_back("ZENLA_TEST_LOG=" + (root_ / "shown.log").string());
+    env.push_back("XRSTATION_CALL_LOG=" + (root_ / "calls.log").string());
+    return env;
+}
+
+bool ProgramCase::install() {
+    pid_t pid = spawn({(build_bin() / "xrsetup").string()}, environment(), nullptr);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+HANDLE ProgramCase::create_process(const std::string& arguments, DWORD* pid) {
+    std::string block;
+    for (const auto& e : environment()) block += e + '\0';
+    block += '\0';
+    std::string line = "xrstation" + (arguments.empty() ? "" : " " + arguments);
+    STARTUPINFO si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    // The program's standard error goes to the case's file.
+    int saved = dup(2);
+    int err = open(error_file().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    dup2(err, 2);
+    BOOL ok = CreateProcess(windows_program_.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+                            block.data(), nullptr, &si, &pi);
+    dup2(saved, 2);
+    close(saved);
+    close(err);
+    if (!ok) return HANDLE();
+    CloseHandle(pi.hThread);
+    *pid = pi.dwProcessId;
+    return pi.hProcess;
+}
+
+std::uint32_t ProgramCase::start(const std::string& arguments) {
+    DWORD pid = 0;
+    process_ = create_process(arguments, &pid);
+    pid_ = pid;
+    return process_ ? pid_ : 0;
+}
+
+std::optional<DWORD> ProgramCase::run_another(const std::string& arguments, DWORD ms) {
+    DWORD pid = 0;
+    HANDLE other = create_process(arguments, &pid);
+    if (!other) return std::nullopt;
+    std::optional<DWORD> code;
+    if (WaitForSingleObject(other, ms) == WAIT_OBJECT_0) {
+        DWORD c = 0;
+        GetExitCodeProcess(other, &c);
+        code = c;
+    } else {
+        TerminateProcess(other, 99);
+    }
+    CloseHandle(other);
+    return code;
+}
+
+std::optional<DWORD> ProgramCase::wait_exit(DWORD ms) {
+    if (!process_ || WaitForSingleObject(process_, ms) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    return code;
+}
+
+void ProgramCase::answer(const std::string& lines) {
+    fs::path next = root_ / "answers.next";
+    std::ofstream(next) << lines << "\n";
+    fs::rename(next, root_ / "answers");
+}
+
+std::vector<LoggedBox> ProgramCase::shown() const {
+    std::vector<LoggedBox> boxes;
+    std::ifstream in(root_ / "shown.log");
+    std::string line;
+    while (std::getline(in, line)) {
+        auto f = split(line, '\t');
+        f.resize(6);
+        boxes.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
+    }
+    return boxes;
+}
+
+int ProgramCase::zwsend(const std::vector<std::string>& args, std::string* out) const {
+    std::vector<std::string> argv{(build_bin() / "zwsend").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int fd = -1;
+    pid_t pid = spawn(argv, environment(), &fd);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out) *out = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::uint32_t ProgramCase::hold_suite_window() {
+    int fd = -1;
+    holder_ = spawn({(build_bin() / "zwsend").string(), "hold", "ZenlaSuite", "Zenla"},
+                    environment(), &fd);
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+    close(fd);
+    return static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 10));
+}
+
+fs::path ProgramCase::settings_file() const {
+    return root_ / "drive_c" / "WINDOWS" / "ZENLA01.INI";
+}
+
+} // namespace shell_e2e

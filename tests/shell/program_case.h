@@ -1,0 +1,69 @@
+// One end-to-end case of the workstation program: its own user root,
+// desktop and program folder (links to the build's program and libraries),
+// a demonstration installation made by the set-up program, and the
+// program's test control (answers file, log of boxes, zwsend).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win/types.h"
+
+namespace shell_e2e {
+
+struct LoggedBox {
+    std::string kind, name, caption, text, flags, answer;
+};
+
+class ProgramCase {
+  public:
+    explicit ProgramCase(const std::string& name);
+    ~ProgramCase();
+
+    // The program folder: every library of the build, or as changed here.
+    void remove_from_program(const std::string& file);
+    void link_into_program(const std::string& build_file, const std::string& as);
+    // WIN.INI [Intl] "sLanguage" before the set-up runs.
+    void set_language(const std::string& code);
+
+    // Runs the set-up program on this root; true when it made or found one.
+    bool install();
+
+    // Starts xrstation with CreateProcess; returns its process id (0 on failure).
+    std::uint32_t start(const std::string& arguments = "");
+    // The exit code once it ended within the time, else nullopt.
+    std::optional<DWORD> wait_exit(DWORD ms);
+    std::uint32_t pid() const { return pid_; }
+    // Another copy on the same desktop and installation; its exit code.
+    std::optional<DWORD> run_another(const std::string& arguments, DWORD ms);
+
+    // Replaces the answers not used yet (the file is renamed over).
+    void answer(const std::string& lines);
+    std::vector<LoggedBox> shown() const;
+
+    // zwsend with this case's desktop; its standard output, and its exit code.
+    int zwsend(const std::vector<std::string>& args, std::string* out = nullptr) const;
+    // zwsend hold: a window of the suite, held until the case ends; its handle.
+    std::uint32_t hold_suite_window();
+
+    std::filesystem::path root() const { return root_; }
+    std::filesystem::path settings_file() const;
+    // Standard error of the program goes here.
+    std::filesystem::path error_file() const { return root_ / "stderr.txt"; }
+
+  private:
+    std::vector<std::string> environment() const;
+    HANDLE create_process(const std::string& arguments, DWORD* pid);
+
+    std::filesystem::path root_, program_;
+    std::string windows_program_;
+    HANDLE process_{};
+    std::uint32_t pid_ = 0;
+    int holder_ = 0;
+};
+
+} // namespace shell_e2e

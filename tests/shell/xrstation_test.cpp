@@ -1,0 +1,167 @@
+// The workstation program as a user and the suite meet it: started as a
+// process in an installation of its own, driven through its test control.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include "program_case.h"
+#include "zw/test_control.h"
+
+namespace {
+
+using shell_e2e::ProgramCase;
+
+constexpr DWORD kExitWait = 20000;
+constexpr char kQuestionEn[] = "Do you want to quit PELVAR - Lumoray?";
+constexpr char kCloseMessage[] = "16"; // WM_CLOSE
+
+std::optional<zw::control::WindowInfo> main_window(const ProgramCase& c) {
+    std::string out;
+    if (c.zwsend({"-p", std::to_string(c.pid()), "list"}, &out) != 0) return std::nullopt;
+    auto windows = zw::control::parse_window_list(out);
+    if (!windows) return std::nullopt;
+    for (const auto& w : *windows)
+        if (w.class_name == "ZENLA") return w;
+    return std::nullopt;
+}
+
+// Started and idle, with its main window made.
+void start_and_settle(ProgramCase& c, const std::string& arguments = "") {
+    ASSERT_TRUE(c.install());
+    ASSERT_NE(c.start(arguments), 0u);
+    ASSERT_EQ(c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "15000"}), 0);
+    ASSERT_TRUE(main_window(c));
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Xrstation, SecondStartWithAnySwitchesBringsTheFirstForwardAndEndsWithZero) {
+    ProgramCase first("second_start");
+    start_and_settle(first);
+    auto before = *main_window(first);
+    for (const char* switches : {"", "/LINK 5 /HIDE", "/DEBUG", "D"}) {
+        ASSERT_EQ(first.zwsend({"post", "ZENLA", "0x112", "0xF020"}), 0); // minimise
+        EXPECT_EQ(first.run_another(switches, kExitWait), 0u) << switches;
+        ASSERT_EQ(first.zwsend({"-p", std::to_string(first.pid()), "idle", "100", "5000"}), 0);
+        auto now = main_window(first);
+        ASSERT_TRUE(now);
+        EXPECT_TRUE(now->visible);
+        EXPECT_EQ(std::tie(now->left, now->top, now->right, now->bottom),
+                  std::tie(before.left, before.top, before.right, before.bottom))
+            << "restored, " << switches;
+    }
+    EXPECT_FALSE(first.wait_exit(0)) << "the first copy still runs";
+}
+
+TEST(Xrstation, CloseQuestionNoKeepsRunningYesEndsWithOneAndSavesPosition) {
+    ProgramCase c("close");
+    c.answer("box IDNO");
+    start_and_settle(c);
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
+    ASSERT_EQ(c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"}), 0);
+    auto shown = c.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "MessageBox");
+    EXPECT_EQ(shown[0].caption, "PELVAR - Lumoray");
+    EXPECT_EQ(shown[0].text, kQuestionEn);
+    EXPECT_EQ(shown[0].flags, "0x00000114"); // Yes/No, error icon, No the default
+    EXPECT_FALSE(c.wait_exit(0));
+    EXPECT_EQ(read_file(c.settings_file()).find("Position"), std::string::npos);
+
+    c.answer("box IDYES");
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
+    EXPECT_EQ(c.wait_exit(kExitWait), 1u);
+    std::string settings = read_file(c.settings_file());
+    EXPECT_NE(settings.find("[ZENLA]"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("Position=1, "), std::string::npos) << settings;
+}
+
+TEST(Xrstation, LanguageLibraryWithoutTheMainTemplateEndsWithTwo) {
+    ProgramCase c("without_template");
+    c.set_language("ZZZ");
+    ASSERT_TRUE(c.install());
+    ASSERT_NE(c.start(), 0u);
+    EXPECT_EQ(c.wait_exit(kExitWait), 2u);
+    auto shown = c.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "The main window cannot be made from this language library.");
+}
+
+TEST(Xrstation, NoLanguageLibraryAtAllEndsWithTwoShowingNothing) {
+    ProgramCase c("no_language");
+    for (const char* lib : {"XRRESEN.DLL", "XRRESFR.DLL", "XRRESZZ.DLL"})
+        c.remove_from_program(lib);
+    c.set_language("FRA");
+    ASSERT_TRUE(c.install());
+    ASSERT_NE(c.start(), 0u);
+    EXPECT_EQ(c.wait_exit(kExitWait), 2u);
+    EXPECT_TRUE(c.shown().empty());
+    std::string error = read_file(c.error_file());
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find("XRRESFR.DLL"), std::string::npos) << error;
+    EXPECT_NE(error.find("XRRESEN.DLL"), std::string::npos) << error;
+}
+
+TEST(Xrstation, OutdatedJpegLibraryEndsWithZeroAfterItsMessage) {
+    ProgramCase c("outdated_jpeg");
+    c.remove_from_program("ZWJPEG32.DLL");
+    c.link_into_program("zwjpeg32_without_103.dll", "zwjpeg32.dll");
+    ASSERT_TRUE(c.install());
+    ASSERT_NE(c.start(), 0u);
+    EXPECT_EQ(c.wait_exit(kExitWait), 0u);
+    auto shown = c.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("zwjpeg32.dll"), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].caption, "PELVAR - Lumoray");
+}
+
+TEST(Xrstation, UkrainianCodeLoadsTheRussianNamedLibraryFirst) {
+    ProgramCase c("ukrainian");
+    c.link_into_program("XRRESFR.DLL", "XRRESRU.DLL");
+    c.set_language("UKR");
+    c.answer("box IDYES");
+    start_and_settle(c);
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
+    EXPECT_EQ(c.wait_exit(kExitWait), 1u);
+    auto shown = c.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Voulez-vous quitter PELVAR - Lumoray ?");
+}
+
+TEST(Xrstation, LinkedHideGoesUnderTheSuiteWindow) {
+    ProgramCase c("linked_hide");
+    std::uint32_t suite = c.hold_suite_window();
+    ASSERT_NE(suite, 0u);
+    start_and_settle(c, "/LINK " + std::to_string(suite) + " /HIDE");
+    auto main = *main_window(c);
+    EXPECT_FALSE(main.visible);
+    EXPECT_EQ(main.parent, suite);
+}
+
+TEST(Xrstation, LinkedHideWithADeadHandleStaysHiddenWithoutParent) {
+    ProgramCase c("dead_suite");
+    start_and_settle(c, "/LINK 999999 /HIDE");
+    auto main = *main_window(c);
+    EXPECT_FALSE(main.visible);
+    EXPECT_EQ(main.parent, 0u);
+}
+
+TEST(Xrstation, HideAloneChangesNothing) {
+    ProgramCase c("hide_alone");
+    start_and_settle(c, "/HIDE");
+    auto main = *main_window(c);
+    EXPECT_TRUE(main.visible);
+    EXPECT_EQ(main.parent, 0u);
+}
+
+} // namespace

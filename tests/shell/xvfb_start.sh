@@ -1,0 +1,58 @@
+#!/bin/sh
+# The workstation in real windows (SDL backend) under Xvfb, as start.sh
+# starts it on a machine with a display: the set-up, then xrstation; once
+# its main window is on the X screen, its Quit button is clicked through the
+# X server and the close question answered Yes by script: exit code 1.
+#
+#   xvfb_start.sh <bin folder>
+#
+# Skipped (exit 77) when Xvfb or xdotool is missing.
+set -u
+[ $# -eq 1 ] || { echo "usage: $0 bin-folder"; exit 2; }
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+LSAN_OPTIONS="suppressions=$here/../../demo/windemo/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
+command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run missing: skipped"; exit 77; }
+command -v xdotool >/dev/null 2>&1 || { echo "xdotool missing: skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$bin/xrsetup" || exit 1
+echo "box IDYES" >"$work/answers"
+cat >"$work/inner.sh" <<'INNER'
+#!/bin/sh
+set -u
+bin=$1 work=$2
+ZENLA_DISPLAY=sdl ZENLA_TEST_CONTROL=1 ZENLA_TEST_ANSWERS="$work/answers" \
+    ZENLA_TEST_LOG="$work/shown.log" "$bin/xrstation" 2>"$work/stderr.txt" &
+pid=$!
+tries=0
+until xdotool search --onlyvisible --name "PELVAR" >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ $tries -gt 300 ] && { echo "no window"; kill $pid; exit 1; }
+    sleep 0.1
+done
+"$bin/zwsend" -p $pid idle 200 20000 >/dev/null || { echo "not idle"; kill $pid; exit 1; }
+# The Quit button (1701): its screen rectangle from the program's own list.
+set -- $("$bin/zwsend" -c 1701 list ZENLA | head -1 | cut -f6-9)
+[ $# -eq 4 ] || { echo "no Quit button"; kill $pid; exit 1; }
+sleep 0.5
+xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))
+sleep 0.3
+xdotool click 1
+tries=0
+while kill -0 $pid 2>/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -gt 100 ] && { echo "program did not end"; kill $pid; exit 1; }
+    sleep 0.1
+done
+wait $pid
+echo $? >"$work/code.txt"
+INNER
+chmod +x "$work/inner.sh"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inner.sh" "$bin" "$work" ||
+    { cat "$work/stderr.txt" 2>/dev/null; exit 1; }
+code=$(cat "$work/code.txt" 2>/dev/null)
+echo "exit code: $code (wanted 1)"
+cat "$work/shown.log" 2>/dev/null
+[ "$code" = "1" ] && grep -q "quit PELVAR - Lumoray" "$work/shown.log"
