@@ -21,9 +21,15 @@ echo "box IDYES" > "$work/answers"
 ZENLA_DISPLAY=headless ZENLA_TEST_CONTROL=1 ZENLA_TEST_ANSWERS="$work/answers" \
     "$bin/xrstation" "$@" &
 pid=$!
-# Its control channel opens with the program: try until it answers idle.
+# Its control channel opens with the program: try until it answers idle
+# with the splash gone and the main window shown.
+shown() {
+    "$bin/zwsend" -p "$pid" idle 200 20000 >/dev/null 2>&1 &&
+        "$bin/zwsend" -p "$pid" list 2>/dev/null | grep -q "	ZENLA	" &&
+        ! "$bin/zwsend" -p "$pid" list 2>/dev/null | grep -q "	ZWMSGW	"
+}
 tries=0
-until "$bin/zwsend" -p "$pid" idle 200 20000 >/dev/null 2>&1; do
+until shown; do
     tries=$((tries + 1))
     if [ "$tries" -ge 100 ] || ! kill -0 "$pid" 2>/dev/null; then
         echo "xrstation did not start" >&2
@@ -33,7 +39,7 @@ until "$bin/zwsend" -p "$pid" idle 200 20000 >/dev/null 2>&1; do
     sleep 0.2
 done
 "$bin/zwsend" dump ZENLA "$out"
-"$bin/zwsend" post ZENLA 16    # WM_CLOSE: the close question, answered Yes
+"$bin/zwsend" post ZENLA 16 >/dev/null    # WM_CLOSE: the close question, answered Yes
 code=0
 wait "$pid" || code=$?
 echo "No display: the workstation's main window was drawn headless into $out (exit code $code)"

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "win/files.h"
 #include "win/process.h"
 #include "zw/paths.h"
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 
 #include "program_case.h"
 #include "zw/test_control.h"
@@ -20,22 +21,42 @@ constexpr DWORD kExitWait = 20000;
 constexpr char kQuestionEn[] = "Do you want to quit PELVAR - Lumoray?";
 constexpr char kCloseMessage[] = "16"; // WM_CLOSE
 
-std::optional<zw::control::WindowInfo> main_window(const ProgramCase& c) {
+std::optional<std::vector<zw::control::WindowInfo>> windows_of(const ProgramCase& c) {
     std::string out;
     if (c.zwsend({"-p", std::to_string(c.pid()), "list"}, &out) != 0) return std::nullopt;
-    auto windows = zw::control::parse_window_list(out);
-    if (!windows) return std::nullopt;
-    for (const auto& w : *windows)
-        if (w.class_name == "ZENLA") return w;
+    return zw::control::parse_window_list(out);
+}
+
+std::optional<zw::control::WindowInfo> window_of_class(const ProgramCase& c,
+                                                       std::string_view name) {
+    if (auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.class_name == name) return w;
     return std::nullopt;
 }
 
-// Started and idle, with its main window made.
+std::optional<zw::control::WindowInfo> main_window(const ProgramCase& c) {
+    return window_of_class(c, "ZENLA");
+}
+
+// Idle with its main window made and the splash gone (the program is idle
+// while it keeps the splash up); the control channel opens with the
+// program, so it is asked again until it answers.
+bool settled(ProgramCase& c) {
+    for (int tries = 0; tries < 400; ++tries) {
+        if (c.wait_exit(0)) return false;
+        if (c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"}) == 0 &&
+            main_window(c) && !window_of_class(c, "ZWMSGW"))
+            return true;
+        usleep(50000);
+    }
+    return false;
+}
+
 void start_and_settle(ProgramCase& c, const std::string& arguments = "") {
     ASSERT_TRUE(c.install());
     ASSERT_NE(c.start(arguments), 0u);
-    ASSERT_EQ(c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "15000"}), 0);
-    ASSERT_TRUE(main_window(c));
+    ASSERT_TRUE(settled(c));
 }
 
 std::string read_file(const std::filesystem::path& p) {

@@ -2,7 +2,8 @@
 # The workstation in real windows (SDL backend) under Xvfb, as start.sh
 # starts it on a machine with a display: the set-up, then xrstation; once
 # its main window is on the X screen, its Quit button is clicked through the
-# X server and the close question answered Yes by script: exit code 1.
+# X server (the pointer over the window, Alt+F4) and the close question
+# answered Yes by script: exit code 1.
 #
 #   xvfb_start.sh <bin folder>
 #
@@ -33,13 +34,13 @@ until xdotool search --onlyvisible --name "PELVAR" >/dev/null 2>&1; do
     sleep 0.1
 done
 "$bin/zwsend" -p $pid idle 200 20000 >/dev/null || { echo "not idle"; kill $pid; exit 1; }
-# The Quit button (1701): its screen rectangle from the program's own list.
-set -- $("$bin/zwsend" -c 1701 list ZENLA | head -1 | cut -f6-9)
-[ $# -eq 4 ] || { echo "no Quit button"; kill $pid; exit 1; }
+# The pointer over the main window, then Alt+F4 as a user closes it.
+set -- $("$bin/zwsend" list ZENLA | head -1 | cut -f6-9)
+[ $# -eq 4 ] || { echo "no main window"; kill $pid; exit 1; }
 sleep 0.5
 xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))
 sleep 0.3
-xdotool click 1
+xdotool key alt+F4
 tries=0
 while kill -0 $pid 2>/dev/null; do
     tries=$((tries + 1))
