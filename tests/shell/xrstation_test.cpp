@@ -59,6 +59,19 @@ void start_and_settle(ProgramCase& c, const std::string& arguments = "") {
     ASSERT_TRUE(settled(c));
 }
 
+// Installed, started, and its exit code once it ended.
+std::optional<DWORD> run_to_exit(ProgramCase& c) {
+    if (!c.install() || !c.start()) return std::nullopt;
+    return c.wait_exit(kExitWait);
+}
+
+// The text of the one box the program showed.
+std::string only_box(const ProgramCase& c) {
+    auto shown = c.shown();
+    EXPECT_EQ(shown.size(), 1u);
+    return shown.size() == 1 ? shown[0].text : "";
+}
+
 std::string read_file(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -110,12 +123,8 @@ TEST(Xrstation, CloseQuestionNoKeepsRunningYesEndsWithOneAndSavesPosition) {
 TEST(Xrstation, LanguageLibraryWithoutTheMainTemplateEndsWithTwo) {
     ProgramCase c("without_template");
     c.set_language("ZZZ");
-    ASSERT_TRUE(c.install());
-    ASSERT_NE(c.start(), 0u);
-    EXPECT_EQ(c.wait_exit(kExitWait), 2u);
-    auto shown = c.shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "The main window cannot be made from this language library.");
+    EXPECT_EQ(run_to_exit(c), 2u);
+    EXPECT_EQ(only_box(c), "The main window cannot be made from this language library.");
 }
 
 TEST(Xrstation, NoLanguageLibraryAtAllEndsWithTwoShowingNothing) {
@@ -123,9 +132,7 @@ TEST(Xrstation, NoLanguageLibraryAtAllEndsWithTwoShowingNothing) {
     for (const char* lib : {"XRRESEN.DLL", "XRRESFR.DLL", "XRRESZZ.DLL"})
         c.remove_from_program(lib);
     c.set_language("FRA");
-    ASSERT_TRUE(c.install());
-    ASSERT_NE(c.start(), 0u);
-    EXPECT_EQ(c.wait_exit(kExitWait), 2u);
+    EXPECT_EQ(run_to_exit(c), 2u);
     EXPECT_TRUE(c.shown().empty());
     std::string error = read_file(c.error_file());
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
@@ -137,13 +144,9 @@ TEST(Xrstation, OutdatedJpegLibraryEndsWithZeroAfterItsMessage) {
     ProgramCase c("outdated_jpeg");
     c.remove_from_program("ZWJPEG32.DLL");
     c.link_into_program("zwjpeg32_without_103.dll", "zwjpeg32.dll");
-    ASSERT_TRUE(c.install());
-    ASSERT_NE(c.start(), 0u);
-    EXPECT_EQ(c.wait_exit(kExitWait), 0u);
-    auto shown = c.shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].text.find("zwjpeg32.dll"), std::string::npos) << shown[0].text;
-    EXPECT_EQ(shown[0].caption, "PELVAR - Lumoray");
+    EXPECT_EQ(run_to_exit(c), 0u);
+    EXPECT_NE(only_box(c).find("zwjpeg32.dll"), std::string::npos);
+    EXPECT_EQ(c.shown().at(0).caption, "PELVAR - Lumoray");
 }
 
 TEST(Xrstation, UkrainianCodeLoadsTheRussianNamedLibraryFirst) {
@@ -154,9 +157,7 @@ TEST(Xrstation, UkrainianCodeLoadsTheRussianNamedLibraryFirst) {
     start_and_settle(c);
     ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
     EXPECT_EQ(c.wait_exit(kExitWait), 1u);
-    auto shown = c.shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Voulez-vous quitter PELVAR - Lumoray ?");
+    EXPECT_EQ(only_box(c), "Voulez-vous quitter PELVAR - Lumoray ?");
 }
 
 TEST(Xrstation, LinkedHideGoesUnderTheSuiteWindow) {
