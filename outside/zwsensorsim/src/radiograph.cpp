@@ -1,5 +1,6 @@
 #include "zwsensorsim/radiograph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -110,7 +111,7 @@ std::optional<PackedDib> ImageFromFile(const std::string& windows_path, int pitc
         return std::nullopt;
     }
     if (!devkit::IsGreyPackedDib(std::as_bytes(std::span(read.dib)))) {
-        error = windows_path + ": not an 8-bit bottom-up picture with 256 colours";
+        error = windows_path + ": not an 8-bit bottom-up picture with 256 greys";
         return std::nullopt;
     }
     SetResolution(read.dib, pitch_um);

@@ -11,10 +11,10 @@ namespace zwsensorsim {
 
 namespace {
 
-ATOM register_class(HINSTANCE instance) {
+ATOM register_class(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASS wc{};
     if (GetClassInfo(instance, kWindowClass, &wc)) return 1;
-    wc.lpfnWndProc = &DefWindowProc;
+    wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.lpszClassName = kWindowClass;
     return RegisterClass(&wc);
@@ -49,13 +49,13 @@ SensorSimulator::SensorSimulator(SimSettings settings, bool quit_on_destroy)
 
 std::unique_ptr<SensorSimulator> SensorSimulator::Create(HINSTANCE instance, SimSettings settings,
                                                          bool quit_on_destroy) {
-    if (!register_class(instance)) return nullptr;
+    if (!register_class(instance, &WindowProc)) return nullptr;
     std::unique_ptr<SensorSimulator> sim(new SensorSimulator(std::move(settings), quit_on_destroy));
     sim->window_ = CreateWindow(kWindowClass, "Simulateur de capteur", WS_OVERLAPPEDWINDOW, 0, 0,
                                 320, 120, HWND{}, HMENU{}, instance, nullptr);
     if (!sim->window_) return nullptr;
+    // Until here the window's messages went to DefWindowProc.
     simulators().emplace_back(sim->window_, sim.get());
-    SetWindowLongPtr(sim->window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
     return sim;
 }
 
@@ -116,6 +116,8 @@ LRESULT SensorSimulator::WindowProc(HWND window, UINT message, WPARAM wparam, LP
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(sim->log_text().size());
     case WM_DESTROY:
+        // The handle may be given to another window later: forget it.
+        std::erase_if(simulators(), [window](const auto& entry) { return entry.first == window; });
         sim->window_ = HWND{};
         if (sim->quit_on_destroy_) PostQuitMessage(0);
         return 0;

@@ -47,8 +47,15 @@ bool IsGreyPackedDib(std::span<const std::byte> bytes) {
     BITMAPINFOHEADER h;
     if (bytes.size() < sizeof h) return false;
     std::memcpy(&h, bytes.data(), sizeof h);
-    return packed_dib::is_valid(h, bytes.size()) && h.biBitCount == 8 &&
-           h.biCompression == BI_RGB && h.biHeight > 0 && packed_dib::color_count(h) == 256;
+    if (!packed_dib::is_valid(h, bytes.size()) || h.biBitCount != 8 || h.biCompression != BI_RGB ||
+        h.biHeight <= 0 || packed_dib::color_count(h) != 256)
+        return false;
+    for (std::size_t i = 0; i < 256; ++i) {
+        RGBQUAD c;
+        std::memcpy(&c, bytes.data() + h.biSize + 4 * i, sizeof c);
+        if (c.rgbRed != c.rgbGreen || c.rgbGreen != c.rgbBlue) return false;
+    }
+    return true;
 }
 
 bool IsGreyPackedDib(HGLOBAL block) {

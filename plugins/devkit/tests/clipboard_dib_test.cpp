@@ -33,6 +33,8 @@ std::vector<std::uint8_t> grey_dib(int width, int height, unsigned bits = 8, uns
     const BITMAPINFOHEADER h = packed_dib::make_header(width, height, bits, colours);
     std::vector<std::uint8_t> dib(packed_dib::total_size(h));
     std::memcpy(dib.data(), &h, sizeof h);
+    for (std::size_t i = 0; i < packed_dib::color_count(h); ++i)
+        for (std::size_t c = 0; c < 3; ++c) dib[40 + 4 * i + c] = static_cast<std::uint8_t>(i);
     for (std::size_t i = packed_dib::bits_offset(h); i < dib.size(); ++i)
         dib[i] = static_cast<std::uint8_t>(i);
     return dib;
@@ -108,6 +110,8 @@ TEST(GreyPackedDib, OnlyWellFormedEightBitBottomUpBitmapsAreSensorImages) {
     reinterpret_cast<BITMAPINFOHEADER*>(top_down.data())->biHeight = -2;
     auto truncated = grey_dib(4, 2);
     truncated.pop_back();
+    auto coloured = grey_dib(4, 2);
+    coloured[40 + 4 * 10 + 2] = 0xFF; // entry 10 turns red
     const auto whole = grey_dib(4, 2);
     const std::vector<std::uint8_t> header_only(whole.begin(), whole.begin() + 40);
     const struct {
@@ -118,6 +122,7 @@ TEST(GreyPackedDib, OnlyWellFormedEightBitBottomUpBitmapsAreSensorImages) {
         {"8 bits, 256 grey entries", grey_dib(4, 2), true},
         {"odd width, padded rows", grey_dib(3, 3), true},
         {"24 bits", grey_dib(4, 2, 24), false},
+        {"a colour in the palette", coloured, false},
         {"16-entry palette", grey_dib(4, 2, 8, 16), false},
         {"top-down", top_down, false},
         {"rows cut short", truncated, false},

@@ -29,7 +29,7 @@ PackedDib SyntheticRadiograph(int width, int height, int pitch_um);
 std::uint8_t PixelAt(const PackedDib& dib, int x, int y);
 
 // A sensor image from a .bmp file given by its Windows path: read, checked
-// (8 bits, 256 colours), then given the pitch's resolution. nullopt with the
+// (8 bits, 256 greys), then given the pitch's resolution. nullopt with the
 // reason in `error` when the file cannot be used.
 std::optional<PackedDib> ImageFromFile(const std::string& windows_path, int pitch_um,
                                        std::string& error);

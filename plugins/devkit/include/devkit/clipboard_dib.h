@@ -28,7 +28,7 @@ HGLOBAL CopyClipboardDib(HWND opener, AfterCopy after = AfterCopy::Keep);
 int PutDibOnClipboard(HWND server, HGLOBAL block);
 
 // Whether the bytes are a sensor image: an uncompressed 8-bit packed bitmap
-// with 256 colours, bottom-up, whose rows all lie inside the bytes.
+// with 256 grey colours, bottom-up, whose rows all lie inside the bytes.
 bool IsGreyPackedDib(std::span<const std::byte> bytes);
 bool IsGreyPackedDib(HGLOBAL block);
 
