@@ -42,21 +42,69 @@ struct CurrentFolders {
 std::mutex g_cwd_mutex;
 CurrentFolders g_cwd;
 
+// Applies the components of rest ("\\"-separated, after any drive) to out:
+// "." and empty names skipped, ".." going up. False with the last error set
+// for a bad name, ".." above the root or a full path of MAX_PATH or more.
+bool append_parts(std::string_view rest, Wildcards wildcards, WinPath& out) {
+    std::size_t pos = 0;
+    while (pos <= rest.size()) {
+        std::size_t sep = rest.find('\\', pos);
+        std::size_t end = sep == std::string_view::npos ? rest.size() : sep;
+        std::string part(rest.substr(pos, end - pos));
+        bool last = sep == std::string_view::npos;
+        pos = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (out.parts.empty()) {
+                SetLastError(ERROR_BAD_PATHNAME);
+                return false;
+            }
+            out.parts.pop_back();
+            continue;
+        }
+        bool allow = wildcards == Wildcards::AllowInLast && last;
+        // Windows drops trailing dots and blanks of a name (a search pattern
+        // keeps them: "*." finds the names without a dot).
+        bool pattern = allow && part.find_first_of("*?") != std::string::npos;
+        while (!pattern && !part.empty() && (part.back() == '.' || part.back() == ' '))
+            part.pop_back();
+        if (part.empty()) continue;
+        for (char c : part) {
+            if (is_bad_char(static_cast<unsigned char>(c), allow)) {
+                SetLastError(ERROR_INVALID_NAME);
+                return false;
+            }
+        }
+        out.parts.push_back(std::move(part));
+    }
+    // "C:\\" alone, else "C:" and a separator before every name.
+    std::size_t length = out.parts.empty() ? 3 : 2;
+    for (const auto& p : out.parts) length += 1 + p.size();
+    if (length >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    return true;
+}
+
 void init_current_locked() {
     if (g_cwd.initialised) return;
     g_cwd.initialised = true;
     // A process starts in the Windows folder that its Linux working folder
     // stands for (a parent sets that for its child); else at C:\.
+    // The caller holds the current-folder lock, so the path is split without
+    // parse_windows_path, which would take that lock again: to_windows_path
+    // gives a full path ("C:\\..."), needing no current folder.
     char buf[4096];
-    if (::getcwd(buf, sizeof buf)) {
-        // to_windows_path takes the drive table lock only; no recursion here.
-        if (auto win = zw::to_windows_path(buf)) {
-            if (auto parsed = parse_windows_path(*win)) {
-                g_cwd.drive = parsed->drive;
-                g_cwd.per_drive[parsed->drive - 'A'] = parsed->parts;
-            }
-        }
-    }
+    if (!::getcwd(buf, sizeof buf)) return;
+    auto win = zw::to_windows_path(buf); // takes the drive table lock only
+    if (!win || win->size() < 2 || (*win)[1] != ':') return;
+    WinPath parsed;
+    parsed.drive = static_cast<char>(std::toupper(static_cast<unsigned char>((*win)[0])));
+    if (parsed.drive < 'A' || parsed.drive > 'Z') return;
+    if (!append_parts(std::string_view(*win).substr(2), Wildcards::Refuse, parsed)) return;
+    g_cwd.drive = parsed.drive;
+    g_cwd.per_drive[parsed.drive - 'A'] = std::move(parsed.parts);
 }
 
 } // namespace
@@ -95,43 +143,7 @@ std::optional<WinPath> parse_windows_path(std::string_view path, Wildcards wildc
         }
     }
 
-    std::size_t total = 3;
-    std::size_t pos = 0;
-    while (pos <= rest.size()) {
-        std::size_t sep = rest.find('\\', pos);
-        std::size_t end = sep == std::string_view::npos ? rest.size() : sep;
-        std::string part(rest.substr(pos, end - pos));
-        bool last = sep == std::string_view::npos;
-        pos = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (out.parts.empty()) {
-                SetLastError(ERROR_BAD_PATHNAME);
-                return std::nullopt;
-            }
-            out.parts.pop_back();
-            continue;
-        }
-        bool allow = wildcards == Wildcards::AllowInLast && last;
-        // Windows drops trailing dots and blanks of a name (a search pattern
-        // keeps them: "*." finds the names without a dot).
-        bool pattern = allow && part.find_first_of("*?") != std::string::npos;
-        while (!pattern && !part.empty() && (part.back() == '.' || part.back() == ' '))
-            part.pop_back();
-        if (part.empty()) continue;
-        for (char c : part) {
-            if (is_bad_char(static_cast<unsigned char>(c), allow)) {
-                SetLastError(ERROR_INVALID_NAME);
-                return std::nullopt;
-            }
-        }
-        out.parts.push_back(std::move(part));
-    }
-    for (const auto& p : out.parts) total += p.size() + 1;
-    if (total >= MAX_PATH) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return std::nullopt;
-    }
+    if (!append_parts(rest, wildcards, out)) return std::nullopt;
     return out;
 }
 

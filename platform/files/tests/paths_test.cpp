@@ -6,6 +6,7 @@
 
 #include "test_support.h"
 #include "win/files.h"
+#include "win/profile.h"
 #include "zw/drive_control.h"
 #include "zw/paths.h"
 
@@ -57,6 +58,46 @@ TEST_F(PathTest, RefusedPathsSayWhy) {
     std::string long_path = "C:\\" + std::string(300, 'a');
     EXPECT_FALSE(zw::to_linux_path(long_path));
     EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+}
+
+// Full paths of up to MAX_PATH - 1 characters are accepted; one more is
+// refused, for files and settings files alike.
+TEST_F(PathTest, PathLengthStopsAtMaxPathLessOne) {
+    const std::string folder = "C:\\" + std::string(200, 'd'); // 203 characters
+    ASSERT_TRUE(CreateDirectory(folder.c_str(), nullptr)) << GetLastError();
+    auto path_of = [&](std::size_t length) {
+        return folder + "\\" + std::string(length - folder.size() - 1, 'f');
+    };
+    struct Case {
+        std::size_t length;
+        bool accepted;
+    } cases[] = {
+        {MAX_PATH - 2, true}, {MAX_PATH - 1, true}, {MAX_PATH, false}, {MAX_PATH + 1, false}};
+    for (const auto& c : cases) {
+        const std::string path = path_of(c.length);
+        ASSERT_EQ(path.size(), c.length);
+        SetLastError(0);
+        HANDLE f = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        EXPECT_EQ(f != INVALID_HANDLE_VALUE, c.accepted) << c.length;
+        if (f != INVALID_HANDLE_VALUE)
+            CloseHandle(f);
+        else
+            EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE) << c.length;
+
+        const std::string ini = path_of(c.length);
+        SetLastError(0);
+        EXPECT_EQ(WritePrivateProfileString("S", "k", "v", ini.c_str()) != FALSE, c.accepted)
+            << c.length;
+        if (!c.accepted) EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE) << c.length;
+        char value[8] = "";
+        GetPrivateProfileString("S", "k", "", value, sizeof value, ini.c_str());
+        EXPECT_EQ(std::string(value), c.accepted ? "v" : "") << c.length;
+    }
+    // The current folder counts too: a relative name is measured as the full
+    // path it makes.
+    ASSERT_TRUE(SetCurrentDirectory(folder.c_str()));
+    EXPECT_TRUE(zw::to_linux_path(std::string(MAX_PATH - 1 - folder.size() - 1, 'r')));
+    EXPECT_FALSE(zw::to_linux_path(std::string(MAX_PATH - folder.size() - 1, 'r')));
 }
 
 TEST_F(PathTest, ExistingNamesMatchWithoutRegardToCase) {

@@ -8,6 +8,7 @@
 #include "win/modules.h"
 #include "win/process_environment.h"
 #include "zw/clock.h"
+#include "zw/codepage.h"
 #include "zw/paths.h"
 
 namespace {
@@ -153,6 +154,58 @@ TEST(Processes, TheApplicationNameIsTakenAsGiven) {
     DWORD code = 0;
     GetExitCodeProcess(c.pi.hProcess, &code);
     EXPECT_EQ(code, 5u);
+}
+
+// A program started in a folder of a drive (its own program folder, or a
+// folder of C:) begins there: relative names resolve against it.
+TEST(Processes, AProgramStartedInADriveFolderResolvesRelativeNames) {
+    char program[MAX_PATH];
+    ASSERT_GT(GetModuleFileName(nullptr, program, MAX_PATH), 0u);
+    std::string program_folder = program;
+    std::size_t last = program_folder.rfind('\\');
+    program_folder.erase(last == 2 ? 3 : last); // a drive's root keeps its separator
+    ASSERT_TRUE(CreateDirectory("C:\\STARTDIR", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectory("C:\\STARTDIR\\SUB", nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+    HANDLE f = CreateFile("C:\\STARTDIR\\SUB\\note.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, "hello", 5, &written, nullptr);
+    CloseHandle(f);
+    HANDLE library = CreateFile((program_folder + "\\ZWORDTEST.DLL").c_str(), GENERIC_READ,
+                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(library, INVALID_HANDLE_VALUE);
+    const long library_size = static_cast<long>(GetFileSize(library, nullptr));
+    CloseHandle(library);
+
+    struct Case {
+        std::string folder;
+        const char* file;
+        long size;
+    } cases[] = {
+        {program_folder, "ZWORDTEST.DLL", library_size},
+        {"C:\\STARTDIR\\SUB", "note.txt", 5},
+    };
+    for (const auto& c : cases) {
+        auto report = test_child::new_report();
+        Child child;
+        ASSERT_TRUE(test_child::start(child,
+                                      std::string("zwhelper relative ZWORDTEST.DLL ") + c.file,
+                                      nullptr, c.folder.c_str()))
+            << c.folder << " error " << GetLastError();
+        ASSERT_EQ(WaitForSingleObject(child.pi.hProcess, 10000), static_cast<DWORD>(WAIT_OBJECT_0))
+            << c.folder << ": the program did not finish";
+        std::string folder, loaded, size;
+        for (const auto& l : test_child::lines(report)) {
+            if (l.rfind("folder=", 0) == 0) folder = test_child::unhex(l.substr(7));
+            if (l.rfind("library=", 0) == 0) loaded = l.substr(8);
+            if (l.rfind("size=", 0) == 0) size = l.substr(5);
+        }
+        EXPECT_TRUE(zw::equal_nocase_1252(folder, c.folder)) << folder << " vs " << c.folder;
+        EXPECT_EQ(loaded, "1") << c.folder;
+        EXPECT_EQ(size, std::to_string(c.size)) << c.folder;
+    }
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 //   zwhelper mutex NAME MS RELEASE opens the named mutex, waits for it, holds
 //                                  it MS milliseconds, releases it when
 //                                  RELEASE is 1, and ends
+//   zwhelper relative LIBRARY FILE loads LIBRARY and opens FILE by their
+//                                  names relative to the current folder,
+//                                  and reports the folder and FILE's size
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "win/files.h"
 #include "win/modules.h"
 #include "win/process.h"
 #include "win/process_environment.h"
@@ -56,6 +60,19 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR command_tail, int show) {
         report("string=" + std::string(text));
         for (std::size_t i = 2; i < args.size(); ++i) report("arg=" + hex(args[i]));
         report("end");
+        return 0;
+    }
+    if (mode == "relative" && args.size() > 3) {
+        char folder[MAX_PATH] = "";
+        GetCurrentDirectory(sizeof folder, folder);
+        report("folder=" + hex(folder));
+        report("library=" + std::to_string(LoadLibrary(args[2].c_str()) != nullptr));
+        HANDLE f = CreateFile(args[3].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+        report("size=" + std::to_string(f == INVALID_HANDLE_VALUE
+                                            ? -1L
+                                            : static_cast<long>(GetFileSize(f, nullptr))));
+        if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
         return 0;
     }
     if (mode == "exit" && args.size() > 2) return std::atoi(args[2].c_str());
