@@ -1,5 +1,5 @@
 // Fuzzes the readers of module files that come from anywhere: the ELF
-// section headers, the resource directory, and every template and version
+// completeness check and section headers, the resource directory, and every template and version
 // block in it.
 #include <cstdint>
 #include <vector>
@@ -52,6 +52,7 @@ void read_resources(std::vector<std::uint8_t> section) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::span<const std::uint8_t> input(data, size);
+    (void)zw::res::check_elf_complete(input);
     auto section = zw::res::read_elf_section(input, ".zwrsrc");
     if (section && section->found) read_resources(std::move(section->bytes));
     // The same bytes as a bare resource directory and as single templates.

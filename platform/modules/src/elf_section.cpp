@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::uint32_t kShtNobits = 8;
 constexpr std::uint16_t kShnXindex = 0xFFFF;
+constexpr std::uint16_t kPnXnum = 0xFFFF;
+constexpr std::uint32_t kPtLoad = 1;
+constexpr std::uint32_t kPtDynamic = 2;
 constexpr std::uint64_t kMaxSections = 1u << 16;
 constexpr std::uint64_t kMaxNameTable = 16u << 20;
 
@@ -33,6 +36,7 @@ struct SectionHeader {
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
     std::uint32_t link = 0;
+    std::uint32_t info = 0;
 };
 
 class ElfFile {
@@ -40,39 +44,9 @@ class ElfFile {
     ElfFile(ReadAt read, std::uint64_t size) : read_(std::move(read)), size_(size) {}
 
     ParseResult<ElfSection> find(std::string_view wanted) {
-        std::uint8_t ident[64] = {};
-        if (size_ < 52 || !read_(0, 52, ident)) return ParseError{"not an ELF file (too short)"};
-        if (!looks_like_elf({ident, 4})) return ParseError{"not an ELF file"};
-        const std::uint8_t cls = ident[4];
-        if (ident[5] != 1) return ParseError{"ELF file is not little-endian"};
-        if (cls == 2) {
-            if (size_ < 64 || !read_(0, 64, ident)) return ParseError{"ELF header is cut short"};
-            wide_ = true;
-            shoff_ = le(ident + 0x28, 8);
-            shentsize_ = static_cast<std::uint16_t>(le(ident + 0x3A, 2));
-            shnum_ = le(ident + 0x3C, 2);
-            shstrndx_ = le(ident + 0x3E, 2);
-        } else if (cls == 1) {
-            wide_ = false;
-            shoff_ = le(ident + 0x20, 4);
-            shentsize_ = static_cast<std::uint16_t>(le(ident + 0x2E, 2));
-            shnum_ = le(ident + 0x30, 2);
-            shstrndx_ = le(ident + 0x32, 2);
-        } else {
-            return ParseError{"unknown ELF class"};
-        }
+        if (auto error = read_file_header()) return *error;
         if (shoff_ == 0) return ElfSection{}; // no section headers at all
-        if (shentsize_ < (wide_ ? 64u : 40u))
-            return ParseError{"ELF section header size is too small"};
-
-        // Extended numbering keeps the real counts in section 0.
-        if (shnum_ == 0 || shstrndx_ == kShnXindex) {
-            auto first = header(0);
-            if (!first) return ParseError{"ELF section header 0 is out of the file"};
-            if (shnum_ == 0) shnum_ = first->size;
-            if (shstrndx_ == kShnXindex) shstrndx_ = first->link;
-        }
-        if (shnum_ > kMaxSections) return ParseError{"ELF file has too many sections"};
+        if (auto error = read_section_count()) return *error;
         if (shstrndx_ >= shnum_) return ParseError{"ELF section-name table index is out of range"};
 
         auto names = header(shstrndx_);
@@ -107,7 +81,97 @@ class ElfFile {
         return ElfSection{};
     }
 
+    // Every byte the loader or a reader of sections will look at is in the
+    // file: program headers, loaded segments, the dynamic table, section
+    // headers and section contents.
+    ParseResult<bool> check_complete() {
+        if (auto error = read_file_header()) return *error;
+        if (phnum_ == kPnXnum) {
+            if (shoff_ == 0) return ParseError{"ELF program header count is missing"};
+            auto first = header(0);
+            if (!first) return ParseError{"ELF section header 0 is out of the file"};
+            phnum_ = first->info;
+        }
+        if (phnum_ != 0 && phentsize_ < (wide_ ? 56u : 32u))
+            return ParseError{"ELF program header size is too small"};
+        for (std::uint64_t i = 0; i < phnum_; ++i) {
+            std::uint64_t at = phoff_ + i * phentsize_;
+            std::size_t n = wide_ ? 56 : 32;
+            std::uint8_t b[56];
+            if (at < phoff_ || !in_file(at, n) || !read_(at, n, b))
+                return ParseError{"ELF program header " + std::to_string(i) +
+                                  " is out of the file"};
+            const auto type = static_cast<std::uint32_t>(le(b, 4));
+            const std::uint64_t offset = wide_ ? le(b + 8, 8) : le(b + 4, 4);
+            const std::uint64_t filesz = wide_ ? le(b + 32, 8) : le(b + 16, 4);
+            if ((type == kPtLoad || type == kPtDynamic) && !in_file(offset, filesz))
+                return ParseError{
+                    std::string(type == kPtLoad ? "loaded segment " : "dynamic table ") +
+                    "of program header " + std::to_string(i) + " runs past the end of the file"};
+        }
+        if (shoff_ == 0) return true;
+        if (auto error = read_section_count()) return *error;
+        for (std::uint64_t i = 0; i < shnum_; ++i) {
+            auto sh = header(i);
+            if (!sh)
+                return ParseError{"ELF section header " + std::to_string(i) +
+                                  " is out of the file"};
+            if (sh->type != kShtNobits && !in_file(sh->offset, sh->size))
+                return ParseError{"ELF section " + std::to_string(i) +
+                                  " runs past the end of the file"};
+        }
+        return true;
+    }
+
   private:
+    // The file header's fields; an error when it is no ELF file or cut short.
+    std::optional<ParseError> read_file_header() {
+        std::uint8_t ident[64] = {};
+        if (size_ < 52 || !read_(0, 52, ident)) return ParseError{"not an ELF file (too short)"};
+        if (!looks_like_elf({ident, 4})) return ParseError{"not an ELF file"};
+        const std::uint8_t cls = ident[4];
+        if (ident[5] != 1) return ParseError{"ELF file is not little-endian"};
+        if (cls == 2) {
+            if (size_ < 64 || !read_(0, 64, ident)) return ParseError{"ELF header is cut short"};
+            wide_ = true;
+            phoff_ = le(ident + 0x20, 8);
+            shoff_ = le(ident + 0x28, 8);
+            phentsize_ = static_cast<std::uint16_t>(le(ident + 0x36, 2));
+            phnum_ = le(ident + 0x38, 2);
+            shentsize_ = static_cast<std::uint16_t>(le(ident + 0x3A, 2));
+            shnum_ = le(ident + 0x3C, 2);
+            shstrndx_ = le(ident + 0x3E, 2);
+        } else if (cls == 1) {
+            wide_ = false;
+            phoff_ = le(ident + 0x1C, 4);
+            shoff_ = le(ident + 0x20, 4);
+            phentsize_ = static_cast<std::uint16_t>(le(ident + 0x2A, 2));
+            phnum_ = le(ident + 0x2C, 2);
+            shentsize_ = static_cast<std::uint16_t>(le(ident + 0x2E, 2));
+            shnum_ = le(ident + 0x30, 2);
+            shstrndx_ = le(ident + 0x32, 2);
+        } else {
+            return ParseError{"unknown ELF class"};
+        }
+        return std::nullopt;
+    }
+
+    // The section count and name-table index, from section 0 under extended
+    // numbering; for a file with section headers.
+    std::optional<ParseError> read_section_count() {
+        if (shentsize_ < (wide_ ? 64u : 40u))
+            return ParseError{"ELF section header size is too small"};
+        // Extended numbering keeps the real counts in section 0.
+        if (shnum_ == 0 || shstrndx_ == kShnXindex) {
+            auto first = header(0);
+            if (!first) return ParseError{"ELF section header 0 is out of the file"};
+            if (shnum_ == 0) shnum_ = first->size;
+            if (shstrndx_ == kShnXindex) shstrndx_ = first->link;
+        }
+        if (shnum_ > kMaxSections) return ParseError{"ELF file has too many sections"};
+        return std::nullopt;
+    }
+
     bool in_file(std::uint64_t offset, std::uint64_t n) const {
         return offset <= size_ && n <= size_ - offset;
     }
@@ -127,10 +191,12 @@ class ElfFile {
             h.offset = le(b + 24, 8);
             h.size = le(b + 32, 8);
             h.link = static_cast<std::uint32_t>(le(b + 40, 4));
+            h.info = static_cast<std::uint32_t>(le(b + 44, 4));
         } else {
             h.offset = le(b + 16, 4);
             h.size = le(b + 20, 4);
             h.link = static_cast<std::uint32_t>(le(b + 24, 4));
+            h.info = static_cast<std::uint32_t>(le(b + 28, 4));
         }
         return h;
     }
@@ -145,6 +211,9 @@ class ElfFile {
     ReadAt read_;
     std::uint64_t size_;
     bool wide_ = true;
+    std::uint64_t phoff_ = 0;
+    std::uint16_t phentsize_ = 0;
+    std::uint64_t phnum_ = 0;
     std::uint64_t shoff_ = 0;
     std::uint16_t shentsize_ = 0;
     std::uint64_t shnum_ = 0;
@@ -158,19 +227,21 @@ bool looks_like_elf(std::span<const std::uint8_t> head) {
            head[3] == 'F';
 }
 
-ParseResult<ElfSection> read_elf_section(std::span<const std::uint8_t> file,
-                                         std::string_view name) {
-    ElfFile elf(
+namespace {
+
+ElfFile over_bytes(std::span<const std::uint8_t> file) {
+    return ElfFile(
         [file](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
             if (offset > file.size() || n > file.size() - offset) return false;
             std::memcpy(out, file.data() + offset, n);
             return true;
         },
         file.size());
-    return elf.find(name);
 }
 
-ParseResult<ElfSection> read_elf_section(const std::filesystem::path& path, std::string_view name) {
+// Runs `use` on the file's ElfFile, reading it through pread only.
+template <class T, class Use>
+ParseResult<T> with_file(const std::filesystem::path& path, Use use) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return ParseError{path.string() + ": " + std::strerror(errno)};
     struct stat st {};
@@ -190,9 +261,28 @@ ParseResult<ElfSection> read_elf_section(const std::filesystem::path& path, std:
             return true;
         },
         static_cast<std::uint64_t>(st.st_size));
-    auto result = elf.find(name);
+    ParseResult<T> result = use(elf);
     ::close(fd);
     return result;
+}
+
+} // namespace
+
+ParseResult<ElfSection> read_elf_section(std::span<const std::uint8_t> file,
+                                         std::string_view name) {
+    return over_bytes(file).find(name);
+}
+
+ParseResult<ElfSection> read_elf_section(const std::filesystem::path& path, std::string_view name) {
+    return with_file<ElfSection>(path, [name](ElfFile& elf) { return elf.find(name); });
+}
+
+ParseResult<bool> check_elf_complete(std::span<const std::uint8_t> file) {
+    return over_bytes(file).check_complete();
+}
+
+ParseResult<bool> check_elf_complete(const std::filesystem::path& path) {
+    return with_file<bool>(path, [](ElfFile& elf) { return elf.check_complete(); });
 }
 
 } // namespace zw::res

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 #include "library_search.h"
 #include "module_registry.h"
@@ -19,13 +18,6 @@ namespace {
 
 constexpr DWORD kDataFlags =
     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
-
-bool file_is_elf(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::uint8_t head[4] = {};
-    in.read(reinterpret_cast<char*>(head), 4);
-    return in.gcount() == 4 && res::looks_like_elf(head);
-}
 
 // The Windows error for a failed dlopen of an ELF file.
 DWORD error_for_dlopen(const char* message) {
@@ -110,7 +102,9 @@ HMODULE load_code_file(const std::filesystem::path& file, const std::string& win
         take_reference(*reg.modules().find(h));
         return HMODULE(h);
     }
-    if (!file_is_elf(canonical)) {
+    // The system loader trusts the file: one cut short inside a loaded
+    // segment crashes the caller. Only a whole ELF file goes on to it.
+    if (!res::check_elf_complete(canonical)) {
         SetLastError(ERROR_BAD_EXE_FORMAT);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,28 @@ TEST(ModuleLoading, ErrorsForMissingAndForeignFiles) {
     SetLastError(0);
     EXPECT_EQ(LoadLibraryEx("NotALib.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+}
+
+// A module file cut short anywhere (inside a loaded segment, the dynamic
+// table, the section headers) is refused before the system loader sees it.
+TEST(ModuleLoading, AModuleCutShortIsNoExecutable) {
+    std::ifstream in(program_folder() / "ZWORDTEST.DLL", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 4096u);
+    std::vector<std::size_t> lengths = {
+        0, 3, 4, 51, 52, 63, 64, 65, 200, 4095, 4096, 4097, whole.size() - 1};
+    for (std::size_t step = whole.size() / 97, n = step; n < whole.size(); n += step)
+        lengths.push_back(n);
+    const fs::path folder = zw::current_linux_directory();
+    for (std::size_t length : lengths) {
+        const std::string name = "CUT" + std::to_string(length) + ".DLL";
+        std::ofstream(folder / name, std::ios::binary)
+            .write(whole.data(), static_cast<std::streamsize>(length));
+        SetLastError(0);
+        EXPECT_EQ(LoadLibrary(name.c_str()), nullptr) << length << " of " << whole.size();
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << length;
+        fs::remove(folder / name);
+    }
 }
 
 TEST(ModuleLoading, ADataLoadRunsNoCodeAndReadsResourcesFromTheFile) {

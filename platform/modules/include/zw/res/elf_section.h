@@ -26,6 +26,13 @@ ParseResult<ElfSection> read_elf_section(std::span<const std::uint8_t> file, std
 // The error says whether the file is missing, unreadable or no ELF file.
 ParseResult<ElfSection> read_elf_section(const std::filesystem::path& file, std::string_view name);
 
+// Checks that an ELF file is whole: its header and program headers, the
+// file bytes of every loaded segment and of the dynamic table, the section
+// headers and every section's contents lie inside the file. A module cut
+// short fails here with the reason, rather than inside the system loader.
+ParseResult<bool> check_elf_complete(std::span<const std::uint8_t> file);
+ParseResult<bool> check_elf_complete(const std::filesystem::path& file);
+
 // True when the bytes begin like an ELF file.
 bool looks_like_elf(std::span<const std::uint8_t> head);
 
