@@ -18,6 +18,7 @@
 #include "win/input.h"
 #include "win/keyboard_state.h"
 #include "win/paint.h"
+#include "window_life.h"
 #include "window_pos.h"
 #include "window_table.h"
 
@@ -141,6 +142,9 @@ std::optional<MSG> convert_mouse(ThreadState& t, const InputEvent& e) {
         if (!find_window(hwnd)) return std::nullopt;
     }
     if (down && !capture) {
+        // The parents hear of a press on a child before anything else.
+        notify_parents_of_click(target, button_message(e.button, true, false, true), e.pt);
+        if (!find_window(hwnd)) return std::nullopt;
         Window* top = top_level_of(target);
         if (top && find_window(t.active) != top) {
             LRESULT r = send(target, WM_MOUSEACTIVATE, static_cast<WPARAM>(top->handle.value),

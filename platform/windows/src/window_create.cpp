@@ -49,16 +49,36 @@ void apply_default_geometry(DWORD style, int& x, int& y, int& cx, int& cy) {
 
 } // namespace
 
+namespace {
+
 // WM_PARENTNOTIFY goes up the chain of parents as long as the windows on
-// the way want it.
-void notify_parents_of(Window* child, UINT event) {
+// the way want it; lparam_for(parent) gives each parent its lParam.
+template <class LparamFor>
+void notify_chain(Window* child, WPARAM wp, LparamFor lparam_for) {
     if (!child->is_child() || (child->ex_style & WS_EX_NOPARENTNOTIFY)) return;
-    WPARAM wp = MAKEWPARAM(event, child->id);
-    LPARAM lp = static_cast<LPARAM>(child->handle.value);
+    const HWND start = child->handle;
     for (Window* p = child->parent; p && p != desktop(); p = p->parent) {
-        send(p, WM_PARENTNOTIFY, wp, lp);
+        const HWND parent = p->handle;
+        send(p, WM_PARENTNOTIFY, wp, lparam_for(p));
+        // A parent may destroy windows of the chain while it handles this.
+        if (!find_window(start) || !find_window(parent)) return;
         if (!p->is_child() || (p->ex_style & WS_EX_NOPARENTNOTIFY)) break;
     }
+}
+
+} // namespace
+
+void notify_parents_of(Window* child, UINT event) {
+    const LPARAM lp = static_cast<LPARAM>(child->handle.value);
+    notify_chain(child, MAKEWPARAM(event, child->id), [lp](Window*) { return lp; });
+}
+
+void notify_parents_of_click(Window* child, UINT button_down, POINT screen_pt) {
+    notify_chain(child, MAKEWPARAM(button_down, 0), [screen_pt](Window* parent) {
+        const POINT o = client_origin(parent);
+        return MAKELPARAM(static_cast<SHORT>(screen_pt.x - o.x),
+                          static_cast<SHORT>(screen_pt.y - o.y));
+    });
 }
 
 } // namespace zw::win

@@ -42,6 +42,59 @@ TEST_F(Mouse, ClicksArriveInClientCoordinatesWithButtonFlags) {
     EXPECT_EQ(where.y, 65);
 }
 
+TEST_F(Mouse, ButtonPressesOnAChildNotifyItsParentsInTheirClientCoordinates) {
+    HWND top = popup(100, 50, 200, 100);
+    HWND child = CreateWindowEx(0, "Recorder", "", WS_CHILD | WS_VISIBLE, 20, 10, 60, 60, top,
+                                HMENU(1), HINSTANCE(), nullptr);
+    HWND inner = CreateWindowEx(0, "Recorder", "", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, child,
+                                HMENU(2), HINSTANCE(), nullptr);
+    HWND quiet = CreateWindowEx(WS_EX_NOPARENTNOTIFY, "Recorder", "", WS_CHILD | WS_VISIBLE, 120,
+                                10, 20, 20, top, HMENU(3), HINSTANCE(), nullptr);
+    auto notifications = [] {
+        std::vector<Logged> out;
+        for (const Logged& l : message_log())
+            if (l.message == WM_PARENTNOTIFY) out.push_back(l);
+        return out;
+    };
+    struct Case {
+        zw::test::Button button;
+        UINT event;
+    } cases[] = {{zw::test::Button::Left, WM_LBUTTONDOWN},
+                 {zw::test::Button::Right, WM_RBUTTONDOWN},
+                 {zw::test::Button::Middle, WM_MBUTTONDOWN}};
+    for (const Case& c : cases) {
+        message_log().clear();
+        zw::test::advance(1000); // no double click
+        zw::test::click(100 + 20 + 5 + 3, 50 + 10 + 5 + 4, c.button);
+        auto n = notifications();
+        ASSERT_EQ(n.size(), 2u) << c.event;
+        EXPECT_EQ(n[0].hwnd, child);
+        EXPECT_EQ(LOWORD(n[0].wParam), c.event);
+        EXPECT_EQ(n[0].lParam, MAKELPARAM(8, 9));
+        EXPECT_EQ(n[1].hwnd, top);
+        EXPECT_EQ(LOWORD(n[1].wParam), c.event);
+        EXPECT_EQ(n[1].lParam, MAKELPARAM(28, 19));
+        // The parents hear of it before the child gets the press.
+        const auto& log = message_log();
+        std::size_t last_notify = 0, press = log.size();
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            if (log[i].message == WM_PARENTNOTIFY) last_notify = i;
+            if (log[i].hwnd == inner && log[i].message == c.event && press == log.size()) press = i;
+        }
+        ASSERT_LT(press, log.size());
+        EXPECT_LT(last_notify, press);
+    }
+    // Neither a child with WS_EX_NOPARENTNOTIFY nor a top-level window
+    // notifies anyone, and releasing a button notifies no one.
+    for (POINT p : {POINT{100 + 125, 50 + 15}, POINT{100 + 190, 50 + 90}}) {
+        message_log().clear();
+        zw::test::advance(1000);
+        zw::test::click(p.x, p.y);
+        EXPECT_TRUE(notifications().empty()) << p.x;
+    }
+    EXPECT_TRUE(IsWindow(quiet));
+}
+
 TEST_F(Mouse, CaptureKeepsMessagesWithSignedCoordinatesOutsideTheWindow) {
     HWND w = popup(100, 100, 50, 50);
     HWND other = popup(300, 300, 50, 50);
