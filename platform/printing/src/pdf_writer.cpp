@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -21,8 +22,11 @@ constexpr int kToUnicode = 4;
 constexpr int kInfo = 5;
 constexpr int kFirstFree = 6;
 
-// Every glyph of the text layer's font is half an em wide; the text
-// operators move each character to where the page drew it.
+// Every glyph of the text layer's font is declared half an em wide; the
+// horizontal scaling (Tz) before each glyph stretches that to the advance
+// the glyph had in the font that drew it, so each glyph's box ends where
+// the next one begins, as on the page, and text extraction finds no gap
+// inside a word.
 constexpr int kGlyphWidth = 500;
 
 std::string real(double v) {
@@ -85,6 +89,30 @@ bool raster_is_grey(const zw::gdi::Surface& raster) {
             if (p[0] != p[1] || p[1] != p[2]) return false;
     }
     return true;
+}
+
+// The run's glyphs as Tj strings, each group of glyphs of one advance
+// under the horizontal scaling that gives the declared width that advance.
+// `scaling` is the Tz in force, carried from run to run.
+void append_glyphs(std::string& c, const PdfTextRun& run, std::string& scaling) {
+    std::string group;
+    auto flush = [&] {
+        if (!group.empty()) c += "<" + group + "> Tj\n";
+        group.clear();
+    };
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+        const double advance = i < run.advances.size()
+                                   ? std::max(run.advances[i], 0) * 1000.0 / run.em_height
+                                   : kGlyphWidth;
+        const std::string tz = real(advance * 100.0 / kGlyphWidth);
+        if (tz != scaling) {
+            flush();
+            c += tz + " Tz\n";
+            scaling = tz;
+        }
+        hex_byte(group, static_cast<unsigned char>(run.text[i]));
+    }
+    flush();
 }
 
 } // namespace
@@ -178,6 +206,7 @@ std::string PdfWriter::page_content(const PdfPage& page) const {
     if (!page.text.empty()) {
         c += "BT 3 Tr\n";
         int font_size = 0;
+        std::string scaling = "100";
         for (const PdfTextRun& run : page.text) {
             if (run.em_height <= 0 || run.text.empty()) continue;
             if (run.em_height != font_size) {
@@ -185,18 +214,8 @@ std::string PdfWriter::page_content(const PdfPage& page) const {
                 c += "/F1 " + std::to_string(font_size) + " Tf\n";
             }
             c += "1 0 0 1 " + std::to_string(page.offset_x + run.x) + " " +
-                 std::to_string(page.physical_height - page.offset_y - run.baseline) + " Tm [";
-            for (std::size_t i = 0; i < run.text.size(); ++i) {
-                c += '<';
-                hex_byte(c, static_cast<unsigned char>(run.text[i]));
-                c += '>';
-                if (i + 1 < run.text.size()) {
-                    int advance = i < run.advances.size() ? run.advances[i] : 0;
-                    double shift = kGlyphWidth - advance * 1000.0 / run.em_height;
-                    if (shift != 0) c += real(shift);
-                }
-            }
-            c += "] TJ\n";
+                 std::to_string(page.physical_height - page.offset_y - run.baseline) + " Tm\n";
+            append_glyphs(c, run, scaling);
         }
         c += "ET\n";
     }

@@ -5,8 +5,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "printing_test_support.h"
+#include "win/mul_div.h"
 
 using namespace printing_test;
 
@@ -122,6 +126,75 @@ TEST_F(PrintingTest, DefaultSettingsPrintA4At600Dpi) {
         EXPECT_EQ(raster.at(e.x + 100, e.y + 100), e.color)
             << e.what << " at " << e.x << "," << e.y;
     EXPECT_EQ(zw::printing::last_document(), "C:\\PRINTS\\Pentagon.pdf");
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// The invisible text layer gives back, word for word, what was printed in
+// normal, bold, capital and condensed lettering at several sizes.
+TEST_F(PrintingTest, ExtractedTextGivesBackThePrintedWords) {
+    struct Lettering {
+        const char* face;
+        int points;
+        int weight;
+        int width_percent; // of the normal average width; 0 = normal
+    } letterings[] = {
+        {"Arial", 10, FW_NORMAL, 0},           {"Arial", 12, FW_NORMAL, 0},
+        {"Arial", 14, FW_NORMAL, 0},           {"Arial", 12, FW_BOLD, 0},
+        {"Arial", 11, FW_NORMAL, 60},          {"Arial", 9, FW_BOLD, 70},
+        {"Times New Roman", 12, FW_NORMAL, 0}, {"Courier New", 10, FW_NORMAL, 0},
+    };
+    // Windows-1252 lines, and the words pdftotext gives back in UTF-8.
+    const std::pair<const char*, const char*> lines[] = {
+        {"DUPONT Martin", "DUPONT Martin"},
+        {"MOMMAWW WIMMELMANN", "MOMMAWW WIMMELMANN"},
+        {"L\xC9GER H\xE9l\xE8ne-Marie", "L\u00C9GER H\u00E9l\u00E8ne-Marie"},
+        {"Panoramique du 12/03/2024 : molaire 36, m\xE9sial.",
+         "Panoramique du 12/03/2024 : molaire 36, m\u00E9sial."},
+    };
+    HDC dc = CreateDC(nullptr, "Laser", nullptr, nullptr); // 600 dpi
+    ASSERT_TRUE(dc);
+    DOCINFOA info{sizeof(DOCINFOA), "Words", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    SetBkMode(dc, TRANSPARENT);
+    std::string expected;
+    int y = 100;
+    for (const Lettering& l : letterings) {
+        LOGFONTA lf{};
+        lf.lfHeight = -MulDiv(l.points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+        lf.lfWeight = l.weight;
+        std::strcpy(lf.lfFaceName, l.face);
+        if (l.width_percent) {
+            HFONT normal = CreateFontIndirect(&lf);
+            HGDIOBJ old = SelectObject(dc, normal);
+            TEXTMETRICA tm{};
+            GetTextMetrics(dc, &tm);
+            SelectObject(dc, old);
+            DeleteObject(normal);
+            lf.lfWidth = tm.tmAveCharWidth * l.width_percent / 100;
+        }
+        HFONT font = CreateFontIndirect(&lf);
+        HGDIOBJ old = SelectObject(dc, font);
+        for (const auto& [printed, words] : lines) {
+            TextOut(dc, 100, y, printed, static_cast<int>(std::strlen(printed)));
+            y += -lf.lfHeight * 3 / 2;
+            expected += std::string(words) + "\n";
+        }
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+
+    const std::string text = pdf_text(out_folder() / "Words.pdf");
+    EXPECT_EQ(words_of(text), words_of(expected)) << text;
 }
 
 } // namespace
