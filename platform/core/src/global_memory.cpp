@@ -16,12 +16,12 @@
 
 #include "win/errors.h"
 #include "win/memory.h"
+#include "zw/global_memory.h"
 #include "zw/handle_table.h"
 
 namespace {
 
-// A 32-bit process never gets more than 2 GB in one block.
-constexpr SIZE_T kMaxBlockSize = 0x7FFFFFFF;
+constexpr SIZE_T kMaxBlockSize = zw::kMaxGlobalBlockBytes;
 // Blocks reserve their size rounded up to this, so small growth of a locked
 // block can happen in place, as heap blocks on the target system do.
 constexpr SIZE_T kGranularity = 16;

@@ -28,64 +28,78 @@ CubicWeights make_cubic_weights() {
     return table;
 }
 
-// The four taps of every target position along one axis: source indices
-// (times the bytes per pixel) and weights, for the samples i - 1, i, i + 1,
-// i + 2 around source index i. A tap outside the source is dropped and its
-// weight moved to the nearest tap inside: before index 0 to the centre, past
-// the end to the next tap when that one is inside, else to the centre. The
-// dropped tap keeps the centre's index with weight 0, so every read is inside.
-struct AxisTaps {
+// The four taps of target position x along one axis: source indices and
+// weights for the samples i - 1, i, i + 1, i + 2 around source index i. A
+// tap outside the source is dropped and its weight moved to the nearest tap
+// inside: before index 0 to the centre, past the end to the next tap when
+// that one is inside, else to the centre. The dropped tap keeps the centre's
+// index with weight 0, so every read is inside.
+struct Taps {
+    std::int64_t index[4];
+    std::int32_t weight[4];
+};
+
+Taps taps_at(std::int64_t x, std::int64_t source_length, std::int64_t target_length) {
+    const CubicWeights& cubic = cubic_weights();
+    const std::int64_t last = source_length - 1;
+    const auto u = static_cast<std::int64_t>(static_cast<unsigned __int128>(x) * 256u *
+                                             static_cast<std::uint64_t>(source_length) /
+                                             static_cast<std::uint64_t>(target_length));
+    const std::int64_t i = u >> 8;
+    const auto& w = cubic[static_cast<std::size_t>(u & 255)];
+    Taps t{{i - 1, i, i + 1, i + 2}, {w[3], w[2], w[1], w[0]}};
+    if (t.index[0] < 0) {
+        t.weight[1] += t.weight[0];
+        t.weight[0] = 0;
+        t.index[0] = i;
+    }
+    if (t.index[2] > last) {
+        t.weight[1] += t.weight[2];
+        t.weight[2] = 0;
+        t.index[2] = i;
+    }
+    if (t.index[3] > last) {
+        if (i + 1 <= last)
+            t.weight[2] += t.weight[3];
+        else
+            t.weight[1] += t.weight[3];
+        t.weight[3] = 0;
+        t.index[3] = i;
+    }
+    return t;
+}
+
+// The taps of a strip of target columns, with the source indices times the
+// bytes per pixel, laid out for the horizontal pass.
+struct ColumnTaps {
     std::unique_ptr<std::int32_t[]> offset[4];
     std::unique_ptr<std::int32_t[]> weight[4];
 
-    bool build(std::int64_t source_length, std::int64_t target_length, std::int32_t scale) {
-        const auto n = static_cast<std::size_t>(target_length);
+    bool allocate(std::size_t n) {
         for (int k = 0; k < 4; ++k) {
             offset[k] = detail::try_alloc<std::int32_t>(n);
             weight[k] = detail::try_alloc<std::int32_t>(n);
             if (!offset[k] || !weight[k]) return false;
         }
-        const CubicWeights& cubic = cubic_weights();
-        const std::int64_t last = source_length - 1;
-        for (std::int64_t x = 0; x < target_length; ++x) {
-            const auto u = static_cast<std::int64_t>(static_cast<unsigned __int128>(x) * 256u *
-                                                     static_cast<std::uint64_t>(source_length) /
-                                                     static_cast<std::uint64_t>(target_length));
-            const std::int64_t i = u >> 8;
-            const auto& w = cubic[static_cast<std::size_t>(u & 255)];
-            std::int64_t tap[4] = {i - 1, i, i + 1, i + 2};
-            std::int32_t wt[4] = {w[3], w[2], w[1], w[0]};
-            if (tap[0] < 0) {
-                wt[1] += wt[0];
-                wt[0] = 0;
-                tap[0] = i;
-            }
-            if (tap[2] > last) {
-                wt[1] += wt[2];
-                wt[2] = 0;
-                tap[2] = i;
-            }
-            if (tap[3] > last) {
-                if (i + 1 <= last)
-                    wt[2] += wt[3];
-                else
-                    wt[1] += wt[3];
-                wt[3] = 0;
-                tap[3] = i;
-            }
+        return true;
+    }
+
+    void build(std::int64_t source_length, std::int64_t target_length, std::int32_t scale,
+               std::int64_t first, std::int64_t count) {
+        for (std::int64_t x = 0; x < count; ++x) {
+            const Taps t = taps_at(first + x, source_length, target_length);
             for (int k = 0; k < 4; ++k) {
-                offset[k][x] = static_cast<std::int32_t>(tap[k] * scale);
-                weight[k][x] = wt[k];
+                offset[k][x] = static_cast<std::int32_t>(t.index[k] * scale);
+                weight[k][x] = t.weight[k];
             }
         }
-        return true;
     }
 };
 
 // One source row filtered horizontally: for every target sample, the 8.8
 // weighted sum of its four taps.
 template <int Bytes>
-void filter_row(const std::uint8_t* in, std::int32_t* out, const AxisTaps& columns,
+void filter_row(const std::uint8_t* in, std::int32_t* out, const ColumnTaps& columns,
                 std::int64_t width) {
     const std::int32_t* o0 = columns.offset[0].get();
     const std::int32_t* o1 = columns.offset[1].get();
@@ -125,41 +139,46 @@ const CubicWeights& cubic_weights() noexcept {
     return table;
 }
 
-bool resample_bicubic(ConstImageView source, ImageView target) noexcept {
+bool resample_bicubic(ConstImageView source, ImageView target,
+                      std::int64_t strip_columns) noexcept {
     if (source.empty() || target.empty() || source.bytes_per_pixel != target.bytes_per_pixel)
         return true;
     const int bytes = source.bytes_per_pixel;
-    AxisTaps columns;
-    AxisTaps rows;
-    if (!columns.build(source.width, target.width, bytes) ||
-        !rows.build(source.height, target.height, 1))
-        return false;
-
+    // The target is made strip by strip of columns, and the row taps are
+    // worked out row by row, so the work memory stays bounded however wide
+    // or high the target is.
+    const std::int64_t strip = std::clamp<std::int64_t>(strip_columns, 1, target.width);
+    ColumnTaps columns;
+    if (!columns.allocate(static_cast<std::size_t>(strip))) return false;
     // Filtered source rows, kept in slot (row & 3): the four rows that one
     // target row needs are consecutive, so they never share a slot.
-    const std::size_t samples = target.row_bytes();
+    const auto samples = static_cast<std::size_t>(strip * bytes);
     auto cache = detail::try_alloc<std::int32_t>(4 * samples);
     if (!cache) return false;
-    std::int64_t cached_row[4] = {-1, -1, -1, -1};
 
-    for (std::int64_t y = 0; y < target.height; ++y) {
-        const std::int32_t* filtered[4];
-        std::int32_t weights[4];
-        for (int k = 0; k < 4; ++k) {
-            const std::int64_t r = rows.offset[k][y];
-            const auto slot = static_cast<std::size_t>(r & 3);
-            std::int32_t* line = cache.get() + slot * samples;
-            if (cached_row[slot] != r) {
-                if (bytes == 1)
-                    filter_row<1>(source.row(r), line, columns, target.width);
-                else
-                    filter_row<3>(source.row(r), line, columns, target.width);
-                cached_row[slot] = r;
+    for (std::int64_t first = 0; first < target.width; first += strip) {
+        const std::int64_t count = std::min(strip, target.width - first);
+        columns.build(source.width, target.width, bytes, first, count);
+        std::int64_t cached_row[4] = {-1, -1, -1, -1};
+        for (std::int64_t y = 0; y < target.height; ++y) {
+            const Taps rows = taps_at(y, source.height, target.height);
+            const std::int32_t* filtered[4];
+            for (int k = 0; k < 4; ++k) {
+                const std::int64_t r = rows.index[k];
+                const auto slot = static_cast<std::size_t>(r & 3);
+                std::int32_t* line = cache.get() + slot * samples;
+                if (cached_row[slot] != r) {
+                    if (bytes == 1)
+                        filter_row<1>(source.row(r), line, columns, count);
+                    else
+                        filter_row<3>(source.row(r), line, columns, count);
+                    cached_row[slot] = r;
+                }
+                filtered[k] = line;
             }
-            filtered[k] = line;
-            weights[k] = rows.weight[k][y];
+            combine_rows(filtered, rows.weight, target.row(y) + first * bytes,
+                         static_cast<std::size_t>(count * bytes));
         }
-        combine_rows(filtered, weights, target.row(y), samples);
     }
     return true;
 }

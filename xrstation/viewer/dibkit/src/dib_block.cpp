@@ -6,6 +6,7 @@
 #include "dibkit/dib_toolkit.h"
 #include "locked_dib.h"
 #include "packed_dib.h"
+#include "zw/global_memory.h"
 
 using dibkit::detail::LockedDib;
 using dibkit::detail::OwnedBlock;
@@ -17,9 +18,11 @@ constexpr std::uint64_t kGreyTableBytes = 256 * sizeof(RGBQUAD);
 constexpr std::uint64_t kMaxImageBytes = std::numeric_limits<DWORD>::max() - 2 * kGreyTableBytes;
 
 // A new block of `bytes`, cleared, holding a header for width x height at
-// `bits_per_pixel`; null when the size cannot be recorded or allocated.
+// `bits_per_pixel`; null at once when the size is beyond the platform's
+// block limit, else when it cannot be allocated.
 HGLOBAL new_block(LONG width, LONG height, unsigned bits_per_pixel, std::uint64_t bytes,
                   DWORD colors) {
+    if (bytes > zw::kMaxGlobalBlockBytes) return nullptr;
     OwnedBlock block(GlobalAlloc(GHND, static_cast<SIZE_T>(bytes)));
     if (!block) return nullptr;
     LockedDib dib(block.get());

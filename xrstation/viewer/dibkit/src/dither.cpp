@@ -83,6 +83,13 @@ HGLOBAL DitherResizeDib(HGLOBAL image, LONG width, LONG height) {
     if (width <= 0 || height <= 0) return nullptr;
     LockedDib source(image);
     if (!source.is_image(kDepth24)) return nullptr;
+    // The target first: a size beyond the block limit is refused at once,
+    // and the index maps (4 bytes a row or column) stay within the size of
+    // the target they serve.
+    OwnedBlock dithered(NewDib(width, height, 8));
+    if (!dithered) return nullptr;
+    LockedDib target(dithered.get());
+    if (!target.is_image(dibkit::detail::kDepth8)) return nullptr;
     auto columns = dibkit::detail::try_alloc<std::int32_t>(static_cast<std::size_t>(width));
     auto rows = dibkit::detail::try_alloc<std::int32_t>(static_cast<std::size_t>(height));
     if (!columns || !rows) return nullptr;
@@ -90,10 +97,6 @@ HGLOBAL DitherResizeDib(HGLOBAL image, LONG width, LONG height) {
                             source.header()->biWidth);
     dibkit::build_index_map({rows.get(), static_cast<std::size_t>(height)},
                             source.header()->biHeight);
-    OwnedBlock dithered(NewDib(width, height, 8));
-    if (!dithered) return nullptr;
-    LockedDib target(dithered.get());
-    if (!target.is_image(dibkit::detail::kDepth8)) return nullptr;
     dibkit::dither_rows(source.view(), target.view(), columns.get(), rows.get());
     return dithered.release();
 }

@@ -105,11 +105,16 @@ TEST(Bicubic, MatchesTheDefinitionEverywhere) {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
                     for (int c = 0; c < bytes; ++c) src.at(x, y, c) = dibkit_test::noise(x, y, c);
+            // Made in one strip of columns, and in strips that split it.
             for (const auto& [tw, th] : sizes) {
-                Buffer out(tw, th, bytes);
-                ASSERT_TRUE(dibkit::resample_bicubic(src.view, out.view));
-                EXPECT_EQ(out.bytes, reference_bicubic(src, tw, th).bytes)
-                    << w << "x" << h << " -> " << tw << "x" << th << " bytes " << bytes;
+                for (std::int64_t strip :
+                     {dibkit::kBicubicStripColumns, std::int64_t{1}, std::int64_t{4}}) {
+                    Buffer out(tw, th, bytes);
+                    ASSERT_TRUE(dibkit::resample_bicubic(src.view, out.view, strip));
+                    EXPECT_EQ(out.bytes, reference_bicubic(src, tw, th).bytes)
+                        << w << "x" << h << " -> " << tw << "x" << th << " bytes " << bytes
+                        << " strip " << strip;
+                }
             }
         }
     }

@@ -1,6 +1,14 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "dibkit/dib_toolkit.h"
+#include "dibkit/palette_tables.h"
 #include "dibkit/resample.h"
 #include "packed_dib.h"
 #include "test_images.h"
@@ -80,6 +88,54 @@ TEST(ResizeDib, RefusesEmptySizesAndOtherDepths) {
     *h = packed_dib::make_header(4, 4, 16);
     GlobalUnlock(odd.get());
     EXPECT_FALSE(ResizeDib(odd.get(), 8, 8));
+}
+
+// Runs body in a child process whose address space may grow by at most
+// `extra` bytes; the child's exit status (0 when body returned true).
+int run_with_address_space_limit(std::uint64_t extra, const std::function<bool()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const std::uint64_t now = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        rlimit limit{now + extra, now + extra};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Targets far beyond what the images need are refused before any work
+// memory of their size is taken, and a very wide or high target is made
+// with work memory bounded by the target's own size.
+TEST(ResizeDib, AbsurdTargetsAreRefusedOrMadeWithinTheirOwnSize) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+#endif
+#endif
+    Block grey = dibkit_test::grey_image(50, 40, [](int x, int y) { return BYTE(x * 5 + y); });
+    Block colour = dibkit_test::rgb_image(50, 40, [](int x, int y) {
+        return std::array<std::uint8_t, 3>{BYTE(x), BYTE(y), BYTE(x + y)};
+    });
+    const int status = run_with_address_space_limit(1ull << 30, [&] {
+        // Beyond the platform's largest block (2 GB): refused at once.
+        if (Block(DitherResizeDib(colour.get(), 1, 540'000'000))) return false;
+        if (Block(DitherResizeDib(colour.get(), 540'000'000, 1))) return false;
+        if (Block(ResizeDib(grey.get(), 1, 540'000'000))) return false;
+        if (Block(ResizeDib(colour.get(), 200'000'000, 3))) return false;
+        // 40 MB and 60 MB targets, one pixel high or one pixel wide: made.
+        Block wide(ResizeDib(grey.get(), 40'000'000, 1));
+        if (!wide || GetDibWidth(wide.get()) != 40'000'000) return false;
+        Block high(ResizeDib(grey.get(), 1, 15'000'000));
+        if (!high || GetDibHeight(high.get()) != 15'000'000) return false;
+        Block dithered(DitherResizeDib(colour.get(), 1, 15'000'000));
+        return dithered && GetDibHeight(dithered.get()) == 15'000'000;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

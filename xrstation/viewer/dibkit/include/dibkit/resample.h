@@ -18,9 +18,14 @@ namespace dibkit {
 using CubicWeights = std::array<std::array<std::int32_t, 4>, 256>;
 const CubicWeights& cubic_weights() noexcept;
 
+// Target columns made at a time; the work memory grows with this, never
+// with the target's size.
+inline constexpr std::int64_t kBicubicStripColumns = 8192;
+
 // Fills the whole target from the source (same bytes per pixel). False only
 // when work memory cannot be had (the target may then be partly written).
-bool resample_bicubic(ConstImageView source, ImageView target) noexcept;
+bool resample_bicubic(ConstImageView source, ImageView target,
+                      std::int64_t strip_columns = kBicubicStripColumns) noexcept;
 
 enum class SincOutcome {
     refused,      // factor 0, empty source, depths differ, target under 10 pixels,
