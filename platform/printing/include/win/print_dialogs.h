@@ -1,8 +1,10 @@
 // The print dialogs: PrintDlg (the print dialog and, with PD_PRINTSETUP,
 // the printer setup dialog) and the printer names block it hands out.
-// CommDlgExtendedError and the other common dialogs are in win/commdlg.h.
+// CommDlgExtendedError, which tells why PrintDlg failed, comes with
+// win/commdlg.h (the other common dialogs), included here.
 #pragma once
 
+#include "win/commdlg.h"
 #include "win/devmode.h"
 #include "win/types.h"
 
