@@ -131,28 +131,22 @@ class ElfFile {
         if (!looks_like_elf({ident, 4})) return ParseError{"not an ELF file"};
         const std::uint8_t cls = ident[4];
         if (ident[5] != 1) return ParseError{"ELF file is not little-endian"};
-        if (cls == 2) {
-            if (size_ < 64 || !read_(0, 64, ident)) return ParseError{"ELF header is cut short"};
-            wide_ = true;
-            phoff_ = le(ident + 0x20, 8);
-            shoff_ = le(ident + 0x28, 8);
-            phentsize_ = static_cast<std::uint16_t>(le(ident + 0x36, 2));
-            phnum_ = le(ident + 0x38, 2);
-            shentsize_ = static_cast<std::uint16_t>(le(ident + 0x3A, 2));
-            shnum_ = le(ident + 0x3C, 2);
-            shstrndx_ = le(ident + 0x3E, 2);
-        } else if (cls == 1) {
-            wide_ = false;
-            phoff_ = le(ident + 0x1C, 4);
-            shoff_ = le(ident + 0x20, 4);
-            phentsize_ = static_cast<std::uint16_t>(le(ident + 0x2A, 2));
-            phnum_ = le(ident + 0x2C, 2);
-            shentsize_ = static_cast<std::uint16_t>(le(ident + 0x2E, 2));
-            shnum_ = le(ident + 0x30, 2);
-            shstrndx_ = le(ident + 0x32, 2);
-        } else {
-            return ParseError{"unknown ELF class"};
-        }
+        if (cls != 1 && cls != 2) return ParseError{"unknown ELF class"};
+        wide_ = cls == 2;
+        if (wide_ && (size_ < 64 || !read_(0, 64, ident)))
+            return ParseError{"ELF header is cut short"};
+        // The two classes differ in the width of the offsets before five
+        // consecutive 16-bit fields: program and section header sizes and
+        // counts, and the section-name table's index.
+        const int word = wide_ ? 8 : 4;
+        phoff_ = le(ident + (wide_ ? 0x20 : 0x1C), word);
+        shoff_ = le(ident + (wide_ ? 0x28 : 0x20), word);
+        const std::uint8_t* halves = ident + (wide_ ? 0x36 : 0x2A);
+        phentsize_ = static_cast<std::uint16_t>(le(halves, 2));
+        phnum_ = le(halves + 2, 2);
+        shentsize_ = static_cast<std::uint16_t>(le(halves + 4, 2));
+        shnum_ = le(halves + 6, 2);
+        shstrndx_ = le(halves + 8, 2);
         return std::nullopt;
     }
 
