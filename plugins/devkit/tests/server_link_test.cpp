@@ -76,6 +76,24 @@ TEST_F(ServerLinkTest, AWindowThatComesAfterTheWaitGivesTheMessageOnceThenIsFoun
     EXPECT_EQ(ChildrenStartedSince(children, "zwsensorsim"), 1);
 }
 
+TEST_F(ServerLinkTest, ClosingAfterTheServerProcessEndedOnlyForgetsIt) {
+    zw::clock::use_manual(0);
+    DeviceServerLink link{kSimulatorRow};
+    ASSERT_EQ(LaunchDeviceServer(link), 1);
+    const HWND server = WaitForWindow(kSimulatorClass);
+    ASSERT_TRUE(server);
+    ASSERT_EQ(ConnectDeviceServer(link), 1);
+    SendServerCommand(link, "sim quit");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (IsWindow(server) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(IsWindow(server));
+    CloseDeviceServer(link);
+    EXPECT_FALSE(link.server);
+    EXPECT_EQ(SendServerCommand(link, "TestRVGAcquiry"), 0);
+    EXPECT_EQ(MessageBoxesShown(), 0);
+}
+
 TEST_F(ServerLinkTest, NoProgramGivesTheLaunchMessageAndNoServer) {
     const BridgeRow missing{"nosuchserver.exe", "NoSuchServerClass", ' ',
                             "Erreur lancement serveur absent.", nullptr};
