@@ -1,0 +1,146 @@
+// Dialog backgrounds painted from the skin by FillDlgWithTexture, seen on
+// the headless screen, and children that borrow their parent's background.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "aspects.h"
+#include "drawing.h"
+#include "library_fixture.h"
+#include "library_paths.h"
+#include "library_state.h"
+#include "uikit32/uikit32.h"
+#include "win/files.h"
+#include "win/modules.h"
+#include "win/user.h"
+#include "window_helpers.h"
+#include "zw/gdi_surface.h"
+#include "zw/picture_test.h"
+#include "zw/test_input.h"
+
+namespace uikit32::test {
+namespace {
+
+// Six dialogs, one per background kind: vertical and horizontal
+// gradients, a tiled picture, a placed picture in the bottom-right corner
+// with the gradient around it, a picture that cannot be found, and a dialog
+// without number (button face).
+std::string Skin(bool on) {
+    std::string s =
+        "[Aspect Global]\r\nFond=0\r\n[Fonds]\r\nfonds=" + std::string(on ? "1" : "0") + "\r\n";
+    s += "[D1]\r\nFonds=,1,0xFF0000,0xFFFFFF,0x0,0x0,1,0,0,0,-11,200,0,0,Arial\r\n";
+    s += "[D2]\r\nFonds=,2,0x000080,0x00FFFF,0x0,0x0,1,0,0,0,-11,200,0,0,Arial\r\n";
+    s += "[D3]\r\nFonds=tile8.bmp,4,0x0,0x0,0x0,0x0,1,0,0,0,-11,200,0,0,Arial\r\n";
+    s += "[D4]\r\nFonds=tile8.bmp,1541,0x404040,0xE0E0E0,0x0,0x0,1,0,0,0,-11,200,0,0,Arial\r\n";
+    s += "[D5]\r\nFonds=absent.bmp,4,0x0,0x0,0x0,0x0,1,0,0,0,-11,200,0,0,Arial\r\n";
+    return s;
+}
+
+class DialogBackgroundTest : public LibraryTest {
+  protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        zw::gdi::use_test_font(true);
+        CreateDirectory((LibraryFolder() + "bmp").c_str(), nullptr);
+        WriteWinFile(LibraryFolder() + "bmp\\tile8.bmp",
+                     ReadWinFile(PlaceFixtureFile("tile8.bmp")));
+    }
+    void TearDown() override {
+        DeleteFile((LibraryFolder() + "bmp\\tile8.bmp").c_str());
+        zw::gdi::use_test_font(false);
+        LibraryTest::TearDown();
+    }
+    // A frame window holding the six dialogs side by side.
+    HWND Board() {
+        HWND board = CreateWindowEx(0, "STATIQUE", "", WS_POPUP | WS_VISIBLE, 0, 0, 3 * 64, 2 * 44,
+                                    nullptr, nullptr, Library(), nullptr);
+        for (int i = 0; i < 6; ++i) {
+            HWND d = MakeChild(board, "SkinTestDialog", 100 + i, (i % 3) * 64 + 2, (i / 3) * 44 + 2,
+                               60, 40);
+            if (i < 5) ZwSetNumDlg(d, i + 1);
+        }
+        RedrawWindow(board, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        zw::test::paint_all();
+        return board;
+    }
+};
+
+TEST_F(DialogBackgroundTest, EveryBackgroundKindAtThirtyTwoBits) {
+    WriteSkin(Skin(true));
+    ASSERT_TRUE(Reattach());
+    EXPECT_TRUE(zw::test::window_matches(Board(), ExpectedPath("backgrounds_32.png")));
+}
+
+TEST_F(DialogBackgroundTest, EveryBackgroundKindAtEightBits) {
+    zw::test::set_screen(1024, 768, 8);
+    WriteSkin(Skin(true));
+    ASSERT_TRUE(Reattach());
+    ASSERT_EQ(BackgroundsOn, 0); // never on at 8 bits
+    BackgroundsOn = 1;           // as if switched on by the chooser
+    EXPECT_TRUE(zw::test::window_matches(Board(), ExpectedPath("backgrounds_8.png")));
+}
+
+TEST_F(DialogBackgroundTest, SkinsOffPaintTheButtonFace) {
+    WriteSkin(Skin(false));
+    ASSERT_TRUE(Reattach());
+    HWND board = Board();
+    EXPECT_EQ(zw::test::window_pixel(board, 30, 20), GetSysColor(COLOR_BTNFACE));
+    EXPECT_TRUE(zw::test::window_matches(board, ExpectedPath("backgrounds_off.png")));
+}
+
+TEST_F(DialogBackgroundTest, ResultsAndRecordsOfThePainting) {
+    WriteSkin(Skin(true));
+    ASSERT_TRUE(Reattach());
+    HWND missing = MakeDialog(5, 60, 40);
+    HDC dc = GetDC(missing);
+    EXPECT_EQ(FillDlgWithTexture(missing, dc, 5), 0); // a picture that is not there
+    EXPECT_TRUE(GetProp(missing, MAKEINTATOM(PROP_ASPECTS)));
+    // A borrowed request creates nothing.
+    HWND borrowed = MakeDialog(0, 60, 40);
+    SetTextColor(dc, BORROW_BACKGROUND_MARK);
+    EXPECT_EQ(FillDlgWithTexture(borrowed, dc, 3), 1);
+    EXPECT_FALSE(GetProp(borrowed, MAKEINTATOM(PROP_ASPECTS)));
+    EXPECT_EQ(ZwGetNumDlg(borrowed), 0);
+    ReleaseDC(missing, dc);
+    EndDlgTexture(missing);
+    EXPECT_FALSE(GetProp(missing, MAKEINTATOM(PROP_ASPECTS)));
+    EXPECT_EQ(ZwGetNumDlg(missing), 0);
+}
+
+// A child that shows its parent's background.
+LRESULT BorrowerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_ERASEBKGND) {
+        BorrowParentBackground(w, HDC(static_cast<std::uint32_t>(wp)));
+        return 1;
+    }
+    return DefWindowProc(w, m, wp, lp);
+}
+
+TEST_F(DialogBackgroundTest, ABorrowingChildShowsItsParentsPixelsAtItsOffset) {
+    WriteSkin(Skin(true));
+    ASSERT_TRUE(Reattach());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = BorrowerProc;
+    wc.hInstance = GetModuleHandle(nullptr);
+    wc.lpszClassName = "Borrower";
+    RegisterClass(&wc);
+
+    HWND dialog = MakeDialog(2, 160, 100); // horizontal gradient
+    HWND direct = MakeChild(dialog, "Borrower", 1, 20, 10, 40, 30);
+    HWND frame = MakeChild(dialog, "STATIQUE", 2, 70, 10, 80, 80);
+    HWND framed = MakeChild(frame, "Borrower", 3, 10, 40, 50, 30);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    zw::test::paint_all();
+    // The gradient runs left to right: a pixel's colour depends on x only,
+    // so each borrowed pixel equals the dialog's pixel in the same column
+    // on the free bottom row.
+    ASSERT_TRUE(direct && framed);
+    auto at = [&](int x, int y) { return zw::test::window_pixel(dialog, x, y); };
+    ASSERT_NE(at(20, 95), at(60, 95));
+    for (int x = 0; x < 40; x += 3) EXPECT_EQ(at(20 + x, 25), at(20 + x, 95)) << x;
+    for (int x = 0; x < 50; x += 3) EXPECT_EQ(at(80 + x, 65), at(80 + x, 95)) << x;
+    EXPECT_TRUE(zw::test::window_matches(dialog, ExpectedPath("borrowed_background.png")));
+}
+
+} // namespace
+} // namespace uikit32::test
