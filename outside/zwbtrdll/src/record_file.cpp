@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "key_codec.h"
+#include "record_sql.h"
 #include "spec_rules.h"
 
 namespace zwbtr {
@@ -41,92 +42,10 @@ constexpr int kSlotsPerKey = 10; // the nine seeks, then read_at
 constexpr int kReadAtSlot = 9;
 
 std::string k(int key) {
-    return "k" + std::to_string(key);
+    return key_column(key);
 }
 std::string s(int key) {
-    return "s" + std::to_string(key);
-}
-std::string p(int n) {
-    return "?" + std::to_string(n);
-}
-
-std::string columns(int key) {
-    if (key < 0) return "pos, data, NULL, 0";
-    return "pos, data, " + k(key) + ", " + s(key);
-}
-
-std::string key_order(const KeySpec& spec, int key, bool ascending) {
-    const char* dir = ascending ? " ASC" : " DESC";
-    if (!spec.duplicates()) return k(key) + dir;
-    return k(key) + dir + ", " + s(key) + dir + ", pos" + dir;
-}
-
-// After and Before take the number of rows as ?4: one for a seek, more
-// for a walk that reads ahead.
-std::string seek_sql(const KeySpec& spec, int key, KeySeek how) {
-    std::string select = "SELECT " + columns(key) + " FROM records ";
-    auto ordered = [&](const std::string& where, bool ascending, const char* limit = "1") {
-        return select + where + " ORDER BY " + key_order(spec, key, ascending) + " LIMIT " + limit;
-    };
-    switch (how) {
-    case KeySeek::Equal:
-        if (!spec.duplicates()) return select + "WHERE " + k(key) + " = ?1";
-        return select + "WHERE " + k(key) + " = ?1 ORDER BY " + s(key) + ", pos LIMIT 1";
-    case KeySeek::Greater:
-        return ordered("WHERE " + k(key) + " > ?1", true);
-    case KeySeek::GreaterOrEqual:
-        return ordered("WHERE " + k(key) + " >= ?1", true);
-    case KeySeek::Less:
-        return ordered("WHERE " + k(key) + " < ?1", false);
-    case KeySeek::LessOrEqual:
-        return ordered("WHERE " + k(key) + " <= ?1", false);
-    case KeySeek::First:
-        return ordered("", true);
-    case KeySeek::Last:
-        return ordered("", false);
-    case KeySeek::After:
-    case KeySeek::Before: {
-        const char* op = how == KeySeek::After ? " > " : " < ";
-        bool ascending = how == KeySeek::After;
-        if (!spec.duplicates()) return ordered("WHERE " + k(key) + op + "?1", ascending, "?4");
-        return ordered("WHERE (" + k(key) + ", " + s(key) + ", pos)" + op + "(?1, ?2, ?3)",
-                       ascending, "?4");
-    }
-    }
-    return {};
-}
-
-// The next sequence of a duplicate value: after every record that has it.
-std::string next_seq_sql(int key, int param, const char* alias) {
-    std::string col = std::string(alias) + "." + s(key);
-    return "(SELECT coalesce(max(" + col + ") + 1, 0) FROM records AS " + alias + " WHERE " +
-           alias + "." + k(key) + " = " + p(param) + ")";
-}
-
-std::string insert_sql(const FileSpec& spec) {
-    std::string names = "data", values = "?1";
-    for (int key = 0; key < int(spec.keys.size()); ++key) {
-        names += ", " + k(key) + ", " + s(key);
-        values += ", " + p(key + 2) + ", ";
-        values += spec.keys[key].duplicates() ? next_seq_sql(key, key + 2, "r") : "0";
-    }
-    return "INSERT INTO records(" + names + ") VALUES(" + values + ")";
-}
-
-// A record keeps its place among duplicates while its key value stays.
-std::string update_sql(const FileSpec& spec) {
-    int n = int(spec.keys.size());
-    std::string sets = "data = ?1", where = "pos = " + p(n + 2);
-    for (int key = 0; key < n; ++key) {
-        const KeySpec& ks = spec.keys[key];
-        sets += ", " + k(key) + " = " + p(key + 2);
-        if (ks.duplicates()) {
-            sets += ", " + s(key) + " = CASE WHEN " + k(key) + " = " + p(key + 2) + " THEN " +
-                    s(key) + " ELSE " + next_seq_sql(key, key + 2, "r") + " END";
-        }
-        if (!ks.modifiable()) where += " AND " + k(key) + " = " + p(key + 2);
-    }
-    return "UPDATE records SET " + sets + " WHERE " + where;
+    return seq_column(key);
 }
 
 std::string schema_sql(const FileSpec& spec) {
@@ -383,7 +302,7 @@ Status RecordFile::seek(int key, KeySeek how, std::span<const std::uint8_t> stor
         return seek_one(key, how == KeySeek::After, *cursor, out);
     }
     auto stmt = statement(kGlobalSlots + key * kSlotsPerKey + int(how),
-                          [&] { return seek_sql(spec_.keys[key], key, how); });
+                          [&] { return sql_.seek(key, how); });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
     if (how != KeySeek::First && how != KeySeek::Last) use.bind(1, stored_key);
@@ -399,12 +318,8 @@ Status RecordFile::step(PhysicalSeek how, std::int64_t from, StoredRecord& out) 
         place.pos = from;
         return seek_one(-1, how == PhysicalSeek::After, place, out);
     }
-    static const char* const sql[] = {
-        "SELECT pos, data, NULL, 0 FROM records ORDER BY pos ASC LIMIT 1",
-        "SELECT pos, data, NULL, 0 FROM records ORDER BY pos DESC LIMIT 1",
-    };
     static_assert(int(PhysicalSeek::First) == StepFirst && int(PhysicalSeek::Last) == StepLast);
-    auto stmt = statement(int(how), [&] { return sql[int(how)]; });
+    auto stmt = statement(int(how), [&] { return sql_.end(how == PhysicalSeek::First); });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
     int rc = use.step();
@@ -416,25 +331,19 @@ Status RecordFile::step(PhysicalSeek how, std::int64_t from, StoredRecord& out) 
 // After, Before and the physical steps after or before a place: one query
 // each way, whose ?4 (?2 for positions) is the number of rows.
 Result<sqlite3_stmt*> RecordFile::walk_statement(int key, bool forward) {
-    static const char* const physical[] = {
-        "SELECT pos, data, NULL, 0 FROM records WHERE pos > ?1 ORDER BY pos ASC LIMIT ?2",
-        "SELECT pos, data, NULL, 0 FROM records WHERE pos < ?1 ORDER BY pos DESC LIMIT ?2",
-    };
     if (key < 0) {
-        return statement(forward ? StepAfter : StepBefore,
-                         [&] { return physical[forward ? 0 : 1]; });
+        return statement(forward ? StepAfter : StepBefore, [&] { return sql_.walk(-1, forward); });
     }
     KeySeek how = forward ? KeySeek::After : KeySeek::Before;
     return statement(kGlobalSlots + key * kSlotsPerKey + int(how),
-                     [&] { return seek_sql(spec_.keys[key], key, how); });
+                     [&] { return sql_.walk(key, forward); });
 }
 
 void RecordFile::bind_walk(StatementUse& use, int key, const KeyCursor& from,
                            std::size_t limit) const {
-    auto rows = static_cast<std::int64_t>(limit);
+    use.bind(sql_.walk_limit_parameter(key), static_cast<std::int64_t>(limit));
     if (key < 0) {
         use.bind(1, from.pos);
-        use.bind(2, rows);
         return;
     }
     use.bind(1, std::span<const std::uint8_t>(from.key));
@@ -442,7 +351,6 @@ void RecordFile::bind_walk(StatementUse& use, int key, const KeyCursor& from,
         use.bind(2, from.seq);
         use.bind(3, from.pos);
     }
-    use.bind(4, rows);
 }
 
 Status RecordFile::seek_one(int key, bool forward, const KeyCursor& from, StoredRecord& out) {
@@ -497,11 +405,8 @@ std::optional<std::uint32_t> RecordFile::change_counter() {
 
 Status RecordFile::read_at(std::int64_t pos, int key, StoredRecord& out) {
     Result<sqlite3_stmt*> stmt =
-        key < 0 ? statement(ReadAtNoKey,
-                            [] { return "SELECT pos, data, NULL, 0 FROM records WHERE pos = ?1"; })
-                : statement(kGlobalSlots + key * kSlotsPerKey + kReadAtSlot, [&] {
-                      return "SELECT " + columns(key) + " FROM records WHERE pos = ?1";
-                  });
+        statement(key < 0 ? ReadAtNoKey : kGlobalSlots + key * kSlotsPerKey + kReadAtSlot,
+                  [&] { return sql_.read_at(key); });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
     use.bind(1, pos);
@@ -512,7 +417,7 @@ Status RecordFile::read_at(std::int64_t pos, int key, StoredRecord& out) {
 }
 
 Status RecordFile::insert(std::span<const std::uint8_t> record, std::int64_t& pos) {
-    auto stmt = statement(Insert, [&] { return insert_sql(spec_); });
+    auto stmt = statement(Insert, [&] { return sql_.insert(); });
     if (!stmt.ok()) return stmt.status();
     std::vector<std::vector<std::uint8_t>> keys;
     StatementUse use(*stmt);
@@ -524,7 +429,7 @@ Status RecordFile::insert(std::span<const std::uint8_t> record, std::int64_t& po
 }
 
 Status RecordFile::update(std::int64_t pos, std::span<const std::uint8_t> record) {
-    auto stmt = statement(Update, [&] { return update_sql(spec_); });
+    auto stmt = statement(Update, [&] { return sql_.update(); });
     if (!stmt.ok()) return stmt.status();
     std::vector<std::vector<std::uint8_t>> keys;
     {
@@ -546,7 +451,7 @@ Status RecordFile::update(std::int64_t pos, std::span<const std::uint8_t> record
 }
 
 Status RecordFile::remove(std::int64_t pos) {
-    auto stmt = statement(Delete, [] { return "DELETE FROM records WHERE pos = ?1"; });
+    auto stmt = statement(Delete, [&] { return sql_.remove(); });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
     use.bind(1, pos);
@@ -556,7 +461,7 @@ Status RecordFile::remove(std::int64_t pos) {
 }
 
 Result<std::uint32_t> RecordFile::count() {
-    auto stmt = statement(Count, [] { return "SELECT count(*) FROM records"; });
+    auto stmt = statement(Count, [&] { return sql_.count(); });
     if (!stmt.ok()) return stmt.status();
     StatementUse use(*stmt);
     int rc = use.step();

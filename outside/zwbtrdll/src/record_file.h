@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "record_sql.h"
 #include "record_store.h"
 #include "sqlite_util.h"
 #include "status.h"
@@ -85,6 +86,7 @@ class RecordFile final : public RecordStore {
 
     Connection db_;
     FileSpec spec_;
+    RecordSql sql_{'?', "records", spec_};
     std::vector<Statement> statements_;
     std::set<std::string> index_names_;
     sqlite3_file* file_ = nullptr; // SQLite's own handle of the database file

@@ -65,10 +65,16 @@ TEST_P(TwoWorkstations, TheLockEndsWithEachWayOfLettingGo) {
         ASSERT_EQ(h.get(op::kGetEqual + op::kNoWaitLock, 0, le32(42)), st::kRecordLocked);
         if (c.line.empty()) {
             peer.kill_now();
+            // A server drops the locks of a connection as soon as it sees
+            // it closed, a moment after the process ended: the waiting
+            // lock gets the record well within its wait.
+            auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(h.get(op::kGetEqual + op::kWaitLock, 0, le32(42)), 0);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
         } else {
             ASSERT_EQ(peer.status(c.line), 0);
+            EXPECT_EQ(h.get(op::kGetEqual + op::kNoWaitLock, 0, le32(42)), 0);
         }
-        EXPECT_EQ(h.get(op::kGetEqual + op::kNoWaitLock, 0, le32(42)), 0);
         ASSERT_EQ(h.call(op::kUnlock, 0, 0), 0);
     }
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "key_codec.h"
+#include "record_sql.h"
 #include "spec_rules.h"
 
 namespace zwbtr {
@@ -12,32 +13,11 @@ namespace zwbtr {
 namespace {
 
 std::string k(int key) {
-    return "k" + std::to_string(key);
+    return key_column(key);
 }
 std::string s(int key) {
-    return "s" + std::to_string(key);
+    return seq_column(key);
 }
-std::string p(int n) {
-    return "$" + std::to_string(n);
-}
-
-std::string columns(int key) {
-    if (key < 0) return "pos, data, NULL::bytea, 0::int8";
-    return "pos, data, " + k(key) + ", " + s(key);
-}
-
-std::string key_order(const KeySpec& spec, int key, bool ascending) {
-    const char* dir = ascending ? " ASC" : " DESC";
-    if (!spec.duplicates()) return k(key) + dir;
-    return k(key) + dir + ", " + s(key) + dir + ", pos" + dir;
-}
-
-// The next sequence of a duplicate value: after every record that has it.
-std::string next_seq(const std::string& table, int key, int param) {
-    return "(SELECT coalesce(max(r." + s(key) + ") + 1, 0) FROM " + table + " AS r WHERE r." +
-           k(key) + " = " + p(param) + ")";
-}
-
 void read_row(const PGresult* r, int row, int key, StoredRecord& out) {
     out.pos = result_int8(r, row, 0);
     auto data = result_bytes(r, row, 1);
@@ -161,39 +141,9 @@ Status ServerFile::seek(int key, KeySeek how, std::span<const std::uint8_t> stor
     if (how == KeySeek::After || how == KeySeek::Before) {
         return seek_one(key, how == KeySeek::After, *cursor, out);
     }
-    const KeySpec& ks = spec_.keys[key];
-    std::string select = "SELECT " + columns(key) + " FROM " + table_ + " ";
-    auto ordered = [&](const std::string& where, bool ascending) {
-        return select + where + " ORDER BY " + key_order(ks, key, ascending) + " LIMIT 1";
-    };
-    std::string sql;
-    switch (how) {
-    case KeySeek::Equal:
-        sql =
-            select + "WHERE " + k(key) + " = $1 ORDER BY " + key_order(ks, key, true) + " LIMIT 1";
-        break;
-    case KeySeek::Greater:
-        sql = ordered("WHERE " + k(key) + " > $1", true);
-        break;
-    case KeySeek::GreaterOrEqual:
-        sql = ordered("WHERE " + k(key) + " >= $1", true);
-        break;
-    case KeySeek::Less:
-        sql = ordered("WHERE " + k(key) + " < $1", false);
-        break;
-    case KeySeek::LessOrEqual:
-        sql = ordered("WHERE " + k(key) + " <= $1", false);
-        break;
-    case KeySeek::First:
-        sql = ordered("", true);
-        break;
-    default:
-        sql = ordered("", false);
-        break;
-    }
     bool valued = how != KeySeek::First && how != KeySeek::Last;
     Param value[] = {Param::bytes(stored_key)};
-    return first_row(sql, std::span<const Param>(value, valued ? 1 : 0), key,
+    return first_row(sql_.seek(key, how), std::span<const Param>(value, valued ? 1 : 0), key,
                      how == KeySeek::Equal ? Status::KeyNotFound : Status::EndOfFile, out);
 }
 
@@ -203,34 +153,17 @@ Status ServerFile::step(PhysicalSeek how, std::int64_t from, StoredRecord& out) 
         place.pos = from;
         return seek_one(-1, how == PhysicalSeek::After, place, out);
     }
-    std::string sql = "SELECT " + columns(-1) + " FROM " + table_ + " ORDER BY pos " +
-                      (how == PhysicalSeek::First ? "ASC" : "DESC") + " LIMIT 1";
-    return first_row(sql, {}, -1, Status::EndOfFile, out);
+    return first_row(sql_.end(how == PhysicalSeek::First), {}, -1, Status::EndOfFile, out);
 }
 
 Status ServerFile::read_at(std::int64_t pos, int key, StoredRecord& out) {
     Param params[] = {Param::int8(pos)};
-    return first_row("SELECT " + columns(key) + " FROM " + table_ + " WHERE pos = $1", params, key,
-                     Status::KeyNotFound, out);
+    return first_row(sql_.read_at(key), params, key, Status::KeyNotFound, out);
 }
 
 Status ServerFile::seek_one(int key, bool forward, const KeyCursor& from, StoredRecord& out) {
-    return first_row(walk_sql(key, forward), walk_params(key, from, 1), key, Status::EndOfFile,
+    return first_row(sql_.walk(key, forward), walk_params(key, from, 1), key, Status::EndOfFile,
                      out);
-}
-
-std::string ServerFile::walk_sql(int key, bool forward) const {
-    const char* op = forward ? " > " : " < ";
-    std::string select = "SELECT " + columns(key) + " FROM " + table_ + " WHERE ";
-    if (key < 0) {
-        return select + "pos" + op + "$1 ORDER BY pos " + (forward ? "ASC" : "DESC") + " LIMIT $2";
-    }
-    const KeySpec& ks = spec_.keys[key];
-    std::string where = ks.duplicates()
-                            ? "(" + k(key) + ", " + s(key) + ", pos)" + op + "($1, $2, $3)"
-                            : k(key) + op + "$1";
-    return select + where + " ORDER BY " + key_order(ks, key, forward) + " LIMIT " +
-           (ks.duplicates() ? "$4" : "$2");
 }
 
 std::vector<Param> ServerFile::walk_params(int key, const KeyCursor& from,
@@ -245,7 +178,7 @@ Result<std::size_t> ServerFile::walk(int key, bool forward, const KeyCursor& fro
                                      std::size_t limit, std::vector<StoredRecord>& rows,
                                      bool& end) {
     auto params = walk_params(key, from, limit);
-    auto r = run(walk_sql(key, forward), params);
+    auto r = run(sql_.walk(key, forward), params);
     if (!r.ok()) return r.status();
     std::size_t n = std::size_t(PQntuples(r->get()));
     if (rows.size() < n) rows.resize(n);
@@ -271,24 +204,24 @@ std::vector<Param> ServerFile::record_params(std::span<const std::uint8_t> recor
 }
 
 // Each write notifies the channel with the file's number in the same
-// transaction: the other workstations hear of it once it is committed.
+// transaction: the other workstations hear of it once it is committed. The
+// write answers the positions it changed; the channel and the number are
+// its last two parameters.
+std::string ServerFile::notifying(const std::string& write, int parameters) const {
+    return "WITH w AS (" + write + " RETURNING pos) SELECT pos, pg_notify($" +
+           std::to_string(parameters + 1) + ", $" + std::to_string(parameters + 2) + ") FROM w";
+}
+
+std::vector<Param> ServerFile::with_notice(std::vector<Param> params) const {
+    params.push_back(Param::text(link_->channel()));
+    params.push_back(Param::text(id_text_));
+    return params;
+}
+
 Status ServerFile::insert(std::span<const std::uint8_t> record, std::int64_t& pos) {
-    int n = int(spec_.keys.size());
-    std::string names = "data", values = "$1";
-    for (int key = 0; key < n; ++key) {
-        names += ", " + k(key) + ", " + s(key);
-        values += ", " + p(key + 2) + ", ";
-        values += spec_.keys[key].duplicates() ? next_seq(table_, key, key + 2) : "0";
-    }
     std::vector<std::vector<std::uint8_t>> keys;
     auto params = record_params(record, keys);
-    std::string channel = link_->channel();
-    params.push_back(Param::text(channel));
-    params.push_back(Param::text(id_text_));
-    std::string sql = "WITH w AS (INSERT INTO " + table_ + "(" + names + ") VALUES(" + values +
-                      ") RETURNING pos) SELECT pos, pg_notify(" + p(n + 2) + ", " + p(n + 3) +
-                      ") FROM w";
-    auto r = run(sql, params);
+    auto r = run(notifying(sql_.insert(), int(params.size())), with_notice(params));
     if (!r.ok()) return r.status();
     if (PQntuples(r->get()) != 1) return Status::IoError;
     pos = result_int8(r->get(), 0, 0);
@@ -296,27 +229,10 @@ Status ServerFile::insert(std::span<const std::uint8_t> record, std::int64_t& po
 }
 
 Status ServerFile::update(std::int64_t pos, std::span<const std::uint8_t> record) {
-    int n = int(spec_.keys.size());
-    std::string sets = "data = $1", where = "pos = " + p(n + 2);
-    for (int key = 0; key < n; ++key) {
-        const KeySpec& ks = spec_.keys[key];
-        sets += ", " + k(key) + " = " + p(key + 2);
-        if (ks.duplicates()) {
-            sets += ", " + s(key) + " = CASE WHEN " + k(key) + " = " + p(key + 2) + " THEN " +
-                    s(key) + " ELSE " + next_seq(table_, key, key + 2) + " END";
-        }
-        if (!ks.modifiable()) where += " AND " + k(key) + " = " + p(key + 2);
-    }
     std::vector<std::vector<std::uint8_t>> keys;
     auto params = record_params(record, keys);
     params.push_back(Param::int8(pos));
-    std::string channel = link_->channel();
-    params.push_back(Param::text(channel));
-    params.push_back(Param::text(id_text_));
-    std::string sql = "WITH w AS (UPDATE " + table_ + " SET " + sets + " WHERE " + where +
-                      " RETURNING pos) SELECT pos, pg_notify(" + p(n + 3) + ", " + p(n + 4) +
-                      ") FROM w";
-    auto r = run(sql, params);
+    auto r = run(notifying(sql_.update(), int(params.size())), with_notice(params));
     if (!r.ok()) return r.status();
     if (PQntuples(r->get()) == 1) return Status::Success;
     // Nothing changed: either a non-modifiable key differs or the record is gone.
@@ -327,17 +243,14 @@ Status ServerFile::update(std::int64_t pos, std::span<const std::uint8_t> record
 }
 
 Status ServerFile::remove(std::int64_t pos) {
-    std::string channel = link_->channel();
-    Param params[] = {Param::int8(pos), Param::text(channel), Param::text(id_text_)};
-    auto r = run("WITH w AS (DELETE FROM " + table_ +
-                     " WHERE pos = $1 RETURNING pos) SELECT pos, pg_notify($2, $3) FROM w",
-                 params);
+    std::vector<Param> params = {Param::int8(pos)};
+    auto r = run(notifying(sql_.remove(), 1), with_notice(params));
     if (!r.ok()) return r.status();
     return PQntuples(r->get()) == 1 ? Status::Success : Status::Conflict;
 }
 
 Result<std::uint32_t> ServerFile::count() {
-    auto r = run("SELECT count(*) FROM " + table_, {});
+    auto r = run(sql_.count(), {});
     if (!r.ok()) return r.status();
     std::int64_t n = result_int8(r->get(), 0, 0);
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(n, 0, 0xFFFFFFFF));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "record_sql.h"
 #include "record_store.h"
 #include "server_link.h"
 
@@ -53,8 +54,9 @@ class ServerFile final : public RecordStore {
     Status first_row(const std::string& sql, std::span<const Param> params, int key, Status none,
                      StoredRecord& out);
     Status seek_one(int key, bool forward, const KeyCursor& from, StoredRecord& out);
-    std::string walk_sql(int key, bool forward) const;
     std::vector<Param> walk_params(int key, const KeyCursor& from, std::size_t limit) const;
+    std::string notifying(const std::string& write, int parameters) const;
+    std::vector<Param> with_notice(std::vector<Param> params) const;
     std::vector<Param> record_params(std::span<const std::uint8_t> record,
                                      std::vector<std::vector<std::uint8_t>>& keys) const;
 
@@ -64,6 +66,7 @@ class ServerFile final : public RecordStore {
     FileSpec spec_;
     std::string table_;
     std::string id_text_;
+    RecordSql sql_{'$', table_, spec_};
 };
 
 // What this workstation holds on a server file: the same shares as an
