@@ -29,30 +29,17 @@ extern char** environ;
 
 namespace {
 
-void StartupLinked(benchmark::State& state) {
-    for (auto _ : state) {
-        if (StartProgram(GetModuleHandle(nullptr), "/LINK 0", SW_SHOWNORMAL) != kContinueToLoop) {
-            state.SkipWithError("start-up failed");
-            return;
-        }
-        UpdateWindow(MainWindows.main);
-        state.PauseTiming();
-        DestroyWindow(MainWindows.main);
-        RunMessageLoop();
-        EndProgram();
-        state.ResumeTiming();
-    }
+double ms_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
-BENCHMARK(StartupLinked)->Unit(benchmark::kMillisecond);
 
 LRESULT CALLBACK bare_main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefDlgProc(w, m, wp, lp);
 }
 
 // The same template through the platform alone: its class and the status
-// line's registered bare, no start-up chain.
-void BareTemplate(benchmark::State& state) {
-    HMODULE language = LoadLibrary("XRRESEN.DLL");
+// line's registered bare, no start-up chain; milliseconds to the painted window.
+double bare_template_ms(HMODULE language) {
     WNDCLASS wc{};
     wc.lpfnWndProc = bare_main_proc;
     wc.cbWndExtra = DLGWINDOWEXTRA;
@@ -61,19 +48,52 @@ void BareTemplate(benchmark::State& state) {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "statline";
     RegisterClass(&wc);
-    for (auto _ : state) {
-        HWND main = CreateDialogParam(language, MAKEINTRESOURCE(105), HWND(), nullptr, 0);
-        ShowWindow(main, SW_SHOWNORMAL);
-        UpdateWindow(main);
-        state.PauseTiming();
-        DestroyWindow(main);
-        state.ResumeTiming();
-    }
+    auto t = std::chrono::steady_clock::now();
+    HWND main = CreateDialogParam(language, MAKEINTRESOURCE(105), HWND(), nullptr, 0);
+    ShowWindow(main, SW_SHOWNORMAL);
+    UpdateWindow(main);
+    double ms = ms_since(t);
+    DestroyWindow(main);
     UnregisterClass("ZENLA", HINSTANCE());
     UnregisterClass("statline", HINSTANCE());
-    FreeLibrary(language);
+    return ms;
 }
-BENCHMARK(BareTemplate)->Unit(benchmark::kMillisecond);
+
+// A linked start (no splash wait) up to the shown, painted main window.
+double linked_startup_ms() {
+    auto t = std::chrono::steady_clock::now();
+    if (StartProgram(GetModuleHandle(nullptr), "/LINK 0", SW_SHOWNORMAL) != kContinueToLoop)
+        return -1;
+    UpdateWindow(MainWindows.main);
+    double ms = ms_since(t);
+    DestroyWindow(MainWindows.main);
+    RunMessageLoop();
+    EndProgram();
+    return ms;
+}
+
+// Both, one after the other in each iteration; the time is the start-up's,
+// the counters give the bare template's and their ratio.
+void StartupLinkedBesideBareTemplate(benchmark::State& state) {
+    HMODULE language = LoadLibrary("XRRESEN.DLL");
+    double startup = 0, bare = 0;
+    for (auto _ : state) {
+        double ms = linked_startup_ms();
+        if (ms < 0) {
+            state.SkipWithError("start-up failed");
+            break;
+        }
+        startup += ms;
+        bare += bare_template_ms(language);
+        state.SetIterationTime(ms / 1000);
+    }
+    FreeLibrary(language);
+    auto n = static_cast<double>(state.iterations());
+    state.counters["startup_ms"] = startup / n;
+    state.counters["bare_template_ms"] = bare / n;
+    state.counters["ratio"] = bare > 0 ? startup / bare : 0;
+}
+BENCHMARK(StartupLinkedBesideBareTemplate)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::filesystem::path bin_folder() {
     return std::filesystem::canonical("/proc/self/exe").parent_path();
@@ -102,31 +122,37 @@ int run(const std::vector<std::string>& argv) {
 }
 
 // Start to the window found by another process; the program is then ended.
-void ProcessStartUntilFound(benchmark::State& state, const char* program,
-                            const char* window_class) {
+double found_after_ms(const char* program, const char* window_class) {
     std::string zwsend = (bin_folder() / "zwsend").string();
-    for (auto _ : state) {
-        pid_t child = spawn({(bin_folder() / program).string()});
-        while (run({zwsend, "find", window_class}) != 0) {
-        }
-        state.PauseTiming();
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        state.ResumeTiming();
+    auto t = std::chrono::steady_clock::now();
+    pid_t child = spawn({(bin_folder() / program).string()});
+    while (run({zwsend, "find", window_class}) != 0) {
     }
+    double ms = ms_since(t);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return ms;
 }
 
-void XrstationProcess(benchmark::State& state) {
+void XrstationProcessBesideWindemo(benchmark::State& state) {
     std::string message;
     MakeDemoInstallation(message);
-    ProcessStartUntilFound(state, "xrstation", "ZENLA");
+    double xrstation = 0, windemo = 0;
+    for (auto _ : state) {
+        double ms = found_after_ms("xrstation", "ZENLA");
+        xrstation += ms;
+        windemo += found_after_ms("windemo", "#32770");
+        state.SetIterationTime(ms / 1000);
+    }
+    auto n = static_cast<double>(state.iterations());
+    state.counters["xrstation_ms"] = xrstation / n;
+    state.counters["windemo_ms"] = windemo / n;
+    state.counters["ratio"] = windemo > 0 ? xrstation / windemo : 0;
 }
-BENCHMARK(XrstationProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void WindemoProcess(benchmark::State& state) {
-    ProcessStartUntilFound(state, "windemo", "#32770");
-}
-BENCHMARK(WindemoProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(XrstationProcessBesideWindemo)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 
