@@ -67,7 +67,6 @@ class ControlledProgram : public ::testing::Test {
             {"ZENLA_TEST_SCREEN", "640x480x32"},
             {"ZENLA_TEST_ANSWERS", (folder_ / "answers.txt").string()},
             {"ZENLA_TEST_LOG", (folder_ / "shown.log").string()},
-            {"ZENLA_HUNG_TIMEOUT_MS", "300"},
             {"ZENLA_TEST_WALL_TIME", "2026-03-14 09:30:00Z"},
         };
         for (auto& [k, v] : env) all[k] = v;
@@ -215,7 +214,7 @@ TEST_F(ControlledProgram, FrenchKeysAndTypedText) {
 }
 
 TEST_F(ControlledProgram, ClearStatusesForWhatCannotBeDone) {
-    start({}, {"--ticking"});
+    start({{"ZENLA_HUNG_TIMEOUT_MS", "500"}}, {"--ticking"});
     Client& c = *client_;
     // A timer every 40 ms: never 100 ms without one due.
     auto busy = c.wait_idle({}, 100, 250);
@@ -235,7 +234,7 @@ TEST_F(ControlledProgram, ClearStatusesForWhatCannotBeDone) {
     auto started = std::chrono::steady_clock::now();
     auto r = c.text({main_});
     EXPECT_EQ(r.status, Status::NotAnswering) << r.message;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
     EXPECT_EQ(c.wait_idle({main_}, 5, 5000).status, Status::Ok);
     EXPECT_EQ(c.text({main_}).message, "Demo");
     EXPECT_EQ(c.drag({main_, IDC_NOTE}, {2, 2}, {40, 4}).status, Status::Ok);

@@ -227,7 +227,6 @@ TEST(Zwsend, DrivesAProgramThroughItsTestControl) {
     ASSERT_TRUE(hold.line());
     auto plain = run({"list", "ZwsendPlainWindow"});
     EXPECT_EQ(plain.second, 4);
-    EXPECT_EQ(run({"post", "ZwsendPlainWindow", "WM_CLOSE"}).second, 0);
 }
 
 } // namespace

@@ -316,6 +316,23 @@ Reply drag(const std::vector<std::string>& w) {
     });
 }
 
+// Input queued by earlier commands is taken by the program in its turn;
+// the focus a key command gives must not overtake it (typed text would go
+// to the next control). Waits, within the take limit, until the window's
+// thread has taken all its input.
+void let_earlier_input_through(std::string_view target_word) {
+    auto t = parse_target(target_word);
+    if (!t || !mine(t->hwnd)) return;
+    auto deadline = zw::desktop::steady_ms() + take_limit_ms();
+    for (;;) {
+        bool pending = false;
+        Ran ran = run_on_thread(t->hwnd, take_limit_ms(),
+                                [&] { pending = GetQueueStatus(QS_INPUT) != 0; });
+        if (ran != Ran::Done || !pending || zw::desktop::steady_ms() >= deadline) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 // Keys go where the focus is: a control gets it, a top-level window is
 // brought to the front (unless disabled: a modal dialog keeps the keys).
 void bring_input_to(HWND target) {
@@ -332,6 +349,7 @@ Reply key(const std::vector<std::string>& w) {
         if (!k) return answer(Status::BadRequest, "not a key: " + w[i]);
         keys.push_back(*k);
     }
+    let_earlier_input_through(w[1]);
     return with_target(w[1], [&](HWND h) {
         // Every key is checked against the layout before any is pressed.
         struct Press {
@@ -371,6 +389,7 @@ Reply key(const std::vector<std::string>& w) {
 Reply type(const std::vector<std::string>& w) {
     if (w.size() != 3) return answer(Status::BadRequest, "type takes TARGET TEXT");
     std::string text = zw::utf8_to_cp1252(w[2]);
+    let_earlier_input_through(w[1]);
     return with_target(w[1], [&](HWND h) {
         bring_input_to(h);
         zw::test::queue_text(text);

@@ -2,7 +2,7 @@
 // button that opens a modal card (an edit field, a list, a check box), a
 // question before the card is saved, a summary of what was saved and an
 // edit field to type into. With "--ticking" a 40 ms timer keeps it busy;
-// F9 makes it stop looking at its messages for a second. The clock line
+// F9 makes it stop looking at its messages for 1.5 s. The clock line
 // shows the wall time (UTC) when the program started.
 #include <chrono>
 #include <cstdio>
@@ -108,7 +108,7 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_TIMER:
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_F9) std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (wParam == VK_F9) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
