@@ -34,7 +34,8 @@ std::optional<std::vector<std::uint8_t>> PackBmpFile(std::span<const std::uint8_
         return std::nullopt;
     if (h.biWidth <= 0 || h.biWidth > kMaxDibSide || h.biHeight <= 0 || h.biHeight > kMaxDibSide)
         return std::nullopt;
-    if (!depth_known(h.biBitCount) || h.biCompression != BI_RGB) return std::nullopt;
+    if (h.biPlanes != 1 || !depth_known(h.biBitCount) || h.biCompression != BI_RGB)
+        return std::nullopt;
 
     std::uint32_t colours = h.biClrUsed & 0xFFFF;
     if (colours == 0 && h.biBitCount <= 8) colours = 1u << h.biBitCount;

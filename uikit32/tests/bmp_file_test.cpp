@@ -88,6 +88,7 @@ TEST(BmpFile, DamagedOrUnsupportedHeadersAreRefused) {
         {"huge width", [](BmpFile& f) { f.info.biWidth = 0x40000000; }},
         {"depth 3", [](BmpFile& f) { f.info.biBitCount = 3; }},
         {"depth 0", [](BmpFile& f) { f.info.biBitCount = 0; }},
+        {"planes", [](BmpFile& f) { f.info.biPlanes = 40; }},
         {"too many colours", [](BmpFile& f) { f.info.biClrUsed = 257; }},
         {"compressed", [](BmpFile& f) { f.info.biCompression = 1; }},
         {"image size too small", [](BmpFile& f) { f.info.biSizeImage = 4; }},

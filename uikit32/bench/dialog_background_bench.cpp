@@ -1,0 +1,82 @@
+// A full-screen dialog's background painted from the skin (a gradient, a
+// tiled picture) beside FillRect of the same area in the same run; the
+// counter "x_FillRect" is the ratio of their times.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "aspects.h"
+#include "global_lock.h"
+#include "library_state.h"
+#include "packed_dib.h"
+#include "uikit32/uikit32.h"
+#include "win/gdi.h"
+#include "win/memory.h"
+#include "win/modules.h"
+#include "win/user.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+HGLOBAL Picture() {
+    auto header = packed_dib::make_header(64, 48, 24);
+    HGLOBAL h = GlobalAlloc(GHND, packed_dib::total_size(header));
+    uikit32::Locked<std::uint8_t> p(h);
+    std::memcpy(p.get(), &header, sizeof header);
+    auto* bits = p.get() + packed_dib::bits_offset(header);
+    for (std::uint64_t i = 0; i < packed_dib::image_size(header); ++i)
+        bits[i] = static_cast<std::uint8_t>(i * 7);
+    return h;
+}
+
+void PaintBackground(benchmark::State& state, int type) {
+    GetModuleHandle("uikit32.dll");
+    using namespace uikit32;
+    BackgroundsOn = 1;
+    AspectGlobalFond = 1;
+    AspectRecord& fond = GlobalAspect(AspectKind::Fond);
+    fond.type = type;
+    fond.color1 = RGB(20, 40, 120);
+    fond.color2 = RGB(230, 240, 255);
+    if (type == kAspectPicture && !fond.dib) fond.dib = Picture();
+
+    HWND dialog = CreateWindowEx(0, "STATIQUE", "", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024,
+                                 nullptr, nullptr, nullptr, nullptr);
+    HDC dc = GetDC(dialog);
+    RECT all{};
+    GetClientRect(dialog, &all);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    Clock::duration textured{}, plain{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        FillDlgWithTexture(dialog, dc, 0);
+        auto t1 = Clock::now();
+        FillRect(dc, &all, brush);
+        auto t2 = Clock::now();
+        textured += t1 - t0;
+        plain += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["x_FillRect"] =
+        plain.count() ? static_cast<double>(textured.count()) / static_cast<double>(plain.count())
+                      : 0;
+    DeleteObject(brush);
+    ReleaseDC(dialog, dc);
+    DestroyWindow(dialog);
+}
+
+void BM_GradientBackground(benchmark::State& state) {
+    PaintBackground(state, uikit32::kAspectHGradient);
+}
+void BM_TiledPictureBackground(benchmark::State& state) {
+    PaintBackground(state, uikit32::kAspectPicture);
+}
+
+BENCHMARK(BM_GradientBackground)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TiledPictureBackground)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
