@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "win/dialog.h"
 #include "win/modules.h"
 #include "win/resources.h"
+#include "win/user.h"
 #include "zw/dialog_template.h"
 
 namespace {
@@ -164,6 +166,60 @@ TEST(LanguageLibraries, FrenchTextsAreWindows1252) {
             EXPECT_FALSE(p[0] == '\xC3' && (p[1] & 0xC0) == 0x80) << name << ": UTF-8 inside";
     }
     FreeLibrary(fr);
+}
+
+} // namespace
+
+namespace {
+
+LPARAM g_init_param;
+
+INT_PTR CALLBACK record_init(HWND, UINT message, WPARAM, LPARAM lparam) {
+    if (message == WM_INITDIALOG) g_init_param = lparam;
+    return FALSE;
+}
+
+LRESULT CALLBACK dialog_class_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefDlgProc(w, m, wp, lp);
+}
+
+// The exports make the library's template with the caller's instance and
+// dialog procedure, and answer a template the library lacks as the system
+// does.
+TEST(LanguageLibraryExports, MakeTheTemplateWithTheCallersProcedure) {
+    HMODULE controls = LoadLibrary("uikit32.dll"); // the buttons' class
+    ASSERT_TRUE(controls);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = dialog_class_proc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hInstance = GetModuleHandle(nullptr);
+    wc.lpszClassName = "ZENLA";
+    ASSERT_TRUE(RegisterClass(&wc));
+    wc.lpszClassName = "statline";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HMODULE fr = LoadLibrary("XRRESFR.DLL");
+    ASSERT_TRUE(fr);
+    using CreateParam = HWND(WINAPI*)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
+    using BoxParam = INT_PTR(WINAPI*)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
+    auto create = reinterpret_cast<CreateParam>(GetProcAddress(fr, "ZWCreateDialogParam"));
+    auto box = reinterpret_cast<BoxParam>(GetProcAddress(fr, "ZWDialogBoxParam"));
+    ASSERT_TRUE(create && box && GetProcAddress(fr, "ZWCreateDialog"));
+
+    HWND main = create(GetModuleHandle(nullptr), MAKEINTRESOURCE(105), HWND(), record_init, 42);
+    ASSERT_TRUE(main);
+    EXPECT_EQ(g_init_param, 42);
+    char text[64];
+    GetClassName(main, text, sizeof text);
+    EXPECT_STREQ(text, "ZENLA");
+    GetWindowText(GetDlgItem(main, 1701), text, sizeof text);
+    EXPECT_STREQ(text, "&Quitter");
+    DestroyWindow(main);
+
+    EXPECT_FALSE(create(GetModuleHandle(nullptr), MAKEINTRESOURCE(9999), HWND(), record_init, 0));
+    EXPECT_EQ(box(GetModuleHandle(nullptr), MAKEINTRESOURCE(9999), HWND(), record_init, 0), -1);
+    FreeLibrary(fr);
+    UnregisterClass("ZENLA", GetModuleHandle(nullptr));
+    UnregisterClass("statline", GetModuleHandle(nullptr));
 }
 
 } // namespace

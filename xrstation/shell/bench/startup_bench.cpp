@@ -43,6 +43,7 @@ double bare_template_ms(HMODULE language) {
     WNDCLASS wc{};
     wc.lpfnWndProc = bare_main_proc;
     wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hInstance = language; // the instance the dialog is made with
     wc.lpszClassName = "ZENLA";
     RegisterClass(&wc);
     wc.lpfnWndProc = DefWindowProc;
@@ -54,9 +55,9 @@ double bare_template_ms(HMODULE language) {
     UpdateWindow(main);
     double ms = ms_since(t);
     DestroyWindow(main);
-    UnregisterClass("ZENLA", HINSTANCE());
-    UnregisterClass("statline", HINSTANCE());
-    return ms;
+    UnregisterClass("ZENLA", language);
+    UnregisterClass("statline", language);
+    return main ? ms : -1;
 }
 
 // A linked start (no splash wait) up to the shown, painted main window.
@@ -83,8 +84,13 @@ void StartupLinkedBesideBareTemplate(benchmark::State& state) {
             state.SkipWithError("start-up failed");
             break;
         }
+        double bare_ms = bare_template_ms(language);
+        if (bare_ms < 0) {
+            state.SkipWithError("the bare template was not made");
+            break;
+        }
         startup += ms;
-        bare += bare_template_ms(language);
+        bare += bare_ms;
         state.SetIterationTime(ms / 1000);
     }
     FreeLibrary(language);
