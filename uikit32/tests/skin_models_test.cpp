@@ -11,6 +11,7 @@
 #include "library_fixture.h"
 #include "library_paths.h"
 #include "library_state.h"
+#include "peer_process.h"
 #include "skin_file.h"
 #include "skin_models.h"
 #include "uikit32/uikit32.h"
@@ -264,6 +265,52 @@ TEST_F(SkinModelsTest, MessagesFollowTheInterfaceLanguage) {
     Select("BLEU");
     EXPECT_EQ(DeleteModel(chooser), 0);
     EXPECT_FALSE(ReadWinFile(ModelFolder() + "BLEU.mdl").empty());
+}
+
+} // namespace
+} // namespace uikit32::test
+
+namespace uikit32::test {
+namespace {
+
+int paints_of_parent = 0;
+LRESULT CountingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_PAINT) ++paints_of_parent;
+    return DefWindowProc(w, m, wp, lp);
+}
+
+TEST_F(SkinModelsTest, AfterAChangeTheSuitesWindowsInAnotherProcessAreRedrawnAndDropTheirRecords) {
+    // Without any window of the suite only the chooser's owner is redrawn.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CountingProc;
+    wc.lpszClassName = "CountingOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindowEx(0, "CountingOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+    HWND child_chooser = MakeChild(owner, "SkinTestDialog", 1, 0, 0, 50, 50);
+    paints_of_parent = 0;
+    RedrawSuiteWindows(child_chooser);
+    EXPECT_GT(paints_of_parent, 0);
+
+    zw::desktop::test::PeerProcess peer({"serve", "Zenla", "Zenla"}, {}, "../desktop_peer");
+    HWND main = peer.window();
+    ASSERT_TRUE(main);
+    auto ask = [&](const std::string& command) {
+        return SendMessage(main, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(command.c_str()));
+    };
+    HWND dialog(static_cast<std::uint32_t>(ask("popup")));
+    auto of = [](const char* what, HWND w) {
+        return std::string(what) + ":" + std::to_string(w.value);
+    };
+    for (HWND w : {main, dialog}) ask(of("setprop", w) + ":4013:77");
+    LRESULT main_paints = ask(of("paints", main)), dialog_paints = ask(of("paints", dialog));
+
+    RedrawSuiteWindows(chooser);
+    EXPECT_GT(ask(of("paints", main)), main_paints);
+    EXPECT_GT(ask(of("paints", dialog)), dialog_paints);
+    FreeSuiteAspects();
+    EXPECT_EQ(ask(of("getprop", main) + ":4013"), 0);
+    EXPECT_EQ(ask(of("getprop", dialog) + ":4013"), 0);
 }
 
 } // namespace

@@ -57,7 +57,10 @@ std::string rest_after(const std::string& text, int n) {
 //   looking at messages, answers 7 modal:<ms>                 looks at messages all along (as a
 //   modal dialog does), answers 8 exit                       ends the process inside the handler
 //   owned-dialog:<hwnd>        a popup owned by <hwnd>; answers its handle
-//   anything else              kept as the title; answers its length
+//   popup                      another top-level window of this thread; answers its handle
+//   setprop:<hwnd>:<atom>:<v>  sets a property of one of its windows; getprop:<hwnd>:<atom> reads
+//   it paints:<hwnd>, erases:<hwnd>  how many WM_PAINT and WM_ERASEBKGND that window got anything
+//   else              kept as the title; answers its length
 LRESULT on_command(HWND hwnd, const std::string& text) {
     std::string word = text.substr(0, text.find(':'));
     if (word == "return") return number(field(text, 1));
@@ -86,6 +89,22 @@ LRESULT on_command(HWND hwnd, const std::string& text) {
         return 8;
     }
     if (word == "exit") _exit(3);
+    if (word == "popup") {
+        HWND popup = CreateWindowEx(0, "PeerPopup", "popup", WS_POPUP | WS_VISIBLE, 40, 40, 60, 40,
+                                    HWND(), HMENU(), HINSTANCE(), nullptr);
+        return static_cast<LRESULT>(popup.value);
+    }
+    if (word == "setprop" || word == "getprop") {
+        HWND target(static_cast<std::uint32_t>(number(field(text, 1))));
+        LPCSTR atom = MAKEINTATOM(static_cast<WORD>(number(field(text, 2))));
+        if (word == "getprop") return static_cast<LRESULT>(GetProp(target, atom).value);
+        return SetProp(target, atom, number(field(text, 3)));
+    }
+    if (word == "paints" || word == "erases") {
+        HWND target(static_cast<std::uint32_t>(number(field(text, 1))));
+        return static_cast<LRESULT>(
+            GetProp(target, word == "paints" ? "PeerPaints" : "PeerErases").value);
+    }
     if (word == "owned-dialog") {
         HWND owner(static_cast<std::uint32_t>(number(field(text, 1))));
         HWND popup = CreateWindowEx(0, "PeerPopup", "owned", WS_POPUP, 10, 10, 50, 50, owner,
@@ -96,8 +115,20 @@ LRESULT on_command(HWND hwnd, const std::string& text) {
     return static_cast<LRESULT>(text.size());
 }
 
+// Counts the paints and erases of a window in its properties.
+LRESULT count_paint(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT || message == WM_ERASEBKGND) {
+        const char* name = message == WM_PAINT ? "PeerPaints" : "PeerErases";
+        SetProp(hwnd, name, static_cast<ULONG_PTR>(GetProp(hwnd, name).value) + 1);
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
 LRESULT CALLBACK peer_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+        return count_paint(hwnd, message, wParam, lParam);
     case WM_SETTEXT:
         return on_command(hwnd, reinterpret_cast<const char*>(lParam));
     case WM_COPYDATA: {
@@ -132,7 +163,7 @@ int serve(const char* class_name, const char* title) {
     wc.lpszClassName = class_name;
     RegisterClass(&wc);
     WNDCLASS popup{};
-    popup.lpfnWndProc = DefWindowProc;
+    popup.lpfnWndProc = count_paint;
     popup.lpszClassName = "PeerPopup";
     RegisterClass(&popup);
     HWND hwnd = CreateWindowEx(0, class_name, title, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, HWND(),

@@ -1,11 +1,13 @@
 // Windows of other processes: found, asked, moved, shown, enabled, owned and
 // parented across processes; 16-bit handles; registered names; desktops that
 // never see each other.
+#include <algorithm>
 #include <filesystem>
 
 #include "desktop_fixture.h"
 #include "win/dialog.h"
 #include "win/errors.h"
+#include "win/gdi.h"
 #include "win/wow_handles.h"
 #include "zw/folders.h"
 #include "zw/remote_windows.h"
@@ -74,6 +76,54 @@ TEST_F(Windows, CallsOnAWindowOfAnotherProcess) {
     EXPECT_TRUE(SetForegroundWindow(b));
     // A window word that holds an address is not another process's to read.
     EXPECT_EQ(GetWindowLong(b, GWL_WNDPROC), 0);
+}
+
+TEST_F(Windows, RedrawsThreadWindowsAndPropertiesOfAnotherProcess) {
+    PeerProcess peer({"serve", "PeerRedraw", "Redraw"});
+    HWND b = peer.window();
+    auto ask = [&](const std::string& command) {
+        return SendMessage(b, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(command.c_str()));
+    };
+    HWND popup(static_cast<std::uint32_t>(ask("popup")));
+    ASSERT_TRUE(popup);
+    auto count = [&](const char* what, HWND w) {
+        return ask(std::string(what) + ":" + std::to_string(w.value));
+    };
+
+    // The thread's top-level windows, though the thread is another process's.
+    std::vector<HWND> listed;
+    EnumThreadWindows(
+        GetWindowThreadProcessId(b, nullptr),
+        [](HWND w, LPARAM p) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&listed));
+    std::sort(listed.begin(), listed.end());
+    std::vector<HWND> expected{b, popup};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+
+    for (HWND w : {b, popup}) {
+        auto paints = count("paints", w), erases = count("erases", w);
+        EXPECT_TRUE(InvalidateRect(w, nullptr, TRUE));
+        EXPECT_TRUE(UpdateWindow(w));
+        EXPECT_GT(count("paints", w), paints);
+        EXPECT_GT(count("erases", w), erases);
+        paints = count("paints", w);
+        RECT part{0, 0, 10, 10};
+        EXPECT_TRUE(RedrawWindow(w, &part, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW));
+        EXPECT_GT(count("paints", w), paints);
+    }
+    HRGN region = CreateRectRgn(0, 0, 5, 5);
+    EXPECT_FALSE(RedrawWindow(b, nullptr, region, RDW_INVALIDATE));
+    DeleteObject(region);
+
+    ask("setprop:" + std::to_string(popup.value) + ":4013:1234");
+    EXPECT_EQ(static_cast<LRESULT>(RemoveProp(popup, MAKEINTATOM(4013)).value), 1234);
+    EXPECT_EQ(ask("getprop:" + std::to_string(popup.value) + ":4013"), 0);
+    EXPECT_FALSE(RemoveProp(popup, "Named"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(Windows, SixteenBitHandlesWidenToTheWindowOfTheirLowHalf) {

@@ -8,6 +8,7 @@
 #include "gdi_bridge.h"
 #include "geometry.h"
 #include "messaging.h"
+#include "remote_windows.h"
 #include "surfaces.h"
 #include "win/gdi.h"
 #include "win/paint.h"
@@ -216,7 +217,19 @@ Region region_from_rect(const RECT* rect, const Window* w) {
 
 } // namespace
 
+namespace {
+// A rectangle as a remote window call carries it.
+zw::WindowCallArgs remote_rect_args(const RECT* rect, std::int64_t last) {
+    if (!rect) return {0, 0, 0, 0, 0, last};
+    return {1, rect->left, rect->top, rect->right, rect->bottom, last};
+}
+} // namespace
+
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    if (hwnd && is_remote(hwnd))
+        return remote_value(hwnd, zw::WindowCall::InvalidateRect, remote_rect_args(rect, erase))
+                   ? TRUE
+                   : FALSE;
     if (!hwnd) {
         for (Window* c : desktop()->children) invalidate(c, nullptr, erase != 0, true, true);
         return TRUE;
@@ -259,6 +272,7 @@ BOOL ValidateRgn(HWND hwnd, HRGN region) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
+    if (is_remote(hwnd)) return remote_value(hwnd, zw::WindowCall::UpdateWindow) ? TRUE : FALSE;
     Window* w = checked_window(hwnd);
     if (!w) return FALSE;
     erase_now(w, true);
@@ -267,6 +281,16 @@ BOOL UpdateWindow(HWND hwnd) {
 }
 
 BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags) {
+    if (hwnd && is_remote(hwnd)) {
+        // A region belongs to its process: another one takes a rectangle.
+        if (region) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        return remote_value(hwnd, zw::WindowCall::RedrawWindow, remote_rect_args(update, flags))
+                   ? TRUE
+                   : FALSE;
+    }
     std::vector<Window*> targets;
     if (!hwnd) {
         targets = desktop()->children;

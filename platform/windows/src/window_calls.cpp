@@ -61,6 +61,17 @@ LRESULT run(HWND hwnd, WindowCall call, const zw::WindowCallArgs& a, zw::WindowC
                             static_cast<UINT>(i(5)));
     case WindowCall::ThreadId:
         return static_cast<LRESULT>(GetWindowThreadProcessId(hwnd, nullptr));
+    case WindowCall::InvalidateRect:
+    case WindowCall::RedrawWindow: {
+        RECT r{i(1), i(2), i(3), i(4)};
+        const RECT* area = a[0] ? &r : nullptr;
+        if (call == WindowCall::InvalidateRect) return InvalidateRect(hwnd, area, i(5));
+        return RedrawWindow(hwnd, area, nullptr, static_cast<UINT>(i(5)));
+    }
+    case WindowCall::UpdateWindow:
+        return UpdateWindow(hwnd);
+    case WindowCall::RemoveProp:
+        return static_cast<LRESULT>(RemoveProp(hwnd, MAKEINTATOM(static_cast<WORD>(a[0]))).value);
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "atoms.h"
+#include "remote_windows.h"
 #include "win/errors.h"
 #include "win/window.h"
 #include "window_table.h"
@@ -67,6 +68,16 @@ AnyValue GetProp(HWND hwnd, LPCSTR name) {
 }
 
 AnyValue RemoveProp(HWND hwnd, LPCSTR name) {
+    // Another process's window: integer atoms only, the name does not cross.
+    if (is_remote(hwnd)) {
+        if (!IS_INTRESOURCE(name)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return AnyValue{};
+        }
+        auto atom = static_cast<std::int64_t>(reinterpret_cast<ULONG_PTR>(name));
+        return AnyValue{
+            static_cast<ULONG_PTR>(remote_value(hwnd, zw::WindowCall::RemoveProp, {atom}))};
+    }
     Window* w = checked_window(hwnd);
     Key key;
     if (!w || !make_key(name, key)) return AnyValue{};

@@ -276,8 +276,13 @@ BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> list;
     for (Window* c : desktop()->children)
         if (c->thread_id == thread_id && !c->destroying) list.push_back(c->handle);
+    // Thread ids are unique across the desktop's processes: a thread with no
+    // window here may be one of another process.
+    if (list.empty() && remote().top_levels && remote().thread_process)
+        for (HWND h : remote().top_levels())
+            if (remote().thread_process(h, nullptr) == thread_id) list.push_back(h);
     for (HWND h : list)
-        if (find_window(h) && !proc(h, lParam)) return FALSE;
+        if ((find_window(h) || is_remote(h)) && !proc(h, lParam)) return FALSE;
     return TRUE;
 }
 

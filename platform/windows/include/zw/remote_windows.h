@@ -36,8 +36,12 @@ enum class WindowCall : std::uint32_t {
     BringWindowToTop,    // BringWindowToTop
     SetWindowPos,        // SetWindowPos(args[0] insert after, x, y, cx, cy, flags)
     ThreadId,            // GetWindowThreadProcessId's thread
+    InvalidateRect,      // InvalidateRect(args[0] ? rect args[1..4] : whole, erase args[5])
+    RedrawWindow, // RedrawWindow(args[0] ? rect args[1..4] : whole, no region, flags args[5])
+    UpdateWindow, // UpdateWindow
+    RemoveProp,   // RemoveProp(integer atom args[0]): the value removed
 };
-inline constexpr std::uint32_t kWindowCallCount = 17;
+inline constexpr std::uint32_t kWindowCallCount = 21;
 
 using WindowCallArgs = std::array<std::int64_t, 6>;
 
