@@ -44,6 +44,12 @@ class ControlSizesTest : public LibraryTest {
         one_item = Child("ListBox", 3, 80, 70, 100, 20, LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS);
         plain_static = Child("Static", 4, 10, 40, 60, 12, SS_LEFT);
         centred_static = Child("Static", 5, 10, 60, 60, 12, SS_CENTER);
+        combo = Child("ComboBox", 6, 10, 80, 60, 80,
+                      CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS);
+        for (const char* item : {"a", "b"})
+            SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendMessage(combo, CB_SETITEMHEIGHT, 0, 18);
+        SendMessage(combo, CB_SETITEMHEIGHT, 1, 18);
         for (const char* item : {"un", "deux", "trois"})
             SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         SendMessage(one_item, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("seul"));
@@ -63,7 +69,7 @@ class ControlSizesTest : public LibraryTest {
         SetWindowPos(dialog, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
         EXPECT_EQ(ZwResizeTheControls(dialog), 1);
     }
-    HWND dialog{}, button{}, list{}, one_item{}, plain_static{}, centred_static{};
+    HWND dialog{}, button{}, list{}, one_item{}, plain_static{}, centred_static{}, combo{};
     HFONT font{};
 };
 
@@ -104,6 +110,8 @@ TEST_F(ControlSizesTest, ChildrenFontsAndItemHeightsScaleFromTheSnapshot) {
         EXPECT_EQ(FontOf(button).lfHeight, s.font_height);
         EXPECT_EQ(SendMessage(list, LB_GETITEMHEIGHT, 2, 0), s.list_item);
         EXPECT_EQ(SendMessage(one_item, LB_GETITEMHEIGHT, 0, 0), 20);
+        EXPECT_EQ(SendMessage(combo, CB_GETITEMHEIGHT, 1, 0), (18 - 4) * s.h / 100);
+        EXPECT_EQ(FontOf(combo).lfHeight, s.font_height);
         EXPECT_EQ(HFONT(static_cast<std::uint32_t>(SendMessage(plain_static, WM_GETFONT, 0, 0))),
                   font);
     }

@@ -144,3 +144,64 @@ TEST_F(DialogBackgroundTest, ABorrowingChildShowsItsParentsPixelsAtItsOffset) {
 
 } // namespace
 } // namespace uikit32::test
+
+namespace uikit32::test {
+namespace {
+
+UINT last_code = 0;
+HWND last_from{};
+LRESULT NotifiedProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_COMMAND) {
+        last_code = HIWORD(wp);
+        last_from = HWND(static_cast<std::uint32_t>(lp));
+        return LOWORD(wp);
+    }
+    if (m == WM_ERASEBKGND) {
+        RECT r{};
+        GetClientRect(w, &r);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(HDC(static_cast<std::uint32_t>(wp)), &r, red);
+        DeleteObject(red);
+        return 1;
+    }
+    return DefWindowProc(w, m, wp, lp);
+}
+
+TEST_F(DialogBackgroundTest, RoundedControlsBorrowTheirCornersAndNotifyTheirParent) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = NotifiedProc;
+    wc.hInstance = GetModuleHandle(nullptr);
+    wc.lpszClassName = "NotifiedParent";
+    RegisterClass(&wc);
+    HWND parent = CreateWindowEx(0, "NotifiedParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80,
+                                 nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
+    HWND control = MakeChild(parent, "STATIQUE", 42, 10, 10, 40, 30);
+    zw::test::paint_all();
+
+    HDC dc = GetDC(control);
+    RECT all{0, 0, 40, 30};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &all, blue);
+    ClipRoundedBorrowCorners(control, dc, 12);
+    FillRect(dc, &all, blue); // clipped to the rounded shape
+    DeleteObject(blue);
+    ReleaseDC(control, dc);
+    auto at = [&](int x, int y) { return zw::test::window_pixel(parent, 10 + x, 10 + y); };
+    EXPECT_EQ(at(0, 0), RGB(255, 0, 0));   // a corner shows the parent
+    EXPECT_EQ(at(39, 29), RGB(255, 0, 0)); // so does the opposite one
+    EXPECT_EQ(at(20, 15), RGB(0, 0, 255)); // the inside is the control's
+    EXPECT_EQ(at(20, 0), RGB(0, 0, 255));
+
+    EXPECT_EQ(NotifyParent(control, 3), 42);
+    EXPECT_EQ(last_code, 3u);
+    EXPECT_EQ(last_from, control);
+    last_code = 0;
+    EXPECT_TRUE(PostNotifyParent(control, 5));
+    EXPECT_EQ(last_code, 0u);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    EXPECT_EQ(last_code, 5u);
+}
+
+} // namespace
+} // namespace uikit32::test
