@@ -15,11 +15,20 @@ SIZE bitmap_size(HBITMAP bitmap, HDC memory) {
     return {p.x, p.y};
 }
 
+// On a palette device every DC of the composition uses the default palette,
+// so that the transparent colour means the same entry in each.
+void use_default_palette(HDC dc) {
+    if (!(GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) return;
+    SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    RealizePalette(dc);
+}
+
 // A memory DC with a bitmap selected, released with it.
 class WorkDC {
   public:
     WorkDC(HDC like, HBITMAP bitmap) : dc_(CreateCompatibleDC(like)), bitmap_(bitmap) {
         old_ = SelectObject(dc_, bitmap_);
+        use_default_palette(dc_);
     }
     ~WorkDC() {
         SelectObject(dc_, old_);
@@ -82,6 +91,7 @@ void DrawTransparentBitmapAt(HDC dc, HBITMAP bitmap, int x, int y, COLORREF tran
     SIZE size = bitmap_size(bitmap, probe);
     DeleteDC(probe);
     if (!size.cx || !size.cy) return;
+    use_default_palette(dc);
     HBITMAP work_bm = CreateCompatibleBitmap(dc, size.cx, size.cy);
     {
         WorkDC source(dc, bitmap), work(dc, work_bm);
@@ -99,6 +109,7 @@ void DrawTransparentBitmapStretched(HDC dc, HBITMAP bitmap, const RECT* rect,
     SIZE size = bitmap_size(bitmap, probe);
     DeleteDC(probe);
     if (!size.cx || !size.cy) return;
+    use_default_palette(dc);
     int old_mode = SetStretchBltMode(dc, COLORONCOLOR);
     HBITMAP work_bm = CreateCompatibleBitmap(dc, size.cx, size.cy);
     {

@@ -171,48 +171,52 @@ TEST_F(DrawingTest, PlacedPicturesAlignAndStretch) {
 }
 
 TEST_F(DrawingTest, BitmapsAreDrawnPlainOrWithATransparentColour) {
-    constexpr COLORREF kKey = RGB(255, 0, 255), kDest = RGB(0, 0, 128);
-    Canvas source(4, 4, kKey);
-    SetPixel(source.dc(), 1, 1, kRed);
-    SetPixel(source.dc(), 2, 2, kGreen);
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
-    ReleaseDC(nullptr, screen);
-    {
-        HDC m = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(m, bitmap);
-        BitBlt(m, 0, 0, 4, 4, source.dc(), 0, 0, SRCCOPY);
-        SelectObject(m, old);
-        DeleteDC(m);
+    for (int bits : {32, 8}) {
+        SCOPED_TRACE(bits);
+        zw::test::set_screen(1024, 768, bits);
+        constexpr COLORREF kKey = RGB(255, 0, 255), kDest = RGB(0, 0, 128);
+        Canvas source(4, 4, kKey);
+        SetPixel(source.dc(), 1, 1, kRed);
+        SetPixel(source.dc(), 2, 2, kGreen);
+        HDC screen = GetDC(nullptr);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
+        ReleaseDC(nullptr, screen);
+        {
+            HDC m = CreateCompatibleDC(nullptr);
+            HGDIOBJ old = SelectObject(m, bitmap);
+            BitBlt(m, 0, 0, 4, 4, source.dc(), 0, 0, SRCCOPY);
+            SelectObject(m, old);
+            DeleteDC(m);
+        }
+        Canvas plain(8, 8, kDest);
+        ZwDrawBitmap(plain.dc(), bitmap, 2, 2);
+        EXPECT_EQ(plain.at(2, 2), kKey);
+        EXPECT_EQ(plain.at(3, 3), kRed);
+        EXPECT_EQ(plain.at(6, 6), kDest);
+
+        Canvas keyed(8, 8, kDest);
+        ZwDrawTransparentBitmap(keyed.dc(), bitmap, 2, 2, kKey);
+        EXPECT_EQ(keyed.at(2, 2), kDest);
+        EXPECT_EQ(keyed.at(3, 3), kRed);
+        EXPECT_EQ(keyed.at(4, 4), kGreen);
+        EXPECT_EQ(keyed.at(5, 5), kDest);
+
+        Canvas stretched(8, 8, kDest);
+        RECT r{0, 0, 8, 8};
+        DrawTransparentBitmapStretched(stretched.dc(), bitmap, &r, kKey);
+        EXPECT_EQ(stretched.at(0, 0), kDest);
+        EXPECT_EQ(stretched.at(2, 2), kRed);
+        EXPECT_EQ(stretched.at(3, 3), kRed);
+        EXPECT_EQ(stretched.at(5, 5), kGreen);
+        EXPECT_EQ(stretched.at(7, 7), kDest);
+
+        // The bitmap itself is unchanged.
+        Canvas again(4, 4, kDest);
+        ZwDrawBitmap(again.dc(), bitmap, 0, 0);
+        EXPECT_EQ(again.at(0, 0), kKey);
+        DeleteObject(bitmap);
+        ZwDrawBitmap(again.dc(), nullptr, 0, 0);
     }
-    Canvas plain(8, 8, kDest);
-    ZwDrawBitmap(plain.dc(), bitmap, 2, 2);
-    EXPECT_EQ(plain.at(2, 2), kKey);
-    EXPECT_EQ(plain.at(3, 3), kRed);
-    EXPECT_EQ(plain.at(6, 6), kDest);
-
-    Canvas keyed(8, 8, kDest);
-    ZwDrawTransparentBitmap(keyed.dc(), bitmap, 2, 2, kKey);
-    EXPECT_EQ(keyed.at(2, 2), kDest);
-    EXPECT_EQ(keyed.at(3, 3), kRed);
-    EXPECT_EQ(keyed.at(4, 4), kGreen);
-    EXPECT_EQ(keyed.at(5, 5), kDest);
-
-    Canvas stretched(8, 8, kDest);
-    RECT r{0, 0, 8, 8};
-    DrawTransparentBitmapStretched(stretched.dc(), bitmap, &r, kKey);
-    EXPECT_EQ(stretched.at(0, 0), kDest);
-    EXPECT_EQ(stretched.at(2, 2), kRed);
-    EXPECT_EQ(stretched.at(3, 3), kRed);
-    EXPECT_EQ(stretched.at(5, 5), kGreen);
-    EXPECT_EQ(stretched.at(7, 7), kDest);
-
-    // The bitmap itself is unchanged.
-    Canvas again(4, 4, kDest);
-    ZwDrawBitmap(again.dc(), bitmap, 0, 0);
-    EXPECT_EQ(again.at(0, 0), kKey);
-    DeleteObject(bitmap);
-    ZwDrawBitmap(again.dc(), nullptr, 0, 0);
 }
 
 } // namespace
