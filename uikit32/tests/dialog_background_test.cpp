@@ -101,6 +101,13 @@ TEST_F(DialogBackgroundTest, ResultsAndRecordsOfThePainting) {
     EXPECT_EQ(FillDlgWithTexture(borrowed, dc, 3), 1);
     EXPECT_FALSE(GetProp(borrowed, MAKEINTATOM(PROP_ASPECTS)));
     EXPECT_EQ(ZwGetNumDlg(borrowed), 0);
+    // A tab page asking through its button is served as a direct request.
+    HWND page = CreateWindowEx(0, "ZWTABPAGE", "", WS_POPUP, 0, 0, 60, 40, nullptr, nullptr,
+                               Library(), nullptr);
+    EXPECT_EQ(FillDlgWithTexture(page, dc, 3), 1);
+    EXPECT_EQ(ZwGetNumDlg(page), 3);
+    EXPECT_TRUE(GetProp(page, MAKEINTATOM(PROP_ASPECTS)));
+    EndDlgTexture(page);
     ReleaseDC(missing, dc);
     EndDlgTexture(missing);
     EXPECT_FALSE(GetProp(missing, MAKEINTATOM(PROP_ASPECTS)));

@@ -191,6 +191,20 @@ TEST_F(SkinModelsTest, WithSkinsOffNothingIsCopiedButTheSkinIsReadAgain) {
     EXPECT_EQ(ApplyModel(chooser), 0);
 }
 
+TEST_F(SkinModelsTest, AModelWithAnotherIconThemeAsksForARestart) {
+    WriteWinFile(ModelFolder() + "VERT.mdl", "[Fonds]\r\nfonds=1\r\nPictos=0\r\n");
+    ListModels(chooser);
+    Select("VERT");
+    ASSERT_EQ(ApplyModel(chooser), 1);
+    auto shown = zw::ui::records().back();
+    EXPECT_EQ(
+        shown.text,
+        "Pour activer compl\xE8tement ce mod\xE8le, vous devez quitter et red\xE9marrer Zenla.");
+    EXPECT_EQ(shown.caption, "");
+    EXPECT_EQ(shown.owner, chooser.value);
+    EXPECT_TRUE(shown.flags & MB_TASKMODAL);
+}
+
 TEST_F(SkinModelsTest, AFailedCopyLeavesTheSkinFileAsItWas) {
     WriteWinFile(ModelFolder() + "BLEU.mdl", kBlue);
     ListModels(chooser);
