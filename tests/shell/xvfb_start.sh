@@ -40,11 +40,15 @@ set -- $("$bin/zwsend" list ZENLA | head -1 | cut -f6-9)
 sleep 0.5
 xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))
 sleep 0.3
-xdotool key alt+F4
+# On a loaded machine a key may reach the window before it has the focus:
+# pressed again while no question has been shown yet.
 tries=0
 while kill -0 $pid 2>/dev/null; do
+    if [ $((tries % 50)) -eq 0 ] && [ ! -s "$work/shown.log" ]; then
+        xdotool key alt+F4
+    fi
     tries=$((tries + 1))
-    [ $tries -gt 100 ] && { echo "program did not end"; kill $pid; exit 1; }
+    [ $tries -gt 300 ] && { echo "program did not end"; kill $pid; exit 1; }
     sleep 0.1
 done
 wait $pid
