@@ -53,6 +53,9 @@ struct CameraSettings {
     std::array<DriverSettings, kDriverCount> drivers;
 };
 
+// The full Windows path of "ZWVIDEO.INI" (for the stand-ins' own sections).
+std::string settings_file_path();
+
 // The settings as they stand in the file now (defaults for what it lacks).
 const CameraSettings& camera_settings();
 

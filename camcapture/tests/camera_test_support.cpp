@@ -1,0 +1,60 @@
+#include "camera_test_support.h"
+
+#include <fstream>
+
+#include "camera_dispatch.h"
+#include "camera_settings.h"
+#include "hardware_probe.h"
+#include "library_state.h"
+#include "win/modules.h"
+#include "zw/paths.h"
+
+namespace camtest {
+
+std::filesystem::path linux_path(const std::string& windows_path) {
+    auto p = zw::resolve_windows_path(windows_path);
+    return p ? p->linux_path : std::filesystem::path();
+}
+
+void empty_system_folder() {
+    const auto system = linux_path(zw::system_directory());
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(system, ec)) std::filesystem::remove_all(entry, ec);
+}
+
+void fresh_installation(zw::video::Installation kind) {
+    zw::video::reset();
+    empty_system_folder();
+    ASSERT_EQ(zw::video::install(kind), "");
+}
+
+HMODULE load_library_copy(const std::string& windows_folder) {
+    const auto folder = linux_path(windows_folder);
+    std::filesystem::create_directories(folder);
+    const auto from = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "camcapture.DLL";
+    std::filesystem::copy_file(from, folder / "camcapture.DLL", std::filesystem::copy_options::overwrite_existing);
+    return LoadLibrary((windows_folder + "\\camcapture.DLL").c_str());
+}
+
+std::vector<std::string> camera_log(const std::string& module) {
+    std::vector<std::string> lines;
+    std::ifstream in(zw::windows_directory_linux() / (module + ".log"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void clear_camera_log(const std::string& module) {
+    std::error_code ec;
+    std::filesystem::remove(zw::windows_directory_linux() / (module + ".log"), ec);
+}
+
+void reset_library_state(HMODULE module) {
+    camcapture::ReleaseLibraries();
+    camcapture::library() = camcapture::LibraryState{};
+    camcapture::library().module = module;
+    camcapture::dispatch() = camcapture::DispatchState{};
+    camcapture::settings() = camcapture::VucamSettings{};
+    camcapture::frame_format() = camcapture::FrameFormat{};
+}
+
+}  // namespace camtest
