@@ -28,11 +28,15 @@ void fresh_installation(zw::video::Installation kind) {
     ASSERT_EQ(zw::video::install(kind), "");
 }
 
-HMODULE load_library_copy(const std::string& windows_folder) {
+void copy_library(const std::string& windows_folder) {
     const auto folder = linux_path(windows_folder);
     std::filesystem::create_directories(folder);
     const auto from = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "camcapture.DLL";
     std::filesystem::copy_file(from, folder / "camcapture.DLL", std::filesystem::copy_options::overwrite_existing);
+}
+
+HMODULE load_library_copy(const std::string& windows_folder) {
+    copy_library(windows_folder);
     return LoadLibrary((windows_folder + "\\camcapture.DLL").c_str());
 }
 

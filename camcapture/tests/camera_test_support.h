@@ -18,7 +18,9 @@ namespace camtest {
 // Empties the system folder and the camera settings, then installs.
 void fresh_installation(zw::video::Installation kind);
 void empty_system_folder();
-// Copies bin/camcapture.DLL to `windows_folder` (created) and loads it.
+// Copies bin/camcapture.DLL to `windows_folder` (created).
+void copy_library(const std::string& windows_folder);
+// Copies it there and loads it.
 HMODULE load_library_copy(const std::string& windows_folder = "C:\\CAM");
 // The Linux path of a Windows path.
 std::filesystem::path linux_path(const std::string& windows_path);
