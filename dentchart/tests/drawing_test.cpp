@@ -9,6 +9,7 @@
 #include "chart_mapping.h"
 #include "dentchart/chart_library.h"
 #include "gradient.h"
+#include "win/memory.h"
 #include "tooth_record.h"
 #include "tooth_state.h"
 
@@ -95,6 +96,28 @@ TEST_F(ChartDrawing, PostsAndImplantsAreTheStatedShapesAtTheirAnchors) {
         draw_shapes(expected, c.state == kStatePost ? t.postAnchor : t.implantAnchor, c.shapes, kMetal);
         EXPECT_GT(drawn.count_not(kWhite), 100);
         EXPECT_TRUE(drawn.same_pixels(expected));
+    }
+}
+
+TEST_F(ChartDrawing, TiltedPiecesWithoutMemoryAreDrawnUntilted) {
+    for (int q : {0, 3}) {
+        SCOPED_TRACE(q);
+        MemorySurface tilted(32, 600, 330), plain(32, 600, 330), starved(32, 600, 330);
+        ElementRequest r;
+        r.quadrant = q;
+        r.tooth = 5;
+        r.state = kStateCrownAndRoot;
+        r.colour = kMetal;
+        draw_tooth_state_element(plain, r);
+        r.tilt = Tilt{1, 0};
+        draw_tooth_state_element(tilted, r);
+        const std::size_t blocks = zw::global_block_count();
+        zw::fail_next_global_allocs(1000);
+        draw_tooth_state_element(starved, r);
+        zw::fail_next_global_allocs(0);
+        EXPECT_EQ(zw::global_block_count(), blocks);
+        EXPECT_FALSE(tilted.same_pixels(plain));
+        EXPECT_TRUE(starved.same_pixels(plain));
     }
 }
 

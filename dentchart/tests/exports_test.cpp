@@ -8,6 +8,8 @@
 #include "chart_fixture.h"
 #include "win/memory.h"
 #include "dentchart/chart_library.h"
+#include "library_state.h"
+#include "tooth_record.h"
 #include "win/resources.h"
 
 namespace dentchart {
@@ -189,6 +191,83 @@ TEST_F(ChartExports, EveryStateDeletesWhatItMadeAndStatesAboveTwentyDrawNothing)
         EXPECT_EQ(coloured(surface, 1, 5, state, 0x7BF, &white, &milk, &line, FALSE, 3), 1);
     }
     EXPECT_EQ(surface.count_not(kWhite), 0);
+}
+
+}  // namespace
+}  // namespace dentchart
+
+namespace dentchart {
+namespace {
+
+TEST_F(ChartExports, UnloadDeletesWhatTheCacheAndTheMouthPicturesHold) {
+    LibraryState& s = library_state();
+    attach_library(HINSTANCE());
+    const std::size_t objects = zw::gdi_object_count();
+    s.cache[3][0] = CreateBitmap(4, 4, 1, 32, nullptr);
+    s.cache[31][15] = CreateBitmap(4, 4, 1, 32, nullptr);
+    s.gums = CreateBitmap(4, 4, 1, 32, nullptr);
+    s.mouth = CreateBitmap(4, 4, 1, 32, nullptr);
+    EXPECT_EQ(zw::gdi_object_count(), objects + 4);
+    detach_library();
+    EXPECT_EQ(zw::gdi_object_count(), objects);
+    EXPECT_FALSE(s.cache[3][0]);
+    EXPECT_FALSE(s.gums);
+    // A new load starts with an empty cache.
+    s.cache[5][1] = HBITMAP(12345);
+    attach_library(HINSTANCE(7));
+    EXPECT_FALSE(s.cache[5][1]);
+    EXPECT_EQ(s.instance, HINSTANCE(7));
+}
+
+}  // namespace
+}  // namespace dentchart
+
+namespace dentchart {
+namespace {
+
+POINT window_origin(HDC dc) {
+    POINT p{-1, -1};
+    GetWindowOrgEx(dc, &p);
+    return p;
+}
+
+TEST_F(ChartExports, CellPaintersAndTheWindowOrigin) {
+    LoadedLibrary lib;
+    MemorySurface surface(32);
+    const RECT client{0, 0, chart_test::kClientWidth, chart_test::kClientHeight};
+    lib.proc<ChartSetDCMappingProc>(kOrdinalSetDCMapping)(surface, &client);
+    auto cell = [&](int ordinal, int q) { return lib.proc<ChartDrawToothCellProc>(ordinal)(surface, q, 3, TRUE); };
+
+    // The short layout's cell painter paints nothing; 20 leaves the lower
+    // jaw's origin set, 31 puts it back.
+    EXPECT_EQ(cell(kOrdinalDrawToothCellShort, 2), 1);
+    EXPECT_EQ(window_origin(surface).y, 50);
+    EXPECT_EQ(cell(kOrdinalDrawToothCellShort, 1), 1);
+    EXPECT_EQ(window_origin(surface).y, 0);
+    EXPECT_EQ(cell(kOrdinalDrawToothCellShortRestore, 3), 1);
+    EXPECT_EQ(window_origin(surface).y, 0);
+    EXPECT_EQ(surface.count_not(kWhite), 0);
+
+    // 5 resets the origin before painting, 30 keeps it.
+    SetWindowOrgEx(surface, 0, 50, nullptr);
+    EXPECT_EQ(cell(kOrdinalDrawToothCellNoReset, 2), 1);
+    EXPECT_EQ(window_origin(surface).y, 50);
+    const RECT& r = tooth_record(2, 3).rect;
+    EXPECT_NE(surface.pixel(r.left + 5, r.top - 50 + 5), kWhite);
+    EXPECT_EQ(cell(kOrdinalDrawToothCell, 1), 1);
+    EXPECT_EQ(window_origin(surface).y, 0);
+}
+
+TEST_F(ChartExports, BackgroundOfTheFullLayoutIsTheButtonFace) {
+    LoadedLibrary lib;
+    MemorySurface surface(32);
+    const RECT client{0, 0, chart_test::kClientWidth, chart_test::kClientHeight};
+    lib.proc<ChartSetDCMappingProc>(kOrdinalSetDCMapping)(surface, &client);
+    EXPECT_EQ(lib.proc<ChartDrawBackgroundProc>(kOrdinalDrawBackground)(surface, FALSE), 1);
+    EXPECT_EQ(surface.pixel(1, 1), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(surface.pixel(587, 319), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(surface.pixel(0, 0), kWhite);
+    EXPECT_EQ(surface.pixel(588, 320), kWhite);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // allocated until the block is unlocked, so that a pointer still held by a
 // locker reads stale bytes instead of freed memory.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -188,7 +189,20 @@ HGLOBAL realloc_block(HGLOBAL mem, SIZE_T bytes, UINT flags) {
 
 }  // namespace
 
+namespace {
+std::atomic<int> g_failing_allocs{0};
+}  // namespace
+
+void zw::fail_next_global_allocs(int count) { g_failing_allocs = count > 0 ? count : 0; }
+
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+    int failing = g_failing_allocs.load();
+    while (failing > 0 && !g_failing_allocs.compare_exchange_weak(failing, failing - 1)) {
+    }
+    if (failing > 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return alloc_block(flags, bytes);
 }
 

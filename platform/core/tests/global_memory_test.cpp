@@ -56,6 +56,22 @@ TEST_F(GlobalMemory, AllocationFlagsGiveExactSizeZeroFillAndLockBehaviour) {
     }
 }
 
+TEST_F(GlobalMemory, TestsCanMakeTheNextAllocationsFail) {
+    zw::fail_next_global_allocs(2);
+    SetLastError(0);
+    EXPECT_EQ(GlobalAlloc(GHND, 16), HGLOBAL());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_EQ(GlobalAlloc(GMEM_FIXED, 16), HGLOBAL());
+    HGLOBAL h = GlobalAlloc(GHND, 16);
+    EXPECT_NE(h, HGLOBAL());
+    GlobalFree(h);
+    zw::fail_next_global_allocs(5);
+    zw::fail_next_global_allocs(0);
+    h = GlobalAlloc(GHND, 16);
+    EXPECT_NE(h, HGLOBAL());
+    GlobalFree(h);
+}
+
 TEST_F(GlobalMemory, UnlockReportsTheRemainingLocksAsDocumented) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8);
     ASSERT_NE(GlobalLock(h), nullptr);

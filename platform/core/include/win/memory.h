@@ -65,4 +65,8 @@ void ZeroMemory(void* dest, SIZE_T n);
 namespace zw {
 // Number of live global blocks; tests use it to catch leaks of blocks.
 std::size_t global_block_count();
+// Test support: the next `count` GlobalAlloc calls fail with
+// ERROR_NOT_ENOUGH_MEMORY, so that tests reach the paths that handle it
+// (0 ends it).
+void fail_next_global_allocs(int count);
 }  // namespace zw
