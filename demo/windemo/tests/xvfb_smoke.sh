@@ -45,14 +45,20 @@ until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
 done
 sleep 0.5
 set -- $(grep "^$key " "$work/report.txt")
-xdotool mousemove "$2" "$3"
-sleep 0.3
-xdotool click 1
-tries=0
+# On a loaded machine the first click can come before the window takes
+# input: click again (each click only ends the program) until it ends.
+clicks=0
 while kill -0 $pid 2>/dev/null; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && { echo "program did not end"; kill $pid; exit 1; }
-    sleep 0.1
+    clicks=$((clicks + 1))
+    [ $clicks -gt 5 ] && { echo "program did not end"; kill $pid; exit 1; }
+    xdotool mousemove "$2" "$3"
+    sleep 0.3
+    xdotool click 1
+    tries=0
+    while kill -0 $pid 2>/dev/null && [ $tries -lt 40 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
 done
 wait $pid
 echo $? >"$work/code.txt"
