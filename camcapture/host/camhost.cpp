@@ -56,13 +56,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         MessageBox(nullptr, ("The camera library cannot be loaded: " + library).c_str(), "camhost", MB_OK | MB_ICONSTOP);
         return 2;
     }
-    WNDCLASS wc{};
-    wc.lpfnWndProc = MainWndProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kMainClass;
-    RegisterClass(&wc);
+    camhost::register_host_class(kMainClass, MainWndProc, instance);
     HWND main = CreateWindowEx(0, kMainClass, "Camera host", WS_OVERLAPPEDWINDOW, 0, 0, 420, 120, nullptr, nullptr,
                                instance, nullptr);
     if (!g_library.probe(main)) {

@@ -64,17 +64,21 @@ HGLOBAL block_of(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
+void register_host_class(const char* name, WNDPROC procedure, HINSTANCE instance) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+}
+
 void HostPanel::create(HWND parent, HINSTANCE instance, std::string folder, VideoLibrary* library) {
     folder_ = std::move(folder);
     library_ = library;
     g_panel = this;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = PanelProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kPanelClass;
-    RegisterClass(&wc);
+    register_host_class(kPanelClass, PanelProc, instance);
     window_ = CreateWindowEx(0, kPanelClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 80, parent, nullptr, instance, nullptr);
     int x = 4;
     for (const ButtonSpec& b : kButtons) {

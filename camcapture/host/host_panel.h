@@ -9,6 +9,9 @@
 
 namespace camhost {
 
+// Registers a plain window class of this program (arrow cursor, dialog face).
+void register_host_class(const char* name, WNDPROC procedure, HINSTANCE instance);
+
 class HostPanel {
   public:
     void create(HWND parent, HINSTANCE instance, std::string folder, VideoLibrary* library);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "camera_dispatch.h"
+#include "frozen_image.h"
 #include "packed_dib.h"
 #include "win/memory.h"
 
@@ -11,9 +12,6 @@ namespace camcapture {
 namespace {
 
 unsigned bytes_per_pixel(unsigned bits) { return (bits + 7) / 8; }
-std::uint64_t stride_of(std::int64_t width, unsigned bits) {
-    return (static_cast<std::uint64_t>(width) * bytes_per_pixel(bits) + 3) & ~std::uint64_t{3};
-}
 
 }  // namespace
 
@@ -21,7 +19,7 @@ HGLOBAL ResampleDib(const BITMAPINFOHEADER* src, const BYTE* pixels, int width, 
     if (!src || !pixels || width <= 0 || height <= 0 || src->biWidth <= 0 || src->biHeight == 0) return nullptr;
     const unsigned bits = src->biBitCount;
     const std::uint64_t colors = bits == 8 ? (src->biClrUsed ? std::min<std::uint64_t>(src->biClrUsed, 256) : 256) : 0;
-    const std::uint64_t out_stride = stride_of(width, bits ? bits : 8);
+    const std::uint64_t out_stride = stored_row_bytes(width, bits ? bits : 8);
     const std::uint64_t size = sizeof(BITMAPINFOHEADER) + 4 * colors + out_stride * static_cast<std::uint64_t>(height);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     if (!block) return nullptr;
@@ -40,7 +38,7 @@ HGLOBAL ResampleDib(const BITMAPINFOHEADER* src, const BYTE* pixels, int width, 
     if (bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32) {
         const unsigned bpp = bytes_per_pixel(bits);
         const std::uint64_t src_height = packed_dib::abs_height(*src);
-        const std::uint64_t src_stride = stride_of(src->biWidth, bits);
+        const std::uint64_t src_stride = stored_row_bytes(src->biWidth, bits);
         std::uint8_t* rows = out + sizeof h + 4 * colors;
         for (int y = 0; y < height; ++y) {
             const std::uint64_t sy = (static_cast<std::uint64_t>(y) * src_height / static_cast<std::uint64_t>(height)) & ~std::uint64_t{1};
@@ -59,7 +57,7 @@ HGLOBAL ResampleDib(const BITMAPINFOHEADER* src, const BYTE* pixels, int width, 
 int LoadFrameMemory(BITMAPINFOHEADER* header, void* pixels) {
     if (!header || dispatch().CameraModelFlag || !IsBound(Slot::FrameMemLoad)) return 0;
     if (header->biWidth != 720 && header->biWidth != 768) return 0;
-    header->biSizeImage = static_cast<DWORD>(stride_of(header->biWidth, header->biBitCount) * packed_dib::abs_height(*header));
+    header->biSizeImage = static_cast<DWORD>(stored_row_bytes(header->biWidth, header->biBitCount) * packed_dib::abs_height(*header));
     SetVideoScheme(0);
     const int result = FrameMemLoad(header, pixels);
     SetVideoScheme(3);

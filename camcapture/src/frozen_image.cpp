@@ -10,10 +10,16 @@
 namespace camcapture {
 namespace {
 
-// Bytes of one stored row: 15-bit images keep 2-byte pixels.
-std::uint64_t source_row_bytes(std::uint64_t width, unsigned bits) {
-    const unsigned bytes_per_pixel = (bits + 7) / 8;
-    return (width * bytes_per_pixel + 3) & ~std::uint64_t{3};
+// The header of a 24-bit bottom-up image.
+BITMAPINFOHEADER header24(std::uint32_t width, std::uint32_t height) {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = static_cast<LONG>(width);
+    h.biHeight = static_cast<LONG>(height);
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.biCompression = BI_RGB;
+    return h;
 }
 
 struct SourceLayout {
@@ -34,12 +40,17 @@ bool layout_of(std::span<const std::uint8_t> block, SourceLayout& l) {
     if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return false;
     l.colors = bits == 8 ? (h.biClrUsed ? std::min<std::uint64_t>(h.biClrUsed, 256) : 256) : 0;
     l.pixels_at = h.biSize + 4 * l.colors;
-    l.stride = source_row_bytes(static_cast<std::uint64_t>(h.biWidth), bits);
+    l.stride = stored_row_bytes(h.biWidth, bits);
     l.height = packed_dib::abs_height(h);
     return l.pixels_at + l.stride * l.height <= block.size();
 }
 
 }  // namespace
+
+std::uint64_t stored_row_bytes(std::int64_t width, unsigned bits) {
+    const unsigned bytes_per_pixel = (bits + 7) / 8;
+    return (static_cast<std::uint64_t>(width) * bytes_per_pixel + 3) & ~std::uint64_t{3};
+}
 
 std::uint64_t raw_row_bytes(std::uint64_t width) { return (width * 3 + 3) & ~std::uint64_t{3}; }
 
@@ -59,13 +70,7 @@ std::vector<std::uint8_t> export_image(std::span<const std::uint8_t> block, bool
     const std::size_t head = packed ? sizeof(BITMAPINFOHEADER) : 0;
     std::vector<std::uint8_t> out(head + out_stride * h);
     if (packed) {
-        BITMAPINFOHEADER oh{};
-        oh.biSize = sizeof oh;
-        oh.biWidth = static_cast<LONG>(w);
-        oh.biHeight = static_cast<LONG>(h);
-        oh.biPlanes = 1;
-        oh.biBitCount = 24;
-        oh.biCompression = BI_RGB;
+        const BITMAPINFOHEADER oh = header24(w, h);
         std::memcpy(out.data(), &oh, sizeof oh);
     }
     const std::uint8_t* pixels = block.data() + l.pixels_at;
@@ -112,13 +117,7 @@ std::vector<std::uint8_t> packed_from_raw(std::span<const std::uint8_t> buffer, 
                                           std::uint32_t height) {
     const std::uint64_t stride = raw_row_bytes(width);
     if (width == 0 || height == 0 || buffer.size() < stride * height) return {};
-    BITMAPINFOHEADER h{};
-    h.biSize = sizeof h;
-    h.biWidth = static_cast<LONG>(width);
-    h.biHeight = static_cast<LONG>(height);
-    h.biPlanes = 1;
-    h.biBitCount = 24;
-    h.biCompression = BI_RGB;
+    BITMAPINFOHEADER h = header24(width, height);
     h.biSizeImage = static_cast<DWORD>(stride * height);
     std::vector<std::uint8_t> out(sizeof h + stride * height);
     std::memcpy(out.data(), &h, sizeof h);

@@ -13,6 +13,10 @@
 
 namespace camcapture {
 
+// Bytes of one stored row of a packed image: whole bytes per pixel (15-bit
+// images keep 2-byte pixels), padded to 4.
+std::uint64_t stored_row_bytes(std::int64_t width, unsigned bits);
+
 // Bytes of a raw RGB row of `width` pixels: 3 x width padded to 4.
 std::uint64_t raw_row_bytes(std::uint64_t width);
 
