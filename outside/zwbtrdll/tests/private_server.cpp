@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ pid_t spawn_as(uid_t uid, gid_t gid, const std::vector<std::string>& args, const
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const bool drop = ::geteuid() == 0 && uid != 0;
+    const pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0) fail("fork");
     if (pid == 0) {
@@ -60,6 +62,9 @@ pid_t spawn_as(uid_t uid, gid_t gid, const std::vector<std::string>& args, const
         if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) {
             _exit(126);
         }
+        // A test process that crashes takes its server with it (immediate
+        // shutdown). Set after the change of user, which clears it.
+        if (::prctl(PR_SET_PDEATHSIG, SIGQUIT) != 0 || ::getppid() != parent) _exit(125);
         ::execv(argv[0], argv.data());
         _exit(127);
     }
