@@ -37,6 +37,16 @@ void OpenArchiveDialog(HWND owner);
 void OpenRestoreDialog(HWND owner);
 int DeletePatientRadioFolders();
 
+// Windows kept in the workstation context (open flag, parent).
+void ShowAcquisitionPanel(int open, HWND parent);
+void ShowToothVideoHistory(int open, HWND parent);
+void OpenFreeLayoutWindow(int open, HWND parent);
+void ShowStoredStillWindow(int open, HWND parent);
+// Procedures of the full-mouth Status window, its slots and the tooth picker.
+INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT StatusSlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ToothPickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Flags shared with the shell.
 extern int AcquisitionModeOn;
 extern int VideoEnabled;

@@ -6,3 +6,4 @@
 
 #include "shell_main_ids.h"
 #include "record_manager_ids.h"
+#include "imaging_windows_ids.h"

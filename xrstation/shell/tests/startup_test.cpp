@@ -18,11 +18,14 @@
 #include "program_state.h"
 #include "settings_store.h"
 #include "startup.h"
+#include "win/gdi.h"
+#include "win/memory.h"
 #include "win/message_box.h"
 #include "win/modules.h"
 #include "win/profile.h"
 #include "win/time.h"
 #include "win/user.h"
+#include "workstation_context.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
 
@@ -91,8 +94,9 @@ TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
     EXPECT_EQ(calls_, (std::vector<std::string>{
                           "LoadStartupConfig", "StartBtrieveEngine", "ResetPatientFileAccess",
                           "LoadVideoDriver", "CreateSharedGdi", "LoadAcquisitionConfig",
-                          "LayoutMainWindow", "InitWorkstationContext", "OpenAcquisitionSession",
-                          "NextPatient", "ClearCurrentPatient"}));
+                          "LayoutMainWindow", "InitWorkstationContext", "BuildAppPalette",
+                          "BuildPaletteAnimation", "LoadFilterParams", "LoadDefaultAdjustments",
+                          "OpenAcquisitionSession", "NextPatient", "ClearCurrentPatient"}));
     HWND main = MainWindows.main;
     ASSERT_TRUE(IsWindow(main));
     EXPECT_TRUE(IsWindowVisible(main));
@@ -107,8 +111,32 @@ TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
     EXPECT_EQ(calls_, (std::vector<std::string>{"CloseAcquisitionSession", "UnloadSensorDriver",
                                                 "ResetPatientFileAccess", "BtrieveStop",
                                                 "CloseVideoDriver", "UnloadVideoDriver",
-                                                "FreeWorkstationContext", "SaveShutdownConfig"}));
+                                                "FreeWorkstationContext", "ShowToothVideoHistory 0",
+                                                "OpenFreeLayoutWindow 0", "ShowAcquisitionPanel 0",
+                                                "ReleasePatientImages", "RestoreSystemPalette",
+                                                "SaveFilterParams", "SaveShutdownConfig"}));
     EXPECT_FALSE(IsWindow(main));
+}
+
+// The workstation context lives from start-up to exit and leaves nothing
+// behind; when its block cannot be had, start-up goes on without it.
+TEST_F(Startup, WorkstationContextLivesUntilExitAndIsNotNeededToStart) {
+    // A first run leaves the drawing objects that other parts keep for the
+    // process's life; the counts are taken after it.
+    ASSERT_EQ(start(), kContinueToLoop);
+    end_by_destroying();
+    for (bool refused : {false, true}) {
+        RefuseContextAllocation(refused);
+        const std::size_t blocks = zw::global_block_count();
+        const std::size_t objects = zw::gdi_object_count();
+        ASSERT_EQ(start(), kContinueToLoop);
+        EXPECT_EQ(Context != nullptr, !refused);
+        EXPECT_EQ(end_by_destroying(), 1);
+        EXPECT_FALSE(Context);
+        EXPECT_EQ(zw::global_block_count(), blocks) << refused;
+        EXPECT_EQ(zw::gdi_object_count(), objects) << refused;
+    }
+    RefuseContextAllocation(false);
 }
 
 TEST_F(Startup, SecondStartRestoresTheRunningCopyAndEndsWithZero) {

@@ -1,0 +1,31 @@
+/* The imaging side's window classes, texts and tool-window templates that
+   the workstation context reads when it is created. Each text is cut to its
+   field of the context: class names and the command bar's section at most
+   11 characters, the tooth browser's section at most 17. */
+#pragma once
+
+/* Texts the acquisition side and the viewer read from the context. */
+#define IDS_IMAGING_TEXT_225 225
+#define IDS_IMAGING_TEXT_226 226
+#define IDS_IMAGING_TEXT_227 227 /* at most 15 characters */
+#define IDS_IMAGING_TEXT_228 228 /* at most 15 characters */
+#define IDS_IMAGING_TEXT_229 229
+#define IDS_IMAGING_TEXT_230 230
+/* Window classes of the imaging windows. */
+#define IDS_TOOTH_WINDOW_CLASS 231
+#define IDS_IMAGE_PANE_CLASS 232
+#define IDS_RELIEF_VIEW_CLASS 234
+#define IDS_GREY_WEDGE_CLASS 236
+#define IDS_STATUS_SLOT_CLASS 237
+/* Settings sections: the tooth browser's placement, the command bar's. */
+#define IDS_TOOTH_BROWSER_SECTION 238
+#define IDS_COMMAND_BAR_SECTION 239
+
+/* Tool windows. */
+#define IDD_TOOTH_HISTORY 747
+#define IDD_ALL_IMAGES_BROWSER 749
+#define IDD_VIEWER 751
+#define IDD_TOOTH_BROWSER 753
+#define IDD_STATUS_WINDOW 757
+#define IDD_COMMAND_BAR 759
+#define IDD_TOOLS_PALETTE 773

@@ -1,0 +1,38 @@
+// Not built yet: the calls are logged with their open flag; the Status
+// window's dialog stays empty, the slots and the tooth picker are plain
+// windows.
+#include <string>
+
+#include "acquisition.h"
+#include "call_log.h"
+#include "tool_window_stub.h"
+#include "win/user.h"
+
+namespace {
+void log_with_flag(const char* name, int open) {
+    LogCall(std::string(name) + (open ? " 1" : " 0"));
+}
+} // namespace
+
+void ShowAcquisitionPanel(int open, HWND) {
+    log_with_flag("ShowAcquisitionPanel", open);
+}
+void ShowToothVideoHistory(int open, HWND) {
+    log_with_flag("ShowToothVideoHistory", open);
+}
+void OpenFreeLayoutWindow(int open, HWND) {
+    log_with_flag("OpenFreeLayoutWindow", open);
+}
+void ShowStoredStillWindow(int open, HWND) {
+    log_with_flag("ShowStoredStillWindow", open);
+}
+
+INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    return ToolWindowStub("StatusDlgProc", dialog, message);
+}
+LRESULT StatusSlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+LRESULT ToothPickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
