@@ -66,7 +66,7 @@ struct RadioInfo {
     std::uint8_t reserved97[4];       //  97
     std::int32_t jpeg_file;           // 101
     std::int16_t gamma;               // 105 hundredths, 100 neutral
-    std::uint8_t reserved107[4];      // 107
+    std::int32_t turned_for_bitewings; // 107 1 while the working image stays turned for bitewings
     std::int32_t panoramic;           // 111
     char signature[16];               // 115 kSignature
     std::int32_t record_version;      // 131 kRecordVersion
@@ -90,7 +90,9 @@ struct RadioInfo {
     std::uint16_t annotation_count;   // 318 object count read from a file
     std::uint8_t reserved320[4];      // 320
     std::uint8_t level;               // 324 exposure level byte
-    std::uint8_t reserved325[24];     // 325
+    std::int32_t slice_cursor_px[2];  // 325 implant slice cursor offsets in pane pixels
+    std::uint8_t reserved333[8];      // 333
+    std::int32_t slice_offset_mm[2];  // 341 implant slice offsets in millimetres
 };
 #pragma pack(pop)
 
@@ -106,6 +108,7 @@ static_assert(offsetof(RadioInfo, archived) == 89);
 static_assert(offsetof(RadioInfo, working_image) == 93);
 static_assert(offsetof(RadioInfo, jpeg_file) == 101);
 static_assert(offsetof(RadioInfo, gamma) == 105);
+static_assert(offsetof(RadioInfo, turned_for_bitewings) == 107);
 static_assert(offsetof(RadioInfo, panoramic) == 111);
 static_assert(offsetof(RadioInfo, signature) == 115);
 static_assert(offsetof(RadioInfo, record_version) == 131);
@@ -117,6 +120,8 @@ static_assert(offsetof(RadioInfo, physical_height) == 306);
 static_assert(offsetof(RadioInfo, annotations) == 310);
 static_assert(offsetof(RadioInfo, annotation_count) == 318);
 static_assert(offsetof(RadioInfo, level) == 324);
+static_assert(offsetof(RadioInfo, slice_cursor_px) == 325);
+static_assert(offsetof(RadioInfo, slice_offset_mm) == 341);
 
 namespace radio_info {
 
