@@ -51,24 +51,39 @@ bool has_tooth(int quadrant, int tooth) {
 constexpr std::size_t kHandle = sizeof(HGLOBAL);
 constexpr std::size_t kCount = sizeof(std::uint16_t);
 
-ListSlot xray_slot(WorkstationContext& c, int quadrant, int tooth) {
+// Where one family of lists (radiographs or video stills) lies in the context.
+struct ListFamily {
+    std::size_t lists;
+    std::size_t counts;
+    std::size_t untoothedList;
+    std::size_t untoothedCount;
+};
+
+constexpr ListFamily kXrays{offsetof(WorkstationContext, xrayLists),
+                            offsetof(WorkstationContext, xrayCounts),
+                            offsetof(WorkstationContext, xrayUntoothedList),
+                            offsetof(WorkstationContext, xrayUntoothedCount)};
+constexpr ListFamily kStills{offsetof(WorkstationContext, stillLists),
+                             offsetof(WorkstationContext, stillCounts),
+                             offsetof(WorkstationContext, stillUntoothedList),
+                             offsetof(WorkstationContext, stillUntoothedCount)};
+
+ListSlot slot_of(WorkstationContext& c, const ListFamily& family, int quadrant, int tooth) {
+    const bool xrays = family.lists == kXrays.lists;
     if (!has_tooth(quadrant, tooth))
-        return {c, offsetof(WorkstationContext, xrayUntoothedList),
-                offsetof(WorkstationContext, xrayUntoothedCount), c.extraXrayWindow};
+        return {c, family.untoothedList, family.untoothedCount,
+                xrays ? c.extraXrayWindow : c.extraVideoWindow};
     const std::size_t i = quadrant * workstation_context::kTeethPerQuadrant + tooth;
-    return {c, offsetof(WorkstationContext, xrayLists) + i * kHandle,
-            offsetof(WorkstationContext, xrayCounts) + i * kCount,
-            c.toothXrayWindows[quadrant][tooth]};
+    return {c, family.lists + i * kHandle, family.counts + i * kCount,
+            xrays ? c.toothXrayWindows[quadrant][tooth] : c.toothVideoWindows[quadrant][tooth]};
+}
+
+ListSlot xray_slot(WorkstationContext& c, int quadrant, int tooth) {
+    return slot_of(c, kXrays, quadrant, tooth);
 }
 
 ListSlot still_slot(WorkstationContext& c, int quadrant, int tooth) {
-    if (!has_tooth(quadrant, tooth))
-        return {c, offsetof(WorkstationContext, stillUntoothedList),
-                offsetof(WorkstationContext, stillUntoothedCount), c.extraVideoWindow};
-    const std::size_t i = quadrant * workstation_context::kTeethPerQuadrant + tooth;
-    return {c, offsetof(WorkstationContext, stillLists) + i * kHandle,
-            offsetof(WorkstationContext, stillCounts) + i * kCount,
-            c.toothVideoWindows[quadrant][tooth]};
+    return slot_of(c, kStills, quadrant, tooth);
 }
 
 // Grows the list by one record holding a copy of `record`; the new index, or
