@@ -62,16 +62,10 @@ void modifiers_up(unsigned m) {
 
 // One character through the layout's keys, or as WM_CHAR when no key makes it.
 void queue_character(char ch) {
-    SHORT k = VkKeyScan(ch);
-    if (k == -1) {
-        InputEvent e{InputEvent::Kind::Char};
-        e.vk = static_cast<unsigned char>(ch);
-        queue_input(e);
-        return;
-    }
-    unsigned shift = (k >> 8) & 0xFF;
-    unsigned mods = ((shift & 1) ? Shift : 0) | ((shift & 2) ? Ctrl : 0) | ((shift & 4) ? Alt : 0);
-    queue_key_press(static_cast<UINT>(k & 0xFF), mods);
+    if (auto k = key_for_character(ch)) return queue_key_press(k->virtual_key, k->modifiers);
+    InputEvent e{InputEvent::Kind::Char};
+    e.vk = static_cast<unsigned char>(ch);
+    queue_input(e);
 }
 
 } // namespace
@@ -199,6 +193,14 @@ void type_text(std::string_view text) {
         queue_character(ch);
         pump();
     }
+}
+
+std::optional<KeyFor> key_for_character(char ch) {
+    SHORT k = VkKeyScan(ch);
+    if (k == -1) return std::nullopt;
+    unsigned shift = (k >> 8) & 0xFF;
+    unsigned mods = ((shift & 1) ? Shift : 0) | ((shift & 2) ? Ctrl : 0) | ((shift & 4) ? Alt : 0);
+    return KeyFor{static_cast<UINT>(k & 0xFF), mods};
 }
 
 void set_keyboard_layout(std::string_view layout) {

@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 
 #include "desktop_log.h"
 #include "posix_io.h"
+#include "whole_number.h"
 #include "zw/codepage.h"
 #include "zw/test_control.h"
 
@@ -57,9 +57,8 @@ std::optional<int> button_of(std::string_view word) {
     if (name.size() > 2 && zw::equal_nocase_1252(name.substr(0, 2), "ID")) name.remove_prefix(2);
     for (const auto& [n, id] : kButtons)
         if (zw::equal_nocase_1252(name, n)) return id;
-    int v = 0;
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (error == std::errc() && end == word.data() + word.size() && v >= 0 && v <= 0xFFFF) return v;
+    auto v = whole_number<int>(word);
+    if (v && *v >= 0 && *v <= 0xFFFF) return v;
     return std::nullopt;
 }
 

@@ -138,8 +138,9 @@ Reply Client::wait_idle(Target target, std::uint32_t quiet_ms, std::uint32_t tim
     for (;;) {
         std::uint64_t now = zw::desktop::steady_ms();
         auto left = static_cast<std::uint32_t>(deadline > now ? deadline - now : 0);
-        Reply r = request({"idle", target_word(target), std::to_string(quiet_ms), std::to_string(left)},
-                          left + 10000);
+        Reply r =
+            request({"idle", target_word(target), std::to_string(quiet_ms), std::to_string(left)},
+                    left + 10000);
         if (r.status != Status::NotEnabled || left == 0) return r;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "key_names.h"
 #include "peer_settings.h"
 #include "posix_io.h"
+#include "whole_number.h"
 #include "win/process_environment.h"
 #include "win/user.h"
 #include "zw/codepage.h"
@@ -35,15 +35,6 @@ std::uint32_t take_limit_ms() {
 
 Reply answer(Status status, std::string message = {}) {
     return Reply{status, std::move(message), {}};
-}
-
-template <typename T>
-std::optional<T> number(std::string_view text) {
-    T v{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return v;
 }
 
 std::uint32_t my_pid() {
@@ -133,11 +124,11 @@ struct TargetWords {
 
 std::optional<TargetWords> parse_target(std::string_view word) {
     auto colon = word.find(':');
-    auto handle = number<std::uint32_t>(word.substr(0, colon));
+    auto handle = whole_number<std::uint32_t>(word.substr(0, colon));
     if (!handle) return std::nullopt;
     TargetWords t{HWND(*handle), std::nullopt};
     if (colon != std::string_view::npos) {
-        t.id = number<int>(word.substr(colon + 1));
+        t.id = whole_number<int>(word.substr(colon + 1));
         if (!t.id) return std::nullopt;
     }
     return t;
@@ -281,7 +272,7 @@ POINT to_screen(HWND h, std::optional<POINT> client) {
 
 std::optional<std::optional<POINT>> point_of(std::string_view x, std::string_view y) {
     if (x == "-" && y == "-") return std::optional<POINT>();
-    auto px = number<int>(x), py = number<int>(y);
+    auto px = whole_number<int>(x), py = whole_number<int>(y);
     if (!px || !py) return std::nullopt;
     return std::optional<POINT>(POINT{*px, *py});
 }
@@ -291,7 +282,7 @@ Reply click(const std::vector<std::string>& w) {
         return answer(Status::BadRequest, "click takes TARGET X Y BUTTON COUNT MODIFIERS");
     auto point = point_of(w[2], w[3]);
     auto button = button_of(w[4]);
-    auto count = number<int>(w[5]);
+    auto count = whole_number<int>(w[5]);
     auto modifiers = parse_modifiers(w[6]);
     if (!point || !button || !count || *count < 1 || *count > 3 || !modifiers)
         return answer(Status::BadRequest, "bad click arguments");
@@ -306,7 +297,7 @@ Reply drag(const std::vector<std::string>& w) {
     if (w.size() != 7) return answer(Status::BadRequest, "drag takes TARGET X0 Y0 X1 Y1 STEPS");
     auto from = point_of(w[2], w[3]);
     auto to = point_of(w[4], w[5]);
-    auto steps = number<int>(w[6]);
+    auto steps = whole_number<int>(w[6]);
     if (!from || !*from || !to || !*to || !steps || *steps < 1 || *steps > 1000)
         return answer(Status::BadRequest, "bad drag arguments");
     return with_target(w[1], [&](HWND h) {
@@ -363,17 +354,14 @@ Reply key(const std::vector<std::string>& w) {
                 presses.push_back({k.vk, k.modifiers});
                 continue;
             }
-            SHORT scan = VkKeyScan(*k.character);
-            if (scan == -1) {
+            auto key = zw::test::key_for_character(*k.character);
+            if (!key) {
                 if (k.modifiers)
                     return answer(Status::Failed, "no key on this layout for a character");
                 presses.push_back({0, 0, *k.character});
                 continue;
             }
-            unsigned shift = (scan >> 8) & 0xFF;
-            unsigned mods = ((shift & 1) ? zw::test::Shift : 0) |
-                            ((shift & 2) ? zw::test::Ctrl : 0) | ((shift & 4) ? zw::test::Alt : 0);
-            presses.push_back({static_cast<UINT>(scan & 0xFF), mods | k.modifiers});
+            presses.push_back({key->virtual_key, key->modifiers | k.modifiers});
         }
         bring_input_to(h);
         for (const Press& p : presses) {
@@ -408,8 +396,8 @@ bool thread_idle(std::uint32_t quiet_ms) {
 
 Reply idle(const std::vector<std::string>& w, const DesktopPaths& paths) {
     if (w.size() != 4) return answer(Status::BadRequest, "idle takes TARGET QUIET_MS TIMEOUT_MS");
-    auto quiet = number<std::uint32_t>(w[2]);
-    auto timeout = number<std::uint32_t>(w[3]);
+    auto quiet = whole_number<std::uint32_t>(w[2]);
+    auto timeout = whole_number<std::uint32_t>(w[3]);
     auto t = parse_target(w[1]);
     if (!quiet || !timeout || !t || *timeout > 600000)
         return answer(Status::BadRequest, "bad idle arguments");

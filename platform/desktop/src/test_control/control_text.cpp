@@ -1,6 +1,6 @@
 // The text forms of the channel: escaped fields and the window list.
-#include <charconv>
 
+#include "whole_number.h"
 #include "zw/test_control.h"
 
 namespace zw::control {
@@ -19,8 +19,9 @@ std::vector<std::string_view> split(std::string_view line, char separator) {
 
 template <typename T>
 bool number(std::string_view text, T& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    auto v = whole_number<T>(text);
+    if (v) value = *v;
+    return v.has_value();
 }
 
 } // namespace

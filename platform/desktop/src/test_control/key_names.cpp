@@ -1,8 +1,8 @@
 #include "key_names.h"
 
-#include <charconv>
 #include <string>
 
+#include "whole_number.h"
 #include "win/keyboard_state.h"
 #include "zw/codepage.h"
 #include "zw/test_input.h"
@@ -75,20 +75,15 @@ std::optional<unsigned> named_key(std::string_view name) {
         if (name.size() <= prefix.size() ||
             !zw::equal_nocase_1252(name.substr(0, prefix.size()), prefix))
             return std::nullopt;
-        unsigned n = 0;
-        auto digits = name.substr(prefix.size());
-        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-        if (n >= count) return std::nullopt;
-        return first + n;
+        auto n = whole_number<unsigned>(name.substr(prefix.size()));
+        if (!n || *n >= count) return std::nullopt;
+        return first + *n;
     };
     if (auto f = numbered("F", 0, 25); f && *f >= 1) return VK_F1 + *f - 1;
     if (auto n = numbered("NUMPAD", VK_NUMPAD0, 10)) return n;
     if (name.size() > 2 && (name.substr(0, 2) == "0x" || name.substr(0, 2) == "0X")) {
-        unsigned v = 0;
-        auto [end, error] = std::from_chars(name.data() + 2, name.data() + name.size(), v, 16);
-        if (error == std::errc() && end == name.data() + name.size() && v >= 1 && v <= 0xFE)
-            return v;
+        auto v = whole_number<unsigned>(name.substr(2), 16);
+        if (v && *v >= 1 && *v <= 0xFE) return v;
     }
     return std::nullopt;
 }

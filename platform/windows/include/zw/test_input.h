@@ -53,6 +53,13 @@ void key_press(UINT virtual_key, unsigned modifiers = None);
 // Types Windows-1252 text through the keyboard layout (characters without a
 // key arrive as WM_CHAR to the focus).
 void type_text(std::string_view text);
+// The key and modifiers that type a Windows-1252 character on the current
+// layout; nullopt when no key makes it.
+struct KeyFor {
+    UINT virtual_key;
+    unsigned modifiers;
+};
+std::optional<KeyFor> key_for_character(char ch);
 // The keyboard layout: "us" or "fr" (French AZERTY).
 void set_keyboard_layout(std::string_view layout);
 // Queue input without pumping (for use inside handlers and callbacks, and
