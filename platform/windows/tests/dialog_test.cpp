@@ -2,6 +2,7 @@
 // loops (nested, inside a hook, ended by a quit message) and scripts.
 #include "template_builder.h"
 #include "test_window.h"
+#include "win/combo_box.h"
 
 using namespace zw::testing;
 
@@ -224,11 +225,12 @@ TEST_F(Dialogs, TabAndGroupOrderStartFromTheControlThatHoldsTheFocus) {
     TemplateBuilder t(false, WS_POPUP | WS_CAPTION, 0, 0, 200, 100, "Ordre");
     t.item({WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 5, 5, 40, 14, 201, "",
             kButton, "A"})
-        .item({WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 5, 25, 40, 14, 202, "Recorder", 0, ""})
+        .item({WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 5, 25, 40, 14, 202, "Recorder", 0,
+               ""})
         .item({WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 5, 45, 40, 10, 203, "", kButton, "B"})
         .item({WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 5, 60, 40, 10, 204, "", kButton, "C"})
-        .item({WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 60, 75, 40, 14, IDOK,
-               "", kButton, "OK"});
+        .item({WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 60, 75, 40, 14,
+               IDOK, "", kButton, "OK"});
     HWND dlg = modeless(t.build());
     ASSERT_TRUE(dlg);
     HWND holder = GetDlgItem(dlg, 202);
@@ -280,6 +282,64 @@ TEST_F(Dialogs, ModalDialogTakesAScriptedAnswerAndIsLogged) {
     EXPECT_EQ(records.back().kind, zw::ui::Kind::Dialog);
     EXPECT_EQ(records.back().caption, "R\xE9glages");
     EXPECT_EQ(records.back().result, IDOK);
+}
+
+// A scripted answer fills controls as a person would (a drop-down list
+// gets its entry selected, an editable combo box without the entry gets
+// the text, a check box is checked), then presses its buttons in order.
+TEST_F(Dialogs, ScriptedAnswerSelectsEntriesAndPressesButtonsInOrder) {
+    constexpr std::uint16_t kCombo = 0x85;
+    TemplateBuilder t(false, WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 200, 100, "Choix", {},
+                      "MS Sans Serif", 8);
+    t.item({WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 7, 7, 80, 60, 301, "", kCombo,
+            ""})
+        .item({WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | WS_VSCROLL, 0, 7, 24, 80, 60, 302, "", kCombo,
+               ""})
+        .item({WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 100, 7, 60, 10, 103, "", kButton,
+               "Urgent"})
+        .item({WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 100, 24, 50, 14, 304, "", kButton, "Plus"})
+        .item({WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 100, 70, 50, 14, IDOK, "", kButton,
+               "OK"});
+    auto bytes = t.build();
+    struct Seen {
+        LRESULT list_choice = -1;
+        char edit_text[32] = {};
+        bool checked = false;
+        int more_presses = 0;
+        int selection_changes = 0;
+    };
+    static Seen seen;
+    seen = {};
+    zw::ui::Answer a{304, {"301=Deux", "302=Autre", "103=1"}, zw::ui::Kind::Dialog, "Choix"};
+    a.then = {IDOK};
+    zw::ui::push_answer(a);
+    INT_PTR r = DialogBoxIndirectParam(
+        HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATE>(bytes.data()), HWND(),
+        [](HWND dlg, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+            if (m == WM_INITDIALOG) {
+                for (int id : {301, 302})
+                    for (const char* e : {"Un", "Deux", "Trois"})
+                        SendDlgItemMessage(dlg, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
+                return TRUE;
+            }
+            if (m != WM_COMMAND) return FALSE;
+            if (LOWORD(w) == 301 && HIWORD(w) == CBN_SELCHANGE) ++seen.selection_changes;
+            if (LOWORD(w) == 304) ++seen.more_presses;
+            if (LOWORD(w) == IDOK) {
+                seen.list_choice = SendDlgItemMessage(dlg, 301, CB_GETCURSEL, 0, 0);
+                GetDlgItemText(dlg, 302, seen.edit_text, sizeof seen.edit_text);
+                seen.checked = IsDlgButtonChecked(dlg, 103) == BST_CHECKED;
+                EndDialog(dlg, IDOK);
+            }
+            return TRUE;
+        },
+        0);
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(seen.list_choice, 1);
+    EXPECT_EQ(seen.selection_changes, 1);
+    EXPECT_STREQ(seen.edit_text, "Autre");
+    EXPECT_TRUE(seen.checked);
+    EXPECT_EQ(seen.more_presses, 1);
 }
 
 // A modal dialog opened by a command handler, which opens another modal
