@@ -79,7 +79,8 @@ class ControlledProgram : public ::testing::Test {
         main_ = main->handle;
     }
 
-    void idle() { ASSERT_EQ(client_->wait_idle({}, 50, 5000).status, Status::Ok); }
+    // Generous: a loaded machine may leave the program busy for seconds.
+    void idle() { ASSERT_EQ(client_->wait_idle({}, 50, 20000).status, Status::Ok); }
 
     std::optional<WindowInfo> find(const std::string& class_name, const std::string& text) {
         auto list = client_->windows();
