@@ -25,7 +25,7 @@ void on_create(HWND main) {
     MainWindows.main = main;
     StartBtrieveEngine();
     ResetPatientFileAccess();
-    CurrentPatientNumber = 0;
+    CurrentPatient.patient.number = 0;
     LoadVideoDriver(main);
 }
 

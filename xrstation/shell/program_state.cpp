@@ -4,5 +4,6 @@ ModuleHandles Modules{};
 MainWindowHandles MainWindows{};
 std::uint16_t WorkstationNumber = 0;
 char MessageCaption[32] = "";
+char DataFolder[261] = "";
 bool AliasLinkMode = false;
 int PhoneFieldAllowance = 0;

@@ -34,6 +34,9 @@ extern std::uint16_t WorkstationNumber;
 // "PELVAR - Lumoray": the caption of every message box of the program.
 extern char MessageCaption[32];
 
+// The data folder, ending with a backslash (at most 260 characters).
+extern char DataFolder[261];
+
 // Set by "/ALINK".
 extern bool AliasLinkMode;
 

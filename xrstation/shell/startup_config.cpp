@@ -4,6 +4,7 @@
 
 #include "call_log.h"
 #include "program_state.h"
+#include "record_manager_gate.h"
 #include "win/user.h"
 
 int LoadStartupConfig(LPCSTR) {
@@ -24,6 +25,5 @@ int SaveShutdownConfig() {
 }
 
 int StartBtrieveEngine() {
-    LogCall("StartBtrieveEngine");
-    return 1;
+    return BtrieveStart("/P:2048") ? 1 : 0;
 }

@@ -7,3 +7,4 @@
 #include "shell_main_ids.h"
 #include "record_manager_ids.h"
 #include "imaging_windows_ids.h"
+#include "patient_file_ids.h"

@@ -3,6 +3,7 @@
 // folder (where this test program lies).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,12 +13,15 @@
 #include "acquisition.h"
 #include "call_log.h"
 #include "command_switches.h"
+#include "file_checks.h"
 #include "language_code.h"
 #include "link_window.h"
 #include "notice_window.h"
+#include "patient_store.h"
 #include "program_state.h"
 #include "settings_store.h"
 #include "startup.h"
+#include "win/files.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/message_box.h"
@@ -49,6 +53,12 @@ class Startup : public ::testing::Test {
         WriteProfileString("Intl", "sLanguage", nullptr);
         WorkstationNumber = 1;
         WriteSetting("ZENLA", "Position", nullptr);
+        // A data folder whose patient file exists: start-up opens it. (The
+        // program's module is known once a module call has run.)
+        GetModuleHandle(nullptr);
+        CreateDirectory("C:\\STARTUP", nullptr);
+        std::strcpy(DataFolder, "C:\\STARTUP\\");
+        if (!FileExists("C:\\STARTUP\\CLIENTS.DAT")) CreeClients("C:\\STARTUP\\CLIENTS.DAT");
         SetCallObserver([this](std::string_view name) {
             calls_.emplace_back(name);
             if (auto it = on_call_.find(std::string(name)); it != on_call_.end()) it->second();
@@ -92,11 +102,10 @@ class Startup : public ::testing::Test {
 TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
     ASSERT_EQ(start(), kContinueToLoop);
     EXPECT_EQ(calls_, (std::vector<std::string>{
-                          "LoadStartupConfig", "StartBtrieveEngine", "ResetPatientFileAccess",
-                          "LoadVideoDriver", "CreateSharedGdi", "LoadAcquisitionConfig",
-                          "LayoutMainWindow", "InitWorkstationContext", "BuildAppPalette",
-                          "BuildPaletteAnimation", "LoadFilterParams", "LoadDefaultAdjustments",
-                          "OpenAcquisitionSession", "NextPatient", "ClearCurrentPatient"}));
+                          "LoadStartupConfig", "LoadVideoDriver", "CreateSharedGdi",
+                          "LoadAcquisitionConfig", "LayoutMainWindow", "InitWorkstationContext",
+                          "BuildAppPalette", "BuildPaletteAnimation", "LoadFilterParams",
+                          "LoadDefaultAdjustments", "OpenAcquisitionSession"}));
     HWND main = MainWindows.main;
     ASSERT_TRUE(IsWindow(main));
     EXPECT_TRUE(IsWindowVisible(main));
@@ -105,11 +114,12 @@ TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
     GetWindowText(main, caption, sizeof caption);
     EXPECT_STREQ(caption, " PELVAR - Lumoray \xAE");
     EXPECT_STREQ(MessageCaption, "PELVAR - Lumoray");
+    EXPECT_EQ(CurrentPatient.patient.number, 0) << "the program starts with no patient";
+    EXPECT_TRUE(boxes().empty());
 
     calls_.clear();
     EXPECT_EQ(end_by_destroying(), 1);
     EXPECT_EQ(calls_, (std::vector<std::string>{"CloseAcquisitionSession", "UnloadSensorDriver",
-                                                "ResetPatientFileAccess", "BtrieveStop",
                                                 "CloseVideoDriver", "UnloadVideoDriver",
                                                 "FreeWorkstationContext", "ShowToothVideoHistory 0",
                                                 "OpenFreeLayoutWindow 0", "ShowAcquisitionPanel 0",
@@ -175,7 +185,7 @@ TEST_F(Startup, SplashLastsUntilOneSecondAfterEntry) {
     for (const Case& c : cases) {
         bool splash_up = false;
         on_call_["InitWorkstationContext"] = [&] { zw::test::advance(c.startup_ms); };
-        on_call_["NextPatient"] = [&] {
+        on_call_["OpenAcquisitionSession"] = [&] {
             splash_up = NoticeWindow() && IsWindowVisible(NoticeWindow());
         };
         ASSERT_EQ(start(c.command_line), kContinueToLoop);

@@ -1,0 +1,44 @@
+// A test data folder of its own for each test, the English language library
+// as the program's, and the means to look at the record-manager files from
+// outside: btrtool, run as another process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patient_record.h"
+#include "zw/ui_script.h"
+
+namespace patient_files_test {
+
+// The message boxes shown since the test began.
+std::vector<zw::ui::Record> boxes();
+
+// The folder of this test program, where btrtool and the libraries lie.
+std::filesystem::path program_folder();
+// Runs btrtool with `args`; its standard output.
+std::string btrtool(const std::vector<std::string>& args);
+
+PatientRecord patient(std::int32_t number, std::string_view name, std::string_view first_name = "",
+                      std::string_view code = "");
+
+class PatientFiles : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The data folder's file as a Linux path.
+    std::filesystem::path linux_file(std::string_view name) const;
+    // "CLIENTS.DAT" made as the program makes it, holding `records`.
+    void make_patient_file(const std::vector<PatientRecord>& records);
+    void make_alias_index(const std::vector<std::pair<std::string, std::int32_t>>& aliases);
+
+    std::string folder_; // Windows path with its backslash
+};
+
+} // namespace patient_files_test
