@@ -18,7 +18,6 @@ namespace op = zwbtrdll::op;
 namespace st = zwbtrdll::status;
 
 constexpr char kAliasIndexName[] = "CliIdx.dat";
-constexpr std::size_t kMaxAliasLookup = 255;
 constexpr std::size_t kMaxStoredAlias = sizeof(AliasRecord::alias) - 1;
 
 char AliasKeyBuffer[256]{};
@@ -30,8 +29,10 @@ int alias_call(WORD operation, std::int8_t key_number) {
                        AliasKeyBuffer, key_number);
 }
 
+// Cut to what a record can hold, so that a longer alias finds the record
+// made from it rather than being given a new number each time.
 void set_alias_key(std::string_view text) {
-    SetTextKey(AliasKeyBuffer, text.substr(0, std::min(text.size(), kMaxAliasLookup)));
+    SetTextKey(AliasKeyBuffer, text.substr(0, std::min(text.size(), kMaxStoredAlias)));
 }
 
 void fill_alias_record(std::string_view alias, std::int32_t number) {

@@ -3,12 +3,14 @@
 #include "startup_config.h"
 
 #include "call_log.h"
+#include "data_folder.h"
 #include "program_state.h"
 #include "record_manager_gate.h"
 #include "win/user.h"
 
 int LoadStartupConfig(LPCSTR) {
     LogCall("LoadStartupConfig");
+    ReadRegistryDataFolder();
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -54,6 +55,8 @@ PatientRecord patient(std::int32_t number, std::string_view name, std::string_vi
 }
 
 void PatientFiles::SetUp() {
+    // Locks held elsewhere are waited for a short while, before the engine starts.
+    setenv("ZWBTRDLL_LOCK_WAIT_MS", "100", 0);
     zw::test::reset();
     zw::ui::clear();
     if (!Modules.language) Modules.language = LoadLibrary("XRRESEN.DLL");
