@@ -65,5 +65,5 @@ std::string AlignedText(std::string_view text, std::size_t width, bool right_ali
 
 void SetTextKey(std::span<char> key, std::string_view text) {
     std::fill(key.begin(), key.end(), '\0');
-    std::memcpy(key.data(), text.data(), std::min(text.size(), key.size()));
+    if (!text.empty()) std::memcpy(key.data(), text.data(), std::min(text.size(), key.size()));
 }

@@ -42,6 +42,10 @@ std::string btrtool(const std::vector<std::string>& args) {
     return out;
 }
 
+std::int32_t current_number() {
+    return CurrentPatient.patient.number;
+}
+
 PatientRecord patient(std::int32_t number, std::string_view name, std::string_view first_name,
                       std::string_view code) {
     PatientRecord r{};

@@ -24,6 +24,9 @@ std::filesystem::path program_folder();
 // Runs btrtool with `args`; its standard output.
 std::string btrtool(const std::vector<std::string>& args);
 
+// The current patient's number, as a value (the record is packed).
+std::int32_t current_number();
+
 PatientRecord patient(std::int32_t number, std::string_view name, std::string_view first_name = "",
                       std::string_view code = "");
 

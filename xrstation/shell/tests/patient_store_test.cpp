@@ -97,15 +97,15 @@ TEST_F(Lookups, ByNumberThenNextAndPreviousFollowNameOrder) {
     ASSERT_EQ(BtrieveCall(zwbtrdll::op::kGetNext, ClientsPosBlock.data(), &CurrentPatient, &length,
                           ClientsKeyBuffer, kPatientNameKey),
               0);
-    EXPECT_EQ(CurrentPatient.patient.number, 300) << "MARTIN follows DURAND by name";
+    EXPECT_EQ(current_number(), 300) << "MARTIN follows DURAND by name";
     ASSERT_EQ(ReadPatientByNumber(2), 1);
     ASSERT_EQ(BtrieveCall(zwbtrdll::op::kGetPrevious, ClientsPosBlock.data(), &CurrentPatient,
                           &length, ClientsKeyBuffer, kPatientNameKey),
               0);
-    EXPECT_EQ(CurrentPatient.patient.number, 5);
+    EXPECT_EQ(current_number(), 5);
 
     EXPECT_EQ(ReadPatientByNumber(77), 0);
-    EXPECT_EQ(CurrentPatient.patient.number, 5) << "not found leaves the current patient";
+    EXPECT_EQ(current_number(), 5) << "not found leaves the current patient";
     FermeClients();
     EXPECT_EQ(LoadPatient(40), 40);
     EXPECT_EQ(LoadPatient(41), 40);
@@ -126,7 +126,7 @@ TEST_F(Lookups, CodeIsFoundFromEachAlignment) {
         SCOPED_TRACE(c.code);
         CurrentPatient.patient.number = 99;
         EXPECT_EQ(FindPatientByCode(c.code), c.number);
-        EXPECT_EQ(CurrentPatient.patient.number, c.number);
+        EXPECT_EQ(current_number(), c.number);
         EXPECT_EQ(IsPatientCodeFree(c.code), c.number == 0 ? 1 : 0);
     }
     // Found by code, the next patient is the next by name.
@@ -134,7 +134,7 @@ TEST_F(Lookups, CodeIsFoundFromEachAlignment) {
     FermeClients();
     PatientStepOrder = 0;
     ASSERT_EQ(NextPatient(), 1);
-    EXPECT_EQ(CurrentPatient.patient.number, 256);
+    EXPECT_EQ(current_number(), 256);
     EXPECT_EQ(LoadPatientByCode("40"), 40);
     ASSERT_EQ(OuvreClients(), 1);
     EXPECT_TRUE(boxes().empty());
@@ -151,7 +151,7 @@ TEST_F(Lookups, CodeAvailableWhenUnusedOrTheCurrentPatients) {
         ClearCurrentPatient();
         if (c.current) ASSERT_EQ(ReadPatientByNumber(c.current), 1);
         EXPECT_EQ(IsCodeAvailable(c.code), c.available);
-        EXPECT_EQ(CurrentPatient.patient.number, c.current) << "the current patient is kept";
+        EXPECT_EQ(current_number(), c.current) << "the current patient is kept";
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(Lookups, SteppingInNameAndCodeOrder) {
         PatientRecord before = CurrentPatient;
         int moved = c.next ? NextPatient() : PreviousPatient();
         EXPECT_EQ(moved, c.to != c.from ? 1 : 0);
-        EXPECT_EQ(CurrentPatient.patient.number, c.to);
+        EXPECT_EQ(current_number(), c.to);
         if (c.to == c.from && c.from)
             EXPECT_EQ(std::memcmp(&before, &CurrentPatient, sizeof before), 0);
     }
@@ -221,7 +221,7 @@ TEST_F(PatientFile, SteppingAnEmptyFileChangesNothing) {
     make_patient_file({});
     EXPECT_EQ(NextPatient(), 0);
     EXPECT_EQ(PreviousPatient(), 0);
-    EXPECT_EQ(CurrentPatient.patient.number, 0);
+    EXPECT_EQ(current_number(), 0);
     EXPECT_TRUE(boxes().empty());
 }
 

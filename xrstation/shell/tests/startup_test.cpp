@@ -114,7 +114,8 @@ TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
     GetWindowText(main, caption, sizeof caption);
     EXPECT_STREQ(caption, " PELVAR - Lumoray \xAE");
     EXPECT_STREQ(MessageCaption, "PELVAR - Lumoray");
-    EXPECT_EQ(CurrentPatient.patient.number, 0) << "the program starts with no patient";
+    EXPECT_EQ(std::int32_t{CurrentPatient.patient.number}, 0)
+        << "the program starts with no patient";
     EXPECT_TRUE(boxes().empty());
 
     calls_.clear();

@@ -119,7 +119,7 @@ TEST_F(TwoWorkstations, ALockHeldElsewhereIsOfferedAgainOnYes) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, kLockedText);
         EXPECT_EQ(shown[0].flags & (MB_YESNO | MB_DEFBUTTON2), UINT(MB_YESNO | MB_DEFBUTTON2));
-        if (c.release) EXPECT_EQ(CurrentPatient.patient.number, 42);
+        if (c.release) EXPECT_EQ(current_number(), 42);
         ResetPatientFileAccess();
     }
 }
