@@ -17,3 +17,14 @@ std::string FormatWithText(std::string_view format, std::string_view text);
 // OK box, information icon (task-modal without owner): 1 once shown; 0 when
 // the string is missing (nothing shown). Closes the notice first.
 int ShowInfoMessage(HWND owner, UINT id);
+
+// Every box below closes the notice first and carries the program caption.
+// OK and Cancel, stop icon, Cancel the default: 1 for OK, else 0.
+int ConfirmError(HWND owner, LPCSTR text);
+// Yes and No, stop icon, No the default (task-modal without owner): 1 for
+// Yes; 0 for No and when the string (at most 127 characters) is missing.
+int AskYesNo(HWND owner, UINT id);
+// The same with Yes the default.
+int AskYesNoDefYes(HWND owner, UINT id);
+// The language string formatted with one "%d" in an error box without owner.
+void ShowStartupErrorBox(UINT id, int number);

@@ -1,63 +1,132 @@
 #include "notice_window.h"
 
 #include <cstring>
-#include <string>
 
+#include "bmp_loading.h"
 #include "program_state.h"
+#include "text_utilities.h"
+#include "uikit32/uikit32.h"
 #include "win/gdi.h"
+#include "win/memory.h"
 #include "win/user.h"
 #include "win/user_draw.h"
+#include "window_helpers.h"
 
 namespace {
 
 constexpr char kNoticeClass[] = "ZWMSGW";
+constexpr WORD kPictureProperty = 1;
+constexpr DWORD kFadeInMs = 300;
+constexpr DWORD kFadeOutMs = 200;
+constexpr COLORREF kTransparentSilver = 0xC0C0C0;
 
 HWND g_notice;
-HBITMAP g_picture;
 
 bool names_picture(LPCSTR title) {
     return std::strstr(title, ".BMP") != nullptr;
 }
 
-void paint_notice(HWND w) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w, &ps);
+HGLOBAL picture_of(HWND w) {
+    return static_cast<HGLOBAL>(GetProp(w, MAKEINTATOM(kPictureProperty)));
+}
+
+void draw_picture(HDC dc, HGLOBAL picture) {
+    auto* info = static_cast<BITMAPINFO*>(GlobalLock(picture));
+    if (!info) return;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const auto* bits = reinterpret_cast<const BYTE*>(info) + h.biSize + 4 * h.biClrUsed;
+    HBITMAP bitmap = CreateDIBitmap(dc, &h, CBM_INIT, bits, info, DIB_RGB_COLORS);
+    GlobalUnlock(picture);
+    if (!bitmap) return;
+    ZwDrawTransparentBitmap(dc, bitmap, 0, 0, kTransparentSilver);
+    DeleteObject(bitmap);
+}
+
+void draw_notice(HWND w, HDC dc) {
+    if (HGLOBAL picture = picture_of(w)) {
+        draw_picture(dc, picture);
+        return;
+    }
+    char text[256] = "";
+    GetWindowText(w, text, sizeof text);
     RECT client;
     GetClientRect(w, &client);
-    if (g_picture) {
-        HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(source, g_picture);
-        BitBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
-        SelectObject(source, old);
-        DeleteDC(source);
-    } else {
-        char text[256];
-        GetWindowText(w, text, sizeof text);
-        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        DrawText(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
-    EndPaint(w, &ps);
+    int old_mode = SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetBkMode(dc, old_mode);
 }
 
-LRESULT CALLBACK NoticeWndProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
-    if (message == WM_PAINT) {
-        paint_notice(w);
-        return 0;
+// The notice's size: the picture's, or the text's in the system font.
+bool prepare(HWND w, LPCSTR title, SIZE& size) {
+    if (!title || !*title) return false;
+    if (names_picture(title)) {
+        HGLOBAL picture = LoadBmpFile(title);
+        if (!picture) return false;
+        auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(picture));
+        size = {h->biWidth, h->biHeight};
+        GlobalUnlock(picture);
+        SetProp(w, MAKEINTATOM(kPictureProperty), picture);
+        SetWindowText(w, "");
+        return true;
     }
-    return DefWindowProc(w, message, wp, lp);
+    HDC dc = GetDC(w);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SIZE letter{};
+    GetTextExtentPoint32(dc, "H", 1, &letter);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    auto length = static_cast<LONG>(std::strlen(title));
+    size = {(length + 2) * letter.cx, 4 * letter.cy};
+    return true;
 }
 
-void close_notice() {
-    if (!g_notice) return;
-    ShowWindow(g_notice, SW_HIDE);
-    DestroyWindow(g_notice);
-    g_notice = HWND();
-    if (g_picture) DeleteObject(g_picture);
-    g_picture = HBITMAP();
-    UnregisterClass(kNoticeClass, Modules.program);
+LRESULT on_create(HWND w, const CREATESTRUCT* cs) {
+    SIZE size{};
+    if (!prepare(w, cs->lpszName, size)) return -1;
+    SetWindowPos(w, HWND(), 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterWindow(w, cs->hwndParent);
+    if (IsWindowsNT())
+        AnimateWindow(w, kFadeInMs, AW_BLEND);
+    else
+        ShowWindow(w, SW_SHOWNOACTIVATE);
+    return 0;
+}
+
+void forget_picture(HWND w) {
+    if (HGLOBAL picture = picture_of(w)) GlobalFree(picture);
+    RemoveProp(w, MAKEINTATOM(kPictureProperty));
 }
 
 } // namespace
+
+LRESULT CALLBACK NoticeWndProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    switch (message) {
+    case WM_CREATE:
+        return on_create(w, reinterpret_cast<const CREATESTRUCT*>(lp));
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        draw_notice(w, dc);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        draw_notice(w, HDC(static_cast<std::uint32_t>(wp)));
+        return 0;
+    case WM_ERASEBKGND:
+        if (picture_of(w)) return 1;
+        break;
+    case WM_CLOSE:
+        DestroyWindow(w);
+        return 0;
+    case WM_DESTROY:
+        forget_picture(w);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProc(w, message, wp, lp);
+}
 
 HWND NoticeWindow() {
     return g_notice;
@@ -65,40 +134,29 @@ HWND NoticeWindow() {
 
 int ShowNotice(HWND owner, int open, LPCSTR title) {
     if (!open) {
-        close_notice();
+        if (!g_notice) return 1;
+        if (IsWindow(g_notice)) {
+            if (IsWindowsNT())
+                AnimateWindow(g_notice, kFadeOutMs, AW_BLEND | AW_HIDE);
+            else
+                ShowWindow(g_notice, SW_HIDE);
+            DestroyWindow(g_notice);
+        }
+        g_notice = HWND();
+        UnregisterClass(kNoticeClass, Modules.program);
         return 1;
     }
-    close_notice();
-    if (!title || !*title) return 1;
     WNDCLASS wc{};
+    wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = NoticeWndProc;
     wc.hInstance = Modules.program;
     wc.hCursor = LoadCursor(HINSTANCE(), IDC_WAIT);
+    wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_BTNFACE + 1));
     wc.lpszClassName = kNoticeClass;
     RegisterClass(&wc);
-
-    int width = 320, height = 80;
-    DWORD style = WS_POPUP | WS_BORDER;
-    if (names_picture(title)) {
-        g_picture = static_cast<HBITMAP>(
-            LoadImage(HINSTANCE(), title, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-        if (!g_picture) {
-            UnregisterClass(kNoticeClass, Modules.program);
-            return 1;
-        }
-        BITMAP bm{};
-        GetObject(g_picture, sizeof bm, &bm);
-        width = bm.bmWidth;
-        height = bm.bmHeight;
-        style = WS_POPUP;
-    }
-    int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    g_notice = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kNoticeClass, title, style, x, y,
-                              width, height, owner, HMENU(), Modules.program, nullptr);
-    if (g_notice) {
-        ShowWindow(g_notice, SW_SHOWNOACTIVATE);
-        UpdateWindow(g_notice);
-    }
+    DWORD style = WS_POPUP | (title && names_picture(title) ? 0 : WS_BORDER);
+    HWND made = CreateWindowEx(WS_EX_TOOLWINDOW, kNoticeClass, title ? title : "", style, 0, 0, 0,
+                               0, owner, HMENU(), Modules.program, nullptr);
+    if (made) g_notice = made;
     return 1;
 }

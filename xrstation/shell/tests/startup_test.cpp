@@ -172,16 +172,17 @@ TEST_F(Startup, MainWindowIsDisabledUntilTheEndOfStartup) {
     EXPECT_TRUE(IsWindowEnabled(MainWindows.main));
 }
 
-// The splash stays up until one second after entry; a linked start shows none.
+// The splash stays up until one second after entry, then fades out in 200 ms
+// (it faded in over 300 ms); a linked start shows none.
 TEST_F(Startup, SplashLastsUntilOneSecondAfterEntry) {
     struct Case {
         const char* command_line;
         DWORD startup_ms;
         bool splash;
         DWORD ends_after;
-    } cases[] = {{"", 300, true, 1000},
-                 {"", 2000, true, 2000},
-                 {"", 0, true, 1000},
+    } cases[] = {{"", 300, true, 1200},
+                 {"", 2000, true, 2500},
+                 {"", 0, true, 1200},
                  {"/LINK 0", 300, false, 300}};
     for (const Case& c : cases) {
         bool splash_up = false;

@@ -1,0 +1,16 @@
+// The workstation preferences of the settings file that the common layer
+// reads. Until the options are read from the file they keep their defaults.
+#pragma once
+
+#include <cstdint>
+
+struct Preferences {
+    bool lock_windows = false;          // "LockWin": dialogs cannot be dragged
+    bool effects = false;               // "Effets": opening and closing effects
+    std::uint16_t radio_info_flags = 0; // [Radios] "Infos"
+};
+
+extern Preferences Prefs;
+
+// Puts the preferences at their defaults; 1.
+int LoadPreferences();
