@@ -9,10 +9,6 @@ int SwitchPatientImages(long) {
 void ReleasePatientImages() {
     LogCall("ReleasePatientImages");
 }
-int DeletePatientRadioFolders() {
-    LogCall("DeletePatientRadioFolders");
-    return 0;
-}
 void OpenArchiveDialog(HWND) {
     LogCall("OpenArchiveDialog");
 }

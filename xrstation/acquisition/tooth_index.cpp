@@ -6,12 +6,30 @@
 #include <limits>
 #include <span>
 
+#include "pane_records.h"
 #include "win/memory.h"
-#include "workstation_context_layout.h"
+#include "workstation_context.h"
 
 namespace {
 
-ToothIndexHooks g_hooks;
+// Closes a tooth image window through the shell's opener, which forgets it
+// in the context.
+void close_tooth_window(HWND window) {
+    if (!Context || !window) return;
+    for (int q = -1; q < workstation_context::kQuadrants; ++q)
+        for (int t = q < 0 ? -1 : 0; t < (q < 0 ? 0 : workstation_context::kTeethPerQuadrant);
+             ++t) {
+            const bool untoothed = q < 0;
+            const HWND xray =
+                untoothed ? Context->extraXrayWindow : Context->toothXrayWindows[q][t];
+            const HWND video =
+                untoothed ? Context->extraVideoWindow : Context->toothVideoWindows[q][t];
+            if (xray == window) OpenToothXrayWindow(0, ToolWindowParent, q, t);
+            if (video == window) OpenToothVideoWindow(0, ToolWindowParent, q, t);
+        }
+}
+
+ToothIndexHooks g_hooks{ReindexRecordInPanes, close_tooth_window};
 
 constexpr SIZE_T kRecord = radio_info::kSize;
 
@@ -148,16 +166,23 @@ int remove_record(ListSlot slot, int n, Moving moving) {
 // without tooth.
 template <class Visit>
 void for_each_xray_list(WorkstationContext& c, Visit visit) {
-    for (int q = 0; q < workstation_context::kQuadrants; ++q)
-        for (int t = 0; t < workstation_context::kTeethPerQuadrant; ++t) {
-            const ListSlot slot = xray_slot(c, q, t);
-            visit(slot.list(), slot.count());
-        }
-    const ListSlot untoothed = xray_slot(c, -1, -1);
-    visit(untoothed.list(), untoothed.count());
+    for (const RecordList& l : XrayLists(c)) visit(l.list, l.count);
 }
 
 } // namespace
+
+std::array<RecordList, 33> XrayLists(WorkstationContext& context) {
+    std::array<RecordList, 33> lists{};
+    std::size_t i = 0;
+    for (int q = 0; q < workstation_context::kQuadrants; ++q)
+        for (int t = 0; t < workstation_context::kTeethPerQuadrant; ++t) {
+            const ListSlot slot = xray_slot(context, q, t);
+            lists[i++] = {slot.list(), slot.count()};
+        }
+    const ListSlot untoothed = xray_slot(context, -1, -1);
+    lists[i] = {untoothed.list(), untoothed.count()};
+    return lists;
+}
 
 void SetToothIndexHooks(const ToothIndexHooks& hooks) {
     g_hooks = hooks;
@@ -237,4 +262,23 @@ int RebuildPanoStrip(WorkstationContext& context) {
         }
     });
     return 1;
+}
+
+HGLOBAL AddToToothIndex(int quadrant, int tooth, HGLOBAL record) {
+    return Context ? AddToToothIndex(*Context, quadrant, tooth, record) : nullptr;
+}
+HGLOBAL AddToImageIndex(int quadrant, int tooth, HGLOBAL record) {
+    return Context ? AddToImageIndex(*Context, quadrant, tooth, record) : nullptr;
+}
+int RemoveFromToothIndex(int quadrant, int tooth, int n) {
+    return Context ? RemoveFromToothIndex(*Context, quadrant, tooth, n) : 0;
+}
+int RemoveFromImageIndex(int quadrant, int tooth, int n) {
+    return Context ? RemoveFromImageIndex(*Context, quadrant, tooth, n) : 0;
+}
+int AddToPanoStrip(HGLOBAL list, int index) {
+    return Context ? AddToPanoStrip(*Context, list, index) : 0;
+}
+int RebuildPanoStrip() {
+    return Context ? RebuildPanoStrip(*Context) : 0;
 }

@@ -5,6 +5,8 @@
 // workstation context.
 #pragma once
 
+#include <array>
+
 #include "radio_records.h"
 #include "win/types.h"
 
@@ -18,7 +20,8 @@ struct ToothIndexHooks {
     void (*closeToothWindow)(HWND window) = nullptr;
 };
 
-// The hooks the index calls; by default none.
+// The hooks the index calls; by default the panes' re-indexing and the
+// shell's tooth window opener.
 void SetToothIndexHooks(const ToothIndexHooks& hooks);
 
 // Appends a copy of `record` (zero bytes when null) to the radiograph list of
@@ -44,3 +47,20 @@ int AddToPanoStrip(WorkstationContext& context, HGLOBAL list, int index);
 // Frees the strip and adds every panoramic record that is not archived: the
 // tooth lists quadrant by quadrant, then the list without tooth.
 int RebuildPanoStrip(WorkstationContext& context);
+
+// The same on the workstation context's index; 0 or null without it.
+HGLOBAL AddToToothIndex(int quadrant, int tooth, HGLOBAL record);
+HGLOBAL AddToImageIndex(int quadrant, int tooth, HGLOBAL record);
+int RemoveFromToothIndex(int quadrant, int tooth, int n);
+int RemoveFromImageIndex(int quadrant, int tooth, int n);
+int AddToPanoStrip(HGLOBAL list, int index);
+int RebuildPanoStrip();
+
+// One record list of the index and its count.
+struct RecordList {
+    HGLOBAL list;
+    int count;
+};
+// The radiograph lists: the teeth quadrant by quadrant, then the list
+// without tooth.
+std::array<RecordList, 33> XrayLists(WorkstationContext& context);

@@ -8,3 +8,4 @@
 #include "record_manager_ids.h"
 #include "imaging_windows_ids.h"
 #include "patient_file_ids.h"
+#include "image_store_ids.h"

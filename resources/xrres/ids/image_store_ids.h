@@ -1,0 +1,11 @@
+/* Messages of the radiograph store. */
+#pragma once
+
+/* The radiograph was written in the pending folder and is imported into the
+   patient's folder at the next patient switch. */
+#define IDS_RADIOGRAPH_PENDING 31072
+/* Every file number of the patient's radiograph folder is taken. */
+#define IDS_NO_FREE_RADIOGRAPH_NUMBER 31073
+/* The radiograph could be written neither in the patient's folder nor in the
+   pending folder. */
+#define IDS_RADIOGRAPH_NOT_STORED 31074
