@@ -25,9 +25,11 @@ std::size_t padded_row(std::size_t bytes) {
     return (bytes + 3) & ~std::size_t{3};
 }
 
-void replace_handle(std::uint32_t& field, HGLOBAL next) {
-    if (field && field != next.value) GlobalFree(HGLOBAL(field));
-    field = next.value;
+// The value a handle field takes for `next`, the block it held freed. The
+// record is packed: its fields are read and written by value.
+std::uint32_t replace_handle(std::uint32_t old, HGLOBAL next) {
+    if (old && old != next.value) GlobalFree(HGLOBAL(old));
+    return next.value;
 }
 
 // Copies top-first raw rows into the bottom-up rows of a new bitmap; null
@@ -104,7 +106,7 @@ HGLOBAL LoadRadioThumbnail(RadioInfo* record) {
     GlobalFree(raw);
     if (!dib) return HGLOBAL(record->thumbnail);
     if (record->orientation) dib = ApplyOrientation(record->orientation, dib, *record);
-    replace_handle(record->thumbnail, dib);
+    record->thumbnail = replace_handle(record->thumbnail, dib);
     return dib;
 }
 
@@ -167,6 +169,6 @@ int LoadRadioImage(RadioInfo* record) {
         record->physical_width = record->physical_height;
         record->physical_height = width_mm;
     }
-    replace_handle(record->working_image, dib);
+    record->working_image = replace_handle(record->working_image, dib);
     return 1;
 }

@@ -105,13 +105,13 @@ TEST_F(RadioImages, PhysicalSizeOfEachKindOfImage) {
         }
         context_->acquiredExtraOral = 1;
         ASSERT_EQ(LoadRadioImage(&r), 1);
-        EXPECT_EQ(context_->acquiredExtraOral, 0);
-        EXPECT_EQ(r.physical_width, c.physical_width);
-        EXPECT_EQ(r.physical_height, c.physical_height);
+        EXPECT_EQ(value_of(context_->acquiredExtraOral), 0);
+        EXPECT_EQ(value_of(r.physical_width), c.physical_width);
+        EXPECT_EQ(value_of(r.physical_height), c.physical_height);
         const Size shown = size_of(r.working_image);
         EXPECT_EQ(shown.width, c.shown_width);
         EXPECT_EQ(shown.height, c.shown_height);
-        if (c.kind == radio_info::kKindPanoramic) EXPECT_EQ(r.panoramic, 1);
+        if (c.kind == radio_info::kKindPanoramic) EXPECT_EQ(value_of(r.panoramic), 1);
         if (c.shown_width == 148) EXPECT_EQ(r.display_flags & radio_info::kFlagQuarterTurn, 0);
     }
 }
@@ -119,7 +119,7 @@ TEST_F(RadioImages, PhysicalSizeOfEachKindOfImage) {
 TEST_F(RadioImages, MissingFileLoadsNothing) {
     RadioInfo& r = record("404", radio_info::kKindPanoramic);
     EXPECT_EQ(LoadRadioImage(&r), 0);
-    EXPECT_EQ(r.working_image, 0u);
+    EXPECT_EQ(value_of(r.working_image), 0u);
     EXPECT_EQ(LoadRadioThumbnail(&r), HGLOBAL());
 }
 
@@ -160,7 +160,7 @@ TEST_F(RadioImages, ThumbnailRowsOfOddWidths) {
         ASSERT_TRUE(raw);
         const HGLOBAL thumbnail = LoadRadioThumbnail(&r);
         ASSERT_TRUE(thumbnail);
-        EXPECT_EQ(thumbnail.value, r.thumbnail);
+        EXPECT_EQ(thumbnail.value, value_of(r.thumbnail));
         expect_rows(r.thumbnail, raw, w, h, false);
         GlobalFree(raw);
     }

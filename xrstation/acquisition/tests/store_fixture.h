@@ -60,6 +60,13 @@ std::string text_of(const char (&field)[N]) {
     return std::string(field, n);
 }
 
+// A copy of a field of a packed record, for the test macros, which bind
+// references.
+template <class T>
+T value_of(T value) {
+    return value;
+}
+
 // A Windows path's Linux file.
 std::filesystem::path linux_of(const std::string& windows_path);
 

@@ -82,14 +82,14 @@ TEST_F(Store, SavedRadiographListsBackWithEveryField) {
     // the preferences.
     auto saved = xrays(1, 3);
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(context_->currentRecordList, context_->xrayLists[1 * 8 + 3]);
-    EXPECT_EQ(context_->currentRecordIndex, 0);
-    EXPECT_EQ(saved[0].delete_mark, 1);
-    EXPECT_EQ(saved[0].second_mark, 1);
+    EXPECT_EQ(value_of(context_->currentRecordList), context_->xrayLists[1 * 8 + 3]);
+    EXPECT_EQ(value_of(context_->currentRecordIndex), 0);
+    EXPECT_EQ(value_of(saved[0].delete_mark), 1);
+    EXPECT_EQ(value_of(saved[0].second_mark), 1);
     EXPECT_EQ(text_of(saved[0].base_name), "001");
     // Film values of the calibration table, the larger on the larger side.
-    EXPECT_EQ(saved[0].physical_width, 76);
-    EXPECT_EQ(saved[0].physical_height, 101);
+    EXPECT_EQ(value_of(saved[0].physical_width), 76);
+    EXPECT_EQ(value_of(saved[0].physical_height), 101);
 
     const fs::path file = xray_file("001.TIF");
     ASSERT_TRUE(fs::exists(file));
@@ -108,17 +108,17 @@ TEST_F(Store, SavedRadiographListsBackWithEveryField) {
     ASSERT_EQ(listed.size(), 1u);
     const RadioInfo& r = listed[0];
     EXPECT_EQ(std::string(r.tooth, 2), "24");
-    EXPECT_EQ(r.file_number, 1);
+    EXPECT_EQ(value_of(r.file_number), 1);
     EXPECT_EQ(text_of(r.base_name), "001");
     EXPECT_EQ(r.level, 77);
     EXPECT_EQ(r.kind, radio_info::kKindOtherWidth); // the file library's kind for this width
-    EXPECT_EQ(r.delete_mark, 0);
-    EXPECT_EQ(r.second_mark, 0);
-    EXPECT_EQ(r.archive_mark, 0);
-    EXPECT_EQ(r.jpeg_file, 0);
-    EXPECT_EQ(r.panoramic, 0);
-    EXPECT_EQ(r.width, 300);
-    EXPECT_EQ(r.height, 400);
+    EXPECT_EQ(value_of(r.delete_mark), 0);
+    EXPECT_EQ(value_of(r.second_mark), 0);
+    EXPECT_EQ(value_of(r.archive_mark), 0);
+    EXPECT_EQ(value_of(r.jpeg_file), 0);
+    EXPECT_EQ(value_of(r.panoramic), 0);
+    EXPECT_EQ(value_of(r.width), 300);
+    EXPECT_EQ(value_of(r.height), 400);
     // The date is the file's last-write day in the UTC calendar.
     WIN32_FILE_ATTRIBUTE_DATA data{};
     ASSERT_TRUE(
@@ -141,9 +141,9 @@ TEST_F(Store, PanoramicIsAJpegFileListedAsPanoramic) {
     ASSERT_EQ(SaveNewRadiograph(radio_info::kKindPanoramic), 1);
     auto saved = xrays(-1, -1);
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0].physical_height, 1470);
-    EXPECT_EQ(saved[0].physical_width, 2940);
-    EXPECT_EQ(saved[0].delete_mark, 0); // never for an extra-oral image
+    EXPECT_EQ(value_of(saved[0].physical_height), 1470);
+    EXPECT_EQ(value_of(saved[0].physical_width), 2940);
+    EXPECT_EQ(value_of(saved[0].delete_mark), 0); // never for an extra-oral image
     EXPECT_EQ(saved[0].exposure_data[0], 77);
 
     const fs::path file = xray_file("001.JPG");
@@ -157,9 +157,9 @@ TEST_F(Store, PanoramicIsAJpegFileListedAsPanoramic) {
     relist();
     auto listed = xrays(-1, -1);
     ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(listed[0].jpeg_file, 1);
-    EXPECT_EQ(listed[0].panoramic, 1);
-    EXPECT_EQ(listed[0].file_number, 1);
+    EXPECT_EQ(value_of(listed[0].jpeg_file), 1);
+    EXPECT_EQ(value_of(listed[0].panoramic), 1);
+    EXPECT_EQ(value_of(listed[0].file_number), 1);
 }
 
 TEST_F(Store, DeleteMarkFollowsThePreferenceAndNeverInBritishEnglish) {
@@ -174,7 +174,7 @@ TEST_F(Store, DeleteMarkFollowsThePreferenceAndNeverInBritishEnglish) {
         WriteSetting("Radios", "Aeffacer", c.keep);
         ASSERT_EQ(save(), 1);
         const RadioInfo last = xrays(-1, -1).back();
-        EXPECT_EQ(last.delete_mark, c.mark);
+        EXPECT_EQ(value_of(last.delete_mark), c.mark);
         EXPECT_EQ(HasArchiveMarks(), c.mark);
         release_index();
     }
