@@ -23,12 +23,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../src/polygon_test.h"
 #include "../src/shape_templates.h"
+#include "../src/view_bands.h"
 
 namespace {
 
@@ -132,10 +134,16 @@ double chain_u_at(const Chain& c, double d) {
 }
 
 // Depths of the bands of a tooth (tooth space).
-constexpr double kNeck = 90;      // where crown meets root
-constexpr double kGum = 92;       // gum line
-constexpr double kInnerTop = 53;  // the side view's outer face
-constexpr double kInnerBottom = 82;
+constexpr double kNeck = 90;  // where crown meets root
+constexpr double kGum = 92;   // gum line
+
+// The side view's crown is designed on depths 40..90 and squeezed into
+// 50..90: the picture copies of a side view alone leave out the lowest 50
+// units of an upper tooth (44 to 50 by tooth, 46 of a lower one), so
+// nothing of the side view may reach into that band.
+constexpr double crown_depth(double d) { return 18 + 0.8 * d; }
+constexpr double kInnerTop = crown_depth(53);  // the side view's outer face
+constexpr double kInnerBottom = crown_depth(82);
 
 struct Tooth {
     int quadrant = 0, tooth = 0;
@@ -193,11 +201,12 @@ SideChains side_chains(Kind k, double W, double g) {
     }
     for (Uv& v : biting) v.d -= 2 * g;
     const double s = 3 - g;
+    for (Uv& v : biting) v.d = crown_depth(v.d);
     SideChains c;
     c.biting = biting;
-    c.distal = {biting.back(), {W - s, 58}, {W - s - 1, 72}, {W - n, kNeck}};
+    c.distal = {biting.back(), {W - s, crown_depth(58)}, {W - s - 1, crown_depth(72)}, {W - n, kNeck}};
     c.neck = {{W - n, kNeck}, {0.5 * W, kNeck + 2}, {n, kNeck}};
-    c.mesial = {{n, kNeck}, {s + 1, 72}, {s, 58}, biting.front()};
+    c.mesial = {{n, kNeck}, {s + 1, crown_depth(72)}, {s, crown_depth(58)}, biting.front()};
     return c;
 }
 
@@ -276,26 +285,31 @@ void build_side_crown(Tooth& t, const Frame& f, Kind k) {
     const SideChains cap = side_chains(k, W, 2);
     t.cap_outline = outline_of(f, {cap.mesial, cap.biting, cap.distal, cap.neck});
 
+    const auto side_line = [&](std::initializer_list<Uv> points) {
+        Chain chain(points);
+        for (Uv& v : chain) v.d = crown_depth(v.d);
+        return map_chain(f, chain);
+    };
     switch (k) {
     case Kind::Incisor:
-        t.side_lines = {map_chain(f, {{0.38 * W, 48}, {0.38 * W, 57}}), map_chain(f, {{0.62 * W, 48}, {0.62 * W, 57}})};
+        t.side_lines = {side_line({{0.38 * W, 48}, {0.38 * W, 57}}), side_line({{0.62 * W, 48}, {0.62 * W, 57}})};
         break;
     case Kind::Canine:
-    case Kind::Premolar: t.side_lines = {map_chain(f, {{0.5 * W, 45}, {0.5 * W, 52}, {0.48 * W, 64}})}; break;
+    case Kind::Premolar: t.side_lines = {side_line({{0.5 * W, 45}, {0.5 * W, 52}, {0.48 * W, 64}})}; break;
     case Kind::Molar:
     case Kind::ThirdMolar:
-        t.side_lines = {map_chain(f, {{0.5 * W, 49}, {0.5 * W, 62}, {0.46 * W, 70}}),
-                        map_chain(f, {{0.28 * W, 46}, {0.3 * W, 51}}), map_chain(f, {{0.72 * W, 46}, {0.7 * W, 51}})};
+        t.side_lines = {side_line({{0.5 * W, 49}, {0.5 * W, 62}, {0.46 * W, 70}}),
+                        side_line({{0.28 * W, 46}, {0.3 * W, 51}}), side_line({{0.72 * W, 46}, {0.7 * W, 51}})};
         break;
     }
 
     // The clasp: a band round the neck and its arms along the crown.
-    const double bd0 = 78, bd1 = 82;
+    const double bd0 = crown_depth(78), bd1 = crown_depth(82), arm_end = crown_depth(66);
     const double bu0 = chain_u_at(c.mesial, bd0) - 1, bu1 = chain_u_at(c.distal, bd0) + 1;
     t.hook_band = closed(map_chain(f, {{bu0, bd0}, {bu1, bd0}, {bu1, bd1}, {bu0, bd1}}));
     if (k != Kind::ThirdMolar)
-        t.hook_arm_a = map_chain(f, {{bu0 + 1, bd0}, {bu0 + 4, bd0}, {0.45 * W, 66}, {0.45 * W - 3, 66}});
-    t.hook_arm_b = map_chain(f, {{bu1 - 1, bd0}, {bu1 - 4, bd0}, {0.55 * W, 66}, {0.55 * W + 3, 66}});
+        t.hook_arm_a = map_chain(f, {{bu0 + 1, bd0}, {bu0 + 4, bd0}, {0.45 * W, arm_end}, {0.45 * W - 3, arm_end}});
+    t.hook_arm_b = map_chain(f, {{bu1 - 1, bd0}, {bu1 - 4, bd0}, {0.55 * W, arm_end}, {0.55 * W + 3, arm_end}});
 }
 
 // ---------------------------------------------------------------------------
@@ -568,6 +582,18 @@ void check_tooth(const Tooth& t, Checker& c) {
         for (Pt q : face)
             if (!inside_or_on(t.side_outline, q)) c.fail(t, "a side face leaves the side outline");
 
+    // The mouth pictures are copied by bands: each view must stay in its own.
+    const bool upper = upper_jaw(t.quadrant);
+    const auto in_band = [](const Poly& p, dentchart::Band b) {
+        return std::all_of(p.begin(), p.end(), [&](Pt q) { return q.y >= b.top && q.y < b.bottom; });
+    };
+    const dentchart::Band side = dentchart::side_band(upper, t.tooth, r.top, r.bottom);
+    const dentchart::Band occlusal = dentchart::occlusal_band(upper, t.tooth, r.top, r.bottom);
+    bool side_inside = in_band(t.side_outline, side);
+    for (const Poly& p : t.roots) side_inside = side_inside && in_band(p, side);
+    if (!side_inside) c.fail(t, "the side view reaches out of its band");
+    if (!in_band(t.occlusal_outline, occlusal)) c.fail(t, "the occlusal view reaches out of its band");
+
     int face_bits = 0, root_bits = 0, expected_roots = 0;
     for (int y = r.top; y <= r.bottom; ++y)
         for (int x = r.left; x <= r.right; ++x) {
@@ -588,7 +614,6 @@ void check_tooth(const Tooth& t, Checker& c) {
         const auto& outline = dentchart::screw_outline(t.quadrant, t.tooth);
         if (!placed_inside(r, s, outline)) c.fail(t, "a screw post leaves the rectangle");
     }
-    const bool upper = upper_jaw(t.quadrant);
     if (!placed_inside(r, t.implant_anchor, upper ? dentchart::kUpperImplant[2] : dentchart::kLowerImplant[2]) ||
         !placed_inside(r, t.implant_anchor, upper ? dentchart::kUpperImplant[0] : dentchart::kLowerImplant[0]))
         c.fail(t, "the implant leaves the rectangle");
