@@ -2,9 +2,11 @@
 // the chart library, and a click naming the tooth, crown face or root under
 // it in the caption.
 //
-//   chartdemo [--test-font] [--click <x> <y>]... [--dump <png>]
+//   chartdemo [--test-font] [--realistic] [--click <x> <y>]... [--dump <png>]
 //             [--result <file>] [--report] [--quit-on-click]
 //
+// --realistic draws the teeth as pictures set into the gums, the selected
+// tooth outlined in the marked tooth's green.
 // --click clicks at a point of the client area (headless, after the first
 // painting); --dump writes the window as a PNG, then ends. --result writes
 // what the last click found as "<tooth>/<face bit>/<root bit>" ("0/0/0" for
@@ -37,6 +39,7 @@ struct ChartCalls {
     ChartSetDCMappingProc set_mapping;
     ChartDrawBackgroundProc background;
     ChartDrawToothStateProc draw_state;
+    ChartDrawToothStateProc draw_realistic;
     ChartDrawToothCellProc draw_cell;
     ChartToothHitTestProc tooth_hit;
     ChartPartHitTestProc face_hit, root_hit;
@@ -51,13 +54,14 @@ struct ChartCalls {
         set_mapping = reinterpret_cast<ChartSetDCMappingProc>(at(kOrdinalSetDCMapping));
         background = reinterpret_cast<ChartDrawBackgroundProc>(at(kOrdinalDrawBackground));
         draw_state = reinterpret_cast<ChartDrawToothStateProc>(at(kOrdinalDrawToothState));
+        draw_realistic = reinterpret_cast<ChartDrawToothStateProc>(at(kOrdinalDrawToothStateRealistic));
         draw_cell = reinterpret_cast<ChartDrawToothCellProc>(at(kOrdinalDrawToothCell));
         tooth_hit = reinterpret_cast<ChartToothHitTestProc>(at(kOrdinalToothHitTest));
         face_hit = reinterpret_cast<ChartPartHitTestProc>(at(kOrdinalFaceHitTest));
         root_hit = reinterpret_cast<ChartPartHitTestProc>(at(kOrdinalRootHitTest));
         invalidate = reinterpret_cast<ChartInvalidateToothProc>(at(kOrdinalInvalidateTooth));
         tooth_rect = reinterpret_cast<ChartGetToothRectProc>(at(kOrdinalGetToothRect));
-        return get_dc && set_mapping && background && draw_state && draw_cell && tooth_hit && face_hit && root_hit &&
+        return get_dc && set_mapping && background && draw_state && draw_realistic && draw_cell && tooth_hit && face_hit && root_hit &&
                invalidate && tooth_rect;
     }
 };
@@ -99,6 +103,7 @@ struct DemoState {
     int selected = 0;  // tooth number, 0 = none
     int face = 0, root = 0;
     bool quit_on_click = false;
+    bool realistic = false;
     std::string result_file;
 };
 DemoState g_demo;
@@ -150,22 +155,29 @@ void paint(HWND window) {
     FillRect(dc, &client, HBRUSH(GetStockObject(WHITE_BRUSH)));
     g_chart.set_mapping(dc, &client);
     g_chart.background(dc, FALSE);
+    const ChartDrawToothStateProc draw = g_demo.realistic ? g_chart.draw_realistic : g_chart.draw_state;
     HPEN pen = CreatePen(PS_SOLID, 0, RGB(60, 60, 60));
+    HPEN marked = CreatePen(PS_SOLID, 0, RGB(0, 255, 0));
     HGDIOBJ old_pen = SelectObject(dc, pen);
     for (int q = 0; q < 4; ++q)
         for (int t = 0; t < 8; ++t) {
             const int number = (q + 1) * 10 + t + 1;
             const bool selected = number == g_demo.selected;
-            if (selected) g_chart.draw_cell(dc, q, t, TRUE);
+            // The realistic chart shows the selected tooth in the gums,
+            // outlined in green; the schematic one on its selected cell.
+            if (selected && !g_demo.realistic) g_chart.draw_cell(dc, q, t, TRUE);
             bool absent = false;
             for (const Element& e : conditions()) absent |= e.number == number && e.state == 2;
-            if (!absent) g_chart.draw_state(dc, q, t, 0, 0, kToothColour, tooth_packed(number), selected);
+            if (selected && g_demo.realistic) SelectObject(dc, marked);
+            if (!absent) draw(dc, q, t, 0, 0, kToothColour, tooth_packed(number), selected);
+            SelectObject(dc, pen);
             for (const Element& e : conditions())
-                if (e.number == number) g_chart.draw_state(dc, q, t, e.state, e.detail, e.colour, e.packed, selected);
+                if (e.number == number) draw(dc, q, t, e.state, e.detail, e.colour, e.packed, selected);
         }
     // Tooth 46 is missing: its place cleared and the empty socket drawn.
-    g_chart.draw_state(dc, 3, 5, 2, 0, kToothColour, 0x0003, g_demo.selected == 46);
+    draw(dc, 3, 5, 2, 0, kToothColour, 0x0003, g_demo.selected == 46);
     SelectObject(dc, old_pen);
+    DeleteObject(marked);
     DeleteObject(pen);
     EndPaint(window, &ps);
 }
@@ -243,6 +255,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show) 
         const bool has_next = i + 1 < words.size();
         if (w == "--test-font") zw::gdi::use_test_font(true);
         else if (w == "--report") report = true;
+        else if (w == "--realistic") g_demo.realistic = true;
         else if (w == "--quit-on-click") g_demo.quit_on_click = true;
         else if (w == "--dump" && has_next) dump = words[++i];
         else if (w == "--result" && has_next) g_demo.result_file = words[++i];

@@ -26,6 +26,7 @@ void detach_library() {
             DeleteObject(*b);
             *b = HBITMAP();
         }
+    s.mouth_failed = false;
 }
 
 }  // namespace dentchart

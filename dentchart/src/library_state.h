@@ -12,6 +12,7 @@ namespace dentchart {
 struct LibraryState {
     HINSTANCE instance{};
     HBITMAP teeth{}, mask{}, gums{}, mouth{};
+    bool mouth_failed = false;  // composing failed: not tried again until unload
     std::array<std::array<HBITMAP, 16>, 32> cache{};
 };
 

@@ -241,8 +241,8 @@ void ToothPieces::socket(bool gum_line_only) {
     polyline(gum_line_only ? record_.gumLine : record_.socketLine, true);
 }
 
-void ToothPieces::fill_crown_tilted() {
-    if (side_view()) polygon(record_.sideOutline, true);
+void ToothPieces::fill_crown_tilted(bool with_side) {
+    if (with_side && side_view()) polygon(record_.sideOutline, true);
     if (occlusal_view()) polygon(record_.occlusalOutline, true);
 }
 

@@ -38,8 +38,9 @@ public:
     // The empty socket, or the gum line alone.
     void socket(bool gum_line_only);
     // The crown's outlines filled with the current brush and pen (tilted
-    // like the side view; the occlusal outline too).
-    void fill_crown_tilted();
+    // like the side view; the occlusal outline too); the side outline only
+    // `with_side`.
+    void fill_crown_tilted(bool with_side = true);
     // Every root and the gum ticks with the current brush and pen.
     void all_roots_and_ticks();
     // The ground tooth's ring: the side outline less the cap (untilted),

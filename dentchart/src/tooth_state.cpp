@@ -3,6 +3,8 @@
 #include "chart_geometry.h"
 #include "gdi_objects.h"
 #include "gradient.h"
+#include "gums.h"
+#include "realistic_tooth.h"
 #include "tooth_pieces.h"
 
 namespace dentchart {
@@ -13,10 +15,6 @@ constexpr COLORREF kGrey = 0xC0C0C0;
 constexpr COLORREF kSelectedCell = 0xC0C0C8;
 
 bool palette_device(HDC dc) { return GetDeviceCaps(dc, BITSPIXEL) <= 8; }
-
-// The realistic pictures are not part of the library yet: every element is
-// drawn schematically.
-bool realistic_drawing_available() { return false; }
 
 COLORREF cell_colour(HDC dc, bool selected) {
     if (!selected) return kWhite;
@@ -36,12 +34,14 @@ COLORREF erase_colour(bool cell_selected) { return cell_selected ? GetSysColor(C
 
 void draw_ground_tooth(HDC dc, ToothPieces& pieces, const ElementRequest& r, HBRUSH colour_brush) {
     const OwnedBrush grey(CreateSolidBrush(kGrey));
+    if (r.realistic) clip_ground_tooth(dc, r.quadrant, r.tooth, r.tilt);
     {
         const OwnedBrush erase_brush(CreateSolidBrush(erase_colour(r.cell_selected)));
         const OwnedPen erase_pen(CreatePen(PS_SOLID, 1, erase_colour(r.cell_selected)));
         Selection brush_in(dc, erase_brush);
         Selection pen_in(dc, erase_pen);
-        pieces.fill_crown_tilted();
+        // The realistic side view shows the gums where the crown was ground.
+        pieces.fill_crown_tilted(!r.realistic);
     }
     pieces.ground_ring(colour_brush, grey, {r.tilt.kind, r.tilt.variant});
 }
@@ -58,21 +58,44 @@ void draw_absent_root(HDC dc, ToothPieces& pieces, bool cell_selected, int detai
     pieces.roots(detail);
 }
 
+RealisticRequest realistic_request(const ElementRequest& r) {
+    return {r.quadrant, r.tooth, r.views, r.cell_selected, r.tilt};
+}
+
+void draw_absent(HDC dc, ToothPieces& pieces, const ElementRequest& r) {
+    const bool gum_line = (r.detail & 0x01) != 0;
+    if (r.realistic && r.short_layout) {
+        draw_gums_patch(dc, r.quadrant, r.tooth, gum_line, r.tilt.kind, r.tilt.variant);
+        return;
+    }
+    if (r.realistic && draw_tooth_gums(dc, r.quadrant, r.tooth)) return;
+    if (r.short_layout)
+        paint_tooth_cell_short(dc, r.quadrant, r.tooth, r.cell_selected);
+    else
+        paint_tooth_cell(dc, r.quadrant, r.tooth, r.cell_selected);
+    pieces.socket(gum_line);
+}
+
 void draw_state(HDC dc, ToothPieces& pieces, const ElementRequest& r, HBRUSH colour_brush) {
     switch (r.state) {
     case kStateNormal:
+        if (r.realistic && draw_realistic_tooth(dc, realistic_request(r))) break;
+        pieces.crown();
+        pieces.roots(kAllRoots);
+        break;
     case kStateDeciduous:
+        if (r.realistic) {
+            draw_deciduous_tooth(dc, realistic_request(r));
+            break;
+        }
+        pieces.crown();
+        pieces.roots(kAllRoots);
+        break;
     case kStateCrownAndRoot:
         pieces.crown();
         pieces.roots(kAllRoots);
         break;
-    case kStateAbsent:
-        if (r.short_layout)
-            paint_tooth_cell_short(dc, r.quadrant, r.tooth, r.cell_selected);
-        else
-            paint_tooth_cell(dc, r.quadrant, r.tooth, r.cell_selected);
-        pieces.socket((r.detail & 0x01) != 0);
-        break;
+    case kStateAbsent: draw_absent(dc, pieces, r); break;
     case kStateCrownOnly: pieces.crown(); break;
     case kStateRootOnly:
         if (pieces.side_view()) pieces.roots(r.detail);
@@ -108,7 +131,7 @@ void draw_state(HDC dc, ToothPieces& pieces, const ElementRequest& r, HBRUSH col
 
 int draw_tooth_state_element(HDC dc, const ElementRequest& request) {
     ElementRequest r = request;
-    if (palette_device(dc) || !realistic_drawing_available()) r.realistic = false;
+    if (palette_device(dc)) r.realistic = false;
     const OwnedBrush brush(CreateSolidBrush(r.colour));
     Selection brush_in(dc, brush);
     ToothPieces pieces(dc, r.quadrant, r.tooth, r.views, r.tilt);
