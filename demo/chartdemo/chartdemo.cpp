@@ -154,7 +154,14 @@ void paint(HWND window) {
     GetClientRect(window, &client);
     FillRect(dc, &client, HBRUSH(GetStockObject(WHITE_BRUSH)));
     g_chart.set_mapping(dc, &client);
-    g_chart.background(dc, FALSE);
+    // The library's background is the gums picture above 8 bits per pixel;
+    // the schematic chart keeps the button face.
+    if (g_demo.realistic) {
+        g_chart.background(dc, FALSE);
+    } else {
+        const RECT chart{0, 0, 587, 319};
+        FillRect(dc, &chart, GetSysColorBrush(COLOR_BTNFACE));
+    }
     const ChartDrawToothStateProc draw = g_demo.realistic ? g_chart.draw_realistic : g_chart.draw_state;
     HPEN pen = CreatePen(PS_SOLID, 0, RGB(60, 60, 60));
     HPEN marked = CreatePen(PS_SOLID, 0, RGB(0, 255, 0));

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <vector>
 
-#include "background.h"
 #include "chart_mapping.h"
 #include "tooth_record.h"
 #include "tooth_state.h"
@@ -38,7 +37,10 @@ struct Surface {
 };
 
 void paint_chart(HDC dc) {
-    draw_chart_background(dc, false);
+    // The schematic chart's background (the library's own is the gums
+    // picture above 8 bits per pixel).
+    const RECT chart{0, 0, 587, 319};
+    FillRect(dc, &chart, GetSysColorBrush(COLOR_BTNFACE));
     for (int q = 0; q < 4; ++q)
         for (int t = 0; t < 8; ++t) {
             ElementRequest r;

@@ -12,7 +12,9 @@
 namespace dentchart {
 namespace {
 
-Area area_of(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+Area area_of(const RECT& r) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
 
 void unite(RECT& box, const PolyRef& points) {
     for (const POINT& p : points.span()) {
@@ -23,12 +25,14 @@ void unite(RECT& box, const PolyRef& points) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int draw_gums_rect(HDC dc, const RECT& source, const RECT& destination) {
     if (!realistic_depth(dc) || !ensure_gums_bitmap()) return 0;
     const HBITMAP gums = library_state().gums;
-    return blit_picture(dc, area_of(destination), gums, bitmap_area(area_of(source), gums), SRCCOPY) ? 1 : 0;
+    return blit_picture(dc, area_of(destination), gums, bitmap_area(area_of(source), gums), SRCCOPY)
+               ? 1
+               : 0;
 }
 
 int draw_tooth_gums(HDC dc, int quadrant, int tooth) {
@@ -69,7 +73,8 @@ int clip_ground_tooth(HDC dc, int quadrant, int tooth, Tilt tilt) {
     const TiltedPoints tilted(quadrant, tooth, tilt, outline.span());
     std::vector<POINT> device(tilted.data(), tilted.data() + tilted.count());
     LPtoDP(dc, device.data(), static_cast<int>(device.size()));
-    const OwnedRegion region(CreatePolygonRgn(device.data(), static_cast<int>(device.size()), WINDING));
+    const OwnedRegion region(
+        CreatePolygonRgn(device.data(), static_cast<int>(device.size()), WINDING));
     if (!region.get()) return 0;
     const int saved = SaveDC(dc);
     SelectClipRgn(dc, region);
@@ -78,4 +83,4 @@ int clip_ground_tooth(HDC dc, int quadrant, int tooth, Tilt tilt) {
     return result;
 }
 
-}  // namespace dentchart
+} // namespace dentchart

@@ -25,4 +25,4 @@ int draw_gums_patch(HDC dc, int quadrant, int tooth, bool with_occlusal, int dx,
 // The gums inside the tooth's tilted side outline, the DC's clip put back.
 int clip_ground_tooth(HDC dc, int quadrant, int tooth, Tilt tilt);
 
-}  // namespace dentchart
+} // namespace dentchart

@@ -17,7 +17,7 @@ BITMAP bitmap_info(HBITMAP picture) {
     return info;
 }
 
-}  // namespace
+} // namespace
 
 void load_mouth_bitmaps() {
     LibraryState& s = library_state();
@@ -69,8 +69,12 @@ HBITMAP compose_mouth_picture(HBITMAP teeth, HBITMAP mask, HBITMAP gums) {
     return composed;
 }
 
-int bitmap_x(int chart_x, HBITMAP picture) { return chart_x * bitmap_info(picture).bmWidth / kFullWidth; }
-int bitmap_y(int chart_y, HBITMAP picture) { return chart_y * bitmap_info(picture).bmHeight / kFullHeight; }
+int bitmap_x(int chart_x, HBITMAP picture) {
+    return chart_x * bitmap_info(picture).bmWidth / kFullWidth;
+}
+int bitmap_y(int chart_y, HBITMAP picture) {
+    return chart_y * bitmap_info(picture).bmHeight / kFullHeight;
+}
 
 Area bitmap_area(const Area& chart, HBITMAP picture) {
     const BITMAP info = bitmap_info(picture);
@@ -78,7 +82,9 @@ Area bitmap_area(const Area& chart, HBITMAP picture) {
             chart.width * info.bmWidth / kFullWidth, chart.height * info.bmHeight / kFullHeight};
 }
 
-bool realistic_depth(HDC dc) { return GetDeviceCaps(dc, BITSPIXEL) > 8; }
+bool realistic_depth(HDC dc) {
+    return GetDeviceCaps(dc, BITSPIXEL) > 8;
+}
 
 MemoryDc::~MemoryDc() {
     if (!dc_) return;
@@ -96,11 +102,12 @@ bool blit_picture(HDC dc, const Area& destination, HBITMAP picture, const Area& 
     if (!memory || !picture) return false;
     memory.select(picture);
     const PixelStretch pixels(dc);
-    return StretchBlt(dc, destination.x, destination.y, destination.width, destination.height, memory, source.x,
-                      source.y, source.width, source.height, rop) != FALSE;
+    return StretchBlt(dc, destination.x, destination.y, destination.width, destination.height,
+                      memory, source.x, source.y, source.width, source.height, rop) != FALSE;
 }
 
-bool blit_masked(HDC dc, const Area& destination, HBITMAP picture, HBITMAP mask, const Area& source) {
+bool blit_masked(HDC dc, const Area& destination, HBITMAP picture, HBITMAP mask,
+                 const Area& source) {
     MemoryDc memory(dc);
     if (!memory || !picture || !mask) return false;
     const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
@@ -109,15 +116,17 @@ bool blit_masked(HDC dc, const Area& destination, HBITMAP picture, HBITMAP mask,
     {
         const PixelStretch pixels(dc);
         memory.select(mask);
-        drawn = StretchBlt(dc, destination.x, destination.y, destination.width, destination.height, memory,
-                           source.x, source.y, source.width, source.height, SRCAND) != FALSE;
+        drawn =
+            StretchBlt(dc, destination.x, destination.y, destination.width, destination.height,
+                       memory, source.x, source.y, source.width, source.height, SRCAND) != FALSE;
         memory.select(picture);
-        drawn = drawn && StretchBlt(dc, destination.x, destination.y, destination.width, destination.height,
-                                    memory, source.x, source.y, source.width, source.height, SRCPAINT) != FALSE;
+        drawn = drawn && StretchBlt(dc, destination.x, destination.y, destination.width,
+                                    destination.height, memory, source.x, source.y, source.width,
+                                    source.height, SRCPAINT) != FALSE;
     }
     SetBkColor(dc, background);
     SetTextColor(dc, text);
     return drawn;
 }
 
-}  // namespace dentchart
+} // namespace dentchart

@@ -44,7 +44,7 @@ bool realistic_depth(HDC dc);
 // A memory DC compatible with a DC, deleted at the end, its first bitmap
 // put back.
 class MemoryDc {
-public:
+  public:
     explicit MemoryDc(HDC compatible_with) : dc_(CreateCompatibleDC(compatible_with)) {}
     ~MemoryDc();
     MemoryDc(const MemoryDc&) = delete;
@@ -54,7 +54,7 @@ public:
     // Selects a bitmap; the DC's own first bitmap goes back at the end.
     void select(HBITMAP bitmap);
 
-private:
+  private:
     HDC dc_;
     HGDIOBJ first_ = nullptr;
 };
@@ -62,7 +62,7 @@ private:
 // Every copy from a bitmap picks pixels (COLORONCOLOR); the DC's previous
 // stretch mode comes back at the end.
 class PixelStretch {
-public:
+  public:
     explicit PixelStretch(HDC dc) : dc_(dc), previous_(SetStretchBltMode(dc, COLORONCOLOR)) {}
     ~PixelStretch() {
         if (previous_) SetStretchBltMode(dc_, previous_);
@@ -70,7 +70,7 @@ public:
     PixelStretch(const PixelStretch&) = delete;
     PixelStretch& operator=(const PixelStretch&) = delete;
 
-private:
+  private:
     HDC dc_;
     int previous_;
 };
@@ -78,8 +78,9 @@ private:
 // Copies a picture through its mask: the mask ANDed (black where the
 // picture is), then the picture ORed, with black text and white background
 // on the destination for the copies. `source` is the area of both bitmaps.
-bool blit_masked(HDC dc, const Area& destination, HBITMAP picture, HBITMAP mask, const Area& source);
+bool blit_masked(HDC dc, const Area& destination, HBITMAP picture, HBITMAP mask,
+                 const Area& source);
 // One copy of a bitmap's area onto the destination with `rop`.
 bool blit_picture(HDC dc, const Area& destination, HBITMAP picture, const Area& source, DWORD rop);
 
-}  // namespace dentchart
+} // namespace dentchart

@@ -18,7 +18,9 @@ struct TiltedRow {
     int x, y, width;
 };
 
-bool side_only(int views) { return views == kSideView; }
+bool side_only(int views) {
+    return views == kSideView;
+}
 
 // The area of the rectangle the picture copy covers: all of it, or without
 // the occlusal band when only the side view is asked.
@@ -36,7 +38,8 @@ Area tooth_area(const RealisticRequest& r, int extra_width) {
 bool marked_pen(HDC dc) {
     LOGPEN pen{};
     const HGDIOBJ current = GetCurrentObject(dc, OBJ_PEN);
-    return current && GetObject(current, sizeof pen, &pen) == sizeof pen && pen.lopnColor == kMarkedPen;
+    return current && GetObject(current, sizeof pen, &pen) == sizeof pen &&
+           pen.lopnColor == kMarkedPen;
 }
 
 // A marked tooth gets its crown in the asked views and all its roots
@@ -51,7 +54,8 @@ void outline_if_marked(HDC dc, const RealisticRequest& r, Tilt tilt) {
 
 // The tooth's cut-outs of the teeth and mask pictures for one view, made on
 // first use and kept until unload; false when one cannot be made.
-bool cut_outs(HDC dc, const RealisticRequest& r, const Area& source, int teeth_slot, HBITMAP out[2]) {
+bool cut_outs(HDC dc, const RealisticRequest& r, const Area& source, int teeth_slot,
+              HBITMAP out[2]) {
     LibraryState& s = library_state();
     auto& slots = s.cache[r.quadrant * kTeethPerQuadrant + r.tooth];
     const HBITMAP pictures[2] = {s.teeth, s.mask};
@@ -76,10 +80,10 @@ int draw_tilted_side(HDC dc, const RealisticRequest& r) {
     const Area source = bitmap_area(destination, library_state().teeth);
     HBITMAP cut[2];
     if (!cut_outs(dc, r, source, kSideTeeth, cut)) return 0;
-    const OwnedObject<HBITMAP> teeth(tilt_bitmap(dc, cut[0], source.width, source.height, r.quadrant, r.tooth,
-                                                 r.tilt, false));
-    const OwnedObject<HBITMAP> mask(tilt_bitmap(dc, cut[1], source.width, source.height, r.quadrant, r.tooth,
-                                                r.tilt, true));
+    const OwnedObject<HBITMAP> teeth(
+        tilt_bitmap(dc, cut[0], source.width, source.height, r.quadrant, r.tooth, r.tilt, false));
+    const OwnedObject<HBITMAP> mask(
+        tilt_bitmap(dc, cut[1], source.width, source.height, r.quadrant, r.tooth, r.tilt, true));
     if (!teeth.get() || !mask.get()) return 0;
     return blit_masked(dc, destination, teeth, mask, {0, 0, source.width, source.height}) ? 1 : 0;
 }
@@ -88,12 +92,13 @@ int draw_occlusal_cut_out(HDC dc, const RealisticRequest& r) {
     const RECT& rect = tooth_record(r.quadrant, r.tooth).rect;
     const bool upper = upper_jaw(r.quadrant);
     const int height = upper ? upper_occlusal_height(r.tooth) : kLowerOcclusalHeight;
-    const Area destination{rect.left, upper ? rect.bottom - rect.top - height : rect.top, rect.right - rect.left,
-                           height};
+    const Area destination{rect.left, upper ? rect.bottom - rect.top - height : rect.top,
+                           rect.right - rect.left, height};
     const Area source = bitmap_area(destination, library_state().teeth);
     HBITMAP cut[2];
     if (!cut_outs(dc, r, source, kOcclusalTeeth, cut)) return 0;
-    return blit_masked(dc, destination, cut[0], cut[1], {0, 0, source.width, source.height}) ? 1 : 0;
+    return blit_masked(dc, destination, cut[0], cut[1], {0, 0, source.width, source.height}) ? 1
+                                                                                             : 0;
 }
 
 // x of a tilted row's band and the rows' first y, from the tooth's
@@ -133,9 +138,10 @@ TiltedRow tilted_row(int row, int W, int H, int quadrant, int tooth, Tilt tilt) 
     return {x, y0 + row * 29 / 32, k};
 }
 
-}  // namespace
+} // namespace
 
-HBITMAP tilt_bitmap(HDC dc, HBITMAP cut_out, int width, int height, int quadrant, int tooth, Tilt tilt, bool mask) {
+HBITMAP tilt_bitmap(HDC dc, HBITMAP cut_out, int width, int height, int quadrant, int tooth,
+                    Tilt tilt, bool mask) {
     HBITMAP tilted = CreateCompatibleBitmap(dc, width, height);
     if (!tilted) return nullptr;
     MemoryDc from(dc), to(dc);
@@ -167,8 +173,9 @@ int draw_realistic_tooth(HDC dc, const RealisticRequest& r) {
     const LibraryState& s = library_state();
     const Area destination = tooth_area(r, 0);
     const Area source = bitmap_area(destination, s.teeth);
-    const bool drawn = s.mouth && r.cell_selected ? blit_picture(dc, destination, s.mouth, source, SRCCOPY)
-                                                  : blit_masked(dc, destination, s.teeth, s.mask, source);
+    const bool drawn = s.mouth && r.cell_selected
+                           ? blit_picture(dc, destination, s.mouth, source, SRCCOPY)
+                           : blit_masked(dc, destination, s.teeth, s.mask, source);
     if (!drawn) return 0;
     outline_if_marked(dc, r, Tilt{});
     return 1;
@@ -184,7 +191,10 @@ int draw_deciduous_tooth(HDC dc, const RealisticRequest& r) {
     const int width = rect.right - rect.left;
     const Area destination{rect.left, upper ? y0 : y0 + n * 3 / 8, width, n * 5 / 8};
     const LibraryState& s = library_state();
-    return blit_masked(dc, destination, s.teeth, s.mask, bitmap_area({rect.left, y0, width, n}, s.teeth)) ? 1 : 0;
+    return blit_masked(dc, destination, s.teeth, s.mask,
+                       bitmap_area({rect.left, y0, width, n}, s.teeth))
+               ? 1
+               : 0;
 }
 
 int draw_tilted_realistic_tooth(HDC dc, const RealisticRequest& r) {
@@ -200,4 +210,4 @@ int draw_tilted_realistic_tooth(HDC dc, const RealisticRequest& r) {
     return 1;
 }
 
-}  // namespace dentchart
+} // namespace dentchart

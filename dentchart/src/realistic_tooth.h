@@ -14,7 +14,7 @@ namespace dentchart {
 struct RealisticRequest {
     int quadrant = 0;
     int tooth = 0;
-    int views = 3;  // 0x01 occlusal, 0x02 side
+    int views = 3; // 0x01 occlusal, 0x02 side
     bool cell_selected = false;
     Tilt tilt;
 };
@@ -30,6 +30,7 @@ int draw_tilted_realistic_tooth(HDC dc, const RealisticRequest& request);
 // tilt says, each source row stretched into a one-pixel band; rows no band
 // reaches keep black (teeth) or white (mask). Compatible with `dc`; null
 // when it cannot be made.
-HBITMAP tilt_bitmap(HDC dc, HBITMAP cut_out, int width, int height, int quadrant, int tooth, Tilt tilt, bool mask);
+HBITMAP tilt_bitmap(HDC dc, HBITMAP cut_out, int width, int height, int quadrant, int tooth,
+                    Tilt tilt, bool mask);
 
-}  // namespace dentchart
+} // namespace dentchart

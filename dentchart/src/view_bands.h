@@ -10,13 +10,17 @@
 namespace dentchart {
 
 struct Band {
-    int top, bottom;  // rows top <= y < bottom, chart units
+    int top, bottom; // rows top <= y < bottom, chart units
 };
 
 // Units of an upper tooth's rectangle left out of a side-view-only copy.
-constexpr int upper_occlusal_cut(int tooth) { return tooth <= 3 ? 50 : tooth == 4 ? 48 : 46; }
+constexpr int upper_occlusal_cut(int tooth) {
+    return tooth <= 3 ? 50 : tooth == 4 ? 48 : 46;
+}
 // The height of an upper tooth's occlusal band in a tilted drawing.
-constexpr int upper_occlusal_height(int tooth) { return tooth <= 3 ? 48 : tooth == 4 ? 46 : 44; }
+constexpr int upper_occlusal_height(int tooth) {
+    return tooth <= 3 ? 48 : tooth == 4 ? 46 : 44;
+}
 // The lower jaw's occlusal band, from the top of the rectangle.
 inline constexpr int kLowerOcclusalHeight = 46;
 
@@ -30,4 +34,4 @@ constexpr Band occlusal_band(bool upper, int tooth, int top, int bottom) {
     return {top, top + kLowerOcclusalHeight};
 }
 
-}  // namespace dentchart
+} // namespace dentchart

@@ -258,9 +258,9 @@ TEST_F(ChartExports, CellPaintersAndTheWindowOrigin) {
     EXPECT_EQ(window_origin(surface).y, 0);
 }
 
-TEST_F(ChartExports, BackgroundOfTheFullLayoutIsTheButtonFace) {
+TEST_F(ChartExports, BackgroundOfTheFullLayoutIsTheButtonFaceAt8Bits) {
     LoadedLibrary lib;
-    MemorySurface surface(32);
+    MemorySurface surface(8);
     const RECT client{0, 0, chart_test::kClientWidth, chart_test::kClientHeight};
     lib.proc<ChartSetDCMappingProc>(kOrdinalSetDCMapping)(surface, &client);
     EXPECT_EQ(lib.proc<ChartDrawBackgroundProc>(kOrdinalDrawBackground)(surface, FALSE), 1);

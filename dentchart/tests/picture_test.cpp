@@ -142,5 +142,70 @@ TEST_F(ChartPictures, ShortLayoutWithAbsentTeeth) {
     EXPECT_TRUE(matches(surface, "short_layout"));
 }
 
+// The realistic chart: the gums background and the 32 teeth as pictures,
+// some leaning or displaced, an absent tooth (its place in the gums), a
+// ground tooth, a deciduous one, a selected one and a marked one (green
+// pen), with a few conditions drawn over them.
+TEST_F(ChartPictures, RealisticChart) {
+    auto realistic = lib.proc<ChartDrawToothStateProc>(kOrdinalDrawToothStateRealistic);
+    auto background = lib.proc<ChartDrawBackgroundProc>(kOrdinalDrawBackground);
+    struct Tooth {
+        int number, state;
+        DWORD packed;
+    };
+    const Tooth special[] = {{13, 0, 0x1103}, {21, 0, 0x2203}, {27, 0, 0x0103}, {34, 0, 0x3003}, {45, 0, 0x1203},
+                             {46, 2, 0x0003}, {22, 15, 0x0003}, {12, 1, 0x0003}, {42, 1, 0x0003}, {31, 0, 0x0002}};
+    for (int bits : {16, 32}) {
+        MemorySurface surface(bits, 589, 321, kBackground);
+        one_to_one(lib, surface, 589, 321);
+        EXPECT_EQ(background(surface, FALSE), 1);
+        HPEN marked = CreatePen(PS_SOLID, 0, RGB(0, 255, 0));
+        for (int q = 0; q < 4; ++q)
+            for (int t = 0; t < 8; ++t) {
+                const int number = (q + 1) * 10 + t + 1;
+                Tooth tooth{number, 0, 0x0003};
+                for (const Tooth& s : special)
+                    if (s.number == number) tooth = s;
+                HGDIOBJ old = SelectObject(surface, number == 36 ? HGDIOBJ(marked) : GetStockObject(BLACK_PEN));
+                realistic(surface, q, t, tooth.state, 0, tooth.state == 15 ? RGB(222, 184, 64) : kRed, tooth.packed,
+                          number == 16);
+                SelectObject(surface, old);
+            }
+        DeleteObject(marked);
+        realistic(surface, 0, 0, 7, 0x11, kRed, 0x0003, FALSE);  // faces of 11 over its picture
+        realistic(surface, 2, 5, 6, 0x780, kRed, 0x0003, FALSE);  // canals of 36
+        char name[32];
+        std::snprintf(name, sizeof name, "realistic_%dbpp", bits);
+        EXPECT_TRUE(matches(surface, name)) << name;
+    }
+}
+
+// The short realistic layout: its background, the side views with the
+// lower jaw 50 units higher, absent teeth as gum patches (one moved by its
+// tilt argument, one with its occlusal outline's box).
+TEST_F(ChartPictures, RealisticShortLayout) {
+    const int width = 589, height = 271;
+    MemorySurface surface(32, width, height, kBackground);
+    const RECT client{0, 0, width, height};
+    lib.proc<ChartSetDCMappingProc>(kOrdinalSetDCMappingShort)(surface, &client);
+    EXPECT_EQ(lib.proc<ChartDrawBackgroundProc>(kOrdinalDrawBackground)(surface, TRUE), 1);
+    MemorySurface background_only(32, width, height, kBackground);
+    lib.proc<ChartSetDCMappingProc>(kOrdinalSetDCMappingShort)(background_only, &client);
+    lib.proc<ChartDrawBackgroundProc>(kOrdinalDrawBackground)(background_only, TRUE);
+    EXPECT_TRUE(matches(background_only, "realistic_short_background"));
+
+    auto draw_short = lib.proc<ChartDrawToothStateProc>(kOrdinalDrawToothStateRealisticShort);
+    for (int q = 0; q < 4; ++q)
+        for (int t = 0; t < 8; ++t) {
+            if (q == 2 && t == 5)
+                draw_short(surface, q, t, 2, 0, RGB(250, 248, 236), 0x0002, FALSE);
+            else if (q == 1 && t == 0)
+                draw_short(surface, q, t, 2, 0x01, RGB(250, 248, 236), 0x3002, FALSE);
+            else
+                draw_short(surface, q, t, 0, 0, RGB(250, 248, 236), 0x0002, FALSE);
+        }
+    EXPECT_TRUE(matches(surface, "realistic_short_layout"));
+}
+
 }  // namespace
 }  // namespace dentchart

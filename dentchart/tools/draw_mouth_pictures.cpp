@@ -34,13 +34,14 @@ constexpr int kWidth = 1024, kHeight = 593;
 constexpr double kScaleX = kWidth / 587.0, kScaleY = kHeight / 319.0;
 
 POINT device(double x, double y) {
-    return {static_cast<LONG>(std::lround(x * kScaleX)), static_cast<LONG>(std::lround(y * kScaleY))};
+    return {static_cast<LONG>(std::lround(x * kScaleX)),
+            static_cast<LONG>(std::lround(y * kScaleY))};
 }
 
 // The colours of the pictures: every pixel drawn is one of them, so that
 // the 8-bit files hold exactly what was drawn.
 class Palette {
-public:
+  public:
     COLORREF add(COLORREF c) {
         if (std::find(colours_.begin(), colours_.end(), c) == colours_.end()) colours_.push_back(c);
         return c;
@@ -50,20 +51,21 @@ public:
         std::vector<COLORREF> out;
         for (int i = 0; i < n; ++i) {
             const auto mix = [&](int a, int b) { return a + (b - a) * i / std::max(1, n - 1); };
-            out.push_back(add(RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
-                                  mix(GetBValue(from), GetBValue(to)))));
+            out.push_back(
+                add(RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
+                        mix(GetBValue(from), GetBValue(to)))));
         }
         return out;
     }
     const std::vector<COLORREF>& colours() const { return colours_; }
 
-private:
+  private:
     std::vector<COLORREF> colours_;
 };
 
 // A 32-bit DIB section of the pictures' size on a memory DC.
 class Canvas {
-public:
+  public:
     explicit Canvas(COLORREF fill) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -73,7 +75,8 @@ public:
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
+                                   nullptr, 0);
         old_ = SelectObject(dc_, bitmap_);
         const RECT all{0, 0, kWidth, kHeight};
         fill_rect(all, fill);
@@ -123,12 +126,12 @@ public:
         const auto& colours = palette.colours();
         std::map<std::uint32_t, std::uint8_t> index;
         for (std::size_t i = 0; i < colours.size(); ++i)
-            index[(GetRValue(colours[i]) << 16) | (GetGValue(colours[i]) << 8) | GetBValue(colours[i])] =
-                static_cast<std::uint8_t>(i);
+            index[(GetRValue(colours[i]) << 16) | (GetGValue(colours[i]) << 8) |
+                  GetBValue(colours[i])] = static_cast<std::uint8_t>(i);
         BITMAPINFOHEADER header{};
         header.biSize = sizeof header;
         header.biWidth = kWidth;
-        header.biHeight = kHeight;  // bottom-up, as picture files usually are
+        header.biHeight = kHeight; // bottom-up, as picture files usually are
         header.biPlanes = 1;
         header.biBitCount = 8;
         header.biCompression = BI_RGB;
@@ -154,7 +157,7 @@ public:
         return true;
     }
 
-private:
+  private:
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ old_ = nullptr;
@@ -183,7 +186,8 @@ struct Shape {
 // Shades a shape: shrinking copies of its outline, each lighter, moved
 // towards a light from the upper left, all inside the outline's region.
 void shade(Canvas& teeth, Canvas& mask, const Shape& shape, int lit_towards_y) {
-    HRGN region = CreatePolygonRgn(shape.outline.data(), static_cast<int>(shape.outline.size()), WINDING);
+    HRGN region =
+        CreatePolygonRgn(shape.outline.data(), static_cast<int>(shape.outline.size()), WINDING);
     mask.fill_region(region, RGB(0, 0, 0));
     teeth.fill_region(region, shape.material->shades.front());
     SelectClipRgn(teeth.dc(), region);
@@ -198,14 +202,16 @@ void shade(Canvas& teeth, Canvas& mask, const Shape& shape, int lit_towards_y) {
         std::vector<POINT> inner;
         for (const POINT& p : shape.outline)
             inner.push_back({static_cast<LONG>(std::lround(cx + (p.x - cx) * f - shift * 0.5)),
-                             static_cast<LONG>(std::lround(cy + (p.y - cy) * f + shift * lit_towards_y * 0.3))});
+                             static_cast<LONG>(
+                                 std::lround(cy + (p.y - cy) * f + shift * lit_towards_y * 0.3))});
         teeth.polygon(inner, shape.material->shades[static_cast<std::size_t>(i)]);
     }
     SelectClipRgn(teeth.dc(), nullptr);
     DeleteObject(region);
 }
 
-void draw_lines(Canvas& teeth, dentchart::LineList list, const std::vector<POINT>& clip, COLORREF colour) {
+void draw_lines(Canvas& teeth, dentchart::LineList list, const std::vector<POINT>& clip,
+                COLORREF colour) {
     HRGN region = CreatePolygonRgn(clip.data(), static_cast<int>(clip.size()), WINDING);
     SelectClipRgn(teeth.dc(), region);
     dentchart::for_each_line(list, [&](std::span<const POINT> points) {
@@ -221,7 +227,7 @@ void draw_teeth(Canvas& teeth, Canvas& mask, const Material& enamel, const Mater
     for (int q = 0; q < dentchart::kQuadrants; ++q)
         for (int t = 0; t < dentchart::kTeethPerQuadrant; ++t) {
             const ToothRecord& r = tooth_record(q, t);
-            const int light = dentchart::upper_jaw(q) ? -1 : 1;  // towards the crown's edge
+            const int light = dentchart::upper_jaw(q) ? -1 : 1; // towards the crown's edge
             for (const PolyRef& p : r.roots)
                 if (p.present()) shade(teeth, mask, {device_points(p), &root}, light);
             const Shape side{device_points(r.sideOutline), &enamel};
@@ -242,7 +248,8 @@ double gum_depth(double x, bool upper) {
             const RECT& r = tooth_record(q, t).rect;
             if (x >= r.left && x <= r.right + 1) {
                 const double f = (x - r.left) / (r.right + 1 - r.left);
-                return kPapilla + (kMargin - kPapilla) * std::pow(std::sin(3.14159265358979 * f), 0.6);
+                return kPapilla +
+                       (kMargin - kPapilla) * std::pow(std::sin(3.14159265358979 * f), 0.6);
             }
         }
     return kPapilla;
@@ -265,8 +272,10 @@ void draw_gums_band(Canvas& gums, Palette& palette, bool upper) {
     const std::vector<COLORREF> bands = palette.ramp(RGB(142, 52, 64), RGB(214, 122, 128), 24);
     const double deep = upper ? 0 : kHeight, shallow = device(0, upper ? 162 - 79 : 168 + 79).y;
     for (std::size_t i = 0; i < bands.size(); ++i) {
-        const double a = deep + (shallow - deep) * static_cast<double>(i) / static_cast<double>(bands.size());
-        const double b = deep + (shallow - deep) * static_cast<double>(i + 1) / static_cast<double>(bands.size());
+        const double a =
+            deep + (shallow - deep) * static_cast<double>(i) / static_cast<double>(bands.size());
+        const double b = deep + (shallow - deep) * static_cast<double>(i + 1) /
+                                    static_cast<double>(bands.size());
         const RECT r{0, static_cast<LONG>(std::floor(std::min(a, b))), kWidth,
                      static_cast<LONG>(std::ceil(std::max(a, b)))};
         gums.fill_rect(r, bands[i]);
@@ -287,8 +296,10 @@ void draw_occlusal_bands(Canvas& gums, Palette& palette) {
         const double top = upper ? 114 : 168, bottom = upper ? 162 : 214;
         const auto& ramp = upper ? palate : floor;
         for (std::size_t i = 0; i < ramp.size(); ++i) {
-            const double a = top + (bottom - top) * static_cast<double>(i) / static_cast<double>(ramp.size());
-            const double b = top + (bottom - top) * static_cast<double>(i + 1) / static_cast<double>(ramp.size());
+            const double a =
+                top + (bottom - top) * static_cast<double>(i) / static_cast<double>(ramp.size());
+            const double b = top + (bottom - top) * static_cast<double>(i + 1) /
+                                       static_cast<double>(ramp.size());
             gums.fill_rect(RECT{0, device(0, a).y, kWidth, device(0, b).y}, ramp[i]);
         }
         for (int q : upper ? std::initializer_list<int>{0, 1} : std::initializer_list<int>{2, 3})
@@ -298,9 +309,11 @@ void draw_occlusal_bands(Canvas& gums, Palette& palette) {
                 for (const POINT& p : o.span()) cx += p.x, cy += p.y;
                 cx /= o.count;
                 cy /= o.count;
-                for (const auto& [grow, colour] : {std::pair{1.45, ridge_edge}, std::pair{1.35, ridge}}) {
+                for (const auto& [grow, colour] :
+                     {std::pair{1.45, ridge_edge}, std::pair{1.35, ridge}}) {
                     std::vector<POINT> ring;
-                    for (const POINT& p : o.span()) ring.push_back(device(cx + (p.x - cx) * grow, cy + (p.y - cy) * grow));
+                    for (const POINT& p : o.span())
+                        ring.push_back(device(cx + (p.x - cx) * grow, cy + (p.y - cy) * grow));
                     gums.polygon(ring, colour);
                 }
             }
@@ -309,14 +322,16 @@ void draw_occlusal_bands(Canvas& gums, Palette& palette) {
 
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
 bool write_picture(const Canvas& canvas, const Palette& palette, const std::string& path) {
     std::vector<std::uint8_t> dib;
     if (!canvas.packed_dib(palette, dib)) {
-        std::fprintf(stderr, "draw_mouth_pictures: %s has a colour outside its palette\n", path.c_str());
+        std::fprintf(stderr, "draw_mouth_pictures: %s has a colour outside its palette\n",
+                     path.c_str());
         return false;
     }
     const std::vector<std::uint8_t> file = zw::gdi::bmp::write_bmp(dib);
@@ -339,8 +354,8 @@ bool write_outlines(const std::string& path) {
     for (int q = 0; q < dentchart::kQuadrants; ++q)
         for (int t = 0; t < dentchart::kTeethPerQuadrant; ++t) {
             const ToothRecord& r = tooth_record(q, t);
-            out << q << ' ' << t << " rect " << r.rect.left << ' ' << r.rect.top << ' ' << r.rect.right << ' '
-                << r.rect.bottom << '\n';
+            out << q << ' ' << t << " rect " << r.rect.left << ' ' << r.rect.top << ' '
+                << r.rect.right << ' ' << r.rect.bottom << '\n';
             write_poly(out, q, t, "side", r.sideOutline);
             write_poly(out, q, t, "occlusal", r.occlusalOutline);
             for (const PolyRef& p : r.roots) write_poly(out, q, t, "root", p);
@@ -348,7 +363,7 @@ bool write_outlines(const std::string& path) {
     return static_cast<bool>(out);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -361,7 +376,8 @@ int main(int argc, char** argv) {
     teeth_palette.add(RGB(0, 0, 0));
     const Material enamel{teeth_palette.ramp(RGB(178, 166, 138), RGB(254, 252, 244), 14),
                           teeth_palette.add(RGB(150, 132, 104))};
-    const Material root{teeth_palette.ramp(RGB(138, 104, 70), RGB(226, 200, 156), 12), RGB(0, 0, 0)};
+    const Material root{teeth_palette.ramp(RGB(138, 104, 70), RGB(226, 200, 156), 12),
+                        RGB(0, 0, 0)};
     // White first: a two-colour table of black then white reads as a
     // monochrome picture to some tools, this one as a palette picture.
     mask_palette.add(RGB(255, 255, 255));

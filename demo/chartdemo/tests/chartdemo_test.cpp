@@ -1,6 +1,6 @@
 // The chart demonstration, headless: clicks at known points name the tooth,
-// face or root found, and the window matches its checked-in picture
-// (ZW_REGENERATE_EXPECTED=1 writes new ones).
+// face or root found, and the window, schematic or realistic, matches its
+// checked-in picture (ZW_REGENERATE_EXPECTED=1 writes new ones).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,6 +54,17 @@ TEST(ChartDemo, HeadlessChartMatchesTheExpectedPictures) {
                   {CHARTDEMO_PROGRAM, "--test-font", "--click", "459", "192", "--dump", dump.string()}),
               0);
     EXPECT_TRUE(zw::test::picture_matches(dump, dir + "/chartdemo_selected.png"));
+}
+
+// The realistic switch: the teeth as pictures in the gums; the tooth a
+// click selects is shown in the gums and outlined in green.
+TEST(ChartDemo, RealisticChartMatchesTheExpectedPicture) {
+    const std::string dir = CHARTDEMO_EXPECTED_DIR;
+    const auto dump = zw::test::picture_dump_path("chartdemo-realistic");
+    ASSERT_EQ(zw::test::run_program({CHARTDEMO_PROGRAM, "--test-font", "--realistic", "--click", "459", "192",
+                                     "--dump", dump.string()}),
+              0);
+    EXPECT_TRUE(zw::test::picture_matches(dump, dir + "/chartdemo_realistic.png"));
 }
 
 }  // namespace
