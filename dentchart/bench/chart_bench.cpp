@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_surface.h"
 #include "chart_mapping.h"
 #include "tooth_record.h"
 #include "tooth_state.h"
@@ -17,24 +18,9 @@ namespace {
 
 using namespace dentchart;
 
-constexpr int kWidth = 589, kHeight = 321;
-
-struct Surface {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-    Surface() {
-        dc = CreateCompatibleDC(HDC());
-        bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-        old = SelectObject(dc, bitmap);
-        set_chart_mapping(dc, kWidth, kHeight, Layout::Full);
-    }
-    ~Surface() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-};
+using dentchart_bench::kHeight;
+using dentchart_bench::kWidth;
+using dentchart_bench::Surface;
 
 void paint_chart(HDC dc) {
     // The schematic chart's background (the library's own is the gums

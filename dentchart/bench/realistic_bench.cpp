@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "background.h"
+#include "bench_surface.h"
 #include "chart_mapping.h"
 #include "library_state.h"
 #include "mouth_bitmaps.h"
@@ -24,24 +25,9 @@ namespace {
 
 using namespace dentchart;
 
-constexpr int kWidth = 589, kHeight = 321;
-
-struct Surface {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-    Surface() {
-        dc = CreateCompatibleDC(HDC());
-        bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-        old = SelectObject(dc, bitmap);
-        set_chart_mapping(dc, kWidth, kHeight, Layout::Full);
-    }
-    ~Surface() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-};
+using dentchart_bench::kHeight;
+using dentchart_bench::kWidth;
+using dentchart_bench::Surface;
 
 // A picture file of the build as a device-dependent bitmap, as the
 // library's resources load.

@@ -246,6 +246,64 @@ TEST_F(ChartRealistic, DeciduousToothIsDrawnAgainSmaller) {
     }
 }
 
+// A tilted tooth: the selected cell's gums first, over its side band (two
+// units wider than the rectangle) when only the side view is asked; the
+// side view leans inside that band, the occlusal view stays in its own.
+TEST_F(ChartRealistic, TiltedToothKeepsToItsBands) {
+    struct Case {
+        int quadrant, tooth;
+        DWORD packed;
+        BOOL selected;
+        Area changed_only_in;
+        Area all_changed; // width 0: no such area
+    };
+    // Upper 26 (rect 454-495, 0-162): side band 0-116, occlusal band from
+    // 118 (44 high). Lower 33 (rect 347-376, 168-319): side band from 214.
+    const Case cases[] = {
+        {1, 5, 0x1102, TRUE, {454, 0, 43, 116}, {454, 0, 43, 116}},
+        {1, 5, 0x2302, FALSE, {454, 0, 43, 116}, {0, 0, 0, 0}},
+        {1, 5, 0x1101, FALSE, {454, 118, 41, 44}, {0, 0, 0, 0}},
+        {2, 2, 0x0202, TRUE, {347, 214, 31, 105}, {347, 214, 31, 105}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "tooth " << c.quadrant << c.tooth << " " << std::hex << c.packed);
+        auto drawn = chart_surface(32, kBlue);
+        EXPECT_EQ(realistic(*drawn, c.quadrant, c.tooth, 0, 0, kToothColour, c.packed, c.selected),
+                  1);
+        int outside = 0, unchanged = 0, changed = 0;
+        for (int y = 0; y < chart_test::kClientHeight; ++y)
+            for (int x = 0; x < chart_test::kClientWidth; ++x) {
+                const bool blue = drawn->pixel(x, y) == kBlue;
+                changed += !blue;
+                if (!inside(c.changed_only_in, x, y)) outside += !blue;
+                if (inside(c.all_changed, x, y)) unchanged += blue;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(unchanged, 0);
+        EXPECT_GT(changed, 300);
+    }
+}
+
+// Every copy picks pixels, and the DC gets its stretch mode and its text
+// and background colours back.
+TEST_F(ChartRealistic, DrawingGivesTheDcItsModesBack) {
+    auto drawn = chart_surface(32, kBlue);
+    SetStretchBltMode(*drawn, HALFTONE);
+    SetTextColor(*drawn, RGB(1, 2, 3));
+    SetBkColor(*drawn, RGB(4, 5, 6));
+    for (int state : {0, 1, 2, 15})
+        for (DWORD packed : {0x0003u, 0x1103u, 0x0002u})
+            for (BOOL selected : {FALSE, TRUE}) {
+                EXPECT_EQ(realistic(*drawn, 1, 6, state, 0, kToothColour, packed, selected), 1);
+                EXPECT_EQ(GetStretchBltMode(*drawn), HALFTONE);
+                EXPECT_EQ(GetTextColor(*drawn), RGB(1, 2, 3));
+                EXPECT_EQ(GetBkColor(*drawn), RGB(4, 5, 6));
+            }
+    EXPECT_EQ(background(*drawn, TRUE), 1);
+    EXPECT_EQ(GetStretchBltMode(*drawn), HALFTONE);
+}
+
 TEST_F(ChartRealistic, BackgroundsShowTheGums) {
     const Area chart{0, 0, 587, 319};
     for (int bits : {16, 32}) {
