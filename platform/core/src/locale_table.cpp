@@ -16,7 +16,7 @@ namespace zw {
 namespace {
 
 struct Names {
-    const char* day[7];  // Monday first, as LOCALE_SDAYNAME1 is
+    const char* day[7]; // Monday first, as LOCALE_SDAYNAME1 is
     const char* abbrev_day[7];
     const char* month[12];
     const char* abbrev_month[12];
@@ -48,6 +48,61 @@ constexpr Names kJapanese{
     {"?", "?", "?", "?", "?", "?", "?"},
     {"1?", "2?", "3?", "4?", "5?", "6?", "7?", "8?", "9?", "10?", "11?", "12?"},
     {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"},
+};
+
+constexpr Names kItalian{
+    {"luned\xEC", "marted\xEC", "mercoled\xEC", "gioved\xEC", "venerd\xEC", "sabato", "domenica"},
+    {"lun", "mar", "mer", "gio", "ven", "sab", "dom"},
+    {"gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno", "luglio", "agosto", "settembre",
+     "ottobre", "novembre", "dicembre"},
+    {"gen", "feb", "mar", "apr", "mag", "giu", "lug", "ago", "set", "ott", "nov", "dic"},
+};
+
+constexpr Names kSpanish{
+    {"lunes", "martes", "mi\xE9rcoles", "jueves", "viernes",
+     "s\xE1"
+     "bado",
+     "domingo"},
+    {"lun", "mar", "mi\xE9", "jue", "vie",
+     "s\xE1"
+     "b",
+     "dom"},
+    {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre",
+     "octubre", "noviembre", "diciembre"},
+    {"ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sep", "oct", "nov", "dic"},
+};
+
+constexpr Names kGerman{
+    {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"},
+    {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"},
+    {"Januar", "Februar", "M\xE4rz", "April", "Mai", "Juni", "Juli", "August", "September",
+     "Oktober", "November", "Dezember"},
+    {"Jan", "Feb", "Mrz", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"},
+};
+
+constexpr Names kDutch{
+    {"maandag", "dinsdag", "woensdag", "donderdag", "vrijdag", "zaterdag", "zondag"},
+    {"ma", "di", "wo", "do", "vr", "za", "zo"},
+    {"januari", "februari", "maart", "april", "mei", "juni", "juli", "augustus", "september",
+     "oktober", "november", "december"},
+    {"jan", "feb", "mrt", "apr", "mei", "jun", "jul", "aug", "sep", "okt", "nov", "dec"},
+};
+
+constexpr Names kPortuguese{
+    {"segunda-feira",
+     "ter\xE7"
+     "a-feira",
+     "quarta-feira", "quinta-feira", "sexta-feira",
+     "s\xE1"
+     "bado",
+     "domingo"},
+    {"seg", "ter", "qua", "qui", "sex",
+     "s\xE1"
+     "b",
+     "dom"},
+    {"janeiro", "fevereiro", "mar\xE7o", "abril", "maio", "junho", "julho", "agosto", "setembro",
+     "outubro", "novembro", "dezembro"},
+    {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"},
 };
 
 struct Item {
@@ -297,6 +352,217 @@ const std::vector<Locale>& locales() {
              {LOCALE_SISO639LANGNAME, "fr"},
              {LOCALE_SISO3166CTRYNAME, "CH"},
          }},
+        {0x0410,
+         &kItalian,
+         {
+             {LOCALE_ILANGUAGE, "0410"},
+             {LOCALE_SLANGUAGE, "Italian (Italy)"},
+             {LOCALE_SENGLANGUAGE, "Italian"},
+             {LOCALE_SABBREVLANGNAME, "ITA"},
+             {LOCALE_SNATIVELANGNAME, "italiano"},
+             {LOCALE_ICOUNTRY, "39"},
+             {LOCALE_SCOUNTRY, "Italy"},
+             {LOCALE_SENGCOUNTRY, "Italy"},
+             {LOCALE_SABBREVCTRYNAME, "ITA"},
+             {LOCALE_SNATIVECTRYNAME, "Italia"},
+             {LOCALE_IDEFAULTLANGUAGE, "0410"},
+             {LOCALE_IDEFAULTCOUNTRY, "39"},
+             {LOCALE_IDEFAULTCODEPAGE, "850"},
+             {LOCALE_SLIST, ";"},
+             {LOCALE_IMEASURE, "0"},
+             {LOCALE_SDECIMAL, ","},
+             {LOCALE_STHOUSAND, "."},
+             {LOCALE_SCURRENCY, "\x80"},
+             {LOCALE_SINTLSYMBOL, "EUR"},
+             {LOCALE_SMONDECIMALSEP, ","},
+             {LOCALE_SMONTHOUSANDSEP, "."},
+             {LOCALE_ICURRENCY, "2"},
+             {LOCALE_INEGCURR, "9"},
+             {LOCALE_SDATE, "/"},
+             {LOCALE_SSHORTDATE, "dd/MM/yyyy"},
+             {LOCALE_SLONGDATE, "dddd d MMMM yyyy"},
+             {LOCALE_STIMEFORMAT, "HH:mm:ss"},
+             {LOCALE_IDATE, "1"},
+             {LOCALE_ILDATE, "1"},
+             {LOCALE_ITIME, "1"},
+             {LOCALE_ITLZERO, "1"},
+             {LOCALE_IDAYLZERO, "1"},
+             {LOCALE_IMONLZERO, "1"},
+             {LOCALE_S1159, ""},
+             {LOCALE_S2359, ""},
+             {LOCALE_IFIRSTDAYOFWEEK, "0"},
+             {LOCALE_SISO639LANGNAME, "it"},
+             {LOCALE_SISO3166CTRYNAME, "IT"},
+         }},
+        {0x040A,
+         &kSpanish,
+         {
+             {LOCALE_ILANGUAGE, "040a"},
+             {LOCALE_SLANGUAGE, "Spanish (Spain)"},
+             {LOCALE_SENGLANGUAGE, "Spanish"},
+             {LOCALE_SABBREVLANGNAME, "ESP"},
+             {LOCALE_SNATIVELANGNAME, "espa\xF1ol"},
+             {LOCALE_ICOUNTRY, "34"},
+             {LOCALE_SCOUNTRY, "Spain"},
+             {LOCALE_SENGCOUNTRY, "Spain"},
+             {LOCALE_SABBREVCTRYNAME, "ESP"},
+             {LOCALE_SNATIVECTRYNAME, "Espa\xF1"
+                                      "a"},
+             {LOCALE_IDEFAULTLANGUAGE, "040a"},
+             {LOCALE_IDEFAULTCOUNTRY, "34"},
+             {LOCALE_IDEFAULTCODEPAGE, "850"},
+             {LOCALE_SLIST, ";"},
+             {LOCALE_IMEASURE, "0"},
+             {LOCALE_SDECIMAL, ","},
+             {LOCALE_STHOUSAND, "."},
+             {LOCALE_SCURRENCY, "\x80"},
+             {LOCALE_SINTLSYMBOL, "EUR"},
+             {LOCALE_SMONDECIMALSEP, ","},
+             {LOCALE_SMONTHOUSANDSEP, "."},
+             {LOCALE_ICURRENCY, "3"},
+             {LOCALE_INEGCURR, "8"},
+             {LOCALE_SDATE, "/"},
+             {LOCALE_SSHORTDATE, "dd/MM/yyyy"},
+             {LOCALE_SLONGDATE, "dddd, dd\x27 de \x27MMMM\x27 de \x27yyyy"},
+             {LOCALE_STIMEFORMAT, "H:mm:ss"},
+             {LOCALE_IDATE, "1"},
+             {LOCALE_ILDATE, "1"},
+             {LOCALE_ITIME, "1"},
+             {LOCALE_ITLZERO, "1"},
+             {LOCALE_IDAYLZERO, "1"},
+             {LOCALE_IMONLZERO, "1"},
+             {LOCALE_S1159, ""},
+             {LOCALE_S2359, ""},
+             {LOCALE_IFIRSTDAYOFWEEK, "0"},
+             {LOCALE_SISO639LANGNAME, "es"},
+             {LOCALE_SISO3166CTRYNAME, "ES"},
+         }},
+        {0x0407,
+         &kGerman,
+         {
+             {LOCALE_ILANGUAGE, "0407"},
+             {LOCALE_SLANGUAGE, "German (Germany)"},
+             {LOCALE_SENGLANGUAGE, "German"},
+             {LOCALE_SABBREVLANGNAME, "DEU"},
+             {LOCALE_SNATIVELANGNAME, "Deutsch"},
+             {LOCALE_ICOUNTRY, "49"},
+             {LOCALE_SCOUNTRY, "Germany"},
+             {LOCALE_SENGCOUNTRY, "Germany"},
+             {LOCALE_SABBREVCTRYNAME, "DEU"},
+             {LOCALE_SNATIVECTRYNAME, "Deutschland"},
+             {LOCALE_IDEFAULTLANGUAGE, "0407"},
+             {LOCALE_IDEFAULTCOUNTRY, "49"},
+             {LOCALE_IDEFAULTCODEPAGE, "850"},
+             {LOCALE_SLIST, ";"},
+             {LOCALE_IMEASURE, "0"},
+             {LOCALE_SDECIMAL, ","},
+             {LOCALE_STHOUSAND, "."},
+             {LOCALE_SCURRENCY, "\x80"},
+             {LOCALE_SINTLSYMBOL, "EUR"},
+             {LOCALE_SMONDECIMALSEP, ","},
+             {LOCALE_SMONTHOUSANDSEP, "."},
+             {LOCALE_ICURRENCY, "3"},
+             {LOCALE_INEGCURR, "8"},
+             {LOCALE_SDATE, "."},
+             {LOCALE_SSHORTDATE, "dd.MM.yyyy"},
+             {LOCALE_SLONGDATE, "dddd, d. MMMM yyyy"},
+             {LOCALE_STIMEFORMAT, "HH:mm:ss"},
+             {LOCALE_IDATE, "1"},
+             {LOCALE_ILDATE, "1"},
+             {LOCALE_ITIME, "1"},
+             {LOCALE_ITLZERO, "1"},
+             {LOCALE_IDAYLZERO, "1"},
+             {LOCALE_IMONLZERO, "1"},
+             {LOCALE_S1159, ""},
+             {LOCALE_S2359, ""},
+             {LOCALE_IFIRSTDAYOFWEEK, "0"},
+             {LOCALE_SISO639LANGNAME, "de"},
+             {LOCALE_SISO3166CTRYNAME, "DE"},
+         }},
+        {0x0413,
+         &kDutch,
+         {
+             {LOCALE_ILANGUAGE, "0413"},
+             {LOCALE_SLANGUAGE, "Dutch (Netherlands)"},
+             {LOCALE_SENGLANGUAGE, "Dutch"},
+             {LOCALE_SABBREVLANGNAME, "NLD"},
+             {LOCALE_SNATIVELANGNAME, "Nederlands"},
+             {LOCALE_ICOUNTRY, "31"},
+             {LOCALE_SCOUNTRY, "Netherlands"},
+             {LOCALE_SENGCOUNTRY, "Netherlands"},
+             {LOCALE_SABBREVCTRYNAME, "NLD"},
+             {LOCALE_SNATIVECTRYNAME, "Nederland"},
+             {LOCALE_IDEFAULTLANGUAGE, "0413"},
+             {LOCALE_IDEFAULTCOUNTRY, "31"},
+             {LOCALE_IDEFAULTCODEPAGE, "850"},
+             {LOCALE_SLIST, ";"},
+             {LOCALE_IMEASURE, "0"},
+             {LOCALE_SDECIMAL, ","},
+             {LOCALE_STHOUSAND, "."},
+             {LOCALE_SCURRENCY, "\x80"},
+             {LOCALE_SINTLSYMBOL, "EUR"},
+             {LOCALE_SMONDECIMALSEP, ","},
+             {LOCALE_SMONTHOUSANDSEP, "."},
+             {LOCALE_ICURRENCY, "2"},
+             {LOCALE_INEGCURR, "12"},
+             {LOCALE_SDATE, "-"},
+             {LOCALE_SSHORTDATE, "d-M-yyyy"},
+             {LOCALE_SLONGDATE, "dddd d MMMM yyyy"},
+             {LOCALE_STIMEFORMAT, "H:mm:ss"},
+             {LOCALE_IDATE, "1"},
+             {LOCALE_ILDATE, "1"},
+             {LOCALE_ITIME, "1"},
+             {LOCALE_ITLZERO, "1"},
+             {LOCALE_IDAYLZERO, "1"},
+             {LOCALE_IMONLZERO, "1"},
+             {LOCALE_S1159, ""},
+             {LOCALE_S2359, ""},
+             {LOCALE_IFIRSTDAYOFWEEK, "0"},
+             {LOCALE_SISO639LANGNAME, "nl"},
+             {LOCALE_SISO3166CTRYNAME, "NL"},
+         }},
+        {0x0816,
+         &kPortuguese,
+         {
+             {LOCALE_ILANGUAGE, "0816"},
+             {LOCALE_SLANGUAGE, "Portuguese (Portugal)"},
+             {LOCALE_SENGLANGUAGE, "Portuguese"},
+             {LOCALE_SABBREVLANGNAME, "PTG"},
+             {LOCALE_SNATIVELANGNAME, "portugu\xEAs"},
+             {LOCALE_ICOUNTRY, "351"},
+             {LOCALE_SCOUNTRY, "Portugal"},
+             {LOCALE_SENGCOUNTRY, "Portugal"},
+             {LOCALE_SABBREVCTRYNAME, "PRT"},
+             {LOCALE_SNATIVECTRYNAME, "Portugal"},
+             {LOCALE_IDEFAULTLANGUAGE, "0816"},
+             {LOCALE_IDEFAULTCOUNTRY, "351"},
+             {LOCALE_IDEFAULTCODEPAGE, "850"},
+             {LOCALE_SLIST, ";"},
+             {LOCALE_IMEASURE, "0"},
+             {LOCALE_SDECIMAL, ","},
+             {LOCALE_STHOUSAND, "."},
+             {LOCALE_SCURRENCY, "\x80"},
+             {LOCALE_SINTLSYMBOL, "EUR"},
+             {LOCALE_SMONDECIMALSEP, ","},
+             {LOCALE_SMONTHOUSANDSEP, "."},
+             {LOCALE_ICURRENCY, "3"},
+             {LOCALE_INEGCURR, "8"},
+             {LOCALE_SDATE, "-"},
+             {LOCALE_SSHORTDATE, "dd-MM-yyyy"},
+             {LOCALE_SLONGDATE, "dddd, d\x27 de \x27MMMM\x27 de \x27yyyy"},
+             {LOCALE_STIMEFORMAT, "HH:mm:ss"},
+             {LOCALE_IDATE, "1"},
+             {LOCALE_ILDATE, "1"},
+             {LOCALE_ITIME, "1"},
+             {LOCALE_ITLZERO, "1"},
+             {LOCALE_IDAYLZERO, "1"},
+             {LOCALE_IMONLZERO, "1"},
+             {LOCALE_S1159, ""},
+             {LOCALE_S2359, ""},
+             {LOCALE_IFIRSTDAYOFWEEK, "0"},
+             {LOCALE_SISO639LANGNAME, "pt"},
+             {LOCALE_SISO3166CTRYNAME, "PT"},
+         }},
         {0x0411,
          &kJapanese,
          {
@@ -379,17 +645,20 @@ LCID locale_of_environment() {
             const char* tag;
             LCID lcid;
         };
-        constexpr Pair kTags[] = {{"fr_FR", 0x040C}, {"en_US", 0x0409}, {"en_CA", 0x1009},
-                                  {"fr_CA", 0x0C0C}, {"fr_CH", 0x100C}, {"ja_JP", 0x0411},
-                                  {"fr", 0x040C},    {"en", 0x0409},    {"ja", 0x0411}};
+        constexpr Pair kTags[] = {
+            {"fr_FR", 0x040C}, {"en_US", 0x0409}, {"en_CA", 0x1009}, {"fr_CA", 0x0C0C},
+            {"fr_CH", 0x100C}, {"ja_JP", 0x0411}, {"it_IT", 0x0410}, {"es_ES", 0x040A},
+            {"de_DE", 0x0407}, {"nl_NL", 0x0413}, {"pt_PT", 0x0816}, {"fr", 0x040C},
+            {"en", 0x0409},    {"ja", 0x0411},    {"it", 0x0410},    {"es", 0x040A},
+            {"de", 0x0407},    {"nl", 0x0413},    {"pt", 0x0816}};
         for (const Pair& p : kTags)
             if (tag == p.tag) return p.lcid;
-        break;  // the first variable that is set decides
+        break; // the first variable that is set decides
     }
     return 0x0409;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<LCID> known_locales() {
     std::vector<LCID> out;
@@ -474,4 +743,4 @@ LCID resolve_locale(LCID locale) {
     return 0;
 }
 
-}  // namespace zw
+} // namespace zw

@@ -46,6 +46,13 @@ TEST_F(Locale, ValuesOfEachCountry) {
         {"FRS", 0x100C, "41", ".", "'", ";", ".", "dd.MM.yyyy", "SFr.", "1",
          "French (Switzerland)"},
         {"JPN", 0x0411, "81", ".", ",", ",", "/", "yyyy/MM/dd", "\xA5", "2", "Japanese"},
+        {"ITA", 0x0410, "39", ",", ".", ";", "/", "dd/MM/yyyy", "\x80", "1", "Italian (Italy)"},
+        {"ESP", 0x040A, "34", ",", ".", ";", "/", "dd/MM/yyyy", "\x80", "1", "Spanish (Spain)"},
+        {"DEU", 0x0407, "49", ",", ".", ";", ".", "dd.MM.yyyy", "\x80", "1", "German (Germany)"},
+        {"NLD", 0x0413, "31", ",", ".", ";", "-", "d-M-yyyy", "\x80", "1",
+         "Dutch (Netherlands)"},
+        {"PTG", 0x0816, "351", ",", ".", ";", "-", "dd-MM-yyyy", "\x80", "1",
+         "Portuguese (Portugal)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.abbrev);

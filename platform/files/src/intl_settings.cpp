@@ -25,6 +25,14 @@ constexpr CountrySettings kCountries[] = {
     {Country::FrenchCanada, "FRC", "Canada", 2, ",", 0x0C0C},
     {Country::Switzerland, "FRS", "Suisse", 41, ".", 0x100C},
     {Country::Japan, "JPN", "Japan", 81, ".", 0x0411},
+    {Country::Italy, "ITA", "Italia", 39, ",", 0x0410},
+    {Country::Spain, "ESP",
+     "Espa\xF1"
+     "a",
+     34, ",", 0x040A},
+    {Country::Germany, "DEU", "Deutschland", 49, ",", 0x0407},
+    {Country::Netherlands, "NLD", "Nederland", 31, ",", 0x0413},
+    {Country::Portugal, "PTG", "Portugal", 351, ",", 0x0816},
 };
 
 } // namespace

@@ -245,6 +245,11 @@ TEST_F(ProfileTest, CountrySettingsInWinIni) {
         {zw::intl::Country::FrenchCanada, "FRC", 2, ",", 0x0C0C},
         {zw::intl::Country::Switzerland, "FRS", 41, ".", 0x100C},
         {zw::intl::Country::Japan, "JPN", 81, ".", 0x0411},
+        {zw::intl::Country::Italy, "ITA", 39, ",", 0x0410},
+        {zw::intl::Country::Spain, "ESP", 34, ",", 0x040A},
+        {zw::intl::Country::Germany, "DEU", 49, ",", 0x0407},
+        {zw::intl::Country::Netherlands, "NLD", 31, ",", 0x0413},
+        {zw::intl::Country::Portugal, "PTG", 351, ",", 0x0816},
     };
     for (const auto& c : cases) {
         zw::intl::set_country(c.country);

@@ -84,3 +84,5 @@ BOOL WINAPI WriteCabColorToIni(int practice, int type, COLORREF c1, COLORREF c2)
 void WINAPI draw_dotHVLine(HDC dc, int x, int y, int length, COLORREF colour, BOOL vertical); // 249
 BOOL WINAPI InitZControl();                                                                   // 250
 void WINAPI EndZControl();                                                                    // 251
+
+#include "uikit32/numbers.h"

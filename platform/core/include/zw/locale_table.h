@@ -3,8 +3,10 @@
 //
 // Known: France "FRA" (0x040C), United States "ENU" (0x0409), English Canada
 // "ENC" (0x1009), French Canada "FRC" (0x0C0C), French Switzerland "FRS"
-// (0x100C) and Japan "JPN" (0x0411), the abbreviations being those
-// LOCALE_SABBREVLANGNAME gives.
+// (0x100C), Japan "JPN" (0x0411), and the euro-zone countries whose language
+// Windows-1252 writes: Italy "ITA" (0x0410), Spain "ESP" (0x040A), Germany
+// "DEU" (0x0407), the Netherlands "NLD" (0x0413) and Portugal "PTG" (0x0816),
+// the abbreviations being those LOCALE_SABBREVLANGNAME gives.
 #pragma once
 
 #include <optional>

@@ -4,7 +4,19 @@
 
 namespace zw::intl {
 
-enum class Country { France, UnitedStates, EnglishCanada, FrenchCanada, Switzerland, Japan };
+enum class Country {
+    France,
+    UnitedStates,
+    EnglishCanada,
+    FrenchCanada,
+    Switzerland,
+    Japan,
+    Italy,
+    Spain,
+    Germany,
+    Netherlands,
+    Portugal
+};
 
 // Writes [Intl] "sLanguage", "sCountry", "iCountry" and "sDecimal" of WIN.INI
 // for the country and makes its locale the core's user locale.
