@@ -78,19 +78,16 @@ void draw_absent(HDC dc, ToothPieces& pieces, const ElementRequest& r) {
 
 void draw_state(HDC dc, ToothPieces& pieces, const ElementRequest& r, HBRUSH colour_brush) {
     switch (r.state) {
-    case kStateNormal:
-        if (r.realistic && draw_realistic_tooth(dc, realistic_request(r))) break;
-        pieces.crown();
-        pieces.roots(kAllRoots);
-        break;
     case kStateDeciduous:
+        // Realistic: the deciduous look or nothing, never the schematic tooth.
         if (r.realistic) {
             draw_deciduous_tooth(dc, realistic_request(r));
             break;
         }
-        pieces.crown();
-        pieces.roots(kAllRoots);
-        break;
+        [[fallthrough]];
+    case kStateNormal:
+        if (r.realistic && draw_realistic_tooth(dc, realistic_request(r))) break;
+        [[fallthrough]];
     case kStateCrownAndRoot:
         pieces.crown();
         pieces.roots(kAllRoots);
