@@ -12,9 +12,6 @@ WNDPROC EditClassProc = nullptr;
 LRESULT BoutonWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(w, m, wp, lp);
 }
-LRESULT SaisieWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, m, wp, lp);
-}
 LRESULT StatiqueWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(w, m, wp, lp);
 }

@@ -8,6 +8,7 @@
 #include "euro_countries.h"
 #include "practice_colours.h"
 #include "qw_number.h"
+#include "saisie_window.h"
 #include "uikit32/uikit32.h"
 #include "user_locale_facts.h"
 #include "win/locale.h"
@@ -130,6 +131,7 @@ const std::string& UserLanguage() {
 
 void ResetNumberServices() {
     state = CurrencyState{};
+    ResetFieldNumbers();
 }
 
 } // namespace uikit32

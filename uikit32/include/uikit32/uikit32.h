@@ -85,4 +85,5 @@ void WINAPI draw_dotHVLine(HDC dc, int x, int y, int length, COLORREF colour, BO
 BOOL WINAPI InitZControl();                                                                   // 250
 void WINAPI EndZControl();                                                                    // 251
 
+#include "uikit32/fields.h"
 #include "uikit32/numbers.h"

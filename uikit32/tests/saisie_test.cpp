@@ -1,0 +1,340 @@
+// The SAISIE edit field driven as a person drives it: clicks, keys and
+// typed text under the suite's locales and keyboard layouts, with its
+// notifications, beeps, caret, selection and clipboard.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "field_model.h"
+#include "library_fixture.h"
+#include "saisie_window.h"
+#include "uikit32/uikit32.h"
+#include "user_locale_facts.h"
+#include "win/clipboard.h"
+#include "win/edit.h"
+#include "win/memory.h"
+#include "win/modules.h"
+#include "win/user.h"
+#include "zw/locale_table.h"
+#include "zw/test_input.h"
+#include "zw/ui_script.h"
+
+namespace uikit32::test {
+namespace {
+
+std::vector<std::string> events; // what the parent was told, in order
+
+LRESULT RecordingParent(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_COMMAND) {
+        switch (HIWORD(wp)) {
+        case EN_SETFOCUS:
+            events.push_back("setfocus");
+            break;
+        case EN_KILLFOCUS:
+            events.push_back("killfocus");
+            break;
+        case EN_UPDATE:
+            events.push_back("update");
+            break;
+        case EN_CHANGE:
+            events.push_back("change");
+            break;
+        default:
+            events.push_back("code " + std::to_string(HIWORD(wp)));
+        }
+        return 0;
+    }
+    if (m == WM_NEXTDLGCTL) {
+        events.push_back(wp ? "previous" : "next");
+        return 0;
+    }
+    return DefWindowProc(w, m, wp, lp);
+}
+
+class SaisieTest : public LibraryTest {
+  protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        UseLocale("FRA", "fr");
+        static const bool registered = [] {
+            WNDCLASS wc{};
+            wc.lpfnWndProc = RecordingParent;
+            wc.hInstance = GetModuleHandle(nullptr);
+            wc.lpszClassName = "FieldTestParent";
+            return RegisterClass(&wc) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        parent = CreateWindowEx(0, "FieldTestParent", "Fields", WS_POPUP | WS_VISIBLE, 40, 40, 300,
+                                200, nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
+        events.clear();
+        zw::ui::clear();
+    }
+    void TearDown() override {
+        DestroyWindow(parent);
+        zw::set_user_locale(LCID{0});
+        ResetNumberServices();
+        LibraryTest::TearDown();
+    }
+    static void UseLocale(const char* abbreviation, const char* layout) {
+        ASSERT_TRUE(zw::set_user_locale(abbreviation));
+        zw::test::set_keyboard_layout(layout);
+        ResetNumberServices();
+    }
+    HWND Field(unsigned type, const char* text = "", int y = 10, int id = 101) {
+        return CreateWindowEx(0, "Saisie", text, WS_CHILD | WS_VISIBLE | type, 10, y, 200, 22,
+                              parent, HMENU(static_cast<std::uint32_t>(id)),
+                              GetModuleHandle(nullptr), nullptr);
+    }
+    static std::string Text(HWND w) {
+        char buf[2048] = {};
+        GetWindowText(w, buf, sizeof buf);
+        return buf;
+    }
+    static void ClickAt(HWND w, int x) {
+        POINT p{x, 11};
+        ClientToScreen(w, &p);
+        zw::test::click(p.x, p.y);
+    }
+    static int Beeps() {
+        int n = 0;
+        for (const auto& r : zw::ui::records())
+            if (r.name == "MessageBeep") ++n;
+        return n;
+    }
+    static int Caret(HWND w) { return GetWindowWord(w, saisie_bytes::kCaret); }
+    HWND parent{};
+};
+
+TEST_F(SaisieTest, CreationFromTheTemplateText) {
+    struct Case {
+        unsigned type;
+        const char* text;
+        int limit;
+        int frame;
+        int no_date_check;
+        const char* shown;
+    } cases[] = {
+        {0, "~abcde", 6, 0, 0, "abcde"},
+        {0, "", 1024, 1, 0, ""},
+        {0, "abc", 4, 1, 0, "abc"},
+        {0x41, "", 9, 1, 0, ""},
+        {0x41, "\xB5", 9, 1, 1, ""},
+        {0x241, "x", 11, 1, 0, "x"},
+        {0x400, "(999) XX-99", 12, 1, 0, "(___) __-__"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        HWND f = Field(c.type, c.text);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(GetWindowWord(f, saisie_bytes::kLimit), c.limit);
+        EXPECT_EQ(GetWindowWord(f, saisie_bytes::kFrame), c.frame);
+        EXPECT_EQ(GetWindowWord(f, saisie_bytes::kNoDateCheck), c.no_date_check);
+        EXPECT_EQ(Text(f), c.shown);
+        EXPECT_EQ(static_cast<COLORREF>(GetWindowLong(f, saisie_bytes::kFocusColour)), 0xC0FFFFu);
+        DestroyWindow(f);
+    }
+    HWND masked = Field(0x400, "(999) XX-99");
+    char mask[32] = {};
+    GetSaisieStringMask(masked, mask, sizeof mask);
+    EXPECT_STREQ(mask, "(999) XX-99");
+    EXPECT_EQ(SetSaisieStringMask(masked, "99/99"), 5);
+    GetSaisieStringMask(masked, mask, sizeof mask);
+    EXPECT_STREQ(mask, "99/99");
+    EXPECT_EQ(SetSaisieStringMask(masked, ""), 0);
+    std::memset(mask, 0, sizeof mask);
+    GetSaisieStringMask(masked, mask, sizeof mask);
+    EXPECT_STREQ(mask, "") << "an empty mask leaves the field without one";
+    EXPECT_EQ(SetSaisieStringMask(Field(0, "", 40, 102), "99"), 0) << "only mask fields";
+}
+
+TEST_F(SaisieTest, TypingNotifiesInOrder) {
+    HWND f = Field(0);
+    ClickAt(f, 5);
+    EXPECT_EQ(zw::test::focus(), f);
+    zw::test::type_text("Dupont");
+    EXPECT_EQ(Text(f), "Dupont");
+    EXPECT_EQ(Caret(f), 6);
+    std::vector<std::string> want = {"setfocus"};
+    for (int i = 0; i < 6; ++i) want.insert(want.end(), {"update", "change"});
+    EXPECT_EQ(events, want);
+    EXPECT_EQ(SendMessage(f, EM_GETMODIFY, 0, 0), 1);
+    // EM_GETSEL answers the caret twice without a selection; EM_SETSEL does nothing.
+    EXPECT_EQ(SendMessage(f, EM_GETSEL, 0, 0), MAKELONG(6, 6));
+    SendMessage(f, EM_SETSEL, 0, 2);
+    EXPECT_EQ(SendMessage(f, EM_GETSEL, 0, 0), MAKELONG(6, 6));
+
+    events.clear();
+    zw::test::key_press(VK_BACK);
+    EXPECT_EQ(Text(f), "Dupon");
+    zw::test::key_press(VK_HOME);
+    zw::test::key_press(VK_DELETE);
+    EXPECT_EQ(Text(f), "upon");
+    EXPECT_EQ(events, (std::vector<std::string>{"change", "change"}));
+    events.clear();
+    zw::test::key_press(VK_TAB);
+    EXPECT_EQ(events, (std::vector<std::string>{"next"}));
+    events.clear();
+    zw::test::key_press(VK_UP);
+    zw::test::key_press(VK_TAB, zw::test::Shift);
+    EXPECT_EQ(events, (std::vector<std::string>{"previous", "previous"}));
+}
+
+TEST_F(SaisieTest, CaretStepsAndOverwrite) {
+    HWND f = Field(0, "abc");
+    ClickAt(f, 5);
+    EXPECT_EQ(Caret(f), 0) << "a click into an unfocused field puts the caret at 0";
+    zw::test::key_press(VK_LEFT);
+    EXPECT_EQ(Caret(f), 2) << "left from 0 to the last character";
+    zw::test::key_press(VK_RIGHT);
+    zw::test::key_press(VK_RIGHT);
+    EXPECT_EQ(Caret(f), 0) << "right from the end to 0";
+    zw::test::type_text("X");
+    EXPECT_EQ(Text(f), "Xbc") << "overwrite after focus gain";
+    zw::test::key_press(VK_INSERT);
+    zw::test::type_text("Y");
+    EXPECT_EQ(Text(f), "XYbc");
+    zw::test::caret();
+    EXPECT_EQ(zw::test::caret().hwnd, f);
+    EXPECT_EQ(zw::test::caret().size.cx, 2) << "insert mode: a thin caret";
+}
+
+TEST_F(SaisieTest, SelectionClipboardAndPassword) {
+    HWND f = Field(0, "Jean Dupont");
+    ClickAt(f, 5);
+    zw::test::key_press(VK_END, zw::test::Shift);
+    EXPECT_EQ(SendMessage(f, EM_GETSEL, 0, 0), MAKELONG(0, 11));
+    zw::test::key_press('C', zw::test::Ctrl);
+    ASSERT_TRUE(OpenClipboard(f));
+    HGLOBAL block = GetClipboardData(CF_TEXT);
+    ASSERT_TRUE(block);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(block)), "Jean Dupont");
+    GlobalUnlock(block);
+    CloseClipboard();
+
+    HWND password = Field(0x20, "secret", 40, 102);
+    ClickAt(password, 5);
+    zw::test::key_press(VK_END, zw::test::Shift);
+    zw::test::key_press('C', zw::test::Ctrl);
+    zw::test::key_press('X', zw::test::Ctrl);
+    ASSERT_TRUE(OpenClipboard(f));
+    block = GetClipboardData(CF_TEXT);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(block)), "Jean Dupont")
+        << "nothing leaves a password field";
+    GlobalUnlock(block);
+    CloseClipboard();
+
+    // A long paste stops at the field's limit.
+    HWND big = Field(0, "", 70, 103);
+    std::string long_text(5000, 'x');
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, long_text.size() + 1);
+    std::memcpy(GlobalLock(data), long_text.c_str(), long_text.size() + 1);
+    GlobalUnlock(data);
+    OpenClipboard(big);
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, data);
+    CloseClipboard();
+    ClickAt(big, 5);
+    events.clear();
+    zw::test::key_press('V', zw::test::Ctrl);
+    EXPECT_EQ(Text(big).size(), 1023u);
+    EXPECT_EQ(events, (std::vector<std::string>{"change"}));
+}
+
+TEST_F(SaisieTest, AmountsFollowTheLocale) {
+    struct Case {
+        const char* locale;
+        const char* layout;
+        const char* typed;
+        const char* after;
+    } cases[] = {
+        {"FRA", "fr", "5.5", "5,50"},
+        {"ENU", "us", "5.5", "5.50"},
+        {"ENC", "us", "12", "12.00"},
+        {"JPN", "us", "7", "7"}, // the yen has no decimals
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        UseLocale(c.locale, c.layout);
+        HWND f = Field(7, "         ");
+        HWND other = Field(0, "", 40, 102);
+        ClickAt(f, 5);
+        zw::test::type_text(c.typed);
+        SetFocus(other);
+        EXPECT_EQ(Text(f), c.after);
+        DestroyWindow(f);
+        DestroyWindow(other);
+    }
+}
+
+TEST_F(SaisieTest, DatesCheckedAsTheyAreTyped) {
+    HWND f = Field(0x41);
+    ClickAt(f, 5);
+    EXPECT_EQ(Text(f), "00/00/00") << "the empty pattern on focus";
+    zw::test::type_text("4");
+    EXPECT_EQ(Beeps(), 1);
+    zw::test::type_text("3104");
+    EXPECT_EQ(Beeps(), 2) << "April has 30 days";
+    EXPECT_EQ(Text(f), "31/00/00");
+    EXPECT_EQ(Caret(f), 3);
+    zw::test::type_text("1299");
+    EXPECT_EQ(Text(f), "31/12/99");
+    SetFocus(parent);
+    EXPECT_EQ(Text(f), "31/12/99");
+
+    UseLocale("ENU", "us");
+    HWND us = Field(0x41, "", 40, 102);
+    ClickAt(us, 5);
+    zw::ui::clear();
+    zw::test::type_text("4");
+    EXPECT_EQ(Beeps(), 0) << "month first: no check of the first digit";
+}
+
+TEST_F(SaisieTest, MessagesOfTheMends) {
+    HWND f = Field(0, "abcdef");
+    ClickAt(f, 5);
+    zw::test::key_press(VK_END);
+    EXPECT_EQ(Caret(f), 6);
+    SetWindowText(f, "ab");
+    EXPECT_EQ(Caret(f), 2) << "the caret follows a shorter text";
+    SendMessage(f, EM_LIMITTEXT, 100000, 0);
+    EXPECT_EQ(GetWindowWord(f, saisie_bytes::kLimit), 8191) << "capped at the scratch";
+
+    EXPECT_EQ(SetSaisieBkColor(f, 0x123456), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(SetSaisieBkColor(f, 0xFFFFFF), 0x123456u);
+    EXPECT_EQ(SetSaisieFocusColor(f, 0x00FF00), 0xC0FFFFu);
+    EXPECT_EQ(SetSaisieTxtColor(f, 0x0000FF), GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(GetSaisieTxtColor(f), 0x0000FFu);
+    EXPECT_EQ(GetSaisieTxtColor(parent), 0u) << "the parent is no dialog class: its siblings";
+    EXPECT_EQ(SetSaisieModeEuro(f, 1), 0);
+    EXPECT_EQ(SetSaisieModeEuro(f, 0), 1);
+}
+
+TEST_F(SaisieTest, ExportsAreFoundByOrdinal) {
+    struct Export {
+        int ordinal;
+        const char* name;
+        const void* address;
+    } exports[] = {
+        {12, "SetSaisieFocusColor", (void*)&SetSaisieFocusColor},
+        {13, "SetSaisieBkColor", (void*)&SetSaisieBkColor},
+        {14, "SetSaisieTxtColor", (void*)&SetSaisieTxtColor},
+        {15, "GetSaisieStringMask", (void*)&GetSaisieStringMask},
+        {16, "SetSaisieStringMask", (void*)&SetSaisieStringMask},
+        {23, "draw_SaisieBK", (void*)&draw_SaisieBK},
+        {24, "GetSaisieTxtColor", (void*)&GetSaisieTxtColor},
+        {25, "SetSaisieModeEuro", (void*)&SetSaisieModeEuro},
+    };
+    for (const auto& e : exports) {
+        EXPECT_EQ((void*)GetProcAddress(Library(), MAKEINTRESOURCE(e.ordinal)), e.address)
+            << e.ordinal;
+        EXPECT_EQ((void*)GetProcAddress(Library(), e.name), e.address) << e.name;
+    }
+    WNDCLASS wc{};
+    ASSERT_TRUE(GetClassInfo(Library(), "SAISIE", &wc));
+    EXPECT_EQ((void*)GetProcAddress(Library(), MAKEINTRESOURCE(10)), (void*)wc.lpfnWndProc);
+}
+
+} // namespace
+} // namespace uikit32::test
