@@ -1,6 +1,9 @@
 #include "main_window.h"
 
+#include "about_box.h"
+#include "access_password.h"
 #include "acquisition.h"
+#include "foreign_practice.h"
 #include "main_layout.h"
 #include "message_boxes.h"
 #include "notes_window.h"
@@ -9,6 +12,7 @@
 #include "program_state.h"
 #include "record_manager_gate.h"
 #include "settings_store.h"
+#include "shared_gdi.h"
 #include "startup_config.h"
 #include "win/dialog.h"
 #include "win/message_box.h"
@@ -71,7 +75,20 @@ void on_destroy(HWND main) {
 
 void on_command(HWND main, WORD command) {
     if (!IsWindowEnabled(main)) return;
-    if (command == IDC_MAIN_QUIT) PostMessage(main, WM_CLOSE, 0, 0);
+    switch (command) {
+    case IDC_MAIN_QUIT:
+        PostMessage(main, WM_CLOSE, 0, 0);
+        break;
+    case IDC_MAIN_PASSWORD:
+        CloseSideWindows();
+        ChangeAccessPassword();
+        break;
+    case IDC_MAIN_ABOUT:
+        ShowAboutBox();
+        break;
+    default:
+        break;
+    }
 }
 
 ATOM register_class(LPCSTR name, UINT style, WNDPROC proc, HICON icon) {
@@ -125,6 +142,12 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         on_close(w);
         return 0;
+    case WM_SYSCOLORCHANGE:
+        RefreshSharedSystemColours();
+        break;
+    case WM_ACTIVATEAPP:
+        if (!wp) DetectForeignPracticeWindow();
+        break;
     case WM_DESTROY:
         on_destroy(w);
         return 0;

@@ -40,6 +40,31 @@ TEST_F(Windows, FoundByClassAndTitleAndListed) {
     EXPECT_EQ(FindWindow("XrstationLinkWndClass", "renamed"), b);
 }
 
+// GetWindow from the desktop walks the top-level windows of every process
+// in EnumWindows' order, forwards and back.
+TEST_F(Windows, WalkedFromTheDesktopAcrossProcesses) {
+    PeerProcess peer({"serve", "PeerWalked", "Walked"});
+    HWND remote = peer.window();
+    HWND mine = local_window("DesktopWalkLocal");
+    std::vector<HWND> listed;
+    EnumWindows(
+        [](HWND h, LPARAM l) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&listed));
+    std::vector<HWND> walked;
+    for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        walked.push_back(w);
+    EXPECT_EQ(walked, listed);
+    EXPECT_NE(std::find(walked.begin(), walked.end(), remote), walked.end());
+    EXPECT_NE(std::find(walked.begin(), walked.end(), mine), walked.end());
+    std::vector<HWND> back;
+    for (HWND w = walked.back(); w; w = GetWindow(w, GW_HWNDPREV)) back.push_back(w);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, walked);
+}
+
 TEST_F(Windows, CallsOnAWindowOfAnotherProcess) {
     PeerProcess peer({"serve", "PeerCalls", "Serveur"});
     HWND b = peer.window();

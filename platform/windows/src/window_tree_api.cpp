@@ -187,9 +187,35 @@ HWND SetParent(HWND child, HWND new_parent) {
     return old_handle;
 }
 
+namespace {
+
+// The top-level windows of every process of the desktop in EnumWindows'
+// order: this process's in z-order, then the other processes'.
+std::vector<HWND> desktop_top_levels() {
+    std::vector<HWND> all;
+    for (HWND h : handles_of(desktop()->children))
+        if (find_window(h)) all.push_back(h);
+    if (remote().top_levels)
+        for (HWND h : remote().top_levels()) all.push_back(h);
+    return all;
+}
+
+// GW_HWNDNEXT and GW_HWNDPREV among the desktop's top-level windows.
+HWND top_level_neighbour(HWND hwnd, UINT cmd) {
+    std::vector<HWND> all = desktop_top_levels();
+    auto it = std::find(all.begin(), all.end(), hwnd);
+    if (it == all.end()) return HWND();
+    if (cmd == GW_HWNDNEXT) return ++it == all.end() ? HWND() : *it;
+    return it == all.begin() ? HWND() : *--it;
+}
+
+} // namespace
+
 HWND GetWindow(HWND hwnd, UINT cmd) {
     if (cmd == GW_OWNER && is_remote(hwnd))
         return HWND(static_cast<std::uint32_t>(remote_value(hwnd, zw::WindowCall::GetOwner)));
+    if ((cmd == GW_HWNDNEXT || cmd == GW_HWNDPREV) && is_remote(hwnd))
+        return top_level_neighbour(hwnd, cmd);
     Window* w = checked_window(hwnd);
     if (!w) return HWND();
     auto siblings = [&]() -> const std::vector<Window*>* {
@@ -197,6 +223,10 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     };
     switch (cmd) {
     case GW_CHILD:
+        if (w == desktop()) {
+            std::vector<HWND> all = desktop_top_levels();
+            return all.empty() ? HWND() : all.front();
+        }
         return w->children.empty() ? HWND() : w->children.front()->handle;
     case GW_OWNER:
         if (!w->owner && w->remote_owner && IsWindow(w->remote_owner)) return w->remote_owner;
@@ -211,6 +241,7 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     }
     case GW_HWNDNEXT:
     case GW_HWNDPREV: {
+        if (w->parent == desktop()) return top_level_neighbour(hwnd, cmd);
         auto s = siblings();
         if (!s) return HWND();
         auto it = std::find(s->begin(), s->end(), w);

@@ -9,3 +9,4 @@
 #include "imaging_windows_ids.h"
 #include "patient_file_ids.h"
 #include "image_store_ids.h"
+#include "shell_config_ids.h"

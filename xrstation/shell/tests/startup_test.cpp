@@ -13,6 +13,7 @@
 #include "acquisition.h"
 #include "call_log.h"
 #include "command_switches.h"
+#include "constants_fixture.h"
 #include "file_checks.h"
 #include "language_code.h"
 #include "link_window.h"
@@ -59,6 +60,8 @@ class Startup : public ::testing::Test {
         CreateDirectory("C:\\STARTUP", nullptr);
         std::strcpy(DataFolder, "C:\\STARTUP\\");
         if (!FileExists("C:\\STARTUP\\CLIENTS.DAT")) CreeClients("C:\\STARTUP\\CLIENTS.DAT");
+        shell_test::write_bytes("C:\\STARTUP\\CONST_W.DAT", shell_test::constants_bytes(1, "", {"TEST"}));
+        shell_test::set_registry_folder("Yes", "C:\\STARTUP");
         SetCallObserver([this](std::string_view name) {
             calls_.emplace_back(name);
             if (auto it = on_call_.find(std::string(name)); it != on_call_.end()) it->second();
@@ -102,7 +105,7 @@ class Startup : public ::testing::Test {
 TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
     ASSERT_EQ(start(), kContinueToLoop);
     EXPECT_EQ(calls_, (std::vector<std::string>{
-                          "LoadStartupConfig", "LoadVideoDriver", "CreateSharedGdi",
+                          "LoadVideoDriver", "LoadPreferences",
                           "LoadAcquisitionConfig", "LayoutMainWindow", "InitWorkstationContext",
                           "BuildAppPalette", "BuildPaletteAnimation", "LoadFilterParams",
                           "LoadDefaultAdjustments", "OpenAcquisitionSession"}));
@@ -125,8 +128,9 @@ TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
                                                 "FreeWorkstationContext", "ShowToothVideoHistory 0",
                                                 "OpenFreeLayoutWindow 0", "ShowAcquisitionPanel 0",
                                                 "ReleasePatientImages", "RestoreSystemPalette",
-                                                "SaveFilterParams", "SaveShutdownConfig"}));
+                                                "SaveFilterParams"}));
     EXPECT_FALSE(IsWindow(main));
+    EXPECT_EQ(ReadSettingInt("CABINET", "CABINET"), 1) << "the practice written at exit";
 }
 
 // The workstation context lives from start-up to exit and leaves nothing
