@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "amounts.h"
+#include "text_utilities.h"
 #include "win/dialog.h"
-#include "win/profile.h"
 
 namespace {
 
@@ -26,29 +27,6 @@ std::int32_t exposure_value(const RadioInfo& r, std::size_t at) {
     return value;
 }
 
-// Hundredths with two decimals and the locale's decimal separator,
-// right-aligned in `width` characters, blanks beside the separator zeros.
-std::string format_amount(long hundredths, int width) {
-    char separator[4] = ".";
-    GetProfileString("Intl", "sDecimal", ".", separator, sizeof separator);
-    const bool negative = hundredths < 0;
-    const unsigned long magnitude = negative ? 0ul - static_cast<unsigned long>(hundredths)
-                                             : static_cast<unsigned long>(hundredths);
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%lu%c%02lu", negative ? "-" : "", magnitude / 100,
-                  separator[0] ? separator[0] : '.', magnitude % 100);
-    std::string out(text);
-    if (static_cast<int>(out.size()) < width)
-        out.insert(0, static_cast<std::size_t>(width) - out.size(), ' ');
-    return out;
-}
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string exposure_text(const RadioInfo& r, bool keepLineBreaks) {
     const std::uint8_t source = r.exposure_data[0];
     if (source == kSourceScanner) return "Pano Scanner";
@@ -61,7 +39,8 @@ std::string exposure_text(const RadioInfo& r, bool keepLineBreaks) {
         const char* suffix;
     } parts[] = {{kVoltage, "kV-"}, {kCurrent, "mA-"}, {kTime, "s) "}};
     for (const auto& part : parts)
-        text += trimmed(format_amount(exposure_value(r, part.at) / 10, 6)) + part.suffix;
+        text +=
+            std::string(TrimBlanks(FormatAmount(exposure_value(r, part.at) / 10, 6))) + part.suffix;
     return text;
 }
 

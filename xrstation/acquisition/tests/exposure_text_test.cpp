@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "amounts.h"
 #include "exposure_text.h"
 #include "list_item_refs.h"
 #include "program_state.h"
@@ -32,8 +33,13 @@ RadioInfo panoramic(std::uint8_t source, std::int32_t kv, std::int32_t ma, std::
     return r;
 }
 
+void use_separator(const char* separator) {
+    WriteProfileString("Intl", "sDecimal", separator);
+    ForgetDecimalSeparator();
+}
+
 TEST(ExposureText, TheSourcesAndTheExposureValues) {
-    WriteProfileString("Intl", "sDecimal", ".");
+    use_separator(".");
     const struct {
         const char* what;
         RadioInfo record;
@@ -64,12 +70,12 @@ TEST(ExposureText, TheSourcesAndTheExposureValues) {
 }
 
 TEST(ExposureText, DecimalSeparatorOfTheLocale) {
-    WriteProfileString("Intl", "sDecimal", ",");
+    use_separator(",");
     const RadioInfo r = panoramic(77, 90000, 8000, 15000, 1);
     char text[128];
     EXPECT_EQ(FormatExposureText(text, &r, 0), 1);
     EXPECT_STREQ(text, "- (90,00kV-8,00mA-15,00s) ");
-    WriteProfileString("Intl", "sDecimal", ".");
+    use_separator(".");
 }
 
 class ListItemRefs : public ::testing::Test {

@@ -86,6 +86,9 @@ TEST_F(RadioImages, PhysicalSizeOfEachKindOfImage) {
          radio_info::kFlagQuarterTurn, 1, false, 76, 101, 300, 400},
         {"too narrow for a quarter turn", 148, 300, 0, radio_info::kKindIntraOral,
          radio_info::kFlagQuarterTurn, 1, false, 37, 76, 148, 300},
+        // Stored 152 wide (the file library keeps rows of whole words).
+        {"150 x 300: never a quarter turn", 150, 300, 0, radio_info::kKindIntraOral,
+         radio_info::kFlagQuarterTurn, 1, false, 38, 76, 152, 300},
         {"half turn keeps the sides", 400, 300, 0, radio_info::kKindIntraOral,
          radio_info::kFlagHalfTurn, 2, false, 101, 76, 400, 300},
     };
@@ -112,7 +115,7 @@ TEST_F(RadioImages, PhysicalSizeOfEachKindOfImage) {
         EXPECT_EQ(shown.width, c.shown_width);
         EXPECT_EQ(shown.height, c.shown_height);
         if (c.kind == radio_info::kKindPanoramic) EXPECT_EQ(value_of(r.panoramic), 1);
-        if (c.shown_width == 148) EXPECT_EQ(r.display_flags & radio_info::kFlagQuarterTurn, 0);
+        if (c.shown_width < 160) EXPECT_EQ(r.display_flags & radio_info::kFlagQuarterTurn, 0);
     }
 }
 
