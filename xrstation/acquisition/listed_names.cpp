@@ -36,6 +36,8 @@ int number_of(std::string_view base) {
 
 ListedName ParseListedName(std::string_view fileName) {
     ListedName out;
+    // A name ends at its terminator.
+    fileName = fileName.substr(0, fileName.find('\0'));
     const std::size_t end = std::min(fileName.find_first_of(". "), fileName.size());
     const std::string_view base = fileName.substr(0, std::min(end, kBaseMax));
     std::memcpy(out.base, base.data(), base.size());

@@ -1,6 +1,7 @@
 // File names of a patient's folders, as the listing takes them apart: the
 // parts always fit their fields and a name taken as exact is rebuilt from
 // them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (n.number < 0 || n.number > kHighestFileNumber) std::abort();
     if (n.exact && !n.accepted) std::abort();
-    if (n.exact && name.size() != std::strlen(n.base) + 4) std::abort();
+    const std::size_t length = std::min(name.size(), name.find('\0'));
+    if (n.exact && length != std::strlen(n.base) + 4) std::abort();
     return 0;
 }
