@@ -9,12 +9,6 @@ namespace uikit32 {
 
 WNDPROC EditClassProc = nullptr;
 
-LRESULT BoutonWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, m, wp, lp);
-}
-LRESULT StatiqueWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, m, wp, lp);
-}
 LRESULT ZwComboWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(w, m, wp, lp);
 }

@@ -52,8 +52,8 @@ class DialogBackgroundTest : public LibraryTest {
     }
     // A frame window holding the six dialogs side by side.
     HWND Board() {
-        HWND board = CreateWindowEx(0, "STATIQUE", "", WS_POPUP | WS_VISIBLE, 0, 0, 3 * 64, 2 * 44,
-                                    nullptr, nullptr, Library(), nullptr);
+        HWND board = CreateWindowEx(0, "STATIQUE", "", WS_POPUP | WS_VISIBLE | 0x40, 0, 0, 3 * 64,
+                                    2 * 44, nullptr, nullptr, Library(), nullptr);
         for (int i = 0; i < 6; ++i) {
             HWND d = MakeChild(board, "SkinTestDialog", 100 + i, (i % 3) * 64 + 2, (i / 3) * 44 + 2,
                                60, 40);
@@ -134,7 +134,7 @@ TEST_F(DialogBackgroundTest, ABorrowingChildShowsItsParentsPixelsAtItsOffset) {
 
     HWND dialog = MakeDialog(2, 160, 100); // horizontal gradient
     HWND direct = MakeChild(dialog, "Borrower", 1, 20, 10, 40, 30);
-    HWND frame = MakeChild(dialog, "STATIQUE", 2, 70, 10, 80, 80);
+    HWND frame = MakeChild(dialog, "STATIQUE", 2, 70, 10, 80, 80, 0x40);
     HWND framed = MakeChild(frame, "Borrower", 3, 10, 40, 50, 30);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     zw::test::paint_all();
@@ -182,7 +182,7 @@ TEST_F(DialogBackgroundTest, RoundedControlsBorrowTheirCornersAndNotifyTheirPare
     RegisterClass(&wc);
     HWND parent = CreateWindowEx(0, "NotifiedParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80,
                                  nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
-    HWND control = MakeChild(parent, "STATIQUE", 42, 10, 10, 40, 30);
+    HWND control = MakeChild(parent, "STATIQUE", 42, 10, 10, 40, 30, 0x40);
     zw::test::paint_all();
 
     HDC dc = GetDC(control);

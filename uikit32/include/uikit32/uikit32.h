@@ -59,7 +59,16 @@ inline constexpr WORD PROP_NUMDLG = 4014;
 // parent's background.
 inline constexpr COLORREF BORROW_BACKGROUND_MARK = 0x030201;
 
-UINT WINAPI CustomControlInfoA(LPCCINFOA info);                         // 1
+UINT WINAPI CustomControlInfoA(LPCCINFOA info); // 1
+// Bitmaps of a BOUTON: `which` 1 disabled, 2 pushed, 3 hover, any other
+// value normal. The button owns the bitmap; the slot's old one is deleted.
+BOOL WINAPI SetZenlaButtonBitmap(HWND button, HBITMAP bitmap, int which); // 6
+// Colours of a STATIQUE: each stores the colour and invalidates the control.
+BOOL WINAPI SetBKStatColor(HWND control, COLORREF colour);              // 31
+BOOL WINAPI SetDKStatColor(HWND control, COLORREF colour);              // 32
+BOOL WINAPI SetLTStatColor(HWND control, COLORREF colour);              // 33
+BOOL WINAPI SetTexteStatColor(HWND control, COLORREF colour);           // 34
+BOOL WINAPI SetOmbTexteStatColor(HWND control, COLORREF colour);        // 35
 int WINAPI GetCurrentAspectZenla();                                     // 56
 BOOL WINAPI ZwSetNumDlg(HWND dialog, int number);                       // 66
 int WINAPI ZwGetNumDlg(HWND dialog);                                    // 67
