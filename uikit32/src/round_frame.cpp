@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "class_names.h"
 #include "frame_helpers.h"
 #include "win/gdi.h"
 #include "win/user.h"
@@ -63,7 +64,8 @@ HWND GetFocusControl() {
 
 void PostFocusStep(HWND control, bool backwards) {
     HWND dialog = GetParent(control);
-    if (dialog && IsZwComboWindow(dialog)) dialog = GetParent(dialog);
+    if (dialog && (IsZwComboWindow(dialog) || ClassNameStartsWith(dialog, "COMB")))
+        dialog = GetParent(dialog);
     if (dialog) PostMessage(dialog, WM_NEXTDLGCTL, backwards ? 1 : 0, 0);
 }
 
