@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 #include <unistd.h>
 
 #include "program_case.h"
@@ -184,6 +186,74 @@ TEST(Xrstation, HideAloneChangesNothing) {
     auto main = *main_window(c);
     EXPECT_TRUE(main.visible);
     EXPECT_EQ(main.parent, 0u);
+}
+
+// The access password set in the installation's constants file (each byte
+// raised by 11, blank-padded).
+void set_installed_password(const ProgramCase& c, const std::string& password) {
+    std::filesystem::path file = c.root() / "drive_c" / "ZENLA" / "DATAS" / "CONST_W.DAT";
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(140);
+    for (std::size_t i = 0; i < 10; ++i)
+        f.put(static_cast<char>((i < password.size() ? password[i] : ' ') + 11));
+}
+
+std::vector<std::string> box_texts(const ProgramCase& c) {
+    std::vector<std::string> texts;
+    for (const auto& b : c.shown())
+        if (b.kind == "MessageBox") texts.push_back(b.text);
+    return texts;
+}
+
+constexpr char kWrongFirst[] = "Wrong password. Please try again.";
+constexpr char kWrongSecond[] = "Wrong password. This is your last try.";
+
+TEST(Xrstation, PasswordAskedThreeTimesAtStart) {
+    ProgramCase c("password_right_third");
+    ASSERT_TRUE(c.install());
+    set_installed_password(c, "SECRET");
+    c.answer("dialog Password 100=wrong IDOK\nbox IDOK\ndialog Password 100=secre IDOK\n"
+             "box IDOK\ndialog Password \"100= Secret \" IDOK\n");
+    ASSERT_NE(c.start(), 0u);
+    ASSERT_TRUE(settled(c));
+    EXPECT_EQ(box_texts(c), (std::vector<std::string>{kWrongFirst, kWrongSecond}));
+    c.answer("box IDYES");
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
+    EXPECT_EQ(c.wait_exit(kExitWait), 1u);
+
+    ProgramCase wrong("password_wrong_thrice");
+    ASSERT_TRUE(wrong.install());
+    set_installed_password(wrong, "SECRET");
+    wrong.answer("dialog Password 100=one IDOK\nbox IDOK\ndialog Password 100=two IDOK\n"
+                 "box IDOK\ndialog Password 100=three IDOK\n");
+    ASSERT_NE(wrong.start(), 0u);
+    EXPECT_EQ(wrong.wait_exit(kExitWait), 0u);
+    EXPECT_EQ(box_texts(wrong), (std::vector<std::string>{kWrongFirst, kWrongSecond}));
+}
+
+TEST(Xrstation, MissingConstantsEndTheStartWithTheirBox) {
+    // No data folder in the registry and no constants file beside the program.
+    ProgramCase c("no_constants");
+    ASSERT_TRUE(c.install());
+    std::filesystem::path registry = c.root() / "drive_c" / "WINDOWS" / "REGISTRY.REG";
+    std::string text = read_file(registry);
+    auto at = text.find("\"UseDatasPath\"=\"Yes\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 20, "\"UseDatasPath\"=\"No\"");
+    std::ofstream(registry, std::ios::binary) << text;
+    ASSERT_NE(c.start(), 0u);
+    EXPECT_EQ(c.wait_exit(kExitWait), 0u);
+    auto shown = c.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("(error 3)"), std::string::npos) << shown[0].text;
+
+    // The data folder without its constants file: the box names the file.
+    ProgramCase d("data_without_constants");
+    ASSERT_TRUE(d.install());
+    std::filesystem::remove(d.root() / "drive_c" / "ZENLA" / "DATAS" / "CONST_W.DAT");
+    ASSERT_NE(d.start(), 0u);
+    EXPECT_EQ(d.wait_exit(kExitWait), 0u);
+    EXPECT_EQ(only_box(d), "C:\\\\ZENLA\\\\DATAS\\\\CONST_W.DAT") << "as the log writes it";
 }
 
 } // namespace

@@ -86,6 +86,8 @@ std::uint16_t PracticeCountOfHeader(std::span<const std::uint8_t> header) {
 
 std::string PasswordOfHeader(std::span<const std::uint8_t> header) {
     std::string password;
+    if (header.size() < practice_constants::kPassword + practice_constants::kPasswordSize)
+        return std::string(practice_constants::kPasswordSize, ' ');
     std::uint8_t shift = ConstantsTextShift();
     for (std::size_t i = 0; i < practice_constants::kPasswordSize; ++i) {
         auto c = static_cast<std::uint8_t>(header[practice_constants::kPassword + i] - shift);
@@ -96,6 +98,7 @@ std::string PasswordOfHeader(std::span<const std::uint8_t> header) {
 }
 
 void PutPasswordInHeader(std::span<std::uint8_t> header, const std::string& password) {
+    if (header.size() < practice_constants::kPassword + practice_constants::kPasswordSize) return;
     std::uint8_t shift = ConstantsTextShift();
     for (std::size_t i = 0; i < practice_constants::kPasswordSize; ++i) {
         auto c = static_cast<std::uint8_t>(i < password.size() ? password[i] : ' ');
