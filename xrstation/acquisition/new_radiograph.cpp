@@ -260,7 +260,7 @@ int store(HGLOBAL block, HGLOBAL dib, int number, std::set<int>& taken, const ch
 } // namespace
 
 int SaveNewRadiograph(int kind) {
-    if (!Context) return 0;
+    if (!Context || !Context->acquiredDib) return 0;
     const HCURSOR previous = ShowWaitCursor();
     std::set<int> taken = new_radiograph::NumbersInFolder(Context->patientXrayFolder);
     const int number = FreeNumber(HighestXrayNumber() + 1, taken);

@@ -9,7 +9,8 @@
 // Stores the image waiting in the context's hand-over as a new radiograph
 // of `kind` and adds it to the tooth index. 1 when the image was written (in
 // the patient folder, or in the pending folder for the next import); 0
-// without a record, without a free number, or when nothing could be written.
+// without an image or a record, without a free number, or when nothing
+// could be written.
 int SaveNewRadiograph(int kind);
 
 namespace new_radiograph {

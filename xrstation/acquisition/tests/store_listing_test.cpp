@@ -376,3 +376,74 @@ TEST_F(Store, StillsListIntoTheImageIndexAsKindNine) {
 
 } // namespace
 } // namespace store_test
+
+namespace store_test {
+namespace {
+
+TEST_F(Store, UpdatedInformationListsBack) {
+    SelectedTooth = {0, 0};
+    ASSERT_EQ(save(), 1);
+    RadioInfo r = xrays(0, 0).at(0);
+    std::memcpy(r.text1, "UPPER LEFT     ", 15);
+    std::memcpy(r.text2, "SECOND TEXT    ", 15);
+    EXPECT_EQ(UpdateRadioFile(&r), 1);
+    relist();
+    ASSERT_EQ(xrays(0, 0).size(), 1u);
+    EXPECT_EQ(std::string(xrays(0, 0)[0].text1, 15), "UPPER LEFT     ");
+    EXPECT_EQ(std::string(xrays(0, 0)[0].text2, 15), "SECOND TEXT    ");
+
+    // An empty first text blanks both; control characters in the tooth
+    // digits become blanks, so the radiograph lists without tooth.
+    r = xrays(0, 0)[0];
+    std::memset(r.text1, 0, sizeof r.text1);
+    r.tooth[0] = '\x01';
+    r.tooth[1] = '\x1f';
+    EXPECT_EQ(UpdateRadioFile(&r), 1);
+    EXPECT_EQ(std::string(r.text1, 15), std::string(15, ' '));
+    EXPECT_EQ(std::string(r.text2, 15), std::string(15, ' '));
+    EXPECT_EQ(std::string(r.tooth, 2), "  ");
+    relist();
+    EXPECT_TRUE(xrays(0, 0).empty());
+    ASSERT_EQ(xrays(-1, -1).size(), 1u);
+    EXPECT_EQ(std::string(xrays(-1, -1)[0].text2, 15), std::string(15, ' '));
+
+    // PCX and GIF files are never rewritten.
+    const auto before = fs::last_write_time(xray_file("001.TIF"));
+    for (std::uint8_t kind : {radio_info::kKindPcx, radio_info::kKindGif}) {
+        RadioInfo old = r;
+        old.kind = kind;
+        EXPECT_EQ(UpdateRadioFile(&old), 0);
+    }
+    EXPECT_EQ(fs::last_write_time(xray_file("001.TIF")), before);
+}
+
+TEST_F(Store, NothingHandedOverStoresNothing) {
+    hand_over(nullptr);
+    EXPECT_EQ(SaveNewRadiograph(radio_info::kKindIntraOral), 0);
+    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(zw::ui::records().empty());
+}
+
+TEST_F(Store, NoFreeNumberRefusesTheStoreWithAMessage) {
+    // Every number from the next one up to the record's limit is taken.
+    ASSERT_EQ(save(), 1);
+    for (int n = 2; n <= kHighestFileNumber; ++n)
+        std::ofstream(xray_file(std::to_string(n) + ".GIF"));
+    const auto files_before =
+        std::distance(fs::directory_iterator(xray_folder()), fs::directory_iterator());
+    zw::ui::clear();
+    EXPECT_EQ(save(), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(xray_folder()), fs::directory_iterator()),
+              files_before);
+    EXPECT_EQ(all_xrays().size(), 1u);
+    std::vector<zw::ui::Record> boxes;
+    for (const auto& rec : zw::ui::records())
+        if (rec.kind == zw::ui::Kind::MessageBox) boxes.push_back(rec);
+    ASSERT_EQ(boxes.size(), 1u);
+    char text[512];
+    LoadString(Modules.language, IDS_NO_FREE_RADIOGRAPH_NUMBER, text, sizeof text);
+    EXPECT_EQ(boxes[0].text, text);
+}
+
+} // namespace
+} // namespace store_test
