@@ -13,7 +13,13 @@ std::string LanguageString(UINT id, int max_chars) {
     return std::string(text.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-std::string FormatWithText(std::string_view format, std::string_view text) {
+namespace {
+
+// `format` with its first "%<conversion>" replaced by `replacement` ("%%"
+// gives "%"); any other conversion is kept as it stands, so a damaged
+// string reads no argument that is not there.
+std::string substitute_first(std::string_view format, char conversion,
+                             std::string_view replacement) {
     std::string out;
     bool substituted = false;
     for (std::size_t i = 0; i < format.size(); ++i) {
@@ -24,8 +30,8 @@ std::string FormatWithText(std::string_view format, std::string_view text) {
                 ++i;
                 continue;
             }
-            if (next == 's' && !substituted) {
-                out += text;
+            if (next == conversion && !substituted) {
+                out += replacement;
                 substituted = true;
                 ++i;
                 continue;
@@ -36,32 +42,22 @@ std::string FormatWithText(std::string_view format, std::string_view text) {
     return out;
 }
 
+} // namespace
+
+std::string FormatWithText(std::string_view format, std::string_view text) {
+    return substitute_first(format, 's', text);
+}
+
+std::string FormatWithNumber(std::string_view format, int number) {
+    return substitute_first(format, 'd', std::to_string(number));
+}
+
 namespace {
 
 int show_box(HWND owner, const std::string& text, UINT flags) {
     ShowNotice(HWND(), 0, nullptr);
     if (!owner) flags |= MB_TASKMODAL;
     return MessageBox(owner, text.c_str(), MessageCaption, flags);
-}
-
-// The "%d" of a language string filled with `number`; other conversions
-// are kept as they stand.
-std::string with_number(std::string_view format, int number) {
-    std::string out;
-    bool substituted = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            char next = format[i + 1];
-            if (next == '%' || (next == 'd' && !substituted)) {
-                out += next == '%' ? "%" : std::to_string(number);
-                substituted = substituted || next == 'd';
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
 }
 
 } // namespace
@@ -90,6 +86,6 @@ int AskYesNoDefYes(HWND owner, UINT id) {
 }
 
 void ShowStartupErrorBox(UINT id, int number) {
-    std::string text = with_number(LanguageString(id, 255), number);
+    std::string text = FormatWithNumber(LanguageString(id, 255), number);
     show_box(HWND(), text, MB_OK | MB_ICONSTOP);
 }

@@ -13,6 +13,8 @@ std::string LanguageString(UINT id, int max_chars);
 // other conversion is kept as it stands, so a damaged string reads no
 // argument that is not there.
 std::string FormatWithText(std::string_view format, std::string_view text);
+// The same with the first "%d" and a number.
+std::string FormatWithNumber(std::string_view format, int number);
 
 // OK box, information icon (task-modal without owner): 1 once shown; 0 when
 // the string is missing (nothing shown). Closes the notice first.

@@ -40,30 +40,6 @@ const RecordManagerLibrary& library() {
     return lib;
 }
 
-// `format` with its first "%d" replaced by `number` ("%%" gives "%"); other
-// conversions stay as they are, so a damaged string reads no argument.
-std::string format_with_number(std::string_view format, int number) {
-    std::string out;
-    bool substituted = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == 'd' && !substituted) {
-                out += std::to_string(number);
-                substituted = true;
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
-
 } // namespace
 
 int BtrieveCall(WORD operation, void* position_block, void* data, WORD* data_length, void* key,
@@ -85,7 +61,7 @@ int BtrieveStop() {
 
 int BtrieveError(int status) {
     std::string text =
-        format_with_number(LanguageString(IDS_RECORD_MANAGER_ERROR, kMaxStringChars), status);
+        FormatWithNumber(LanguageString(IDS_RECORD_MANAGER_ERROR, kMaxStringChars), status);
     text += "\r\n\r\n";
     text += LanguageString(RECORD_MANAGER_STATUS_TEXTS + status, kMaxStringChars);
     if (text.size() > kMaxBoxChars) text.resize(kMaxBoxChars);

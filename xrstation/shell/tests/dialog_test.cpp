@@ -21,11 +21,13 @@
 #include "program_state.h"
 #include "shared_gdi.h"
 #include "win/gdi.h"
+#include "win/keyboard_state.h"
 #include "win/message_box.h"
 #include "win/modules.h"
 #include "win/user.h"
 #include "window_helpers.h"
 #include "xrres_ids.h"
+#include "zw/test_controls.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
 
@@ -157,6 +159,85 @@ TEST_F(Dialogs, FontsByClass) {
     for (auto& [w, proc] : procs_before()) SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
     procs_before().clear();
     DestroyWindow(d);
+}
+
+// The width of the picture in a face slot of a button (the slots' byte
+// offsets are the button's published layout), 0 for none.
+int face_width(HWND button, int slot_offset) {
+    HBITMAP bitmap(static_cast<std::uint32_t>(GetWindowLong(button, slot_offset)));
+    BITMAP info{};
+    return bitmap && GetObject(bitmap, sizeof info, &info) ? info.bmWidth : 0;
+}
+
+TEST_F(Dialogs, ButtonFacesFromBitmapLists) {
+    constexpr int kNormal = 8, kDisabled = 12, kPushed = 16, kHover = 32;
+    std::size_t objects_before = zw::gdi_object_count();
+    HINSTANCE language = Modules.language;
+    Modules.language = dialogs_; // the lists lie in the test module
+    HWND d = dialog(903);
+    HWND one = GetDlgItem(d, 2001), two = GetDlgItem(d, 2002);
+    ASSERT_EQ(LoadButtonBitmaps(d, 951, dialogs_), 1);
+    EXPECT_EQ(face_width(one, kNormal), 0) << "a list without rows changes nothing";
+    ASSERT_EQ(LoadButtonBitmaps(d, 950, dialogs_), 1);
+    EXPECT_EQ(face_width(one, kNormal), 1);
+    EXPECT_EQ(face_width(one, kDisabled), 2);
+    EXPECT_EQ(face_width(one, kPushed), 3);
+    EXPECT_EQ(face_width(one, kHover), 4);
+    EXPECT_EQ(face_width(two, kNormal), 4) << "the row after a missing control";
+    EXPECT_EQ(face_width(two, kDisabled), 0);
+    EXPECT_EQ(face_width(two, kPushed), 2);
+    EXPECT_EQ(static_cast<std::uint32_t>(SendMessage(two, WM_GETFONT, 0, 0)),
+              SharedFontHandle(kDialogFont).value);
+    EXPECT_EQ(LoadButtonBitmaps(d, 4242, dialogs_), 1) << "a missing list";
+
+    EXPECT_TRUE(SetItemBitmap(d, 2002, 1, 13, dialogs_));
+    EXPECT_EQ(face_width(two, kDisabled), 3);
+    EXPECT_FALSE(SetItemBitmap(d, 2999, 1, 13, dialogs_)) << "no such item";
+    EXPECT_FALSE(SetItemBitmap(d, 2002, 1, 0, dialogs_)) << "bitmap id 0";
+    EXPECT_FALSE(SetItemBitmap(d, 2002, 1, 99, dialogs_)) << "no such bitmap";
+    EXPECT_EQ(face_width(two, kDisabled), 3);
+    Modules.language = language;
+    DestroyWindow(d);
+    EXPECT_EQ(zw::gdi_object_count(), objects_before) << "the buttons deleted their pictures";
+}
+
+TEST_F(Dialogs, ColourPickedScreenCapturedAndControlKeySent) {
+    COLORREF colour = RGB(10, 20, 30);
+    zw::test::answer_color(RGB(200, 100, 50));
+    EXPECT_EQ(PickColour(HWND(), &colour), 1);
+    EXPECT_EQ(colour, RGB(200, 100, 50));
+    zw::test::cancel_common_dialog("ChooseColor");
+    EXPECT_EQ(PickColour(HWND(), &colour), 0);
+    EXPECT_EQ(colour, RGB(200, 100, 50)) << "unchanged on cancel";
+
+    // A capture reaching past the screen's right edge keeps shared grey there.
+    RECT area{1004, 0, 1044, 20};
+    std::size_t before = zw::gdi_object_count();
+    HBITMAP shot = CaptureScreenRect(&area);
+    ASSERT_TRUE(shot);
+    HDC dc = CreateCompatibleDC(HDC());
+    HGDIOBJ old = SelectObject(dc, shot);
+    EXPECT_EQ(GetPixel(dc, 30, 10), SharedGdi.colours[kGrey]) << "beyond the screen";
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(shot);
+    EXPECT_EQ(zw::gdi_object_count(), before);
+    RECT empty{10, 10, 10, 20};
+    EXPECT_FALSE(CaptureScreenRect(&empty));
+
+    // Control marked pressed while the key goes through, released after.
+    static bool control_seen;
+    control_seen = false;
+    HWND target = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(),
+                                 HINSTANCE(), nullptr);
+    SetWindowLongPtr(target, GWLP_WNDPROC,
+                     reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                         if (m == WM_KEYDOWN && wp == 'C') control_seen = GetKeyState(VK_CONTROL) < 0;
+                         return DefWindowProc(w, m, wp, lp);
+                     }));
+    EXPECT_EQ(SendCtrlKey(target, 'C'), 1);
+    EXPECT_TRUE(control_seen);
+    EXPECT_FALSE(GetKeyState(VK_CONTROL) < 0);
 }
 
 TEST(AspectOnSizing, KeepsTheClientRatio) {
