@@ -64,19 +64,27 @@ UINT WINAPI CustomControlInfoA(LPCCINFOA info); // 1
 // value normal. The button owns the bitmap; the slot's old one is deleted.
 BOOL WINAPI SetZenlaButtonBitmap(HWND button, HBITMAP bitmap, int which); // 6
 // Colours of a STATIQUE: each stores the colour and invalidates the control.
-BOOL WINAPI SetBKStatColor(HWND control, COLORREF colour);              // 31
-BOOL WINAPI SetDKStatColor(HWND control, COLORREF colour);              // 32
-BOOL WINAPI SetLTStatColor(HWND control, COLORREF colour);              // 33
-BOOL WINAPI SetTexteStatColor(HWND control, COLORREF colour);           // 34
-BOOL WINAPI SetOmbTexteStatColor(HWND control, COLORREF colour);        // 35
-int WINAPI GetCurrentAspectZenla();                                     // 56
-BOOL WINAPI ZwSetNumDlg(HWND dialog, int number);                       // 66
-int WINAPI ZwGetNumDlg(HWND dialog);                                    // 67
-BOOL WINAPI ZwResizeTheControls(HWND dialog);                           // 210
-BOOL WINAPI ZwRegisterSizesOfControls(HWND dialog);                     // 211
-void WINAPI ZwUnregisterSizesOfControls(HWND dialog);                   // 212
-BOOL WINAPI FillDlgWithTexture(HWND dialog, HDC dc, int dialog_number); // 220
-void WINAPI EndDlgTexture(HWND dialog);                                 // 221
+BOOL WINAPI SetBKStatColor(HWND control, COLORREF colour);       // 31
+BOOL WINAPI SetDKStatColor(HWND control, COLORREF colour);       // 32
+BOOL WINAPI SetLTStatColor(HWND control, COLORREF colour);       // 33
+BOOL WINAPI SetTexteStatColor(HWND control, COLORREF colour);    // 34
+BOOL WINAPI SetOmbTexteStatColor(HWND control, COLORREF colour); // 35
+// The skin's list look for owner-drawn lists. The brush belongs to the list
+// record: callers never delete it.
+BOOL WINAPI EraseBKItemListBox(const DRAWITEMSTRUCT* item, BOOL flag);                  // 50
+BOOL WINAPI EraseBKListBox(HWND list, HDC dc, BOOL flag);                               // 51
+BOOL WINAPI EraseRectBKListBox(HWND list, HDC dc, const RECT* rect, BOOL same_colours); // 52
+COLORREF WINAPI GetTextColorItemListBox(HWND list, COLORREF* text, COLORREF* shadow);   // 53
+HBRUSH WINAPI GetBkBrushListBox(HWND list);                                             // 54
+COLORREF WINAPI GetBkColorListBox(HWND list, COLORREF* first, COLORREF* second);        // 55
+int WINAPI GetCurrentAspectZenla();                                                     // 56
+BOOL WINAPI ZwSetNumDlg(HWND dialog, int number);                                       // 66
+int WINAPI ZwGetNumDlg(HWND dialog);                                                    // 67
+BOOL WINAPI ZwResizeTheControls(HWND dialog);                                           // 210
+BOOL WINAPI ZwRegisterSizesOfControls(HWND dialog);                                     // 211
+void WINAPI ZwUnregisterSizesOfControls(HWND dialog);                                   // 212
+BOOL WINAPI FillDlgWithTexture(HWND dialog, HDC dc, int dialog_number);                 // 220
+void WINAPI EndDlgTexture(HWND dialog);                                                 // 221
 void WINAPI ZwDrawTransparentBitmap(HDC dc, HBITMAP bitmap, int x, int y,
                                     COLORREF transparent);                                    // 230
 void WINAPI ZwDrawBitmap(HDC dc, HBITMAP bitmap, int x, int y);                               // 231
