@@ -31,6 +31,9 @@ void resize_tab(HWND w, int by) {
     SetWindowPos(w, nullptr, r.left - by, r.top - by, r.right - r.left + 2 * by,
                  r.bottom - r.top + by, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(w, nullptr, TRUE);
+    // The parent repaints what the move uncovered before the tab paints
+    // itself, so that the tab is not painted over afterwards.
+    if (parent) RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 } // namespace

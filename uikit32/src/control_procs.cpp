@@ -15,9 +15,6 @@ LRESULT ZwComboWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 LRESULT ZwPopupComboWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(w, m, wp, lp);
 }
-LRESULT TabPageWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefDlgProc(w, m, wp, lp);
-}
 
 LRESULT ZcEditWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (!EditClassProc) return DefWindowProc(w, m, wp, lp);

@@ -80,11 +80,19 @@ COLORREF WINAPI GetBkColorListBox(HWND list, COLORREF* first, COLORREF* second);
 int WINAPI GetCurrentAspectZenla();                                                     // 56
 BOOL WINAPI ZwSetNumDlg(HWND dialog, int number);                                       // 66
 int WINAPI ZwGetNumDlg(HWND dialog);                                                    // 67
-BOOL WINAPI ZwResizeTheControls(HWND dialog);                                           // 210
-BOOL WINAPI ZwRegisterSizesOfControls(HWND dialog);                                     // 211
-void WINAPI ZwUnregisterSizesOfControls(HWND dialog);                                   // 212
-BOOL WINAPI FillDlgWithTexture(HWND dialog, HDC dc, int dialog_number);                 // 220
-void WINAPI EndDlgTexture(HWND dialog);                                                 // 221
+// Tab dialogs: pages under their tab buttons, the modal loop and the
+// Alt+letter reach into the visible page.
+HWND WINAPI ZwCreateTabPage(HINSTANCE instance, HWND dialog, WORD template_id, DLGPROC proc,
+                            int button_id); // 200
+INT_PTR WINAPI ZwTabDialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc,
+                                   LPARAM param);                       // 201
+BOOL WINAPI ZwTabEndDialog(HWND dialog, INT_PTR result);                // 202
+BOOL WINAPI IsTabSysKeyMessage(HWND dialog, MSG* msg);                  // 203
+BOOL WINAPI ZwResizeTheControls(HWND dialog);                           // 210
+BOOL WINAPI ZwRegisterSizesOfControls(HWND dialog);                     // 211
+void WINAPI ZwUnregisterSizesOfControls(HWND dialog);                   // 212
+BOOL WINAPI FillDlgWithTexture(HWND dialog, HDC dc, int dialog_number); // 220
+void WINAPI EndDlgTexture(HWND dialog);                                 // 221
 void WINAPI ZwDrawTransparentBitmap(HDC dc, HBITMAP bitmap, int x, int y,
                                     COLORREF transparent);                                    // 230
 void WINAPI ZwDrawBitmap(HDC dc, HBITMAP bitmap, int x, int y);                               // 231
