@@ -17,6 +17,7 @@
 #include "constants_fixture.h"
 #include "data_folder.h"
 #include "language_code.h"
+#include "main_window.h"
 #include "message_boxes.h"
 #include "practice_config.h"
 #include "preferences.h"
@@ -338,7 +339,12 @@ TEST_F(SharedObjects, SystemColoursFollowAChangeAndShutdownLeavesNothing) {
     int index[] = {COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_BTNFACE};
     COLORREF colours[] = {RGB(250, 250, 200), RGB(60, 60, 90), RGB(200, 180, 160)};
     SetSysColors(3, index, colours);
-    RefreshSharedSystemColours();
+    // The main window takes the change to the shared colours.
+    ASSERT_EQ(RegisterMainClasses(), 0);
+    HWND zenla = CreateWindowEx(0, kMainClassName, "", WS_POPUP, 0, 0, 100, 100, HWND(), HMENU(),
+                                Modules.program, nullptr);
+    ASSERT_TRUE(zenla);
+    SendMessage(zenla, WM_SYSCOLORCHANGE, 0, 0);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(SharedGdi.colours[kButtonHighlight + i], colours[i]);
         LOGBRUSH brush{};
@@ -346,6 +352,7 @@ TEST_F(SharedObjects, SystemColoursFollowAChangeAndShutdownLeavesNothing) {
         EXPECT_EQ(brush.lbColor, colours[i]);
     }
     zw::gdi::reset_sys_colors();
+    DestroyWindow(zenla);
     SaveShutdownConfig();
     MainWindows.main = HWND();
     DestroyWindow(main);
@@ -570,6 +577,33 @@ TEST_F(Password, WrongCurrentPasswordIsAskedAgainAndUnsetOneSkipsIt) {
     zw::test::on_dialog_shown(nullptr);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(file_password(), "ABCDEFGHIJ") << "the 11th character could not be typed";
+}
+
+TEST_F(Password, ByteShiftIsASettingWithTheSuitesDefault) {
+    struct Case {
+        const char* setting; // registry "TextShift", or null
+        int file_shift;
+    } cases[] = {{nullptr, 11}, {"5", 5}, {"x", 11}, {"300", 11}};
+    for (const Case& c : cases) {
+        HKEY key;
+        RegCreateKey(HKEY_LOCAL_MACHINE, kInstallationKey, &key);
+        if (c.setting)
+            RegSetValueEx(key, "TextShift", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.setting),
+                          static_cast<DWORD>(std::strlen(c.setting) + 1));
+        else
+            RegDeleteValue(key, "TextShift");
+        RegCloseKey(key);
+        ForgetConstantsTextShift();
+        data_constants("--shift " + std::to_string(c.file_shift) + " --password Key ONE");
+        std::uint8_t header[512];
+        ASSERT_EQ(ReadConstHeader(header), 1);
+        EXPECT_EQ(PasswordOfHeader(header), "KEY       ") << (c.setting ? c.setting : "none");
+    }
+    HKEY key;
+    RegCreateKey(HKEY_LOCAL_MACHINE, kInstallationKey, &key);
+    RegDeleteValue(key, "TextShift");
+    RegCloseKey(key);
+    ForgetConstantsTextShift();
 }
 
 TEST_F(Password, WriteProtectedDataDriveRefusesTheChange) {
