@@ -94,13 +94,28 @@ void WINAPI ZwUnregisterSizesOfControls(HWND dialog);                   // 212
 BOOL WINAPI FillDlgWithTexture(HWND dialog, HDC dc, int dialog_number); // 220
 void WINAPI EndDlgTexture(HWND dialog);                                 // 221
 void WINAPI ZwDrawTransparentBitmap(HDC dc, HBITMAP bitmap, int x, int y,
-                                    COLORREF transparent);                                    // 230
-void WINAPI ZwDrawBitmap(HDC dc, HBITMAP bitmap, int x, int y);                               // 231
-BOOL WINAPI ZwPatDIBBlt(HDC dc, HGLOBAL dib, const RECT* rect);                               // 232
-void WINAPI fill_rect_Hgradient(HDC dc, const RECT* rect, COLORREF c1, COLORREF c2);          // 233
-void WINAPI fill_rect_Vgradient(HDC dc, const RECT* rect, COLORREF c1, COLORREF c2);          // 234
-void WINAPI draw_dotVLine(HDC dc, int x, int y, int length, COLORREF colour);                 // 235
-void WINAPI draw_dotHLine(HDC dc, int x, int y, int length, COLORREF colour);                 // 236
+                                    COLORREF transparent);                           // 230
+void WINAPI ZwDrawBitmap(HDC dc, HBITMAP bitmap, int x, int y);                      // 231
+BOOL WINAPI ZwPatDIBBlt(HDC dc, HGLOBAL dib, const RECT* rect);                      // 232
+void WINAPI fill_rect_Hgradient(HDC dc, const RECT* rect, COLORREF c1, COLORREF c2); // 233
+void WINAPI fill_rect_Vgradient(HDC dc, const RECT* rect, COLORREF c1, COLORREF c2); // 234
+void WINAPI draw_dotVLine(HDC dc, int x, int y, int length, COLORREF colour);        // 235
+void WINAPI draw_dotHLine(HDC dc, int x, int y, int length, COLORREF colour);        // 236
+// Drag images: the image follows the mouse while the left button is down;
+// `position` (the image's top-left, in the window's client coordinates or
+// on the screen) ends where it was dropped. 0 for an empty image.
+BOOL WINAPI ZwDragBitmapInWindow(HWND window, HBITMAP bitmap, POINT* position, int dx,
+                                 int dy); // 237
+BOOL WINAPI ZwDragTransparentBitmap(HBITMAP bitmap, POINT* position, int dx, int dy,
+                                    COLORREF colour); // 238
+BOOL WINAPI ZwDragTransparentBitmapInWindow(HWND window, HBITMAP bitmap, POINT* position, int dx,
+                                            int dy, COLORREF colour);                     // 239
+BOOL WINAPI ZwDragBitmap(HBITMAP bitmap, POINT* position, int dx, int dy);                // 240
+BOOL WINAPI ZwDragDibInWindow(HWND window, HGLOBAL dib, POINT* position, int dx, int dy); // 241
+BOOL WINAPI ZwDragTransparentDib(HGLOBAL dib, POINT* position, int dx, int dy,
+                                 COLORREF colour); // 242
+BOOL WINAPI ZwDragTransparentDibInWindow(HWND window, HGLOBAL dib, POINT* position, int dx, int dy,
+                                         COLORREF colour);                                    // 243
 BOOL WINAPI SetCommonDataPath(LPCSTR folder);                                                 // 244
 COLORREF WINAPI GetHiliteCabColorFromIni(int practice);                                       // 245
 COLORREF WINAPI GetShadowCabColorFromIni(int practice);                                       // 246
