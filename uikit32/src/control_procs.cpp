@@ -9,13 +9,6 @@ namespace uikit32 {
 
 WNDPROC EditClassProc = nullptr;
 
-LRESULT ZwComboWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, m, wp, lp);
-}
-LRESULT ZwPopupComboWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, m, wp, lp);
-}
-
 LRESULT ZcEditWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (!EditClassProc) return DefWindowProc(w, m, wp, lp);
     return CallWindowProc(EditClassProc, w, m, wp, lp);

@@ -2,6 +2,7 @@
 // contract with the programs that bind them: keep them.
 #include "control_procs.h"
 #include "frame.h"
+#include "zwcombo_window.h"
 #include "uikit32/uikit32.h"
 #include "zw/module.h"
 
@@ -42,6 +43,15 @@ ZW_MODULE_EXPORTS(
     {33, "SetLTStatColor", (void*)&SetLTStatColor},
     {34, "SetTexteStatColor", (void*)&SetTexteStatColor},
     {35, "SetOmbTexteStatColor", (void*)&SetOmbTexteStatColor},
+    {40, nullptr, (void*)&uikit32::ZwComboWndFn},
+    {41, "ZwPopupComboWndFn", (void*)&uikit32::ZwPopupComboWndFn},
+    {42, "SetZwComboFocusColor", (void*)&SetZwComboFocusColor},
+    {43, "SetZwComboBkColor", (void*)&SetZwComboBkColor},
+    {44, "SetZwComboTxtColor", (void*)&SetZwComboTxtColor},
+    {45, "ZwComboLBProc", (void*)&uikit32::ZwComboLBProc},
+    {46, "ZwComboDlgParentProc", (void*)&uikit32::ZwComboDlgParentProc},
+    {47, "SetZwComboSaisieHeight", (void*)&SetZwComboSaisieHeight},
+    {48, "SetZwComboLBSize", (void*)&SetZwComboLBSize},
     {50, "EraseBKItemListBox", (void*)&EraseBKItemListBox},
     {51, "EraseBKListBox", (void*)&EraseBKListBox},
     {52, "EraseRectBKListBox", (void*)&EraseRectBKListBox},

@@ -11,3 +11,8 @@ int WINAPI SetSaisieStringMask(HWND field, LPCSTR mask);                 // 16
 BOOL WINAPI draw_SaisieBK(HWND field, HDC dc, BOOL focused, BOOL frame); // 23
 COLORREF WINAPI GetSaisieTxtColor(HWND window);                          // 24
 int WINAPI SetSaisieModeEuro(HWND field, int mode);                      // 25
+COLORREF WINAPI SetZwComboFocusColor(HWND combo, COLORREF colour);       // 42
+COLORREF WINAPI SetZwComboBkColor(HWND combo, COLORREF colour);          // 43
+COLORREF WINAPI SetZwComboTxtColor(HWND combo, COLORREF colour);         // 44
+BOOL WINAPI SetZwComboSaisieHeight(HWND combo, int height);              // 47
+BOOL WINAPI SetZwComboLBSize(HWND combo, int width, int height);         // 48
