@@ -172,7 +172,13 @@ class SdlBackend final : public Backend {
     }
 
     void present() override {
-        if (!screen_dirty()) return;
+        // At 8 bits the windows hold system palette indices: a palette
+        // change (an animation, a realisation) changes what they show.
+        const std::uint64_t generation = zw::gdi::system_palette_generation();
+        const bool palette_moved =
+            zw::gdi::screen_settings().bits_per_pixel == 8 && generation != palette_generation_;
+        palette_generation_ = generation;
+        if (!screen_dirty() && !palette_moved) return;
         clear_screen_dirty();
         std::set<std::uint32_t> live;
         for (Window* w : desktop()->children) {
@@ -196,6 +202,8 @@ class SdlBackend final : public Backend {
     }
 
   private:
+    std::uint64_t palette_generation_ = 0;
+
     void show(Window* w) {
         RECT r = window_rect_on_screen(w);
         int width = r.right - r.left, height = r.bottom - r.top;

@@ -70,6 +70,10 @@ HWND activate(Window* w, int how) {
     g_foreground = new_h;
     if (w) {
         if (Window* root = root_owner(w)) root->last_active_popup = new_h;
+        // Its palette now realises in the foreground: it may take the
+        // system palette's free entries back.
+        send(w, WM_QUERYNEWPALETTE, 0, 0);
+        if (!find_window(new_h)) return old_h;
         w->nc_active = true;
         send(w, WM_NCACTIVATE, TRUE, 0);
         if (find_window(new_h))

@@ -16,6 +16,8 @@ void activate_next(Window* leaving);
 HWND set_focus(Window* w);
 // The focus and the activation forget a window going away.
 void forget_window(Window* w);
+// The active window of the desktop's foreground (null when none).
+HWND foreground_window();
 // WM_ACTIVATEAPP to every top-level window of the thread.
 void send_activate_app(bool active, DWORD other_thread);
 

@@ -1,9 +1,13 @@
 // Invalidation and the painting messages, and what reaches the surfaces
 // and the composed screen.
+#include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "template_builder.h"
 #include "test_window.h"
+#include "zw/gdi_surface.h"
 
 using namespace zw::testing;
 
@@ -152,8 +156,8 @@ TEST_F(Painting, ABorderedControlInABorderlessChildGetsItsEdgeBackWhenTheParentI
     TemplateBuilder t(false, WS_CHILD | WS_VISIBLE | DS_CONTROL, 0, 0, 100, 80, "");
     t.item({WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 10, 10, 60, 12, 100, "Edit", 0, ""});
     std::vector<std::uint8_t> bytes = t.build();
-    HWND pane = CreateDialogIndirectParam(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATE>(bytes.data()),
-                                          top, nullptr, 0);
+    HWND pane = CreateDialogIndirectParam(
+        HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATE>(bytes.data()), top, nullptr, 0);
     ASSERT_TRUE(pane);
     SetWindowPos(pane, HWND(), 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     HWND edit = GetDlgItem(pane, 100);
@@ -445,6 +449,100 @@ TEST_F(Redrawing, PrintDrawsTheWindowIntoAnotherDc) {
     DeleteObject(blue);
     DeleteDC(mem);
     ReleaseDC(HWND(), screen);
+}
+
+// A logical palette of 236 entries of one ramp, each kept apart.
+HPALETTE ramp_palette(int red, int green, int blue) {
+    std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + 236 * sizeof(PALETTEENTRY));
+    auto* log = reinterpret_cast<LOGPALETTE*>(block.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = 236;
+    for (int i = 0; i < 236; ++i)
+        log->palPalEntry[i] = {static_cast<BYTE>(red * (i + 10) / 255),
+                               static_cast<BYTE>(green * (i + 10) / 255),
+                               static_cast<BYTE>(blue * (i + 10) / 255), PC_NOCOLLAPSE};
+    return CreatePalette(log);
+}
+
+UINT realize_in(HWND window, HPALETTE palette) {
+    HDC dc = GetDC(window);
+    HPALETTE old = SelectPalette(dc, palette, FALSE);
+    UINT changed = RealizePalette(dc);
+    SelectPalette(dc, old, FALSE);
+    ReleaseDC(window, dc);
+    return changed;
+}
+
+bool system_palette_shows(const PALETTEENTRY& e) {
+    for (const PALETTEENTRY& s : zw::gdi::system_palette())
+        if (s.peRed == e.peRed && s.peGreen == e.peGreen && s.peBlue == e.peBlue) return true;
+    return false;
+}
+
+class PaletteMessages : public Painting {
+  protected:
+    void SetUp() override {
+        Painting::SetUp();
+        zw::test::set_screen(640, 480, 8);
+        zw::gdi::reset_system_palette();
+    }
+    void TearDown() override {
+        Painting::TearDown();
+        zw::gdi::reset_system_palette();
+        zw::test::set_screen(1280, 1024, 32);
+    }
+    std::vector<std::pair<HWND, HWND>> palette_changes() {
+        std::vector<std::pair<HWND, HWND>> out;
+        for (const Logged& l : message_log())
+            if (l.message == WM_PALETTECHANGED)
+                out.emplace_back(l.hwnd, HWND(static_cast<std::uint32_t>(l.wParam)));
+        // Top-level windows hear of it in z-order; the order is no concern here.
+        std::sort(out.begin(), out.end(),
+                  [](const auto& x, const auto& y) { return x.first.value < y.first.value; });
+        return out;
+    }
+};
+
+TEST_F(PaletteMessages, OnlyTheForegroundWindowTakesTheFreeEntriesAndEveryWindowHearsOfAChange) {
+    HWND a = popup(0, 0, 100, 100);
+    HWND b = popup(120, 0, 100, 100);
+    HPALETTE reds = ramp_palette(255, 0, 0);
+    HPALETTE blues = ramp_palette(0, 0, 255);
+    SetActiveWindow(a);
+    message_log().clear();
+
+    EXPECT_GT(realize_in(a, reds), 0u);
+    EXPECT_EQ(palette_changes(), (std::vector<std::pair<HWND, HWND>>{{a, a}, {b, a}}));
+    // The background window finds no free entry and changes nothing.
+    message_log().clear();
+    EXPECT_EQ(realize_in(b, blues), 0u);
+    EXPECT_TRUE(palette_changes().empty());
+    PALETTEENTRY blue{};
+    GetPaletteEntries(blues, 235, 1, &blue);
+    EXPECT_FALSE(system_palette_shows(blue));
+
+    // Activation asks the window for its palette; realised then, it wins.
+    set_handler([&](HWND h, UINT m, WPARAM, LPARAM, LRESULT* result) {
+        if (h != b || m != WM_QUERYNEWPALETTE) return false;
+        *result = realize_in(b, blues) ? TRUE : FALSE;
+        return true;
+    });
+    message_log().clear();
+    SetActiveWindow(b);
+    bool asked = false;
+    for (const Logged& l : message_log())
+        asked = asked || (l.hwnd == b && l.message == WM_QUERYNEWPALETTE);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(palette_changes(), (std::vector<std::pair<HWND, HWND>>{{a, b}, {b, b}}));
+    EXPECT_TRUE(system_palette_shows(blue));
+    PALETTEENTRY red{};
+    GetPaletteEntries(reds, 235, 1, &red);
+    EXPECT_FALSE(system_palette_shows(red));
+    set_handler(nullptr);
+    DestroyWindow(a);
+    DestroyWindow(b);
+    DeleteObject(reds);
+    DeleteObject(blues);
 }
 
 } // namespace
