@@ -57,12 +57,15 @@ int realize(PaletteObject& pal, std::uint32_t handle, bool foreground) {
         if (!(e.peFlags & (PC_RESERVED | PC_NOCOLLAPSE))) {
             // Colours the system palette already shows are shared.
             int exact = -1;
-            if (i < previous.size() && system_palette_rgb(previous[i]) == rgb &&
-                (is_static_index(previous[i]) || system_entry_owner(previous[i]) != 0))
-                exact = previous[i];
+            // Animated entries change colour at any time: they are not shared.
+            auto shown = [&](int k) {
+                return system_palette_rgb(k) == rgb &&
+                       (is_static_index(k) || (system_entry_owner(k) != 0 && !system_entry_reserved(k)));
+            };
+            if (i < previous.size() && shown(previous[i])) exact = previous[i];
             if (exact < 0) {
                 for (int k = 0; k < kSystemPaletteSize; ++k)
-                    if (system_palette_rgb(k) == rgb && (is_static_index(k) || system_entry_owner(k) != 0)) {
+                    if (shown(k)) {
                         exact = k;
                         break;
                     }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "color.h"
+#include "win/gdi.h"
 #include "zw/gdi_surface.h"
 
 namespace zw::gdi {
@@ -23,6 +24,7 @@ struct State {
     std::array<PALETTEENTRY, kSystemPaletteSize> entries{};
     std::array<std::uint32_t, kSystemPaletteSize> rgb{};
     std::array<std::uint32_t, kSystemPaletteSize> owner{};
+    std::array<bool, kSystemPaletteSize> reserved{};
     std::atomic<std::uint64_t> generation{1};
     std::function<void(HWND)> changed_hook;
     std::function<bool(HWND)> foreground_query;
@@ -33,6 +35,7 @@ struct State {
         for (int i = 0; i < kSystemPaletteSize; ++i) {
             entries[i] = PALETTEENTRY{0, 0, 0, 0};
             owner[i] = 0;
+            reserved[i] = false;
         }
         for (int i = 0; i < kStaticColorCount; ++i) {
             int index = static_system_index(i);
@@ -74,9 +77,12 @@ int nearest_system_index(std::uint32_t rgb) { return nearest_rgb_index(state().r
 
 std::uint32_t system_entry_owner(int index) { return state().owner[static_cast<std::size_t>(index)]; }
 
+bool system_entry_reserved(int index) { return state().reserved[static_cast<std::size_t>(index)]; }
+
 void claim_system_entry(int index, std::uint32_t owner, const PALETTEENTRY& entry) {
     State& s = state();
     s.owner[index] = owner;
+    s.reserved[index] = (entry.peFlags & PC_RESERVED) != 0;
     set_system_entry_color(index, entry);
 }
 
@@ -89,13 +95,19 @@ void set_system_entry_color(int index, const PALETTEENTRY& entry) {
 void release_entries_of(std::uint32_t owner) {
     State& s = state();
     for (int i = 0; i < kSystemPaletteSize; ++i)
-        if (s.owner[i] == owner) s.owner[i] = 0;
+        if (s.owner[i] == owner) {
+            s.owner[i] = 0;
+            s.reserved[i] = false;
+        }
 }
 
 void release_all_free_entries() {
     State& s = state();
     for (int i = 0; i < kSystemPaletteSize; ++i)
-        if (s.owner[i] != kStaticOwner) s.owner[i] = 0;
+        if (s.owner[i] != kStaticOwner) {
+            s.owner[i] = 0;
+            s.reserved[i] = false;
+        }
 }
 
 void bump_system_palette_generation() { ++state().generation; }

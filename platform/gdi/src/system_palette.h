@@ -29,6 +29,8 @@ int nearest_system_index(std::uint32_t rgb);
 
 // Claims of free entries by realised palettes.
 std::uint32_t system_entry_owner(int index);  // 0 = free, else the palette's handle
+// Claimed by an animated (PC_RESERVED) entry: no other entry shares it.
+bool system_entry_reserved(int index);
 void claim_system_entry(int index, std::uint32_t owner, const PALETTEENTRY& entry);
 void set_system_entry_color(int index, const PALETTEENTRY& entry);  // animation
 void release_entries_of(std::uint32_t owner);

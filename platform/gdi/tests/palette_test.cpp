@@ -155,3 +155,26 @@ TEST(Palettes, TrueColourScreensUsePaletteColoursDirectly) {
     SelectPalette(m, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
     DeleteObject(pal);
 }
+
+TEST(Palettes, AnAnimatedEntryIsNeverSharedWithAPlainEntryOfTheSameColour) {
+    EightBitScreen s;
+    std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = 2;
+    lp->palPalEntry[0] = PALETTEENTRY{60, 61, 60, PC_RESERVED};
+    lp->palPalEntry[1] = PALETTEENTRY{60, 61, 60, 0};
+    HPALETTE pal = CreatePalette(lp);
+    SelectPalette(s.dc, pal, FALSE);
+    RealizePalette(s.dc);
+    RECT r{0, 0, 1, 1};
+    HBRUSH plain = CreateSolidBrush(PALETTEINDEX(1));
+    FillRect(s.dc, &r, plain);
+    DeleteObject(plain);
+    // Animating the reserved entry leaves the plain one's colour alone.
+    PALETTEENTRY red{255, 0, 0, PC_RESERVED};
+    AnimatePalette(pal, 0, 1, &red);
+    EXPECT_EQ(s.surface->pixel(0, 0), RGB(60, 61, 60));
+    SelectPalette(s.dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteObject(pal);
+}
