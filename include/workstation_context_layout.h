@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "win/bitmap_types.h"
 #include "win/types.h"
 
 namespace workstation_context {
@@ -170,9 +171,14 @@ struct WorkstationContext {
     std::int16_t gammaSteps[workstation_context::kGammaSteps];
     std::int32_t acquiredExtraOral;
     std::uint8_t panoExpoData[104];
-    std::uint8_t viewerReserved7197[1024];
+    // --- the application palette and the display lookup table ---
+    PALETTEENTRY paletteEntries[256];    // band order: animated grey, false colour, cube, static grey
     std::uint8_t falseColourRgb[256][4]; // red, green, blue, flags
-    std::uint8_t viewerReserved9245[2048];
+    PALETTEENTRY savedSystemPalette[256];
+    PALETTEENTRY animatedEntries[64]; // the current colours of the animated band
+    std::uint8_t cubeIndex[256];      // r | g << 3 | b << 6 -> the cube's palette entry
+    HPALETTE appPalette;
+    std::uint8_t viewerReserved10785[508];
 
     // --- later viewer and acquisition fields ---
     std::uint32_t imageListProc; // saved procedure of a subclassed image list
@@ -271,7 +277,12 @@ ZW_CONTEXT_AT(stillSection, 6699);
 ZW_CONTEXT_AT(gammaSteps, 6703);
 ZW_CONTEXT_AT(acquiredExtraOral, 7089);
 ZW_CONTEXT_AT(panoExpoData, 7093);
+ZW_CONTEXT_AT(paletteEntries, 7197);
 ZW_CONTEXT_AT(falseColourRgb, 8221);
+ZW_CONTEXT_AT(savedSystemPalette, 9245);
+ZW_CONTEXT_AT(animatedEntries, 10269);
+ZW_CONTEXT_AT(cubeIndex, 10525);
+ZW_CONTEXT_AT(appPalette, 10781);
 ZW_CONTEXT_AT(imageListProc, 11293);
 ZW_CONTEXT_AT(layoutMode, 11301);
 ZW_CONTEXT_AT(tileThumbs, 11303);

@@ -4,5 +4,6 @@
 #include "store_globals.h"
 
 int SensorType = 0;
+int VideoCardType0 = 0;
 
 ImageRoots ImageRootFolders = {"C:\\ZENLAW\\", "A:\\", "C:\\ZENLAW\\", "A:\\"};

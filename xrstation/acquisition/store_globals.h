@@ -19,3 +19,7 @@ struct ImageRoots {
 extern ImageRoots ImageRootFolders;
 
 extern int SensorType;
+
+// The bound capture library is the one of card number 0 (its cube level
+// of 128 shows as 127).
+extern int VideoCardType0;

@@ -3,18 +3,17 @@
 // dialog procedures of the imaging windows the shell registers and opens.
 #pragma once
 
+#include "app_palette.h"
 #include "win/types.h"
 
-// The screen's bits per pixel; 8 or less selects the palette paths.
+// The screen's bits per pixel; 8 selects the palette paths.
 int GetScreenBitsPerPixel();
 
-// Around the workstation context's life.
-void BuildAppPalette();
-void BuildPaletteAnimation(int flag);
+// Around the workstation context's life, beside the palette's set-up and
+// restoring (app_palette.h).
 void LoadFilterParams();
 void LoadDefaultAdjustments();
 void SaveFilterParams();
-void RestoreSystemPalette();
 
 // Window procedures of the imaging classes.
 LRESULT ImagePaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

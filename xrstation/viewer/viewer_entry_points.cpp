@@ -5,12 +5,6 @@
 #include "viewer.h"
 #include "win/user.h"
 
-void BuildAppPalette() {
-    LogCall("BuildAppPalette");
-}
-void BuildPaletteAnimation(int) {
-    LogCall("BuildPaletteAnimation");
-}
 void LoadFilterParams() {
     LogCall("LoadFilterParams");
 }
@@ -19,9 +13,6 @@ void LoadDefaultAdjustments() {
 }
 void SaveFilterParams() {
     LogCall("SaveFilterParams");
-}
-void RestoreSystemPalette() {
-    LogCall("RestoreSystemPalette");
 }
 
 LRESULT ImagePaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
