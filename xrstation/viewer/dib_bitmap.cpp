@@ -15,20 +15,6 @@ namespace {
 // The static grey band: plain 8-bit images take no table.
 constexpr int kStaticGreyFirst = 128;
 
-class FreedWithBitmap {
-  public:
-    explicit FreedWithBitmap(HGLOBAL block) : block_(block) {}
-    ~FreedWithBitmap() {
-        if (block_) GlobalFree(block_);
-    }
-    FreedWithBitmap(const FreedWithBitmap&) = delete;
-    FreedWithBitmap& operator=(const FreedWithBitmap&) = delete;
-    HGLOBAL get() const { return block_; }
-
-  private:
-    HGLOBAL block_;
-};
-
 } // namespace
 
 HBITMAP CreateBitmapFromDib(HDC reference, int band, HGLOBAL image, int sourceX, int sourceY,
@@ -41,7 +27,7 @@ HBITMAP CreateBitmapFromDib(HDC reference, int band, HGLOBAL image, int sourceX,
         // The source rectangle addresses the same pixels of the dither.
         if (palette_screen && probe.depth() == 24) dither = DitherDib(image);
     }
-    FreedWithBitmap dithered(dither);
+    OwnedBlock dithered(dither);
     const HGLOBAL drawn_block = dither ? dither : image;
     LockedImage drawn(drawn_block);
     if (!drawn) return HBITMAP();

@@ -36,26 +36,6 @@ struct Placement {
     bool region_copy_skipped = false;
 };
 
-// A block freed with the drawing.
-class OwnedBlock {
-  public:
-    OwnedBlock() = default;
-    explicit OwnedBlock(HGLOBAL block) : block_(block) {}
-    ~OwnedBlock() {
-        if (block_) GlobalFree(block_);
-    }
-    OwnedBlock(const OwnedBlock&) = delete;
-    OwnedBlock& operator=(const OwnedBlock&) = delete;
-    OwnedBlock& operator=(OwnedBlock&& other) noexcept {
-        std::swap(block_, other.block_);
-        return *this;
-    }
-    HGLOBAL get() const { return block_; }
-
-  private:
-    HGLOBAL block_{};
-};
-
 bool inside_image(const BITMAPINFOHEADER& h, const Placement& p) {
     return p.source_x >= 0 && p.source_y >= 0 &&
            std::int64_t{p.source_x} + p.source_width <= h.biWidth &&

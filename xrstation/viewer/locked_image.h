@@ -1,8 +1,10 @@
 // A packed bitmap's block locked for the life of the object, with its
-// header, colour table and rows checked to lie inside the block.
+// header, colour table and rows checked to lie inside the block; and a work
+// block freed with the object.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "packed_dib.h"
 #include "win/bitmap_types.h"
@@ -33,4 +35,19 @@ class LockedImage {
   private:
     HGLOBAL block_;
     std::uint8_t* base_ = nullptr;
+};
+
+class OwnedBlock {
+  public:
+    OwnedBlock() = default;
+    explicit OwnedBlock(HGLOBAL block) : block_(block) {}
+    ~OwnedBlock() {
+        if (block_) GlobalFree(block_);
+    }
+    OwnedBlock(const OwnedBlock&) = delete;
+    OwnedBlock& operator=(const OwnedBlock&) = delete;
+    HGLOBAL get() const { return block_; }
+
+  private:
+    HGLOBAL block_{};
 };
