@@ -3,6 +3,8 @@
 #include "app_palette.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "call_log.h"
@@ -101,7 +103,22 @@ void fill_false_colour_rgb() {
     }
 }
 
+void set_app_palette(HPALETTE palette) {
+    std::memcpy(reinterpret_cast<std::byte*>(Context) + offsetof(WorkstationContext, appPalette),
+                &palette, sizeof palette);
+}
+
 } // namespace
+
+HPALETTE AppPaletteHandle() {
+    HPALETTE palette{};
+    if (Context)
+        std::memcpy(&palette,
+                    reinterpret_cast<const std::byte*>(Context) +
+                        offsetof(WorkstationContext, appPalette),
+                    sizeof palette);
+    return palette;
+}
 
 int BuildAppPalette() {
     LogCall("BuildAppPalette"); // a step of the start-up chain
@@ -120,18 +137,18 @@ int BuildAppPalette() {
         std::copy(from.begin(), from.end(), Context->paletteEntries + 64 * band);
     }
     dibkit::build_cube_index(std::span<std::uint8_t, 256>(Context->cubeIndex));
-    if (HPALETTE old = Context->appPalette) DeleteObject(old);
-    Context->appPalette = palette.create();
-    return Context->appPalette ? 1 : 0;
+    if (HPALETTE old = AppPaletteHandle()) DeleteObject(old);
+    set_app_palette(palette.create());
+    return AppPaletteHandle() ? 1 : 0;
 }
 
 void RestoreSystemPalette() {
     LogCall("RestoreSystemPalette"); // a step of the shutdown
     if (!Context) return;
-    if (HPALETTE palette = Context->appPalette) {
+    if (HPALETTE palette = AppPaletteHandle()) {
         UnrealizeObject(palette);
         DeleteObject(palette);
-        Context->appPalette = HPALETTE();
+        set_app_palette(HPALETTE());
     }
     if (!g_system_palette_saved) return;
     g_system_palette_saved = false;

@@ -14,6 +14,10 @@
 
 #include "win/types.h"
 
+// The palette's handle in the context (none without the context); the
+// field lies unaligned in the packed block and is read and written whole.
+HPALETTE AppPaletteHandle();
+
 // Start-up: the false-colour scale, the system palette saved (palette
 // devices only), the four bands, the cube index and the palette; 0 when the
 // logical palette's block cannot be had.

@@ -46,15 +46,16 @@ UINT realize_in(HWND window) {
 } // namespace
 
 HPALETTE SelectAppPalette(HDC dc, int) {
-    if (!Context || !Context->appPalette || !dc) return HPALETTE();
-    return SelectPalette(dc, Context->appPalette, FALSE);
+    const HPALETTE palette = AppPaletteHandle();
+    if (!palette || !dc) return HPALETTE();
+    return SelectPalette(dc, palette, FALSE);
 }
 
 int HandlePaletteMessage(HWND window, WPARAM wParam, UINT message) {
     if (message == WM_PALETTECHANGED && HWND(static_cast<std::uint32_t>(wParam)) == window)
         return 0;
     if (message != WM_QUERYNEWPALETTE && message != WM_PALETTECHANGED) return 1;
-    if (!Context || !Context->appPalette || !IsWindow(window)) return 1;
+    if (!AppPaletteHandle() || !IsWindow(window)) return 1;
     if (realize_in(window) > 0) InvalidateRect(window, nullptr, FALSE);
     return 1;
 }
@@ -71,8 +72,8 @@ void BuildPaletteAnimation(int falseColour) {
 
 void AnimateBand(int band) {
     const int start = animated_band_start(band);
-    if (start < 0 || !Context || !Context->appPalette) return;
-    const HPALETTE palette = Context->appPalette;
+    const HPALETTE palette = AppPaletteHandle();
+    if (start < 0 || !palette) return;
     if (GetScreenBitsPerPixel() != 8) {
         // Off a palette device only reserved entries take an animation.
         std::array<PALETTEENTRY, kBandEntries> entries{};

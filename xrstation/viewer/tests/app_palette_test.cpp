@@ -59,7 +59,7 @@ TEST_F(AppPalette, StartUpBuildsTheBandsAndExitGivesTheSavedSystemPaletteBack) {
 
     // Palette order: bands 0, 1, 3, 2; the animated band reserved.
     std::vector<PALETTEENTRY> entries(256);
-    ASSERT_EQ(GetPaletteEntries(Context->appPalette, 0, 256, entries.data()), 256u);
+    ASSERT_EQ(GetPaletteEntries(AppPaletteHandle(), 0, 256, entries.data()), 256u);
     for (int i = 0; i < 256; ++i) {
         ASSERT_EQ(rgb_of(entries[i]), palette_colour(i)) << "entry " << i;
         ASSERT_EQ(entries[i].peFlags, i < 64 ? PC_RESERVED | PC_NOCOLLAPSE : 0) << "entry " << i;
@@ -94,7 +94,7 @@ TEST_F(AppPalette, StartUpBuildsTheBandsAndExitGivesTheSavedSystemPaletteBack) {
 
 TEST_F(AppPalette, WithoutAPaletteDeviceNothingIsSavedOrRestored) {
     start(32);
-    ASSERT_TRUE(Context->appPalette);
+    ASSERT_TRUE(AppPaletteHandle());
     for (const PALETTEENTRY& e : Context->savedSystemPalette) ASSERT_EQ(rgb_of(e), 0u);
     const auto generation = zw::gdi::system_palette_generation();
     stop();
