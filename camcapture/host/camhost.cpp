@@ -9,12 +9,14 @@
 //   105 "Give"      "in.bmp" (24 bits) through F12
 //   106 "Give raw"  "in.bmp" as raw RGB rows through F13
 //   102 "Live"      F10 with the button's state
+// Its buttons are the control library's ("uikit32.dll") when it loads.
 #include <string>
 #include <vector>
 
 #include "host_panel.h"
 #include "video_library.h"
 #include "win/message_box.h"
+#include "win/modules.h"
 #include "win/process_environment.h"
 #include "win/gdi.h"
 #include "win/user.h"
@@ -52,12 +54,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     if (!args.empty()) args.erase(args.begin());
     const std::string library = args.size() > 0 ? args[0] : "camcapture.DLL";
     const std::string folder = args.size() > 1 ? args[1] : ".";
+    // The control library, whose button class the panel and the camera's
+    // settings panel use; the panel falls back to plain buttons without it.
+    LoadLibrary("uikit32.dll");
     if (!g_library.load(library)) {
         MessageBox(nullptr, ("The camera library cannot be loaded: " + library).c_str(), "camhost", MB_OK | MB_ICONSTOP);
         return 2;
     }
     camhost::register_host_class(kMainClass, MainWndProc, instance);
-    HWND main = CreateWindowEx(0, kMainClass, "Camera host", WS_OVERLAPPEDWINDOW, 0, 0, 420, 120, nullptr, nullptr,
+    HWND main = CreateWindowEx(0, kMainClass, "Camera host", WS_OVERLAPPEDWINDOW, 0, 0, 420, 100, nullptr, nullptr,
                                instance, nullptr);
     if (!g_library.probe(main)) {
         MessageBox(main, "No capture hardware answers.", "camhost", MB_OK | MB_ICONSTOP);

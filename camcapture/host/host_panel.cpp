@@ -7,6 +7,7 @@
 
 #include "packed_dib.h"
 #include "win/memory.h"
+#include "win/modules.h"
 #include "win/gdi.h"
 #include "win/user.h"
 #include "zw/bmp_file.h"
@@ -23,12 +24,15 @@ struct ButtonSpec {
     const char* caption;
     DWORD style;
     bool enabled;
+    int x, y, width;
 };
+// Mirror and flip share the top row, which the camera library splits
+// between them; the other buttons lie below.
 constexpr ButtonSpec kButtons[] = {
-    {102, "Live", BS_AUTOCHECKBOX | BS_PUSHLIKE, true}, {125, "Buttons", BS_AUTOCHECKBOX, true},
-    {101, "Mirror", BS_PUSHBUTTON, false},              {109, "Flip", BS_PUSHBUTTON, false},
-    {103, "Take", BS_PUSHBUTTON, true},                 {104, "Take raw", BS_PUSHBUTTON, true},
-    {105, "Give", BS_PUSHBUTTON, true},                 {106, "Give raw", BS_PUSHBUTTON, true},
+    {101, "Mirror", BS_PUSHBUTTON, false, 0, 2, 200},    {109, "Flip", BS_PUSHBUTTON, false, 200, 2, 200},
+    {102, "Live", BS_AUTOCHECKBOX, true, 4, 30, 60},     {125, "Buttons", BS_AUTOCHECKBOX, true, 68, 30, 60},
+    {103, "Take", BS_PUSHBUTTON, true, 132, 30, 64},     {104, "Take raw", BS_PUSHBUTTON, true, 198, 30, 64},
+    {105, "Give", BS_PUSHBUTTON, true, 264, 30, 64},     {106, "Give raw", BS_PUSHBUTTON, true, 330, 30, 64},
 };
 
 std::vector<std::uint8_t> read_file(const std::string& windows_path) {
@@ -79,13 +83,13 @@ void HostPanel::create(HWND parent, HINSTANCE instance, std::string folder, Vide
     library_ = library;
     g_panel = this;
     register_host_class(kPanelClass, PanelProc, instance);
-    window_ = CreateWindowEx(0, kPanelClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 80, parent, nullptr, instance, nullptr);
-    int x = 4;
+    window_ = CreateWindowEx(0, kPanelClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 58, parent, nullptr, instance, nullptr);
+    // The workstation's buttons are the control library's.
+    const char* button_class = GetModuleHandle("uikit32.dll") ? "Bouton" : "Button";
     for (const ButtonSpec& b : kButtons) {
-        HWND button = CreateWindowEx(0, "Button", b.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | b.style, x, 4, 46, 24,
-                                     window_, (HMENU)(UINT_PTR)b.id, instance, nullptr);
+        HWND button = CreateWindowEx(0, button_class, b.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | b.style, b.x, b.y,
+                                     b.width, 24, window_, (HMENU)(UINT_PTR)b.id, instance, nullptr);
         EnableWindow(button, b.enabled);
-        x += 48;
     }
 }
 

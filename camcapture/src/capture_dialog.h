@@ -2,6 +2,7 @@
 // "zwcap"). Per-window state hangs on window properties.
 #pragma once
 
+#include "live_state.h"
 #include "win/types.h"
 
 namespace camcapture {
@@ -30,10 +31,9 @@ bool RegisterStillClass(HINSTANCE module);
 void UnregisterStillClass(HINSTANCE module);
 HWND CreateCaptureDialog(HWND parent);
 
-// Between live and frozen. Until the live and frozen images are built,
-// this records the state, shows the still child when frozen, and unchecks
-// or checks nothing else.
-void SetLiveState(HWND dialog, bool live, bool start_stop);
+// The memory card dialog; the image read from the card, or 0. (No card
+// reader exists yet: always 0.)
+HGLOBAL OpenCompactFlashDialog(HWND dialog);
 
 // Resizes the dialog, keeping its width and position, to an image of that
 // size: client height = image height x client width / image width.

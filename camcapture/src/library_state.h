@@ -32,6 +32,16 @@ struct LibraryState {
 
     bool LiveState = false;
     bool PedalToggled = false;
+    bool UsbOwnToggle = false;  // command 102's own head-button notice is ignored once
+    bool FirstShow = true;
+    HMENU LanguageMenu{};
+    HWND SettingsPanel{};
+    bool SkinnedLook = true;
+    bool SizingByHeight = false;
+    // The live drag: the dialog's window rectangle and the cursor's offset
+    // from its top-left corner.
+    RECT DragRect{};
+    POINT DragOffset{};
 };
 
 LibraryState& library();

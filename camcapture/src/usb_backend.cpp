@@ -20,5 +20,9 @@ int ShowUsbFormatDialog(HWND) { return 0; }
 int GetUsbFrameHeader(BITMAPINFOHEADER*) { return 0; }
 int CopyUsbFrameRgb(BYTE*) { return 0; }
 HWND GetUsbVideoWindow() { return nullptr; }
+int SetUsbButtonTarget(HWND, UINT, WPARAM, LPARAM) { return 0; }
+const char* FormatUsbFirmwareText() { return ""; }
+void MoveUsbOverlay() {}
+void MoveUsbOverlayTo(const RECT&) {}
 
 }  // namespace camcapture::usb

@@ -19,5 +19,11 @@ int ShowUsbFormatDialog(HWND window);
 int GetUsbFrameHeader(BITMAPINFOHEADER* header);
 int CopyUsbFrameRgb(BYTE* pixels);
 HWND GetUsbVideoWindow();
+// The camera-head button's notice target (window 0: none).
+int SetUsbButtonTarget(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The camera's version text ("" when it gives none).
+const char* FormatUsbFirmwareText();
+void MoveUsbOverlay();
+void MoveUsbOverlayTo(const RECT& screen_rect);
 
 }  // namespace camcapture::usb

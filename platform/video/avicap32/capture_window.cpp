@@ -238,6 +238,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND w, UINT message, WPARAM wparam, LPARAM l
     case WM_CAP_GRAB_FRAME: return on_grab(w, s, true);
     case WM_CAP_GRAB_FRAME_NOSTOP: return on_grab(w, s, false);
     case WM_CAP_EDIT_COPY: return on_copy(w, s);
+    case WM_CAP_STOP: return driver_of(s) != nullptr;  // no streaming capture to stop
     case WM_CAP_DLG_VIDEOSOURCE: return on_source_dialog(w, s);
     case WM_CAP_DLG_VIDEOFORMAT: return on_format_dialog(w, s);
     case WM_CAP_DLG_VIDEODISPLAY: return driver_of(s) && driver_of(s)->display_dialog;

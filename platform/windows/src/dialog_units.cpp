@@ -15,9 +15,10 @@ struct Pinned {
     BaseUnits units;
 };
 
-// The target system's base units at 96 dots per inch.
+// The target system's base units at 96 dots per inch. "Helv" 7 maps to the
+// smallest size of the raster face, the one of 8 points.
 constexpr Pinned kPinned[] = {
-    {"MS Sans Serif", 8, {6, 13}},  {"Helv", 8, {6, 13}},    {"MS Shell Dlg", 8, {6, 13}},
+    {"MS Sans Serif", 8, {6, 13}},  {"Helv", 8, {6, 13}},    {"Helv", 7, {6, 13}},    {"MS Shell Dlg", 8, {6, 13}},
     {"MS Shell Dlg 2", 8, {6, 13}}, {"Tahoma", 8, {6, 13}},  {"MS Sans Serif", 10, {7, 16}},
     {"Arial", 8, {6, 14}},          {"System", 10, {8, 16}}, {"Courier New", 8, {7, 14}},
 };

@@ -119,6 +119,33 @@ TEST_F(Dialogs, TemplatesOfBothLayoutsCreateControlsInDialogUnits) {
     EXPECT_EQ(HIWORD(GetDialogBaseUnits()), 16);
 }
 
+// Small dialogs in "Helv" 7 (the camera's settings panel) are laid out in
+// the units of the raster face's smallest size, as "Helv" 8.
+TEST_F(Dialogs, HelvSevenHasTheBaseUnitsOfHelvEight) {
+    for (int points : {7, 8}) {
+        TemplateBuilder t(false, WS_POPUP | DS_SETFONT, 34, 39, 165, 20, "", {}, "Helv", points);
+        t.item({WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 22, 0, 15, 20, 113, "", kButton, "x"});
+        auto bytes = t.build();
+        HWND dlg = CreateDialogIndirectParam(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATE>(bytes.data()), HWND(),
+                                             logging_dialog, 0);
+        ASSERT_TRUE(dlg) << points;
+        RECT r{0, 0, 4, 8};
+        MapDialogRect(dlg, &r);
+        EXPECT_EQ(r.right, 6) << points;
+        EXPECT_EQ(r.bottom, 13) << points;
+        RECT client;
+        GetClientRect(dlg, &client);
+        EXPECT_EQ(client.right, 248) << points;  // 165 * 6 / 4 = 247.5
+        EXPECT_EQ(client.bottom, 33) << points;  // 20 * 13 / 8 = 32.5
+        RECT button;
+        GetWindowRect(GetDlgItem(dlg, 113), &button);
+        MapWindowPoints(HWND(), dlg, reinterpret_cast<POINT*>(&button), 2);
+        EXPECT_EQ(button.left, 33) << points;
+        EXPECT_EQ(button.right - button.left, 23) << points;  // 22.5
+        DestroyWindow(dlg);
+    }
+}
+
 // The main window of the workstation: a template of an application class
 // with no dialog procedure, initialised by an explicit WM_INITDIALOG.
 TEST_F(Dialogs, ApplicationClassTemplateWithoutDialogProcedure) {
