@@ -61,4 +61,23 @@ void reset_library_state(HMODULE module) {
     camcapture::frame_format() = camcapture::FrameFormat{};
 }
 
+namespace {
+template <class T>
+T by_ordinal(HMODULE m, int n) {
+    return reinterpret_cast<T>(GetProcAddress(m, MAKEINTRESOURCE(n)));
+}
+}  // namespace
+
+CameraExports bind_exports(HMODULE m) {
+    namespace vd = video_driver;
+    return {by_ordinal<vd::ProbeProc>(m, 2),           by_ordinal<vd::ReleaseProc>(m, 3),
+            by_ordinal<vd::CreateDialogProc>(m, 4),    by_ordinal<vd::DestroyDialogProc>(m, 5),
+            by_ordinal<vd::PollPedalProc>(m, 6),       by_ordinal<vd::ExportRawProc>(m, 7),
+            by_ordinal<vd::UnusedOneProc>(m, 8),       by_ordinal<vd::ShowDialogProc>(m, 9),
+            by_ordinal<vd::SetLiveProc>(m, 10),        by_ordinal<vd::ExportPackedProc>(m, 11),
+            by_ordinal<vd::TakeStillProc>(m, 12),      by_ordinal<vd::ImportRawProc>(m, 13),
+            by_ordinal<vd::ImportRawImageProc>(m, 14), by_ordinal<vd::UnusedSixProc>(m, 15),
+            by_ordinal<vd::CaptureDialogProc>(m, 18)};
+}
+
 }  // namespace camtest

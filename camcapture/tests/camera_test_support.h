@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "video_driver.h"
 #include "win/types.h"
 #include "zw/video_control.h"
 
@@ -30,5 +31,25 @@ void clear_camera_log(const std::string& module);
 // The library's in-process state back to its initial values, with its module
 // handle set to `module` (so that its settings file lies beside it).
 void reset_library_state(HMODULE module);
+
+// The library's exports, bound by ordinal as the workstation binds them.
+struct CameraExports {
+    video_driver::ProbeProc F2;
+    video_driver::ReleaseProc F3;
+    video_driver::CreateDialogProc F4;
+    video_driver::DestroyDialogProc F5;
+    video_driver::PollPedalProc F6;
+    video_driver::ExportRawProc F7;
+    video_driver::UnusedOneProc F8;
+    video_driver::ShowDialogProc F9;
+    video_driver::SetLiveProc F10;
+    video_driver::ExportPackedProc F11;
+    video_driver::TakeStillProc F12;
+    video_driver::ImportRawProc F13;
+    video_driver::ImportRawImageProc F14;
+    video_driver::UnusedSixProc F15;
+    video_driver::CaptureDialogProc F18;
+};
+CameraExports bind_exports(HMODULE module);
 
 }  // namespace camtest

@@ -18,39 +18,9 @@ namespace {
 using zw::video::Installation;
 namespace vd = video_driver;
 
-struct Exports {
-    vd::ProbeProc F2;
-    vd::ReleaseProc F3;
-    vd::CreateDialogProc F4;
-    vd::DestroyDialogProc F5;
-    vd::PollPedalProc F6;
-    vd::ExportRawProc F7;
-    vd::UnusedOneProc F8;
-    vd::ShowDialogProc F9;
-    vd::SetLiveProc F10;
-    vd::ExportPackedProc F11;
-    vd::TakeStillProc F12;
-    vd::ImportRawProc F13;
-    vd::ImportRawImageProc F14;
-    vd::UnusedSixProc F15;
-    vd::CaptureDialogProc F18;
-};
+using Exports = camtest::CameraExports;
 
-template <class T>
-T by_ordinal(HMODULE m, int n) {
-    return reinterpret_cast<T>(GetProcAddress(m, MAKEINTRESOURCE(n)));
-}
-
-Exports bind(HMODULE m) {
-    return {by_ordinal<vd::ProbeProc>(m, 2),         by_ordinal<vd::ReleaseProc>(m, 3),
-            by_ordinal<vd::CreateDialogProc>(m, 4),  by_ordinal<vd::DestroyDialogProc>(m, 5),
-            by_ordinal<vd::PollPedalProc>(m, 6),     by_ordinal<vd::ExportRawProc>(m, 7),
-            by_ordinal<vd::UnusedOneProc>(m, 8),     by_ordinal<vd::ShowDialogProc>(m, 9),
-            by_ordinal<vd::SetLiveProc>(m, 10),      by_ordinal<vd::ExportPackedProc>(m, 11),
-            by_ordinal<vd::TakeStillProc>(m, 12),    by_ordinal<vd::ImportRawProc>(m, 13),
-            by_ordinal<vd::ImportRawImageProc>(m, 14), by_ordinal<vd::UnusedSixProc>(m, 15),
-            by_ordinal<vd::CaptureDialogProc>(m, 18)};
-}
+Exports bind(HMODULE m) { return camtest::bind_exports(m); }
 
 std::vector<std::uint8_t> bytes_of(HGLOBAL block) {
     std::vector<std::uint8_t> out(GlobalSize(block));
