@@ -158,23 +158,31 @@ void GrabViaClipboard(HWND dialog) {
     SendMessage(video, WM_CAP_GRAB_FRAME_NOSTOP, 0, 0);
     SendMessage(video, WM_CAP_EDIT_COPY, 0, 0);
     if (!OpenClipboard(dialog)) return;
-    if (HGLOBAL clip = GetClipboardData(CF_DIB)) {
-        std::vector<std::uint8_t> image;
-        if (const auto* p = static_cast<const std::uint8_t*>(GlobalLock(clip))) {
-            image = still_from_clipboard(std::span<const std::uint8_t>(p, GlobalSize(clip)));
-            GlobalUnlock(clip);
-        }
-        // An image the frame callback made during the grab gives way.
-        free_frozen_image(dialog);
-        if (!image.empty()) {
-            BITMAPINFOHEADER h;
-            std::memcpy(&h, image.data(), sizeof h);
-            if (HGLOBAL block = new_block(image))
-                set_frozen_image(dialog, block, h.biWidth, static_cast<int>(packed_dib::abs_height(h)));
-        }
-        EmptyClipboard();
-    }
+    TakeClipboardImage(dialog);
     CloseClipboard();
+}
+
+bool TakeClipboardImage(HWND dialog) {
+    HGLOBAL clip = GetClipboardData(CF_DIB);
+    if (!clip) return false;
+    std::vector<std::uint8_t> image;
+    if (const auto* p = static_cast<const std::uint8_t*>(GlobalLock(clip))) {
+        image = still_from_clipboard(std::span<const std::uint8_t>(p, GlobalSize(clip)));
+        GlobalUnlock(clip);
+    }
+    // An image the frame callback made during the grab gives way.
+    free_frozen_image(dialog);
+    bool made = false;
+    if (!image.empty()) {
+        BITMAPINFOHEADER h;
+        std::memcpy(&h, image.data(), sizeof h);
+        if (HGLOBAL block = new_block(image)) {
+            set_frozen_image(dialog, block, h.biWidth, static_cast<int>(packed_dib::abs_height(h)));
+            made = true;
+        }
+    }
+    EmptyClipboard();
+    return made;
 }
 
 LRESULT FrameCallback(HWND capture_window, LPVIDEOHDR frame) {
@@ -205,6 +213,10 @@ void FrameToStill(HWND capture_window, const VIDEOHDR* frame) {
 bool GrabCameraFrame(HWND dialog) {
     BITMAPINFOHEADER h{};
     if (!GetBitmapInfoHeader(&h)) return frozen_image(dialog) != nullptr;
+    return TakeCameraFrame(dialog, h, GetSampleGrabber_To_RgbBuffer);
+}
+
+bool TakeCameraFrame(HWND dialog, BITMAPINFOHEADER h, PixelFill fill) {
     const auto layout = camera_frame_layout(h);
     if (!layout) return frozen_image(dialog) != nullptr;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, layout->image_bytes + kFormatRoom);
@@ -217,7 +229,7 @@ bool GrabCameraFrame(HWND dialog) {
             h.biCompression = BI_RGB;
             if (h.biClrUsed) h.biClrUsed = layout->table_entries;
             std::memcpy(image.p, &h, sizeof h);
-            filled = GetSampleGrabber_To_RgbBuffer(image.p + pixel_offset(h)) != 0;
+            filled = fill(image.p + pixel_offset(h)) != 0;
         }
     }
     if (!filled) {

@@ -40,8 +40,14 @@ struct CameraFrameLayout {
 std::optional<CameraFrameLayout> camera_frame_layout(const BITMAPINFOHEADER& header);
 
 void GrabViaClipboard(HWND dialog);
+// The CF_DIB block of the open clipboard as the frozen image; whether it
+// made one.
+bool TakeClipboardImage(HWND dialog);
 LRESULT FrameCallback(HWND capture_window, LPVIDEOHDR frame);
 void FrameToStill(HWND capture_window, const VIDEOHDR* frame);
 bool GrabCameraFrame(HWND dialog);
+// GrabCameraFrame with the camera library's header and pixel fill given.
+using PixelFill = int (*)(BYTE* pixels);
+bool TakeCameraFrame(HWND dialog, BITMAPINFOHEADER header, PixelFill fill);
 
 }  // namespace camcapture

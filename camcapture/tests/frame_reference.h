@@ -57,4 +57,18 @@ inline Frame deinterlace(const Frame& src) {
     return out;
 }
 
+inline Frame mirror(const Frame& src) {
+    Frame out = src;
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) std::memcpy(out.at(x, y), src.at(src.width - 1 - x, y), 3);
+    return out;
+}
+
+inline Frame flip(const Frame& src) {
+    Frame out = src;
+    for (int y = 0; y < src.height; ++y)
+        std::memcpy(out.at(0, y), src.at(0, src.height - 1 - y), static_cast<std::size_t>(src.width * 3));
+    return out;
+}
+
 }  // namespace camtest
