@@ -375,6 +375,8 @@ INT_PTR CALLBACK CaptureDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
     LibraryState& lib = library();
     switch (message) {
     case WM_INITDIALOG:
+        // The settings panel it may open places itself on this dialog.
+        lib.CaptureDialog = dialog;
         if (!init_capture_dialog(dialog)) {
             PostMessage(dialog, WM_CLOSE, 0, 0);
             return TRUE;
@@ -470,10 +472,11 @@ INT_PTR CALLBACK CaptureDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
     }
     case WM_DESTROY:
         DCAMOff();
+        // The panel goes first, so that the settings written keep its place.
+        ShowSettingsPanel(dialog, false);
         teardown(dialog);
         lib.FirstShow = true;
         settings().Lamp = 0;
-        ShowSettingsPanel(dialog, false);
         lib.CaptureDialog = nullptr;
         return TRUE;
     }

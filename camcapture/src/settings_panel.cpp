@@ -25,10 +25,6 @@ constexpr int kStripWidth = 234, kCellHeight = 22;
 constexpr const char* kStripProp = "MainBmp";
 constexpr const char* kButtonClass = "Bouton";
 
-// Window words of the control library's buttons that the layered strip
-// clears: the border flag, the hover flag and the hover image.
-constexpr int kBoutonBorderWord = 20, kBoutonHoverWord = 28, kBoutonHoverImageWord = 32;
-
 constexpr int kLamp = 103, kMirror = 104, kAutoFocus = 105, kWbAuto = 106, kWbArtificial = 108, kWbDaylight = 109;
 constexpr int kFocusNear = 110, kFocusFar = 111, kPedalSensibility = 112, kAutoLightOff = 113;
 

@@ -11,6 +11,11 @@ namespace camcapture {
 
 inline constexpr int kSettingsPanelTemplate = 763;
 
+// Window words of the control library's buttons that the layered strip
+// clears (byte offsets): the border flag, the hover flag and the hover
+// image.
+inline constexpr int kBoutonBorderWord = 20, kBoutonHoverWord = 28, kBoutonHoverImageWord = 32;
+
 // Shows (creating it when there is none) or destroys the panel; whether a
 // panel exists.
 bool ShowSettingsPanel(HWND capture_dialog, bool show);
