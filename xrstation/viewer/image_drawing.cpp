@@ -63,6 +63,10 @@ HGLOBAL resize_region(HGLOBAL image, const BITMAPINFOHEADER& header, Placement& 
             p.region_copy_skipped = true;
             return HGLOBAL();
         }
+        // The whole image needs no copy of its own before the resize.
+        if (p.source_x == 0 && p.source_y == 0 && p.source_width == header.biWidth &&
+            p.source_height == header.biHeight)
+            return ResizeDib(image, p.target_width, p.target_height);
         OwnedBlock copy(CropScaleDib(image, p.source_x, p.source_y, p.source_width, p.source_height,
                                      p.source_width, p.source_height));
         if (!copy.get()) return HGLOBAL();
