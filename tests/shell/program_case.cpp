@@ -126,6 +126,7 @@ std::vector<std::string> ProgramCase::environment() const {
     env.push_back("ZENLA_TEST_ANSWERS=" + (root_ / "answers").string());
     env.push_back("ZENLA_TEST_LOG=" + (root_ / "shown.log").string());
     env.push_back("XRSTATION_CALL_LOG=" + (root_ / "calls.log").string());
+    if (!screen_.empty()) env.push_back("ZENLA_TEST_SCREEN=" + screen_);
     return env;
 }
 

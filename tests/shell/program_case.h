@@ -29,6 +29,9 @@ class ProgramCase {
     void link_into_program(const std::string& build_file, const std::string& as);
     // WIN.INI [Intl] "sLanguage" before the set-up runs.
     void set_language(const std::string& code);
+    // The screen the program starts on, as ZENLA_TEST_SCREEN writes it
+    // ("800x600x8"); the test control's default when empty.
+    void set_screen(const std::string& screen) { screen_ = screen; }
 
     // Runs the set-up program on this root; true when it made or found one.
     bool install();
@@ -61,6 +64,7 @@ class ProgramCase {
 
     std::filesystem::path root_, program_;
     std::string windows_program_;
+    std::string screen_;
     HANDLE process_{};
     std::uint32_t pid_ = 0;
     int holder_ = 0;

@@ -188,6 +188,26 @@ TEST(Xrstation, HideAloneChangesNothing) {
     EXPECT_EQ(main.parent, 0u);
 }
 
+TEST(Xrstation, OnAnEightBitScreenThePaletteLivesFromStartToExit) {
+    ProgramCase c("eight_bits");
+    c.set_screen("800x600x8");
+    start_and_settle(c);
+    c.answer("box IDYES");
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
+    EXPECT_EQ(c.wait_exit(kExitWait), 1u);
+    // The palette built after the context, the system palette restored
+    // before the context goes.
+    const std::string calls = read_file(c.root() / "calls.log");
+    const auto built = calls.find("BuildAppPalette\nBuildPaletteAnimation\n");
+    const auto restored = calls.find("RestoreSystemPalette\n");
+    ASSERT_NE(built, std::string::npos) << calls;
+    ASSERT_NE(restored, std::string::npos) << calls;
+    EXPECT_LT(calls.find("InitWorkstationContext\n"), built);
+    EXPECT_LT(built, restored);
+    EXPECT_LT(calls.find("FreeWorkstationContext\n"), restored);
+    EXPECT_EQ(read_file(c.error_file()), "");
+}
+
 // The access password set in the installation's constants file (each byte
 // raised by 11, blank-padded).
 void set_installed_password(const ProgramCase& c, const std::string& password) {
