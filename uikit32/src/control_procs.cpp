@@ -17,13 +17,7 @@ LRESULT ZcEditWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 BOOL BoutonStyleA(HWND, void*) {
     return FALSE;
 }
-BOOL SaisieStyleA(HWND, void*) {
-    return FALSE;
-}
 BOOL StatStyleA(HWND, void*) {
-    return FALSE;
-}
-BOOL ZwComboStyleA(HWND, void*) {
     return FALSE;
 }
 

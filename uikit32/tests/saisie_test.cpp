@@ -311,6 +311,105 @@ TEST_F(SaisieTest, MessagesOfTheMends) {
     EXPECT_EQ(SetSaisieModeEuro(f, 0), 1);
 }
 
+TEST_F(SaisieTest, MaskAndTimeFieldsTakeDigitsAtTheirPlaces) {
+    HWND f = Field(0x400, "(999) XX-99");
+    ClickAt(f, 5);
+    EXPECT_EQ(Caret(f), 1) << "the caret goes to the first input position";
+    zw::test::type_text("12a3Bc45");
+    EXPECT_EQ(Text(f), "(123) Bc-45");
+    EXPECT_EQ(Beeps(), 0) << "a letter at a digit position is dropped without a beep";
+
+    // A paste walks the mask from the caret: letters never land on a "9".
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, 8);
+    std::memcpy(GlobalLock(data), "(9x7) 6", 8);
+    GlobalUnlock(data);
+    OpenClipboard(f);
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, data);
+    CloseClipboard();
+    zw::test::key_press(VK_HOME);
+    events.clear();
+    zw::test::key_press('V', zw::test::Ctrl);
+    EXPECT_EQ(Text(f), "(927) 6c-45");
+    EXPECT_EQ(events, (std::vector<std::string>{"change"}));
+
+    HWND time = Field(0x51, "", 40, 102);
+    ClickAt(time, 5);
+    EXPECT_EQ(Text(time), "00:00");
+    zw::test::type_text("1");
+    zw::test::type_text("9");
+    EXPECT_EQ(Text(time), "19:00");
+    EXPECT_EQ(Caret(time), 3) << "the caret steps over the separator";
+    zw::test::type_text("75");
+    EXPECT_EQ(Beeps(), 1) << "minutes of 60 and more";
+    EXPECT_EQ(Text(time), "19:70");
+    EXPECT_EQ(Caret(time), 3) << "back to the minutes' tens";
+    zw::test::type_text("5");
+    EXPECT_EQ(Text(time), "19:50");
+}
+
+TEST_F(SaisieTest, WordMovesAndMouseSelection) {
+    zw::test::use_test_clock();
+    HWND f = Field(0, "Jean Pierre Dupont");
+    ClickAt(f, 5);
+    struct Step {
+        UINT key;
+        int caret;
+    } steps[] = {{VK_RIGHT, 5}, {VK_RIGHT, 12}, {VK_RIGHT, 12},
+                 {VK_LEFT, 11}, {VK_LEFT, 4},   {VK_LEFT, 4}};
+    for (const Step& s : steps) {
+        zw::test::key_press(s.key, zw::test::Ctrl);
+        EXPECT_EQ(Caret(f), s.caret) << (s.key == VK_LEFT ? "Ctrl+Left" : "Ctrl+Right");
+    }
+
+    // A drag inside the focused field selects from where it started.
+    POINT a{30, 11}, b{90, 11};
+    ClientToScreen(f, &a);
+    ClientToScreen(f, &b);
+    zw::test::drag(a.x, a.y, b.x, b.y);
+    const auto sel = SendMessage(f, EM_GETSEL, 0, 0);
+    const int start = LOWORD(sel), end = HIWORD(sel);
+    EXPECT_GT(start, 0);
+    EXPECT_GT(end, start);
+    EXPECT_EQ(Caret(f), end);
+    EXPECT_EQ(zw::test::capture(), HWND{}) << "the button up releases the capture";
+    zw::test::key_press(VK_INSERT, zw::test::Ctrl);
+    ASSERT_TRUE(OpenClipboard(f));
+    HGLOBAL block = GetClipboardData(CF_TEXT);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(block))),
+              std::string("Jean Pierre Dupont").substr(start, end - start));
+    GlobalUnlock(block);
+    CloseClipboard();
+
+    zw::test::advance(2000); // not a double click with the drag's press
+    zw::test::double_click(a.x, a.y);
+    EXPECT_EQ(SendMessage(f, EM_GETSEL, 0, 0), MAKELONG(0, 18)) << "a double click selects all";
+}
+
+TEST_F(SaisieTest, CutAndPasteByShiftKeys) {
+    HWND f = Field(0, "Dupont");
+    SendMessage(f, EM_LIMITTEXT, 40, 0);
+    ClickAt(f, 5);
+    zw::test::key_press(VK_END, zw::test::Shift);
+    events.clear();
+    zw::test::key_press(VK_DELETE, zw::test::Shift);
+    EXPECT_EQ(Text(f), "");
+    EXPECT_EQ(SendMessage(f, EM_GETMODIFY, 0, 0), 1);
+    zw::test::key_press(VK_INSERT, zw::test::Shift);
+    zw::test::key_press(VK_INSERT, zw::test::Shift);
+    EXPECT_EQ(Text(f), "DupontDupont");
+    EXPECT_EQ(Caret(f), 12);
+    EXPECT_EQ(events, (std::vector<std::string>{"change", "change", "change"}));
+
+    // Ctrl+X cuts without telling the parent.
+    zw::test::key_press(VK_HOME, zw::test::Shift);
+    events.clear();
+    zw::test::key_press('X', zw::test::Ctrl);
+    EXPECT_EQ(Text(f), "");
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(SaisieTest, ExportsAreFoundByOrdinal) {
     struct Export {
         int ordinal;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control_procs.h"
 #include "library_fixture.h"
 #include "saisie_window.h"
 #include "uikit32/uikit32.h"
@@ -16,7 +17,6 @@
 #include "win/profile.h"
 #include "win/user.h"
 #include "zw/test_input.h"
-#include "control_procs.h"
 #include "zwcombo_window.h"
 
 namespace uikit32::test {
@@ -50,9 +50,9 @@ LRESULT ComboParent(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         drawn_id = di->CtlID;
         return 1;
     }
-    case WM_VKEYTOITEM:
+    case WM_VKEYTOITEM: // the parent deletes items itself, the list does the rest
         events.push_back("vkey " + std::to_string(LOWORD(wp)));
-        return -2;
+        return LOWORD(wp) == VK_DELETE ? -2 : -1;
     default:
         return DefWindowProc(w, m, wp, lp);
     }
@@ -233,6 +233,32 @@ TEST_F(ZwComboTest, OpeningAndClosing) {
     EXPECT_EQ(zw::test::focus(), other);
     EXPECT_FALSE(Text(combo).empty());
     EXPECT_NE(std::find(events.begin(), events.end(), "selchange"), events.end());
+}
+
+TEST_F(ZwComboTest, DropDownListNotifiesInOrder) {
+    HWND combo = Combo(CBS_DROPDOWNLIST | CBS_HASSTRINGS);
+    for (const char* item : {"Lyon", "Paris", "Nantes"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SetFocus(combo);
+    EXPECT_EQ(events, (std::vector<std::string>{"setfocus"}));
+    events.clear();
+    ClickButton(combo);
+    Pump();
+    EXPECT_EQ(events, (std::vector<std::string>{"dropdown"})) << "the list's focus is the combo's";
+    events.clear();
+    zw::test::key_press(VK_DOWN);
+    EXPECT_EQ(events, (std::vector<std::string>{"vkey 40", "selchange"}));
+    EXPECT_EQ(Text(combo), "Lyon") << "the list's first item after Down";
+    events.clear();
+    // Esc: the focus goes back first, then the list sees the key; the
+    // popup closes as its list loses the focus.
+    zw::test::key_press(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(events, (std::vector<std::string>{"setfocus", "vkey 27", "closeup"}));
+    events.clear();
+    SetFocus(other);
+    Pump();
+    EXPECT_EQ(events, (std::vector<std::string>{"killfocus"}));
 }
 
 TEST_F(ZwComboTest, TypingSelectsTheMatchingItemAfterTheFirst) {
