@@ -9,17 +9,19 @@
 
 #include "aspects.h"
 #include "control_procs.h"
+#include "control_sizes.h"
 #include "drawing.h"
 #include "frame_helpers.h"
 #include "library_state.h"
+#include "mini_keyboard_link.h"
 #include "thread_scratch.h"
 #include "uikit32/uikit32.h"
 #include "user_locale_facts.h"
 #include "win/clipboard.h"
 #include "win/edit.h"
 #include "win/gdi.h"
-#include "win/memory.h"
 #include "win/locale.h"
+#include "win/memory.h"
 #include "win/message_box.h"
 #include "win/user.h"
 
@@ -319,6 +321,13 @@ void OnKillFocus(HWND w) {
     DestroyCaret();
     Repaint(w);
     Notify(w, EN_KILLFOCUS);
+    if (MiniKeyboardWindow && MiniKeyboardField == w)
+        SendMessage(MiniKeyboardWindow, WM_CLOSE, 0, 0);
+}
+
+// A double or right click opens the mini keyboard, or closes the open one.
+void ToggleMiniKeyboard(HWND w) {
+    OpenMiniKB(w, MiniKeyboardWindow ? FALSE : TRUE);
 }
 
 LRESULT OnSetText(HWND w, WPARAM wp, LPARAM lp) {
@@ -349,6 +358,7 @@ void EndMove(HWND w, int caret, bool shift) {
 }
 
 void OnKeyDown(HWND w, WPARAM key) {
+    ResetTooltipTicks();
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     if (shift && key != VK_DELETE && key != VK_INSERT) {
@@ -497,6 +507,7 @@ void OnDoubleClick(HWND w) {
     SetWord(w, kSelStart, 0);
     SetWord(w, kSelEnd, static_cast<int>(ReadText(w).size()));
     Repaint(w);
+    ToggleMiniKeyboard(w);
 }
 
 // ---- painting ----
@@ -760,6 +771,7 @@ LRESULT SaisieWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         ReleaseCapture();
         PlaceCaret(w);
         Repaint(w);
+        ToggleMiniKeyboard(w);
         return 0;
     default:
         return DefWindowProc(w, m, wp, lp);

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "control_sizes.h"
 #include "field_model.h"
 #include "library_fixture.h"
+#include "mini_keyboard_link.h"
 #include "saisie_window.h"
 #include "uikit32/uikit32.h"
 #include "user_locale_facts.h"
@@ -408,6 +410,35 @@ TEST_F(SaisieTest, CutAndPasteByShiftKeys) {
     zw::test::key_press('X', zw::test::Ctrl);
     EXPECT_EQ(Text(f), "");
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SaisieTest, FocusLossClosesTheKeyboardServingTheField) {
+    static int closes = 0;
+    struct Keyboard {
+        static LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+            if (m == WM_CLOSE) ++closes;
+            return DefWindowProc(w, m, wp, lp);
+        }
+    };
+    WNDCLASS wc{};
+    wc.lpfnWndProc = Keyboard::Proc;
+    wc.hInstance = GetModuleHandle(nullptr);
+    wc.lpszClassName = "KeyboardStandIn";
+    RegisterClass(&wc);
+    HWND keyboard = CreateWindowEx(0, "KeyboardStandIn", "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                   nullptr, GetModuleHandle(nullptr), nullptr);
+    HWND served = Field(0, "abc"), other = Field(0, "", 40, 102);
+    MiniKeyboardWindow = keyboard;
+    MiniKeyboardField = other;
+    SetFocus(served);
+    SetFocus(other);
+    EXPECT_EQ(closes, 0) << "the keyboard serves another field";
+    MiniKeyboardField = served;
+    SetFocus(served);
+    SetFocus(other);
+    EXPECT_EQ(closes, 1);
+    MiniKeyboardWindow = MiniKeyboardField = HWND{};
+    DestroyWindow(keyboard);
 }
 
 TEST_F(SaisieTest, ExportsAreFoundByOrdinal) {
