@@ -31,6 +31,12 @@ struct Kinds {
 constexpr Kinds kLibrary{"BOUTON", "STATIQUE", "Saisie", "ZWCOMBO"};
 constexpr Kinds kPlatform{"Button", "Static", "Edit", "ComboBox"};
 
+// Time of ours over time of the platform's, in the same run.
+double Ratio(Clock::duration ours, Clock::duration theirs) {
+    return theirs.count() ? static_cast<double>(ours.count()) / static_cast<double>(theirs.count())
+                          : 0;
+}
+
 void SkinsOn() {
     GetModuleHandle("uikit32.dll");
     using namespace uikit32;
@@ -99,9 +105,7 @@ void BM_SkinnedDialogOf40(benchmark::State& state) {
         platform += t2 - t1;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    state.counters["x_platform"] = platform.count() ? static_cast<double>(library.count()) /
-                                                          static_cast<double>(platform.count())
-                                                    : 0;
+    state.counters["x_platform"] = Ratio(library, platform);
     DestroyWindow(ours);
     DestroyWindow(theirs);
 }
@@ -139,9 +143,7 @@ void BM_TypeSixtyCharacters(benchmark::State& state) {
         theirs += t3 - t2;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    state.counters["x_EDIT"] =
-        theirs.count() ? static_cast<double>(ours.count()) / static_cast<double>(theirs.count())
-                       : 0;
+    state.counters["x_EDIT"] = Ratio(ours, theirs);
     DestroyWindow(dialog);
 }
 

@@ -36,20 +36,8 @@ std::string Skin(bool on) {
     return s;
 }
 
-class DialogBackgroundTest : public LibraryTest {
+class DialogBackgroundTest : public SkinPictureTest {
   protected:
-    void SetUp() override {
-        LibraryTest::SetUp();
-        zw::gdi::use_test_font(true);
-        CreateDirectory((LibraryFolder() + "bmp").c_str(), nullptr);
-        WriteWinFile(LibraryFolder() + "bmp\\tile8.bmp",
-                     ReadWinFile(PlaceFixtureFile("tile8.bmp")));
-    }
-    void TearDown() override {
-        DeleteFile((LibraryFolder() + "bmp\\tile8.bmp").c_str());
-        zw::gdi::use_test_font(false);
-        LibraryTest::TearDown();
-    }
     // A frame window holding the six dialogs side by side.
     HWND Board() {
         HWND board = CreateWindowEx(0, "STATIQUE", "", WS_POPUP | WS_VISIBLE | 0x40, 0, 0, 3 * 64,

@@ -30,20 +30,11 @@ constexpr const char* kSkin =
     "[D3]\r\nFonds=,2,0x004000,0x40C0C0,0x0,0x0,1,0,0,0,-11,200,0,0,Arial\r\n"
     "Saisie=,0,0x0,0x0,0x0,0xFFFFFF,1,0,1,1,-11,200,0,0,Arial\r\n";
 
-class FieldPictureTest : public LibraryTest {
+class FieldPictureTest : public SkinPictureTest {
   protected:
     void SetUp() override {
-        LibraryTest::SetUp();
+        SkinPictureTest::SetUp();
         zw::test::use_test_clock();
-        zw::gdi::use_test_font(true);
-        CreateDirectory((LibraryFolder() + "bmp").c_str(), nullptr);
-        WriteWinFile(LibraryFolder() + "bmp\\tile8.bmp",
-                     ReadWinFile(PlaceFixtureFile("tile8.bmp")));
-    }
-    void TearDown() override {
-        DeleteFile((LibraryFolder() + "bmp\\tile8.bmp").c_str());
-        zw::gdi::use_test_font(false);
-        LibraryTest::TearDown();
     }
     ::testing::AssertionResult Matches(int number, const char* picture) {
         HWND board = MakeFieldBoard(number);

@@ -10,6 +10,7 @@
 #include "skin_file.h"
 #include "win/files.h"
 #include "win/modules.h"
+#include "zw/gdi_surface.h"
 #include "zw/test_input.h"
 
 namespace uikit32::test {
@@ -127,6 +128,19 @@ void LibraryTest::SetUp() {
 void LibraryTest::TearDown() {
     zw::test::reset();
     RemoveSkin();
+}
+
+void SkinPictureTest::SetUp() {
+    LibraryTest::SetUp();
+    zw::gdi::use_test_font(true);
+    CreateDirectory((LibraryFolder() + "bmp").c_str(), nullptr);
+    WriteWinFile(LibraryFolder() + "bmp\\tile8.bmp", ReadWinFile(PlaceFixtureFile("tile8.bmp")));
+}
+
+void SkinPictureTest::TearDown() {
+    DeleteFile((LibraryFolder() + "bmp\\tile8.bmp").c_str());
+    zw::gdi::use_test_font(false);
+    LibraryTest::TearDown();
 }
 
 } // namespace uikit32::test

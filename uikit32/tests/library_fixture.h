@@ -46,4 +46,12 @@ class LibraryTest : public ::testing::Test {
     void TearDown() override;
 };
 
+// Picture tests: the test font, and the fixture "tile8.bmp" in the
+// library's picture folder, where skin records name it.
+class SkinPictureTest : public LibraryTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 } // namespace uikit32::test
