@@ -25,7 +25,7 @@ std::array<CCSTYLEFLAGA, 8> statique_flags = {
 std::array<CCSTYLEFLAGA, 1> combo_flags = {flag(0x2010202, "ZenlaW Combo")};
 
 void fill(CCINFOA& info, const char* cls, const char* desc, UINT cx, UINT cy, DWORD style,
-          const char* text, CCSTYLEFLAGA* flags, int count, BOOL (*style_fn)(HWND, void*)) {
+          const char* text, CCSTYLEFLAGA* flags, int count, LPFNCCSTYLEA style_fn) {
     std::memset(&info, 0, sizeof info);
     std::strncpy(info.szClass, cls, CCHCCCLASS - 1);
     std::strncpy(info.szDesc, desc, CCHCCDESC - 1);
@@ -35,7 +35,7 @@ void fill(CCINFOA& info, const char* cls, const char* desc, UINT cx, UINT cy, DW
     std::strncpy(info.szTextDefault, text, CCHCCTEXT - 1);
     info.cStyleFlags = count;
     info.aStyleFlags = flags;
-    info.lpfnStyle = reinterpret_cast<LPFNCCSTYLEA>(style_fn);
+    info.lpfnStyle = style_fn;
 }
 
 } // namespace
@@ -53,11 +53,13 @@ UINT WINAPI CustomControlInfoA(LPCCINFOA info) {
     UINT char_height = static_cast<UINT>(tm.tmHeight + tm.tmExternalLeading);
     UINT avg = static_cast<UINT>(tm.tmAveCharWidth);
     fill(info[0], "BOUTON", "Zenla button control", 7 * avg + 1, char_height + 5, 0x50011200,
-         "Zenla button", bouton_flags.data(), static_cast<int>(bouton_flags.size()), BoutonStyleA);
+         "Zenla button", bouton_flags.data(), static_cast<int>(bouton_flags.size()),
+         reinterpret_cast<LPFNCCSTYLEA>(BoutonStyleA));
     fill(info[1], "SAISIE", "Zenla saisie control", 12 * avg + 4, char_height, 0x50010000,
          "Zenla saisie", saisie_flags.data(), static_cast<int>(saisie_flags.size()), SaisieStyleA);
     fill(info[2], "STATIQUE", "Zenla statique control", 50, 14, 0x50000020, "Zenla statique",
-         statique_flags.data(), static_cast<int>(statique_flags.size()), StatStyleA);
+         statique_flags.data(), static_cast<int>(statique_flags.size()),
+         reinterpret_cast<LPFNCCSTYLEA>(StatStyleA));
     fill(info[3], "ZWCOMBO", "Zenla ZwCombo control", 50, 14, 0x52010202, "Zenla ZwCombo",
          combo_flags.data(), static_cast<int>(combo_flags.size()), ZwComboStyleA);
     return 4;

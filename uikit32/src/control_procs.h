@@ -1,6 +1,7 @@
 // The window procedures of the library's classes.
 #pragma once
 
+#include "uikit32/uikit32.h"
 #include "win/types.h"
 
 namespace uikit32 {
@@ -18,8 +19,8 @@ extern WNDPROC EditClassProc;
 
 // Design-time style dialogs of the dialog-editor information.
 BOOL BoutonStyleA(HWND parent, void* style);
-BOOL SaisieStyleA(HWND parent, void* style);
+BOOL SaisieStyleA(HWND parent, CCSTYLEA* style);
 BOOL StatStyleA(HWND parent, void* style);
-BOOL ZwComboStyleA(HWND parent, void* style);
+BOOL ZwComboStyleA(HWND parent, CCSTYLEA* style);
 
 } // namespace uikit32

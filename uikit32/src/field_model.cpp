@@ -216,6 +216,21 @@ bool IsInputPosition(const FieldModel& f, int pos) {
     return m == 'X' || m == '9';
 }
 
+namespace {
+
+// A text set from outside may be shorter than its mask: the missing
+// positions show the mask's literals and "_" at input positions, so that
+// the caret always stands inside the text.
+void PadToMask(const FieldModel& f, std::string& text, std::size_t length) {
+    length = std::min(length, f.mask.size());
+    while (text.size() < length) {
+        const char m = f.mask[text.size()];
+        text += (m == 'X' || m == '9') ? '_' : m;
+    }
+}
+
+} // namespace
+
 int FirstInputPosition(const FieldModel& f) {
     for (int i = 0; i < static_cast<int>(f.mask.size()); ++i)
         if (IsInputPosition(f, i)) return i;
@@ -254,7 +269,7 @@ int EndPosition(const FieldModel& f) {
             if (!IsInputPosition(f, i) || c == ' ' || c == '_') continue;
             return StepRight(f, i);
         }
-        return FirstInputPosition(f);
+        return std::min(FirstInputPosition(f), len);
     }
     std::size_t last = f.text.find_last_not_of(' ');
     if (last == std::string::npos) return f.caret;
@@ -343,9 +358,11 @@ FieldEffects TypeChar(FieldModel& f, unsigned char uc) {
     std::string text = f.text;
     if (IsNumericKind(f) && !f.modified && f.caret == 0) text.clear();
     const int p = f.caret;
+    int typed_at = p;
     if (f.IsMask()) {
         char m = p < static_cast<int>(f.mask.size()) ? f.mask[static_cast<std::size_t>(p)] : 'X';
         if (m == '9' && !IsDigit(c)) return fx;
+        PadToMask(f, text, static_cast<std::size_t>(p) + 1);
         if (m == 'X' || m == '9') {
             if (p < static_cast<int>(text.size()))
                 text[static_cast<std::size_t>(p)] = c;
@@ -357,14 +374,16 @@ FieldEffects TypeChar(FieldModel& f, unsigned char uc) {
             while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
             if (static_cast<int>(text.size()) >= f.limit) return fx;
         }
-        text.insert(static_cast<std::size_t>(std::min(p, static_cast<int>(text.size()))), 1, c);
+        // Dropping trailing blanks may leave the caret beyond the text: c
+        // then goes at the end and the caret follows it.
+        typed_at = std::min(p, static_cast<int>(text.size()));
+        text.insert(static_cast<std::size_t>(typed_at), 1, c);
     } else {
         if (p < static_cast<int>(text.size()))
             text[static_cast<std::size_t>(p)] = c;
         else
             text.append(static_cast<std::size_t>(p - static_cast<int>(text.size())), ' ') += c;
     }
-    int typed_at = p;
     if (f.IsDateTime()) {
         Refusal r = CheckDatePosition(f, text, p);
         if (r.refused) {
@@ -424,7 +443,7 @@ bool Paste(FieldModel& f, std::string_view clip) {
     if (f.IsMask()) {
         const int m = static_cast<int>(f.mask.size());
         if (caret >= m) return false;
-        text.resize(static_cast<std::size_t>(std::max(m, static_cast<int>(text.size()))), '_');
+        PadToMask(f, text, f.mask.size());
         for (int i = caret, k = 0; i < m && k < static_cast<int>(clip.size()); ++i, ++k) {
             char mc = f.mask[static_cast<std::size_t>(i)];
             char t = clip[static_cast<std::size_t>(k)];
@@ -469,6 +488,7 @@ void FocusGained(FieldModel& f) {
         if (f.IsDateTime() && f.text.empty()) f.text = EmptyPattern(f, '/');
     }
     if (!(f.type & (kControlled | kDecimal | kDateTime)) && !f.IsMask()) f.insert_mode = false;
+    if (f.IsMask()) PadToMask(f, f.text, f.mask.size());
     f.caret = f.IsMask() ? FirstInputPosition(f) : 0;
     f.sel_start = f.sel_end = 0;
     f.modified = false;

@@ -32,9 +32,9 @@ bool EndOnButton(HWND d, int id) {
     return true;
 }
 
-BOOL RunStyleDialog(HWND owner, void* record, const char* name, DLGPROC proc, const char* failure) {
-    StyleSession session{static_cast<CCSTYLEA*>(record),
-                         record ? static_cast<CCSTYLEA*>(record)->flStyle : 0};
+BOOL RunStyleDialog(HWND owner, CCSTYLEA* record, const char* name, DLGPROC proc,
+                    const char* failure) {
+    StyleSession session{record, record ? record->flStyle : 0};
     INT_PTR r =
         DialogBoxParam(ControlInstance, name, owner, proc, reinterpret_cast<LPARAM>(&session));
     if (r == -1) {
@@ -139,12 +139,12 @@ INT_PTR ZwComboStyleProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
 
 } // namespace
 
-BOOL SaisieStyleA(HWND owner, void* record) {
+BOOL SaisieStyleA(HWND owner, CCSTYLEA* record) {
     return RunStyleDialog(owner, record, "SAISIESTYLE", SaisieStyleProc,
                           "SaisieStyleA(): DialogBox failed");
 }
 
-BOOL ZwComboStyleA(HWND owner, void* record) {
+BOOL ZwComboStyleA(HWND owner, CCSTYLEA* record) {
     return RunStyleDialog(owner, record, "ZWCOMBOSTYLE", ZwComboStyleProc,
                           "ZwComboStyleA(): DialogBox failed");
 }

@@ -45,6 +45,12 @@ TEST(FieldTyping, FreeTextInsertAndOverwrite) {
     f.caret = 1;
     EXPECT_EQ(Type(f, "X"), 0);
     EXPECT_EQ(f.text, "aXb");
+    f = Field(0, "a   ", 4);
+    f.insert_mode = true;
+    f.caret = 3;
+    Type(f, "X");
+    EXPECT_EQ(f.text, "aX") << "the blanks the caret stood after are gone";
+    EXPECT_EQ(f.caret, 2);
     f = Field(0, "abcd", 4);
     f.insert_mode = true;
     f.caret = 1;
@@ -85,12 +91,12 @@ struct DateCase {
 
 TEST(FieldTyping, DateAndTimeChecksWhileTyping) {
     const DateCase cases[] = {
-        {0x41, false, "4", 1, "00/00/00", 0},     // day tens above 3
-        {0x41, true, "4", 0, "40/00/00", 1},      // month first: no check there
-        {0x41, false, "3104", 1, "31/00/00", 3},  // April has 30 days
-        {0x41, false, "2902", 0, "29/02/00", 6},  // accepted while typing
+        {0x41, false, "4", 1, "00/00/00", 0},    // day tens above 3
+        {0x41, true, "4", 0, "40/00/00", 1},     // month first: no check there
+        {0x41, false, "3104", 1, "31/00/00", 3}, // April has 30 days
+        {0x41, false, "2902", 0, "29/02/00", 6}, // accepted while typing
         {0x41, false, "1513", 1, "15/10/00", 3}, // month 13
-        {0x41, false, "15", 0, "15/00/00", 3},    // caret skips the separator
+        {0x41, false, "15", 0, "15/00/00", 3},   // caret skips the separator
         {0x41, false, "150399", 0, "15/03/99", 8},
         {0x41, false, "32", 1, "30/00/00", 0}, // day 32
         {0x51, false, "2", 0, "20:00", 1},
@@ -141,6 +147,24 @@ TEST(FieldTyping, MaskFieldTakesItsPositions) {
     EXPECT_EQ(EndPosition(f), 10);
     EXPECT_EQ(StepLeft(f, 6), 3) << "steps pass over literals";
     EXPECT_EQ(StepRight(f, 3), 6);
+
+    // A text set from outside shorter than the mask: the caret never
+    // stands beyond it.
+    f.text.clear();
+    FocusGained(f);
+    EXPECT_EQ(f.text, "(___) __-__") << "the mask's form comes back";
+    EXPECT_EQ(f.caret, 1);
+    f.text = "(";
+    Type(f, "7");
+    EXPECT_EQ(f.text, "(7");
+    EXPECT_EQ(f.caret, 2);
+    f.text.clear();
+    f.caret = 0;
+    Type(f, "8");
+    EXPECT_EQ(f.text, "(") << "a literal takes nothing but shows";
+    EXPECT_EQ(f.caret, 1);
+    EXPECT_TRUE(Paste(f, ""));
+    EXPECT_EQ(f.text, "(___) __-__") << "a paste keeps the literals";
 }
 
 TEST(FieldAmount, Formatting) {
