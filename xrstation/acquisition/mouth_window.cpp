@@ -2,6 +2,7 @@
 // window, so that the shell's opening and closing of it can be seen.
 #include "acquisition.h"
 #include "call_log.h"
+#include "pano_strip.h"
 #include "program_state.h"
 #include "win/user.h"
 #include "win/user_draw.h"
@@ -33,12 +34,6 @@ void ShowMouthWindow(int open) {
     if (MainWindows.mouth) ShowWindow(MainWindows.mouth, SW_SHOWNORMAL);
 }
 
-void SetPatientCaption(HWND) {
-    LogCall("SetPatientCaption");
-}
-void RefreshPanoramicStrip() {
-    LogCall("RefreshPanoramicStrip");
-}
 int EnterRadiographyMode(HWND) {
     LogCall("EnterRadiographyMode");
     return AcquisitionModeOn;
@@ -46,6 +41,15 @@ int EnterRadiographyMode(HWND) {
 void LeaveRadiographyMode() {
     LogCall("LeaveRadiographyMode");
 }
-void OpenToothImageWindow(int, int, int) {
-    LogCall("OpenToothImageWindow");
+// The panoramic strip of the image session, shown in the chart's place.
+int PaintPanoStripItem(HWND, HDC) {
+    LogCall("PaintPanoStripItem");
+    return 0;
+}
+void SetPanoStripRange(HWND) {
+    LogCall("SetPanoStripRange");
+}
+int OpenPanoStripItem(HWND) {
+    LogCall("OpenPanoStripItem");
+    return 0;
 }

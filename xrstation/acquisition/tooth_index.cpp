@@ -7,6 +7,7 @@
 #include <span>
 
 #include "pane_records.h"
+#include "radio_lists.h"
 #include "win/memory.h"
 #include "workstation_context.h"
 
@@ -271,7 +272,11 @@ HGLOBAL AddToImageIndex(int quadrant, int tooth, HGLOBAL record) {
     return Context ? AddToImageIndex(*Context, quadrant, tooth, record) : nullptr;
 }
 int RemoveFromToothIndex(int quadrant, int tooth, int n) {
-    return Context ? RemoveFromToothIndex(*Context, quadrant, tooth, n) : 0;
+    if (!Context) return 0;
+    const int removed = RemoveFromToothIndex(*Context, quadrant, tooth, n);
+    // The tooth browser's items name records by index: list them afresh.
+    if (removed) RefreshToothBrowserLists();
+    return removed;
 }
 int RemoveFromImageIndex(int quadrant, int tooth, int n) {
     return Context ? RemoveFromImageIndex(*Context, quadrant, tooth, n) : 0;

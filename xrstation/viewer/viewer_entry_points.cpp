@@ -25,9 +25,6 @@ LRESULT GreyWedgeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-INT_PTR ToothHistoryProc(HWND window, UINT message, WPARAM, LPARAM) {
-    return ToolWindowStub("ToothHistoryProc", window, message);
-}
 INT_PTR ViewerProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("ViewerProc", dialog, message);
 }

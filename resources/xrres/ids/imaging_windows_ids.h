@@ -23,6 +23,13 @@
 
 /* Tool windows. */
 #define IDD_TOOTH_HISTORY 747
+/* Items of the tooth image window: the tooth (a click closes the window),
+   the date, the texts, a second caption item and the history's scroll bar. */
+#define IDC_TOOTH_HISTORY_TOOTH 406
+#define IDC_TOOTH_HISTORY_DATE 103
+#define IDC_TOOTH_HISTORY_TEXTS 104
+#define IDC_TOOTH_HISTORY_NAME 106
+#define IDC_TOOTH_HISTORY_SCROLL 110
 #define IDD_ALL_IMAGES_BROWSER 749
 #define IDD_VIEWER 751
 #define IDD_TOOTH_BROWSER 753

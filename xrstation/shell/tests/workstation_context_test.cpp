@@ -477,10 +477,9 @@ TEST_F(ContextTest, LockMarksToolWindowsAndUnlockEnablesOnlyTheMarked) {
 TEST_F(ContextTest, CloseToolWindowsClosesInItsOrder) {
     ASSERT_EQ(InitWorkstationContext(), 1);
     HWND parent = ToolWindowParent;
-    OpenToothXrayWindow(1, parent, 0, 1);
-    OpenToothVideoWindow(1, parent, 3, 6);
-    OpenToothXrayWindow(1, parent, -1, -1);
-    OpenToothVideoWindow(1, parent, -1, -1);
+    const HWND teeth[] = {
+        OpenToothXrayWindow(1, parent, 0, 1), OpenToothVideoWindow(1, parent, 3, 6),
+        OpenToothXrayWindow(1, parent, -1, -1), OpenToothVideoWindow(1, parent, -1, -1)};
     OpenViewer(1, parent, 0);
     OpenStatusWindow(1, parent);
     OpenAllImagesBrowser(1, parent);
@@ -489,10 +488,10 @@ TEST_F(ContextTest, CloseToolWindowsClosesInItsOrder) {
     Context->storedStillWindow = still;
     calls_.clear();
     EXPECT_EQ(CloseToolWindows(), 1);
+    // The tooth windows close first, through their own procedure.
+    for (HWND tooth : teeth) EXPECT_FALSE(IsWindow(tooth));
     EXPECT_EQ(calls_,
-              (std::vector<std::string>{"ToothHistoryProc destroyed", "ToothHistoryProc destroyed",
-                                        "ToothHistoryProc destroyed", "ToothHistoryProc destroyed",
-                                        "ToothBrowserProc destroyed", "ShowToothVideoHistory 0",
+              (std::vector<std::string>{"ToothBrowserProc destroyed", "ShowToothVideoHistory 0",
                                         "ImageBrowserProc destroyed", "StatusDlgProc destroyed",
                                         "OpenFreeLayoutWindow 0", "ShowStoredStillWindow 0",
                                         "ViewerProc destroyed"}));
