@@ -293,6 +293,44 @@ TEST_F(SaisieTest, DatesCheckedAsTheyAreTyped) {
     EXPECT_EQ(Beeps(), 0) << "month first: no check of the first digit";
 }
 
+TEST_F(SaisieTest, TypingUnderEachLocaleAndLayout) {
+    // The same keys typed through either layout give the same text; dates
+    // follow the locale's order, a cleared date its separator.
+    struct Case {
+        const char* locale;
+        const char* layout;
+        const char* date_typed;
+        const char* cleared;
+    } cases[] = {
+        {"FRA", "fr", "311299", "00/00/00"}, {"FRA", "us", "311299", "00/00/00"},
+        {"ENU", "us", "123199", "00/00/00"}, {"ENU", "fr", "123199", "00/00/00"},
+        {"ENC", "us", "123199", "00/00/00"}, {"JPN", "us", "311299", "00/00/00"},
+        {"DEU", "us", "311299", "00.00.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.layout);
+        UseLocale(c.locale, c.layout);
+        HWND text = Field(0, "", 10, 101);
+        HWND date = Field(0x41, "", 40, 102);
+        ClickAt(text, 5);
+        zw::test::type_text("Jean-Marie 12 (3/4) d'Aix");
+        EXPECT_EQ(Text(text), "Jean-Marie 12 (3/4) d'Aix");
+        ClickAt(date, 5);
+        zw::ui::clear();
+        zw::test::type_text(c.date_typed);
+        EXPECT_EQ(Beeps(), 0);
+        const std::string typed = c.date_typed;
+        EXPECT_EQ(Text(date),
+                  typed.substr(0, 2) + "/" + typed.substr(2, 2) + "/" + typed.substr(4));
+        zw::test::key_press(VK_HOME);
+        zw::test::key_press(VK_END, zw::test::Shift);
+        zw::test::key_press(VK_DELETE);
+        EXPECT_EQ(Text(date), c.cleared);
+        DestroyWindow(text);
+        DestroyWindow(date);
+    }
+}
+
 TEST_F(SaisieTest, MessagesOfTheMends) {
     HWND f = Field(0, "abcdef");
     ClickAt(f, 5);
