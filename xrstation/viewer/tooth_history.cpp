@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app_palette.h"
 #include "call_log.h"
 #include "dialog_items.h"
 #include "dibkit/dib_toolkit.h"
@@ -13,6 +14,7 @@
 #include "radio_lists.h"
 #include "radio_records.h"
 #include "shared_gdi.h"
+#include "store_globals.h"
 #include "uikit32/uikit32.h"
 #include "viewer.h"
 #include "win/gdi.h"
@@ -198,7 +200,13 @@ void PaintToothHistory(HWND window) {
     }
     const bool still = record->kind == radio_info::kKindVideoStill;
     HGLOBAL thumbnail = HGLOBAL(record->thumbnail);
-    if (!thumbnail) thumbnail = LoadRadioThumbnail(record);
+    if (!thumbnail) {
+        // The thumbnail is made with the application's palette in the DC.
+        HPALETTE old_palette = SelectAppPalette(dc, kStaticGreyBand);
+        if (old_palette) RealizePalette(dc);
+        thumbnail = LoadRadioThumbnail(record);
+        if (old_palette) SelectPalette(dc, old_palette, FALSE);
+    }
     if (thumbnail) {
         const unsigned tw = std::max<LONG>(GetDibWidth(thumbnail), 1);
         const unsigned th = std::max<LONG>(GetDibHeight(thumbnail), 1);
@@ -406,6 +414,13 @@ INT_PTR ToothHistoryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_SIZING:
         KeepHistoryAspect(window, reinterpret_cast<void*>(lParam), 0);
         return answer(window, TRUE);
+    case WM_WINDOWPOSCHANGED:
+        // The first capture card draws stills in an overlay that follows the window.
+        if (IsStillToothWindow(window) && VideoCardType0) InvalidateRect(window, nullptr, TRUE);
+        return FALSE;
+    case WM_QUERYNEWPALETTE:
+    case WM_PALETTECHANGED:
+        return answer(window, HandlePaletteMessage(window, wParam, message));
     case WM_ENTERSIZEMOVE:
         set_prop(window, kSizingProp, 1);
         return FALSE;

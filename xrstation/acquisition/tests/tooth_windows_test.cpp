@@ -295,6 +295,42 @@ TEST_F(ToothWindows, SizesFollowTheKindAndUserSizingKeepsTheAspect) {
     EXPECT_GE(proposed.bottom - proposed.top, GetSystemMetrics(SM_CYICON) + band);
 }
 
+TEST_F(ToothWindows, MouseMovesTheWindowByItsInsideAndSizesItAtItsAspect) {
+    add(0, 0, {.tooth = "11"});
+    add(0, 0, {.tooth = "11"});
+    OpenToothImageWindow(0, 0, -1);
+    HWND w = xray(0, 0);
+    RECT r;
+    GetWindowRect(w, &r);
+    zw::test::drag((r.left + r.right) / 2, (r.top + r.bottom) / 2, (r.left + r.right) / 2 + 15,
+                   (r.top + r.bottom) / 2 + 7);
+    RECT moved;
+    GetWindowRect(w, &moved);
+    EXPECT_EQ(moved.left, r.left + 15);
+    EXPECT_EQ(moved.top, r.top + 7);
+    EXPECT_EQ(moved.right - moved.left, r.right - r.left);
+
+    // The bottom-right corner: the height leads, the width follows it.
+    RECT text, bar;
+    GetWindowRect(GetDlgItem(w, kHistoryTextsItem), &text);
+    GetWindowRect(scroll_of(w), &bar);
+    const int band = (text.bottom - text.top) + (bar.bottom - bar.top);
+    zw::test::drag(moved.right - 1, moved.bottom - 1, moved.right + 40, moved.bottom + 30);
+    EXPECT_EQ(UserSizingHeight, 1);
+    RECT sized;
+    GetWindowRect(w, &sized);
+    const int h = sized.bottom - sized.top;
+    EXPECT_EQ(h, moved.bottom - moved.top + 31);
+    EXPECT_EQ(sized.right - sized.left, (h - band) * 80 / 100);
+    // The scroll bar follows the client's bottom edge and width.
+    RECT client;
+    GetClientRect(w, &client);
+    GetWindowRect(scroll_of(w), &bar);
+    MapWindowPoints(HWND(), w, reinterpret_cast<POINT*>(&bar), 2);
+    EXPECT_EQ(bar.bottom, client.bottom);
+    EXPECT_EQ(bar.right - bar.left, client.right);
+}
+
 TEST_F(ToothWindows, ToothItemClosesTheWindowAndOnlyItsOwn) {
     add(0, 4, {.tooth = "15"});
     OpenToothImageWindow(0, 4, -1);
