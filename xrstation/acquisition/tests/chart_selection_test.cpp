@@ -90,6 +90,13 @@ TEST_F(ChartSelection, DragFromThirteenToTwentyTwoMarksTheArchBetween) {
     EXPECT_TRUE(selected(1, 1));
     EXPECT_TRUE(marked().empty());
     EXPECT_EQ(item_text(mouth_, kSelectionRangeItem), " 22 ");
+    // US English: the Universal numbers side by side (13 is 6, 22 is 10).
+    std::strcpy(LanguageCode, "ENU");
+    down(0, 2);
+    move(1, 1);
+    EXPECT_EQ(item_text(mouth_, kSelectionRangeItem), "610");
+    EXPECT_EQ(item_text(mouth_, kSelectedToothItem), "6");
+    up(1, 1);
 }
 
 TEST_F(ChartSelection, DraggedRangeShrinksWhenTheMouseComesBack) {
