@@ -261,6 +261,53 @@ TEST_F(ZwComboTest, DropDownListNotifiesInOrder) {
     EXPECT_EQ(events, (std::vector<std::string>{"killfocus"}));
 }
 
+TEST_F(ZwComboTest, TextAndEnablingReachTheEditChild) {
+    HWND combo = Combo(CBS_DROPDOWN | CBS_HASSTRINGS | 0x40);
+    HWND edit = ComboEdit(combo);
+    EXPECT_EQ(GetWindowLong(edit, GWL_STYLE) & 0xFFFF, 8) << "an uppercase field";
+    EXPECT_TRUE(SetWindowText(combo, "Nantes"));
+    EXPECT_EQ(Text(edit), "Nantes");
+    EXPECT_EQ(Text(combo), "Nantes");
+    EnableWindow(combo, FALSE);
+    EXPECT_FALSE(IsWindowEnabled(edit));
+    EnableWindow(combo, TRUE);
+    EXPECT_TRUE(IsWindowEnabled(edit));
+    SetFocus(edit);
+    zw::test::type_text("x");
+    EXPECT_EQ(Text(combo), "XANTES") << "overwrite mode; the whole text upper-cased";
+}
+
+TEST_F(ZwComboTest, ListStaysOnTheScreen) {
+    // A combo in the screen's bottom-right corner with a list wider than
+    // itself: the list opens left of the right edge and ends 4 pixels
+    // above the bottom.
+    SetWindowPos(parent, nullptr, 1024 - 170, 768 - 60, 320, 240, SWP_NOZORDER);
+    HWND combo = Combo(CBS_DROPDOWN | CBS_HASSTRINGS);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Lyon"));
+    ASSERT_TRUE(SetZwComboLBSize(combo, 300, -1));
+    ClickButton(combo);
+    Pump();
+    ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    RECT list{}, box{};
+    GetWindowRect(ComboPopup(combo), &list);
+    GetWindowRect(combo, &box);
+    EXPECT_EQ(list.right, 1024);
+    EXPECT_EQ(list.bottom, 768 - 4);
+    EXPECT_LT(list.top, box.bottom) << "pushed up over the combo";
+
+    // Back in the middle, it opens under the edit part again.
+    zw::test::key_press(VK_ESCAPE);
+    Pump();
+    SetWindowPos(parent, nullptr, 200, 200, 320, 240, SWP_NOZORDER);
+    ClickButton(combo);
+    Pump();
+    GetWindowRect(ComboPopup(combo), &list);
+    RECT edit{};
+    GetWindowRect(ComboEdit(combo), &edit);
+    EXPECT_EQ(list.left, edit.left);
+    EXPECT_EQ(list.top, edit.bottom);
+}
+
 TEST_F(ZwComboTest, TypingSelectsTheMatchingItemAfterTheFirst) {
     HWND combo = Combo(CBS_DROPDOWN | CBS_HASSTRINGS | CBS_SORT);
     for (const char* item : {"Dubois", "Durand", "Martin"})
