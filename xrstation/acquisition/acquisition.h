@@ -6,18 +6,18 @@
 
 // Acquisition configuration and session.
 void LoadAcquisitionConfig();
-void OpenAcquisitionSession();
+int OpenAcquisitionSession();
 void CloseAcquisitionSession();
-void UnloadSensorDriver();
-void StopSensorDriver();
-void ReopenAcquisitionSession();
+int UnloadSensorDriver();
+int StopSensorDriver();
+int ReopenAcquisitionSession();
 void OpenDeviceConfigDialog(HWND main);
 void LoadSensorFilterSetting();
 void SaveSensorFilterSetting();
 
 // Polling on the main window's timer.
 void PollVideoCamera();
-void PollAcquisition();
+int PollAcquisition();
 
 // Video capture library.
 void LoadVideoDriver(HWND main);

@@ -10,3 +10,4 @@
 #include "patient_file_ids.h"
 #include "image_store_ids.h"
 #include "shell_config_ids.h"
+#include "acquisition_ids.h"

@@ -1,0 +1,158 @@
+// The wrappers of the driver slots: each calls its slot's entry with the
+// plug-in's argument widths (every number crosses as one 32-bit value) and
+// is harmless when the slot is empty.
+#include "sensor_binding.h"
+#include "sensor_driver.h"
+
+namespace {
+
+// The slot's entry called as taking `Args` and answering a 32-bit value;
+// `empty` when the slot is empty.
+template <class... Args>
+DWORD call(DriverSlot slot, DWORD empty, Args... args) {
+    void* entry = DriverSlotEntry(slot);
+    if (!entry) return empty;
+    return reinterpret_cast<DWORD (*)(Args...)>(entry)(args...);
+}
+
+template <class Proc, class... Args>
+auto call_as(DriverSlot slot, Args... args) {
+    return reinterpret_cast<Proc>(DriverSlotEntry(slot))(args...);
+}
+
+DWORD w16(std::int32_t value) {
+    return static_cast<std::uint16_t>(value);
+}
+
+} // namespace
+
+int DrvInitRVGMemory(HWND main) {
+    if (!DriverSlotEntry(DriverSlot::InitRVGMemory)) return 0;
+    return static_cast<int>(
+        call_as<sensor_driver::InitRVGMemoryProc>(DriverSlot::InitRVGMemory, main));
+}
+
+int DrvFreeRVGMemory() {
+    return static_cast<int>(call(DriverSlot::FreeRVGMemory, 0));
+}
+
+DWORD DrvInitRVGAcquiry(std::uint16_t word) {
+    return call(DriverSlot::InitRVGAcquiry, 0, DWORD{word});
+}
+
+void DrvStartRVGAcquiry() {
+    call(DriverSlot::StartRVGAcquiry, 0);
+}
+
+std::int16_t DrvTestRVGAcquiry() {
+    return sensor_driver::as_i16(call(DriverSlot::TestRVGAcquiry, 0));
+}
+
+HGLOBAL DrvGetRVGBufferHandle() {
+    if (!DriverSlotEntry(DriverSlot::GetRVGBufferHandle)) return HGLOBAL();
+    return call_as<sensor_driver::GetRVGBufferHandleProc>(DriverSlot::GetRVGBufferHandle);
+}
+
+void DrvStopRVGAcquiry() {
+    call(DriverSlot::StopRVGAcquiry, 0);
+}
+
+std::int16_t DrvGrabRVGPCIImage(HWND view) {
+    if (!DriverSlotEntry(DriverSlot::GrabRVGPCIImage)) return 0;
+    return sensor_driver::as_i16(
+        call_as<sensor_driver::GrabRVGPCIImageProc>(DriverSlot::GrabRVGPCIImage, view));
+}
+
+void DrvSetMonitorSource(std::int32_t source) {
+    call(DriverSlot::SetMonitorSource, 0, static_cast<DWORD>(source));
+}
+
+void DrvSetPatientName(LPCSTR name) {
+    call(DriverSlot::SetPatientName, 0, name);
+}
+
+int DrvDisplayDIBImage(HGLOBAL bitmap, std::uint16_t mode, DWORD zoom, std::uint16_t zoom2,
+                       std::uint16_t zoom3, const void* record, const BYTE* table) {
+    if (!DriverSlotEntry(DriverSlot::DisplayDIBImage)) return 0;
+    return static_cast<int>(call_as<sensor_driver::DisplayDIBImageProc>(
+        DriverSlot::DisplayDIBImage, bitmap, DWORD{mode}, zoom, DWORD{zoom2}, DWORD{zoom3}, record,
+        table, DWORD{0}));
+}
+
+int DrvPrepareModePlanche() {
+    return static_cast<int>(call(DriverSlot::PrepareModePlanche, 0));
+}
+
+int DrvAddDibToStatus(HGLOBAL thumbnail, int, int, int slot, const BYTE* table) {
+    if (!DriverSlotEntry(DriverSlot::AddDibToStatus)) return 0;
+    return static_cast<int>(call_as<sensor_driver::AddDibToStatusProc>(
+        DriverSlot::AddDibToStatus, thumbnail, w16(slot), table));
+}
+
+HGLOBAL DrvSnapFrame(std::uint16_t mode) {
+    if (!DriverSlotEntry(DriverSlot::SnapFrame)) return HGLOBAL();
+    return call_as<sensor_driver::SnapFrameProc>(DriverSlot::SnapFrame, DWORD{mode});
+}
+
+void DrvSetRvgConfig(std::int16_t type, std::int16_t card, std::int16_t io, std::int16_t irq,
+                     DWORD interlace, std::int16_t hertz) {
+    call(DriverSlot::SetRvgConfig, 0, w16(type), w16(card), w16(io), w16(irq), interlace,
+         w16(hertz));
+}
+
+int DrvRefreshPlanche() {
+    return static_cast<int>(call(DriverSlot::RefreshPlanche, 0));
+}
+
+int DrvSendParallelImage(HWND window, HGLOBAL bitmap, std::uint16_t width, std::uint16_t height,
+                         const void* record) {
+    if (!DriverSlotEntry(DriverSlot::SendParallelImage)) return 0;
+    return static_cast<int>(call_as<sensor_driver::SendParallelImageProc>(
+        DriverSlot::SendParallelImage, window, bitmap, DWORD{width}, DWORD{height}, record));
+}
+
+int DrvParallelAux() {
+    return static_cast<int>(call(DriverSlot::ParallelAux, 0));
+}
+
+void DrvPrintRVGImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e) {
+    call(DriverSlot::PrintRVGImage, 0, a, DWORD{b}, DWORD{c}, d, e);
+}
+
+void DrvGetRVGPrinterPageDimension(void* width, void* height) {
+    call(DriverSlot::GetRVGPrinterPageDimension, 0, width, height);
+}
+
+int DrvImprimePlanche(DWORD a, DWORD b) {
+    return static_cast<int>(call(DriverSlot::ImprimePlanche, 0, a, b));
+}
+
+int DrvSelectRVGPrinterPort(std::uint16_t port) {
+    return static_cast<int>(call(DriverSlot::SelectRVGPrinterPort, 0, DWORD{port}));
+}
+
+int DrvPrintByTwing(DWORD a, DWORD b, DWORD c) {
+    return static_cast<int>(call(DriverSlot::PrintByTwing, 0, a, b, c));
+}
+
+int DrvPrintRVGCompImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e,
+                         std::uint16_t f, std::uint16_t g, DWORD h, DWORD i) {
+    return static_cast<int>(call(DriverSlot::PrintRVGCompImage, 0, a, DWORD{b}, DWORD{c}, d, e,
+                                 DWORD{f}, DWORD{g}, h, i));
+}
+
+void DrvPrintSTVImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e) {
+    call(DriverSlot::PrintSTVImage, 0, a, DWORD{b}, DWORD{c}, d, e);
+}
+
+int DrvPrintRVGAFNORImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e, DWORD f,
+                          std::uint16_t g, std::uint16_t h, DWORD i, DWORD j) {
+    return static_cast<int>(call(DriverSlot::PrintRVGAFNORImage, 0, a, DWORD{b}, DWORD{c}, d, e, f,
+                                 DWORD{g}, DWORD{h}, i, j));
+}
+
+int DrvGetImageLevel(BYTE* level) {
+    *level = sensor_driver::kLevelPreset;
+    call(DriverSlot::ImageLevel, 0, level);
+    return 1;
+}

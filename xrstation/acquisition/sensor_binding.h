@@ -1,0 +1,117 @@
+// The sensor plug-in and the video printer library: which file each device
+// type loads, the 28 slots their entries are bound into by ordinal, the
+// binding and unbinding, and the wrappers through which the rest of the
+// workstation calls a slot. A wrapper on an empty slot does nothing and
+// answers 0 (the level entry presets its byte and answers 1 whatever).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "win/types.h"
+
+// Slots, numbered as in the slot table (1 to 28).
+enum class DriverSlot : int {
+    InitRVGMemory = 1,
+    FreeRVGMemory,
+    InitRVGAcquiry,
+    StartRVGAcquiry,
+    TestRVGAcquiry,
+    GetRVGBufferLinearAdress,
+    GetRVGBufferHandle,
+    StopRVGAcquiry,
+    GrabRVGPCIImage,
+    SetMonitorSource,
+    SetPatientName,
+    DisplayDIBImage,
+    PrepareModePlanche,
+    AddDibToStatus,
+    SnapFrame,
+    SetRvgConfig,
+    RefreshPlanche,
+    SendParallelImage,
+    ParallelAux,
+    PrintRVGImage,
+    GetRVGPrinterPageDimension,
+    ImprimePlanche,
+    SelectRVGPrinterPort,
+    PrintByTwing,
+    PrintRVGCompImage,
+    PrintSTVImage,
+    PrintRVGAFNORImage,
+    ImageLevel,
+};
+inline constexpr int kDriverSlotCount = 28;
+
+// One lookup of a binding: the export's ordinal and the slot it fills.
+struct SlotBinding {
+    std::uint16_t ordinal;
+    DriverSlot slot;
+};
+
+// The lookups of a sensor plug-in of that device type, in their order.
+std::span<const SlotBinding> SensorBindingPlan(int type);
+// The lookups of the video printer library (ordinal 13 is not bound).
+std::span<const SlotBinding> PrinterBindingPlan();
+
+// The plug-in's file name for the device type, ".DLL" appended (one static
+// buffer); "RVG.DLL" on Windows NT for the types the plug-ins of that name
+// stand for there.
+LPCSTR SensorDriverName(int type);
+
+// The entry bound into a slot, null when empty.
+void* DriverSlotEntry(DriverSlot slot);
+// The loaded libraries, null when none.
+HINSTANCE SensorLibrary();
+HINSTANCE VideoPrinterLibrary();
+
+int BindSensorDriver();
+int BindVideoPrinter();
+int UnloadVideoPrinter();
+void ClearSensorSlots();
+void FreeSensorMemory();
+
+// Presence of the panoramic devices.
+int TrophyPanoPresent();
+int DxisProgramPresent();
+int SidexisProgramPresent();
+int PlanmecaPanoPresent();
+int KvexLibraryPresent();
+int VistaScanPresent();
+// The phosphor-plate scanner's set-up; 1 when it is installed.
+int ReadVistaScanSetup();
+
+// Wrappers (16-bit arguments passed whole, the plug-in reads the low half).
+int DrvInitRVGMemory(HWND main);
+int DrvFreeRVGMemory();
+DWORD DrvInitRVGAcquiry(std::uint16_t word);
+void DrvStartRVGAcquiry();
+std::int16_t DrvTestRVGAcquiry();
+HGLOBAL DrvGetRVGBufferHandle();
+void DrvStopRVGAcquiry();
+std::int16_t DrvGrabRVGPCIImage(HWND view);
+void DrvSetMonitorSource(std::int32_t source);
+void DrvSetPatientName(LPCSTR name);
+int DrvDisplayDIBImage(HGLOBAL bitmap, std::uint16_t mode, DWORD zoom, std::uint16_t zoom2,
+                       std::uint16_t zoom3, const void* record, const BYTE* table);
+int DrvPrepareModePlanche();
+int DrvAddDibToStatus(HGLOBAL thumbnail, int, int, int slot, const BYTE* table);
+HGLOBAL DrvSnapFrame(std::uint16_t mode);
+void DrvSetRvgConfig(std::int16_t type, std::int16_t card, std::int16_t io, std::int16_t irq,
+                     DWORD interlace, std::int16_t hertz);
+int DrvRefreshPlanche();
+int DrvSendParallelImage(HWND window, HGLOBAL bitmap, std::uint16_t width, std::uint16_t height,
+                         const void* record);
+int DrvParallelAux();
+void DrvPrintRVGImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e);
+void DrvGetRVGPrinterPageDimension(void* width, void* height);
+int DrvImprimePlanche(DWORD a, DWORD b);
+int DrvSelectRVGPrinterPort(std::uint16_t port);
+int DrvPrintByTwing(DWORD a, DWORD b, DWORD c);
+int DrvPrintRVGCompImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e,
+                         std::uint16_t f, std::uint16_t g, DWORD h, DWORD i);
+void DrvPrintSTVImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e);
+int DrvPrintRVGAFNORImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e, DWORD f,
+                          std::uint16_t g, std::uint16_t h, DWORD i, DWORD j);
+// Presets the byte to 128, lets a bound plug-in overwrite it; always 1.
+int DrvGetImageLevel(BYTE* level);

@@ -1,0 +1,141 @@
+// A plug-in for the binding and session tests, built as a sensor plug-in
+// (FAKE_ROLE "SENSOR") and as a video printer library ("PRINTER"). It
+// exports every ordinal of its interface; "FAKEPLUG.INI" of the Windows
+// folder chooses, in section [<role>]:
+//   Exports=2 3 4 ...   the ordinals kept (all when missing)
+//   R<ordinal>=n        what an entry answers (1 by default, 0 for 6, 10, 18)
+//   Level=n             the byte entry 34 writes (none when missing)
+// Every call, the attach and the detach are appended to "C:\FAKEPLUG.LOG"
+// as "<role> <ordinal> <arguments>", numbers in hexadecimal, texts quoted.
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "win/files.h"
+#include "win/profile.h"
+#include "zw/module.h"
+
+namespace {
+
+using U = std::uintptr_t;
+
+constexpr char kIni[] = "FAKEPLUG.INI";
+constexpr char kLog[] = "C:\\FAKEPLUG.LOG";
+
+void append(const std::string& line) {
+    HANDLE f = CreateFile(kLog, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_ALWAYS, 0, HANDLE());
+    if (f == INVALID_HANDLE_VALUE) return;
+    SetFilePointer(f, 0, nullptr, FILE_END);
+    std::string text = line + "\r\n";
+    DWORD written = 0;
+    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(f);
+}
+
+DWORD answer(int ordinal) {
+    const int fallback = ordinal == 6 || ordinal == 10 || ordinal == 18 ? 0 : 1;
+    const std::string key = "R" + std::to_string(ordinal);
+    return static_cast<DWORD>(GetPrivateProfileInt(FAKE_ROLE, key.c_str(), fallback, kIni));
+}
+
+DWORD record(int ordinal, std::initializer_list<U> args, const char* text = nullptr) {
+    std::ostringstream line;
+    line << FAKE_ROLE << ' ' << ordinal << std::hex;
+    for (U a : args) line << ' ' << a;
+    if (text) line << " \"" << text << '"';
+    append(line.str());
+    return answer(ordinal);
+}
+
+template <int O>
+DWORD f0() {
+    return record(O, {});
+}
+template <int O>
+DWORD f1(U a) {
+    return record(O, {a});
+}
+template <int O>
+DWORD f2(U a, U b) {
+    return record(O, {a, b});
+}
+template <int O>
+DWORD f3(U a, U b, U c) {
+    return record(O, {a, b, c});
+}
+template <int O>
+DWORD f5(U a, U b, U c, U d, U e) {
+    return record(O, {a, b, c, d, e});
+}
+template <int O>
+DWORD f6(U a, U b, U c, U d, U e, U f) {
+    return record(O, {a, b, c, d, e, f});
+}
+template <int O>
+DWORD f8(U a, U b, U c, U d, U e, U f, U g, U h) {
+    return record(O, {a, b, c, d, e, f, g, h});
+}
+template <int O>
+DWORD f9(U a, U b, U c, U d, U e, U f, U g, U h, U i) {
+    return record(O, {a, b, c, d, e, f, g, h, i});
+}
+template <int O>
+DWORD f10(U a, U b, U c, U d, U e, U f, U g, U h, U i, U j) {
+    return record(O, {a, b, c, d, e, f, g, h, i, j});
+}
+
+[[maybe_unused]] DWORD set_patient_name(const char* name) {
+    return record(9, {}, name);
+}
+
+[[maybe_unused]] DWORD image_level(BYTE* level) {
+    const int value = static_cast<int>(GetPrivateProfileInt(FAKE_ROLE, "Level", -1, kIni));
+    record(34, {*level});
+    if (value >= 0) *level = static_cast<BYTE>(value);
+    return 1;
+}
+
+// The exports of the role; names "o<ordinal>" so that they can be withheld.
+#define FAKE_EXPORT(o, f)                                                                          \
+    { o, "o" #o, reinterpret_cast<void*>(&f) }
+
+BOOL WINAPI fake_main(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_DETACH) {
+        append(std::string(FAKE_ROLE) + " detach");
+        return TRUE;
+    }
+    if (reason != DLL_PROCESS_ATTACH) return TRUE;
+    append(std::string(FAKE_ROLE) + " attach");
+    char kept[256] = "";
+    if (GetPrivateProfileString(FAKE_ROLE, "Exports", "\x01", kept, sizeof kept, kIni) &&
+        kept[0] != '\x01') {
+        std::set<int> keep;
+        std::istringstream in(kept);
+        for (int o; in >> o;) keep.insert(o);
+        for (int o = 1; o <= 42; ++o)
+            if (!keep.count(o)) zw::withhold_export(instance, ("o" + std::to_string(o)).c_str());
+    }
+    return TRUE;
+}
+
+} // namespace
+
+#if FAKE_PRINTER
+ZW_MODULE_EXPORTS(FAKE_EXPORT(11, f5<11>), FAKE_EXPORT(12, f2<12>), FAKE_EXPORT(13, f0<13>),
+                  FAKE_EXPORT(15, f2<15>), FAKE_EXPORT(16, f1<16>), FAKE_EXPORT(17, f3<17>),
+                  FAKE_EXPORT(19, f9<19>), FAKE_EXPORT(20, f5<20>), FAKE_EXPORT(21, f10<21>))
+#else
+ZW_MODULE_EXPORTS(FAKE_EXPORT(2, f1<2>), FAKE_EXPORT(3, f0<3>), FAKE_EXPORT(4, f1<4>),
+                  FAKE_EXPORT(5, f0<5>), FAKE_EXPORT(6, f0<6>), FAKE_EXPORT(7, f0<7>),
+                  FAKE_EXPORT(8, f1<8>), FAKE_EXPORT(9, set_patient_name), FAKE_EXPORT(10, f0<10>),
+                  FAKE_EXPORT(11, f0<11>), FAKE_EXPORT(12, f0<12>), FAKE_EXPORT(14, f0<14>),
+                  FAKE_EXPORT(15, f0<15>), FAKE_EXPORT(16, f0<16>), FAKE_EXPORT(17, f0<17>),
+                  FAKE_EXPORT(18, f1<18>), FAKE_EXPORT(19, f6<19>), FAKE_EXPORT(20, f0<20>),
+                  FAKE_EXPORT(21, f0<21>), FAKE_EXPORT(34, image_level), FAKE_EXPORT(41, f8<41>),
+                  FAKE_EXPORT(42, f3<42>))
+#endif
+ZW_MODULE_ENTRY(fake_main)

@@ -1,0 +1,58 @@
+// main() of the acquisition tests: the configuration and the plug-ins live
+// in the program's folder, so the test program runs again from a folder of
+// its own on drive C: of its test root ("C:\ACQPROG"), where it finds links
+// to every library of the build and may add files freely without touching
+// the build's folder or other tests.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_library(const fs::path& p) {
+    std::string name = p.filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.ends_with(".dll") || name.ends_with(".so") ||
+           name.find(".so.") != std::string::npos;
+}
+
+// The private folder made afresh and the program re-run from it; returns
+// only when that could not be done.
+void rerun_from_private_folder(char** argv) {
+    // Run by hand: a root of its own under the temporary folder.
+    if (const char* r = std::getenv("ZENLA_ROOT"); !r || !*r) {
+        const fs::path own = fs::temp_directory_path() / ("zenla-acq-" + std::to_string(getpid()));
+        setenv("ZENLA_ROOT", own.c_str(), 1);
+        setenv("ZENLA_DESKTOP", (own / "desktop").c_str(), 1);
+        setenv("ZENLA_DISPLAY", "headless", 1);
+    }
+    const char* root = std::getenv("ZENLA_ROOT");
+    const fs::path self = fs::canonical("/proc/self/exe");
+    const fs::path folder = fs::path(root) / "drive_c" / "ACQPROG";
+    std::error_code ec;
+    if (fs::weakly_canonical(folder, ec) == self.parent_path()) return;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(self.parent_path()))
+        if (entry.is_regular_file() && is_library(entry.path()))
+            fs::create_symlink(entry.path(), folder / entry.path().filename());
+    const fs::path copy = folder / self.filename();
+    fs::create_hard_link(self, copy, ec);
+    if (ec) fs::copy_file(self, copy);
+    execv(copy.c_str(), argv);
+    std::cerr << "cannot run " << copy << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    rerun_from_private_folder(argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
