@@ -130,8 +130,17 @@ std::vector<std::string> ProgramCase::environment() const {
     return env;
 }
 
-bool ProgramCase::install() {
-    pid_t pid = spawn({(build_bin() / "xrsetup").string()}, environment(), nullptr);
+bool ProgramCase::install(bool devices) {
+    // With devices the set-up runs from the program folder, as start.sh runs
+    // it beside the workstation, and writes the configuration there.
+    std::vector<std::string> argv{(build_bin() / "xrsetup").string(), "--no-devices"};
+    if (devices) {
+        std::error_code ec;
+        fs::create_hard_link(build_bin() / "xrsetup", program_ / "xrsetup", ec);
+        if (ec) fs::copy_file(build_bin() / "xrsetup", program_ / "xrsetup", ec);
+        argv = {(program_ / "xrsetup").string()};
+    }
+    pid_t pid = spawn(argv, environment(), nullptr);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;

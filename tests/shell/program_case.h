@@ -34,7 +34,9 @@ class ProgramCase {
     void set_screen(const std::string& screen) { screen_ = screen; }
 
     // Runs the set-up program on this root; true when it made or found one.
-    bool install();
+    // With `devices` the device configuration goes into this case's program
+    // folder (the set-up run from there); without, there is none.
+    bool install(bool devices = false);
 
     // Starts xrstation with CreateProcess; returns its process id (0 on failure).
     std::uint32_t start(const std::string& arguments = "");

@@ -276,4 +276,57 @@ TEST(Xrstation, MissingConstantsEndTheStartWithTheirBox) {
     EXPECT_EQ(only_box(d), "C:\\\\ZENLA\\\\DATAS\\\\CONST_W.DAT") << "as the log writes it";
 }
 
+// The demonstration's device configuration: start-up binds the test sensor
+// "QRNBRIDGE3.DLL", whose session start launches the simulator from the
+// plug-in's folder; ending the workstation frees the sensor's memory and
+// closes the simulator, which ends.
+TEST(Xrstation, DemonstrationDevicesStartTheSimulatorThroughThePlugIn) {
+    ProgramCase c("sensor_start");
+    // The plug-in starts the simulator from the folder of its own file: a
+    // copy, so that its file lies in this program folder and not the build's.
+    const std::filesystem::path plugin = c.root() / "program" / "QRNBRIDGE3.DLL";
+    const std::filesystem::path built = std::filesystem::read_symlink(plugin);
+    std::filesystem::remove(plugin);
+    std::filesystem::copy_file(built, plugin);
+    c.link_into_program("zwsensorsim", "zwsensorsim");
+    ASSERT_TRUE(c.install(true));
+    EXPECT_EQ(read_file(c.root() / "program" / "xray.cfg"),
+              "[Radios]\r\nRVGMODEL=15\r\nRVGPC=1\r\nPATH=C:\\ZENLAW\\\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory(c.root() / "drive_c" / "ZENLAW"));
+    const std::filesystem::path log = c.root() / "drive_c" / "sim.log";
+    std::ofstream(c.root() / "drive_c" / "WINDOWS" / "ZWSENSOR.INI")
+        << "[Sensor]\r\nLogFile=C:\\sim.log\r\n";
+    ASSERT_NE(c.start(), 0u);
+    ASSERT_TRUE(settled(c));
+    EXPECT_TRUE(c.shown().empty());
+    ASSERT_EQ(c.zwsend({"find", "ZwSensorSimClass"}), 0) << "the simulator runs";
+    auto commands = [&] {
+        std::vector<std::string> sent;
+        std::istringstream in(read_file(log));
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("> ")) sent.push_back(line.substr(2, line.find_first_of("|\r") - 2));
+        return sent;
+    };
+    auto opening = commands();
+    opening.resize(std::min<std::size_t>(opening.size(), 4));
+    EXPECT_EQ(opening, (std::vector<std::string>{"InitRVGMemory", "InitRVGAcquiry",
+                                                 "StartRVGAcquiry", "TestRVGAcquiry"}));
+
+    EXPECT_NE(read_file(log).find("> InitRVGAcquiry|300"), std::string::npos);
+
+    c.answer("box IDYES");
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
+    EXPECT_EQ(c.wait_exit(kExitWait), 1u);
+    bool gone = false;
+    for (int tries = 0; tries < 200 && !gone; ++tries) {
+        gone = c.zwsend({"find", "ZwSensorSimClass"}) == 2;
+        if (!gone) usleep(50000);
+    }
+    EXPECT_TRUE(gone) << "the simulator ended";
+    auto sent = commands();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()),
+              (std::vector<std::string>{"FreeRVGMemory", "XrayClose"}));
+}
+
 } // namespace

@@ -18,7 +18,9 @@ command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run missing: skipped"; exit 
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool missing: skipped"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bin/xrsetup" || exit 1
+# No device configuration: it would lie beside the build's programs, where
+# the in-process tests start the workstation.
+"$bin/xrsetup" --no-devices || exit 1
 echo "box IDYES" >"$work/answers"
 cat >"$work/inner.sh" <<'INNER'
 #!/bin/sh

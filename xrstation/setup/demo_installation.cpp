@@ -139,3 +139,23 @@ bool MakeDemoInstallation(std::string& message) {
     message = "demonstration installation made: " + folder;
     return true;
 }
+
+bool MakeDemoDeviceConfig(const std::string& program_folder, std::string& message) {
+    if (!make_folders(kDemoRadiographFolder)) {
+        message = std::string("the radiograph folder cannot be created: ") + kDemoRadiographFolder;
+        return false;
+    }
+    const std::string path = program_folder + "xray.cfg";
+    if (GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        message = "the device configuration exists: " + path;
+        return true;
+    }
+    const std::string text = std::string("[Radios]\r\nRVGMODEL=15\r\nRVGPC=1\r\nPATH=") +
+                             kDemoRadiographFolder + "\r\n";
+    if (!write_file(path, std::vector<std::uint8_t>(text.begin(), text.end()))) {
+        message = "the device configuration cannot be written: " + path;
+        return false;
+    }
+    message = "device configuration made: " + path;
+    return true;
+}

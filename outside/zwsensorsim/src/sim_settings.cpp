@@ -29,6 +29,9 @@ SimSettings ReadSimSettings() {
     char file[260] = {};
     GetPrivateProfileString("Sensor", "ImageFile", "", file, sizeof file, kSettingsFile);
     s.image_file = file;
+    char log[260] = {};
+    GetPrivateProfileString("Sensor", "LogFile", "", log, sizeof log, kSettingsFile);
+    s.log_file = log;
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "devkit/clipboard_dib.h"
+#include "win/files.h"
 #include "win/memory.h"
 #include "win/time.h"
 #include "win/user.h"
@@ -45,7 +46,24 @@ SensorSimulator* simulator_of(HWND window) {
 } // namespace
 
 SensorSimulator::SensorSimulator(SimSettings settings, bool quit_on_destroy)
-    : state_(std::move(settings)), quit_on_destroy_(quit_on_destroy) {}
+    : state_(settings), quit_on_destroy_(quit_on_destroy), log_file_(settings.log_file) {}
+
+// Kept in memory for WM_GETTEXT, and appended to the settings' log file so
+// that what the simulator received can be read after it ended.
+void SensorSimulator::add_log(std::string line) {
+    if (!log_file_.empty()) {
+        HANDLE f = CreateFile(log_file_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_ALWAYS, 0, HANDLE{});
+        if (f != INVALID_HANDLE_VALUE) {
+            SetFilePointer(f, 0, nullptr, FILE_END);
+            const std::string text = line + "\r\n";
+            DWORD written = 0;
+            WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+            CloseHandle(f);
+        }
+    }
+    log_.push_back(std::move(line));
+}
 
 std::unique_ptr<SensorSimulator> SensorSimulator::Create(HINSTANCE instance, SimSettings settings,
                                                          bool quit_on_destroy) {
@@ -71,7 +89,7 @@ LRESULT SensorSimulator::Run(std::string_view text) {
 LRESULT SensorSimulator::on_command(const char* text) {
     const std::string_view command_text = text ? text : "";
     const Command command = ReadCommand(command_text);
-    log_.push_back("> " + std::string(command_text));
+    add_log("> " + std::string(command_text));
     Outcome outcome = command.verb == Verb::Log ? Outcome{static_cast<std::int32_t>(log_.size())}
                                                 : state_.Handle(command, GetTickCount());
     if (outcome.hand_over) {
@@ -85,7 +103,7 @@ LRESULT SensorSimulator::on_command(const char* text) {
     if (command.verb == Verb::Unknown) line += " (unknown command)";
     if (command.verb == Verb::Expose && !state_.refusal().empty())
         line += " (" + state_.refusal() + ")";
-    log_.push_back(std::move(line));
+    add_log(std::move(line));
     if (outcome.quit) PostMessage(window_, WM_CLOSE, 0, 0);
     return outcome.answer;
 }

@@ -16,6 +16,7 @@ struct SimSettings {
     int readout_ms = 300;   // from the exposure until the image can be read
     int start_delay_ms = 0; // the program waits this long before its window appears
     std::string image_file; // exposed instead of the synthetic radiograph when set
+    std::string log_file;   // every log line is also appended there when set
 };
 
 inline constexpr char kSettingsFile[] = "ZWSENSOR.INI";

@@ -39,11 +39,13 @@ class SensorSimulator {
     LRESULT on_command(const char* text);
     LRESULT on_get_text(WPARAM size, char* buffer) const;
     std::string log_text() const;
+    void add_log(std::string line);
 
     HWND window_{};
     SensorState state_;
     std::vector<std::string> log_;
     bool quit_on_destroy_;
+    std::string log_file_;
 };
 
 } // namespace zwsensorsim
