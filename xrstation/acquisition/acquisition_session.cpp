@@ -115,7 +115,7 @@ int take_waiting_image() {
     }
     if (!MainWindows.mouth && has_patient())
         ShowMouthWindow(1);
-    else
+    else if (MainWindows.mouth)
         BringWindowToTop(MainWindows.mouth);
     if (!AcquisitionModeOn && MainWindows.mouth)
         SendMessage(MainWindows.mouth, WM_COMMAND, kAcquisitionModeCommand, 0);
