@@ -308,8 +308,8 @@ TEST_F(AcquisitionSession, ImageWithPatientBringsUpMouthViewerAndArmsAgain) {
     EXPECT_TRUE(boxes().empty());
     EXPECT_FALSE(IsIconic(main)) << "restored";
     EXPECT_NE(std::find(logged.begin(), logged.end(), "ShowMouthWindow 1"), logged.end());
-    EXPECT_EQ(Context->acquiredExtraOral, 0);
-    EXPECT_EQ(Context->keepAdjustments, 0);
+    EXPECT_EQ(static_cast<int>(Context->acquiredExtraOral), 0);
+    EXPECT_EQ(static_cast<int>(Context->keepAdjustments), 0);
     EXPECT_EQ(AcquiredImagePending, 1);
     HWND viewer = Context->viewerWindow;
     ASSERT_TRUE(viewer && IsWindow(viewer));
@@ -390,7 +390,7 @@ TEST_F(AcquisitionSession, FreeLayoutWindowTakesTheImageInPlaceOfTheViewer) {
     EXPECT_EQ(PollAcquisition(), 1);
     EXPECT_FALSE(IsWindow(viewer)) << "the viewer closed";
     EXPECT_TRUE(IsWindowVisible(free_layout));
-    EXPECT_EQ(Context->displayMode, 7);
+    EXPECT_EQ(static_cast<int>(Context->displayMode), 7);
     EXPECT_TRUE(IsDlgButtonChecked(bar, 115));
     EXPECT_FALSE(IsDlgButtonChecked(bar, 108));
     EXPECT_EQ(GetFocus(), free_layout);
@@ -403,7 +403,8 @@ TEST_F(AcquisitionSession, FreeLayoutWindowTakesTheImageInPlaceOfTheViewer) {
     expose();
     EXPECT_EQ(PollAcquisition(), 1);
     EXPECT_EQ(GetFocus(), status);
-    EXPECT_FALSE(Context->viewerWindow && IsWindow(Context->viewerWindow));
+    HWND viewer_now = Context->viewerWindow;
+    EXPECT_FALSE(viewer_now && IsWindow(viewer_now));
     Context->statusWindow = HWND();
     Context->freeLayoutWindow = HWND();
     Context->commandBarWindow = HWND();

@@ -51,41 +51,59 @@ DWORD record(int ordinal, std::initializer_list<U> args, const char* text = null
     return answer(ordinal);
 }
 
+// Entries take exactly the types the workstation's wrappers pass (numbers
+// as 32-bit values), as the sanitizer checks every call's function type.
 template <int O>
 DWORD f0() {
     return record(O, {});
 }
 template <int O>
-DWORD f1(U a) {
+DWORD f1(DWORD a) {
     return record(O, {a});
 }
 template <int O>
-DWORD f2(U a, U b) {
+DWORD f2(DWORD a, DWORD b) {
     return record(O, {a, b});
 }
 template <int O>
-DWORD f3(U a, U b, U c) {
+DWORD f3(DWORD a, DWORD b, DWORD c) {
     return record(O, {a, b, c});
 }
 template <int O>
-DWORD f5(U a, U b, U c, U d, U e) {
+DWORD f5(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e) {
     return record(O, {a, b, c, d, e});
 }
 template <int O>
-DWORD f6(U a, U b, U c, U d, U e, U f) {
+DWORD f6(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e, DWORD f) {
     return record(O, {a, b, c, d, e, f});
 }
 template <int O>
-DWORD f8(U a, U b, U c, U d, U e, U f, U g, U h) {
-    return record(O, {a, b, c, d, e, f, g, h});
-}
-template <int O>
-DWORD f9(U a, U b, U c, U d, U e, U f, U g, U h, U i) {
+DWORD f9(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e, DWORD f, DWORD g, DWORD h, DWORD i) {
     return record(O, {a, b, c, d, e, f, g, h, i});
 }
 template <int O>
-DWORD f10(U a, U b, U c, U d, U e, U f, U g, U h, U i, U j) {
+DWORD f10(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e, DWORD f, DWORD g, DWORD h, DWORD i,
+          DWORD j) {
     return record(O, {a, b, c, d, e, f, g, h, i, j});
+}
+template <int O>
+DWORD with_window(HWND window) {
+    return record(O, {window.value});
+}
+template <int O>
+HGLOBAL no_image() {
+    record(O, {});
+    return HGLOBAL();
+}
+[[maybe_unused]] DWORD page_dimension(void*, void*) {
+    return record(12, {});
+}
+[[maybe_unused]] DWORD display_image(HGLOBAL image, DWORD mode, DWORD zoom, DWORD zoom2,
+                                     DWORD zoom3, const void*, const BYTE*, DWORD last) {
+    return record(41, {image.value, mode, zoom, zoom2, zoom3, last});
+}
+[[maybe_unused]] DWORD add_to_status(HGLOBAL thumbnail, DWORD slot, const BYTE*) {
+    return record(42, {thumbnail.value, slot});
 }
 
 [[maybe_unused]] DWORD set_patient_name(const char* name) {
@@ -125,17 +143,19 @@ BOOL WINAPI fake_main(HINSTANCE instance, DWORD reason, LPVOID) {
 } // namespace
 
 #if FAKE_PRINTER
-ZW_MODULE_EXPORTS(FAKE_EXPORT(11, f5<11>), FAKE_EXPORT(12, f2<12>), FAKE_EXPORT(13, f0<13>),
+ZW_MODULE_EXPORTS(FAKE_EXPORT(11, f5<11>), FAKE_EXPORT(12, page_dimension), FAKE_EXPORT(13, f0<13>),
                   FAKE_EXPORT(15, f2<15>), FAKE_EXPORT(16, f1<16>), FAKE_EXPORT(17, f3<17>),
                   FAKE_EXPORT(19, f9<19>), FAKE_EXPORT(20, f5<20>), FAKE_EXPORT(21, f10<21>))
 #else
-ZW_MODULE_EXPORTS(FAKE_EXPORT(2, f1<2>), FAKE_EXPORT(3, f0<3>), FAKE_EXPORT(4, f1<4>),
+// 18 and 20 as the driver types call them (GrabRVGPCIImage, RefreshPlanche).
+ZW_MODULE_EXPORTS(FAKE_EXPORT(2, with_window<2>), FAKE_EXPORT(3, f0<3>), FAKE_EXPORT(4, f1<4>),
                   FAKE_EXPORT(5, f0<5>), FAKE_EXPORT(6, f0<6>), FAKE_EXPORT(7, f0<7>),
-                  FAKE_EXPORT(8, f1<8>), FAKE_EXPORT(9, set_patient_name), FAKE_EXPORT(10, f0<10>),
-                  FAKE_EXPORT(11, f0<11>), FAKE_EXPORT(12, f0<12>), FAKE_EXPORT(14, f0<14>),
-                  FAKE_EXPORT(15, f0<15>), FAKE_EXPORT(16, f0<16>), FAKE_EXPORT(17, f0<17>),
-                  FAKE_EXPORT(18, f1<18>), FAKE_EXPORT(19, f6<19>), FAKE_EXPORT(20, f0<20>),
-                  FAKE_EXPORT(21, f0<21>), FAKE_EXPORT(34, image_level), FAKE_EXPORT(41, f8<41>),
-                  FAKE_EXPORT(42, f3<42>))
+                  FAKE_EXPORT(8, f1<8>), FAKE_EXPORT(9, set_patient_name),
+                  FAKE_EXPORT(10, no_image<10>), FAKE_EXPORT(11, f0<11>), FAKE_EXPORT(12, f0<12>),
+                  FAKE_EXPORT(14, f0<14>), FAKE_EXPORT(15, f0<15>), FAKE_EXPORT(16, f0<16>),
+                  FAKE_EXPORT(17, f0<17>), FAKE_EXPORT(18, with_window<18>),
+                  FAKE_EXPORT(19, f6<19>), FAKE_EXPORT(20, f0<20>), FAKE_EXPORT(21, f0<21>),
+                  FAKE_EXPORT(34, image_level), FAKE_EXPORT(41, display_image),
+                  FAKE_EXPORT(42, add_to_status))
 #endif
 ZW_MODULE_ENTRY(fake_main)

@@ -192,7 +192,7 @@ TEST_F(SensorBinding, VideoPrinterFillsThePrinterGroupOnly) {
     auto log = calls();
     ASSERT_EQ(log.size(), 8u);
     EXPECT_EQ(log[0], "PRINTER 11 10001 ffff 2 3 4");
-    EXPECT_TRUE(log[1].starts_with("PRINTER 12 "));
+    EXPECT_EQ(log[1], "PRINTER 12");
     EXPECT_EQ(log[2], "PRINTER 15 5 6");
     EXPECT_EQ(log[3], "PRINTER 16 278");
     EXPECT_EQ(log[4], "PRINTER 17 7 8 9");
