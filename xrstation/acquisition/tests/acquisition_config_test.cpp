@@ -147,6 +147,10 @@ TEST_F(AcquisitionConfig, HeaderLineIsPutInFrontOfTheFormerContent) {
     EXPECT_EQ(read_file(path), "[Radios]\r\nRVGMODEL=16\r\n") << "put there once";
     EXPECT_FALSE(fs::exists(*zw::to_linux_path(path + ".new")));
 
+    const std::string nine = write_program_file("nine.cfg", "HERTZ=60\n");
+    EXPECT_EQ(EnsureRadiosHeader(nine.c_str(), 0), 1);
+    EXPECT_EQ(read_file(nine), "[Radios]\r\nHERTZ=60\n") << "9 bytes: the line put in front";
+
     const std::string eight = write_program_file("eight.cfg", "RVGMODEL");
     EXPECT_EQ(EnsureRadiosHeader(eight.c_str(), 0), 0);
     EXPECT_EQ(read_file(eight), "RVGMODEL") << "too short: left as it is";
