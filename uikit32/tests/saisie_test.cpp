@@ -106,6 +106,25 @@ class SaisieTest : public LibraryTest {
         return n;
     }
     static int Caret(HWND w) { return GetWindowWord(w, saisie_bytes::kCaret); }
+    static void PutOnClipboard(HWND owner, const std::string& text) {
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        std::memcpy(GlobalLock(data), text.c_str(), text.size() + 1);
+        GlobalUnlock(data);
+        OpenClipboard(owner);
+        EmptyClipboard();
+        SetClipboardData(CF_TEXT, data);
+        CloseClipboard();
+    }
+    static std::string ClipboardText(HWND owner) {
+        std::string text = "(none)";
+        if (!OpenClipboard(owner)) return text;
+        if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+            text = static_cast<const char*>(GlobalLock(block));
+            GlobalUnlock(block);
+        }
+        CloseClipboard();
+        return text;
+    }
     HWND parent{};
 };
 
@@ -208,35 +227,18 @@ TEST_F(SaisieTest, SelectionClipboardAndPassword) {
     zw::test::key_press(VK_END, zw::test::Shift);
     EXPECT_EQ(SendMessage(f, EM_GETSEL, 0, 0), MAKELONG(0, 11));
     zw::test::key_press('C', zw::test::Ctrl);
-    ASSERT_TRUE(OpenClipboard(f));
-    HGLOBAL block = GetClipboardData(CF_TEXT);
-    ASSERT_TRUE(block);
-    EXPECT_STREQ(static_cast<const char*>(GlobalLock(block)), "Jean Dupont");
-    GlobalUnlock(block);
-    CloseClipboard();
+    EXPECT_EQ(ClipboardText(f), "Jean Dupont");
 
     HWND password = Field(0x20, "secret", 40, 102);
     ClickAt(password, 5);
     zw::test::key_press(VK_END, zw::test::Shift);
     zw::test::key_press('C', zw::test::Ctrl);
     zw::test::key_press('X', zw::test::Ctrl);
-    ASSERT_TRUE(OpenClipboard(f));
-    block = GetClipboardData(CF_TEXT);
-    EXPECT_STREQ(static_cast<const char*>(GlobalLock(block)), "Jean Dupont")
-        << "nothing leaves a password field";
-    GlobalUnlock(block);
-    CloseClipboard();
+    EXPECT_EQ(ClipboardText(f), "Jean Dupont") << "nothing leaves a password field";
 
     // A long paste stops at the field's limit.
     HWND big = Field(0, "", 70, 103);
-    std::string long_text(5000, 'x');
-    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, long_text.size() + 1);
-    std::memcpy(GlobalLock(data), long_text.c_str(), long_text.size() + 1);
-    GlobalUnlock(data);
-    OpenClipboard(big);
-    EmptyClipboard();
-    SetClipboardData(CF_TEXT, data);
-    CloseClipboard();
+    PutOnClipboard(big, std::string(5000, 'x'));
     ClickAt(big, 5);
     events.clear();
     zw::test::key_press('V', zw::test::Ctrl);
@@ -360,13 +362,7 @@ TEST_F(SaisieTest, MaskAndTimeFieldsTakeDigitsAtTheirPlaces) {
     EXPECT_EQ(Beeps(), 0) << "a letter at a digit position is dropped without a beep";
 
     // A paste walks the mask from the caret: letters never land on a "9".
-    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, 8);
-    std::memcpy(GlobalLock(data), "(9x7) 6", 8);
-    GlobalUnlock(data);
-    OpenClipboard(f);
-    EmptyClipboard();
-    SetClipboardData(CF_TEXT, data);
-    CloseClipboard();
+    PutOnClipboard(f, "(9x7) 6");
     zw::test::key_press(VK_HOME);
     events.clear();
     zw::test::key_press('V', zw::test::Ctrl);
@@ -414,13 +410,7 @@ TEST_F(SaisieTest, WordMovesAndMouseSelection) {
     EXPECT_EQ(Caret(f), end);
     EXPECT_EQ(zw::test::capture(), HWND{}) << "the button up releases the capture";
     zw::test::key_press(VK_INSERT, zw::test::Ctrl);
-    ASSERT_TRUE(OpenClipboard(f));
-    HGLOBAL block = GetClipboardData(CF_TEXT);
-    ASSERT_TRUE(block);
-    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(block))),
-              std::string("Jean Pierre Dupont").substr(start, end - start));
-    GlobalUnlock(block);
-    CloseClipboard();
+    EXPECT_EQ(ClipboardText(f), std::string("Jean Pierre Dupont").substr(start, end - start));
 
     zw::test::advance(2000); // not a double click with the drag's press
     zw::test::double_click(a.x, a.y);
@@ -447,6 +437,7 @@ TEST_F(SaisieTest, CutAndPasteByShiftKeys) {
     events.clear();
     zw::test::key_press('X', zw::test::Ctrl);
     EXPECT_EQ(Text(f), "");
+    EXPECT_EQ(ClipboardText(f), "DupontDupont");
     EXPECT_TRUE(events.empty());
 }
 
