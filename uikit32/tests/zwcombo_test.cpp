@@ -277,6 +277,32 @@ TEST_F(ZwComboTest, TextAndEnablingReachTheEditChild) {
     EXPECT_EQ(Text(combo), "XANTES") << "overwrite mode; the whole text upper-cased";
 }
 
+TEST_F(ZwComboTest, HeightsLimitAndListRectangle) {
+    HWND combo = Combo(CBS_DROPDOWN | CBS_HASSTRINGS);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Lyon"));
+    EXPECT_EQ(SendMessage(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 30), 0);
+    EXPECT_EQ(Height(combo), 30) << "-1: the combo's own height";
+    EXPECT_EQ(SendMessage(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 30);
+    SendMessage(combo, CB_SETITEMHEIGHT, 0, 17);
+    EXPECT_EQ(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0), 17) << "otherwise the list's items";
+    EXPECT_EQ(SendMessage(ComboList(combo), LB_GETITEMHEIGHT, 0, 0), 17);
+
+    EXPECT_EQ(SendMessage(combo, CB_LIMITTEXT, 3, 0), 1);
+    SetFocus(ComboEdit(combo));
+    zw::test::type_text("Nantes");
+    EXPECT_EQ(Text(combo), "Nan") << "the edit child took the limit";
+
+    RECT reported{}, list{};
+    EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&reported)),
+              0);
+    GetWindowRect(ComboList(combo), &list);
+    EXPECT_TRUE(EqualRect(&reported, &list));
+    for (UINT inert : {CB_GETEDITSEL, CB_SETEDITSEL, CB_SHOWDROPDOWN, CB_GETEXTENDEDUI}) {
+        EXPECT_EQ(SendMessage(combo, inert, 1, 1), 0) << inert;
+        EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0)) << inert;
+    }
+}
+
 TEST_F(ZwComboTest, ListStaysOnTheScreen) {
     // A combo in the screen's bottom-right corner with a list wider than
     // itself: the list opens left of the right edge and ends 4 pixels
