@@ -194,8 +194,12 @@ void UpdateHostButtons(HWND dialog, bool live) {
     HWND panel = host_panel(dialog);
     if (!panel || !IsWindow(panel)) return;
     const bool hide = live || IsDlgButtonChecked(panel, kHostButtonsShown) != BST_CHECKED;
+    // Shown buttons lie over the still child (which takes no mouse input),
+    // so that the frozen image does not cover them.
     for (int id : kHostButtons)
-        if (HWND button = GetDlgItem(dialog, id)) ShowWindow(button, hide ? SW_HIDE : SW_SHOW);
+        if (HWND button = GetDlgItem(dialog, id))
+            SetWindowPos(button, hide ? nullptr : HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (hide ? SWP_NOZORDER | SWP_HIDEWINDOW : SWP_SHOWWINDOW));
 }
 
 void KeepCaptureAspect(HWND dialog, RECT* rect) {
