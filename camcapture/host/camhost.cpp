@@ -9,6 +9,7 @@
 //   105 "Give"      "in.bmp" (24 bits) through F12
 //   106 "Give raw"  "in.bmp" as raw RGB rows through F13
 //   102 "Live"      F10 with the button's state
+//   101, 109        mirror and flip, passed to the camera window
 // Its buttons are the control library's ("uikit32.dll") when it loads.
 #include <string>
 #include <vector>

@@ -162,6 +162,11 @@ void HostPanel::on_command(int id) {
         live_ = IsDlgButtonChecked(window_, 102) == BST_CHECKED;
         library_->F10(live_ ? 1 : 0);
         break;
+    case 101:
+    case 109:
+        // Mirror and flip belong to the camera window.
+        if (HWND dialog = library_->F18()) SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0);
+        break;
     case 103: take(false); break;
     case 104: take(true); break;
     case 105: give(false); break;

@@ -80,10 +80,19 @@ void freeze(HWND dialog, bool start_stop, const CAPDRIVERCAPS& caps) {
     VucamSettings& s = settings();
     HWND video = lib.VideoWindow;
     const bool vfw = !lib.CameraDllSelected;
+    const auto stop_preview = [&] {
+        if (caps.fHasOverlay) SendMessage(video, WM_CAP_SET_OVERLAY, FALSE, 0);
+        else SendMessage(video, WM_CAP_SET_PREVIEW, FALSE, 0);
+    };
     if (video) {
         if (s.CamNum) {
-            if (!vfw) StopVideo();
-            else SendMessage(video, WM_CAP_GRAB_FRAME_NOSTOP, 0, 0);
+            if (!vfw) {
+                StopVideo();
+            } else {
+                SendMessage(video, WM_CAP_GRAB_FRAME_NOSTOP, 0, 0);
+                // The hidden video needs no preview while frozen.
+                stop_preview();
+            }
             DCAMFreeze();
             s.Lamp = 0;
             if (!vfw) GrabCameraFrame(dialog);
@@ -97,8 +106,7 @@ void freeze(HWND dialog, bool start_stop, const CAPDRIVERCAPS& caps) {
             if (start_stop) StopVideo();
             GrabCameraFrame(dialog);
         } else {
-            if (caps.fHasOverlay) SendMessage(video, WM_CAP_SET_OVERLAY, FALSE, 0);
-            else SendMessage(video, WM_CAP_SET_PREVIEW, FALSE, 0);
+            stop_preview();
             if (!lib.CameraCardMode && !lib.StvCardMode) GrabViaClipboard(dialog);
             else SendMessage(video, WM_CAP_GRAB_FRAME_NOSTOP, 0, 0);
         }

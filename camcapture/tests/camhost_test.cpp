@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,9 @@
 #include "camera_test_support.h"
 #include "packed_dib.h"
 #include "zw/bmp_file.h"
+#include "win/profile.h"
+#include "zw/paths.h"
+#include "zw/picture_test.h"
 #include "zw/test_control.h"
 
 extern char** environ;
@@ -45,11 +49,12 @@ struct Process {
     }
 };
 
-Process start_camhost() {
+Process start_camhost(const std::vector<std::string>& more_env = {}) {
     const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "camhost";
     std::string a0 = program.string(), a1 = "C:\\CAM\\camcapture.DLL", a2 = "C:\\CAM";
     char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
     std::vector<std::string> env_strings{"ZENLA_TEST_CONTROL=1", "ZENLA_TEST_FONT=1"};
+    env_strings.insert(env_strings.end(), more_env.begin(), more_env.end());
     std::vector<char*> env;
     for (auto& e : env_strings) env.push_back(e.data());
     for (char** e = environ; *e; ++e) env.push_back(*e);
@@ -114,6 +119,137 @@ TEST_F(CamhostTest, ProbeDialogAndImagesInAndOut) {
     const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(raw.dib.data());
     EXPECT_EQ(h->biWidth, 64);
     EXPECT_EQ(packed_dib::abs_height(*h), 48u);
+
+    ASSERT_TRUE(c.key({main->handle}, {"Alt+F4"}).ok());
+    EXPECT_EQ(host.wait_exit(10000), 0);
+}
+
+// Runs zwcamctl with one command, as a user at the camera would.
+void camctl(const char* command) {
+    const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zwcamctl";
+    EXPECT_EQ(zw::test::run_program({program.string(), command}), 0) << command;
+}
+
+// The window of that control id under `parent`, from the program's list.
+std::optional<zw::control::WindowInfo> child(zw::control::Client& c, std::uint32_t parent, int id) {
+    auto list = c.windows();
+    if (!list) return std::nullopt;
+    for (const auto& w : *list)
+        if (w.parent == parent && w.id == id) return w;
+    return std::nullopt;
+}
+
+// Waits up to 10 s for a condition on the program's windows.
+template <class Condition>
+bool wait_until(Condition condition) {
+    for (int waited = 0; waited < 10000; waited += 50) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// A descendant of `top` by control id.
+std::optional<zw::control::WindowInfo> control(zw::control::Client& c, std::uint32_t top, int id) {
+    auto list = c.windows({top});
+    if (!list) return std::nullopt;
+    for (const auto& w : *list)
+        if (w.id == id && w.handle != top) return w;
+    return std::nullopt;
+}
+
+// Waits until the camera window's live video (child 1000, or the camera
+// library's renderer) is shown or hidden.
+bool wait_live(zw::control::Client& c, std::uint32_t dialog, bool live, int id = 1000) {
+    for (int waited = 0; waited < 10000; waited += 50) {
+        auto video = child(c, dialog, id);
+        if (video && video->visible == live) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST_F(CamhostTest, PedalThenPollContextMenuAndFormatDialog) {
+    camtest::fresh_installation(Installation::Card);
+    WritePrivateProfileString("Zenla", "CamNum", "1", "C:\\CAM\\Vucam.ini");
+    const auto answers = folder_ / "answers.txt";
+    std::ofstream(answers) << "menu 502\ndialog #200 201=384 202=288 IDOK\nmenu 612\n";
+    const auto shown_log = folder_ / "shown.log";
+    std::filesystem::remove(shown_log);
+    Process host = start_camhost({"ZENLA_TEST_ANSWERS=" + answers.string(), "ZENLA_TEST_LOG=" + shown_log.string()});
+    ASSERT_GT(host.pid, 0);
+    zw::control::Client c(static_cast<std::uint32_t>(host.pid));
+    auto dialog = c.wait_for_window("#32770", "CAMERA : GLIMRA - PC", 20000);
+    ASSERT_TRUE(dialog) << "no capture dialog";
+
+    // The pedal goes live; after the host's poll (F6, then F10) the next
+    // press freezes.
+    camtest::clear_camera_log("Tkcap3.dll");
+    camctl("pedal");
+    EXPECT_TRUE(wait_live(c, dialog->handle, true));
+    // Re-armed by the live command, then by the host's F6.
+    EXPECT_TRUE(wait_until([] {
+        const auto log = camtest::camera_log("Tkcap3.dll");
+        return std::count(log.begin(), log.end(), "ReArmPedalEvent") >= 2;
+    }));
+    camctl("pedal");
+    EXPECT_TRUE(wait_live(c, dialog->handle, false));
+
+    // The context menu's format dialog, answered (the snapped format is
+    // kept); then "Input on Y/C", written to the hardware file.
+    ASSERT_TRUE(c.click({dialog->handle}, std::pair{400, 400}, zw::control::Button::Right).ok());
+    EXPECT_TRUE(wait_until([&] {
+        const auto text = file_bytes(shown_log);
+        return std::string(text.begin(), text.end()).find("#200") != std::string::npos;
+    })) << "the format dialog was answered";
+    ASSERT_TRUE(c.wait_idle({}, 20, 10000).ok());
+    // Elsewhere, so that the two presses make no double click.
+    ASSERT_TRUE(c.click({dialog->handle}, std::pair{200, 300}, zw::control::Button::Right).ok());
+    const std::string hardware = zw::system_directory() + "\\DIGICAM_DLL.INI";
+    EXPECT_TRUE(wait_until(
+        [&] { return GetPrivateProfileInt("Option", "DIGICAM_ON_SVIDEO_EXT", -1, hardware.c_str()) == 1; }));
+
+    ASSERT_TRUE(c.key({c.wait_for_window("ZwCamHost", {}, 5000)->handle}, {"Alt+F4"}).ok());
+    EXPECT_EQ(host.wait_exit(10000), 0);
+    EXPECT_EQ(GetPrivateProfileInt("Zenla", "LastFormatX", -1, "C:\\CAM\\Vucam.ini"), 768);
+    EXPECT_EQ(GetPrivateProfileInt("Zenla", "LastFormatY", -1, "C:\\CAM\\Vucam.ini"), 576);
+}
+
+TEST_F(CamhostTest, MirrorWhileLiveAndDragOfTheLiveVideo) {
+    auto header = packed_dib::make_header(64, 48, 24);
+    std::vector<std::uint8_t> dib(sizeof header + packed_dib::image_size(header));
+    std::memcpy(dib.data(), &header, sizeof header);
+    const auto in = zw::gdi::bmp::write_bmp(dib);
+    std::ofstream(folder_ / "in.bmp", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
+    Process host = start_camhost();
+    ASSERT_GT(host.pid, 0);
+    zw::control::Client c(static_cast<std::uint32_t>(host.pid));
+    auto main = c.wait_for_window("ZwCamHost", {}, 20000);
+    ASSERT_TRUE(main);
+    auto dialog = c.wait_for_window("#32770", "CAMERA : ", 10000);
+    ASSERT_TRUE(dialog);
+    // An image in enables mirror and flip.
+    ASSERT_TRUE(c.click({main->handle, 105}).ok());
+    ASSERT_TRUE(wait_until([&] {
+        auto mirror = control(c, main->handle, 101);
+        return mirror && mirror->enabled;
+    }));
+    ASSERT_TRUE(c.click({main->handle, 102}).ok());
+    ASSERT_TRUE(wait_live(c, dialog->handle, true));
+
+    // Dragging the live video moves the window when the button is released.
+    ASSERT_TRUE(c.drag({dialog->handle}, {200, 150}, {140, 175}).ok());
+    EXPECT_TRUE(wait_until([&] {
+        auto moved = c.wait_for_window("#32770", "CAMERA : ", 1000);
+        return moved && moved->left == dialog->left - 60 && moved->top == dialog->top + 25;
+    }));
+
+    // Mirror while live freezes and unchecks "Live": the next click on it
+    // goes live again.
+    ASSERT_TRUE(c.click({main->handle, 101}).ok());
+    EXPECT_TRUE(wait_live(c, dialog->handle, false));
+    ASSERT_TRUE(c.click({main->handle, 102}).ok());
+    EXPECT_TRUE(wait_live(c, dialog->handle, true));
 
     ASSERT_TRUE(c.key({main->handle}, {"Alt+F4"}).ok());
     EXPECT_EQ(host.wait_exit(10000), 0);
