@@ -135,7 +135,20 @@ struct Locale {
     LCID lcid;
     const Names* names;
     std::vector<Item> items;
+    // Items the locale does not give are those of United States English.
+    bool english_otherwise = false;
 };
+
+// A locale known by its number and abbreviated language name only; its
+// other items are English.
+Locale english_like(LCID lcid, const char* language_id, const char* abbreviation) {
+    return {lcid,
+            &kEnglish,
+            {{LOCALE_ILANGUAGE, language_id},
+             {LOCALE_IDEFAULTLANGUAGE, language_id},
+             {LOCALE_SABBREVLANGNAME, abbreviation}},
+            true};
+}
 
 const std::vector<Locale>& locales() {
     static const std::vector<Locale>* table = new std::vector<Locale>{
@@ -608,6 +621,17 @@ const std::vector<Locale>& locales() {
              {LOCALE_SISO639LANGNAME, "ja"},
              {LOCALE_SISO3166CTRYNAME, "JP"},
          }},
+        english_like(0x0419, "0419", "RUS"),
+        english_like(0x0422, "0422", "UKR"),
+        english_like(0x0415, "0415", "PLK"),
+        english_like(0x0804, "0804", "CHS"),
+        english_like(0x041B, "041b", "SKY"),
+        english_like(0x040E, "040e", "HUN"),
+        english_like(0x0405, "0405", "CSY"),
+        english_like(0x041F, "041f", "TRK"),
+        english_like(0x0427, "0427", "LTH"),
+        english_like(0x0412, "0412", "KOR"),
+        english_like(0x041D, "041d", "SVE"),
     };
     return *table;
 }
@@ -671,6 +695,7 @@ std::optional<std::string> locale_value(LCID lcid, DWORD type) {
     if (!l) return std::nullopt;
     for (const Item& item : l->items)
         if (item.type == type) return std::string(item.value);
+    if (l->english_otherwise && l->lcid != 0x0409) return locale_value(0x0409, type);
     if (type >= LOCALE_SDAYNAME1 && type <= LOCALE_SDAYNAME7)
         return l->names->day[type - LOCALE_SDAYNAME1];
     if (type >= LOCALE_SABBREVDAYNAME1 && type <= LOCALE_SABBREVDAYNAME7)

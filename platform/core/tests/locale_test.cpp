@@ -49,8 +49,7 @@ TEST_F(Locale, ValuesOfEachCountry) {
         {"ITA", 0x0410, "39", ",", ".", ";", "/", "dd/MM/yyyy", "\x80", "1", "Italian (Italy)"},
         {"ESP", 0x040A, "34", ",", ".", ";", "/", "dd/MM/yyyy", "\x80", "1", "Spanish (Spain)"},
         {"DEU", 0x0407, "49", ",", ".", ";", ".", "dd.MM.yyyy", "\x80", "1", "German (Germany)"},
-        {"NLD", 0x0413, "31", ",", ".", ";", "-", "d-M-yyyy", "\x80", "1",
-         "Dutch (Netherlands)"},
+        {"NLD", 0x0413, "31", ",", ".", ";", "-", "d-M-yyyy", "\x80", "1", "Dutch (Netherlands)"},
         {"PTG", 0x0816, "351", ",", ".", ";", "-", "dd-MM-yyyy", "\x80", "1",
          "Portuguese (Portugal)"},
     };
@@ -93,7 +92,7 @@ TEST_F(Locale, CallSemanticsOfGetLocaleInfo) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     EXPECT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, 0x7777, buf, sizeof buf), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
-    EXPECT_EQ(GetLocaleInfo(0x0419, LOCALE_SDECIMAL, buf, sizeof buf), 0)
+    EXPECT_EQ(GetLocaleInfo(0x0408, LOCALE_SDECIMAL, buf, sizeof buf), 0)
         << "a locale we do not know";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
@@ -114,6 +113,27 @@ TEST_F(Locale, CallSemanticsOfGetLocaleInfo) {
     EXPECT_EQ(info(LOCALE_SABBREVLANGNAME, LOCALE_SYSTEM_DEFAULT), "ENU");
     EXPECT_EQ(zw::locale_from_abbreviation("frs"), 0x100Cu);
     EXPECT_FALSE(zw::set_user_locale("XYZ"));
+}
+
+TEST_F(Locale, LanguagesKnownByNameOnlyReadEnglishOtherwise) {
+    struct Case {
+        const char* abbreviation;
+        LCID lcid;
+        const char* language;
+    } cases[] = {{"RUS", 0x0419, "0419"}, {"UKR", 0x0422, "0422"}, {"PLK", 0x0415, "0415"},
+                 {"CHS", 0x0804, "0804"}, {"SKY", 0x041B, "041b"}, {"HUN", 0x040E, "040e"},
+                 {"CSY", 0x0405, "0405"}, {"TRK", 0x041F, "041f"}, {"LTH", 0x0427, "0427"},
+                 {"KOR", 0x0412, "0412"}, {"SVE", 0x041D, "041d"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(zw::set_user_locale(c.abbreviation)) << c.abbreviation;
+        EXPECT_EQ(GetUserDefaultLCID(), c.lcid) << c.abbreviation;
+        EXPECT_EQ(info(LOCALE_SABBREVLANGNAME), c.abbreviation);
+        EXPECT_EQ(info(LOCALE_ILANGUAGE), c.language);
+        EXPECT_EQ(info(LOCALE_SDECIMAL), ".") << c.abbreviation;
+        EXPECT_EQ(info(LOCALE_SMONTHNAME1), "January") << c.abbreviation;
+        EXPECT_EQ(info(LOCALE_SCURRENCY), "$") << c.abbreviation;
+    }
+    EXPECT_FALSE(zw::set_user_locale("ELL")) << "Greek is still unknown";
 }
 
 std::string date(LCID locale, DWORD flags, const char* picture, WORD y, WORD m, WORD d) {
@@ -210,7 +230,7 @@ TEST_F(Locale, CompareStringFlagsAndLengths) {
         {0, "ABC", "abc", CSTR_GREATER_THAN},
         {NORM_IGNORECASE, "ABC", "abc", CSTR_EQUAL},
         {0, "co-op", "coop", CSTR_GREATER_THAN},            // word sort: the hyphen weighs least
-        {SORT_STRINGSORT, "co-op", "coop", CSTR_LESS_THAN},  // string sort: a symbol, before letters
+        {SORT_STRINGSORT, "co-op", "coop", CSTR_LESS_THAN}, // string sort: a symbol, before letters
         {NORM_IGNORENONSPACE, "c\xF4te", "cote", CSTR_EQUAL},
         {NORM_IGNORESYMBOLS, "a.b,c", "abc", CSTR_EQUAL},
         {NORM_IGNORECASE | NORM_IGNORENONSPACE, "\xC9LISE", "elise", CSTR_EQUAL},
@@ -226,4 +246,4 @@ TEST_F(Locale, CompareStringFlagsAndLengths) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
 }
 
-}  // namespace
+} // namespace

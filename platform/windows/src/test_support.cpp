@@ -109,19 +109,31 @@ void advance(std::uint32_t ms) {
     t.idle_advance = 0;
 }
 
-void mouse_move(int x, int y) {
+void queue_mouse_move(int x, int y) {
     queue_mouse(InputEvent::Kind::MouseMove, x, y, Button::Left);
+}
+
+void queue_mouse_down(int x, int y, Button b) {
+    queue_mouse(InputEvent::Kind::MouseMove, x, y, b);
+    queue_mouse(InputEvent::Kind::ButtonDown, x, y, b);
+}
+
+void queue_mouse_up(int x, int y, Button b) {
+    queue_mouse(InputEvent::Kind::ButtonUp, x, y, b);
+}
+
+void mouse_move(int x, int y) {
+    queue_mouse_move(x, y);
     pump();
 }
 
 void mouse_down(int x, int y, Button b) {
-    queue_mouse(InputEvent::Kind::MouseMove, x, y, b);
-    queue_mouse(InputEvent::Kind::ButtonDown, x, y, b);
+    queue_mouse_down(x, y, b);
     pump();
 }
 
 void mouse_up(int x, int y, Button b) {
-    queue_mouse(InputEvent::Kind::ButtonUp, x, y, b);
+    queue_mouse_up(x, y, b);
     pump();
 }
 

@@ -305,3 +305,26 @@ TEST_F(Mouse, TrackMouseEventReportsHoverAndLeave) {
 }
 
 } // namespace
+
+TEST_F(Mouse, QueuedMovesPressesAndReleasesWaitForTheLoopAndKeepTheirOrder) {
+    HWND w = popup(100, 50, 200, 100);
+    message_log().clear();
+    zw::test::queue_mouse_move(110, 60);
+    zw::test::queue_mouse_down(120, 70);
+    zw::test::queue_mouse_move(150, 80);
+    zw::test::queue_mouse_up(160, 90);
+    EXPECT_TRUE(mouse_messages(w).empty()) << "queued input must not be dispatched yet";
+    zw::test::pump();
+    auto msgs = mouse_messages(w);
+    std::vector<std::pair<UINT, LPARAM>> seen;
+    for (const Logged& l : msgs) seen.emplace_back(l.message, l.lParam);
+    const std::vector<std::pair<UINT, LPARAM>> expected = {{WM_MOUSEMOVE, MAKELPARAM(10, 10)},
+                                                           {WM_MOUSEMOVE, MAKELPARAM(20, 20)},
+                                                           {WM_LBUTTONDOWN, MAKELPARAM(20, 20)},
+                                                           {WM_MOUSEMOVE, MAKELPARAM(50, 30)},
+                                                           {WM_LBUTTONUP, MAKELPARAM(60, 40)}};
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(msgs.size(), expected.size());
+    EXPECT_EQ(msgs[3].wParam, static_cast<WPARAM>(MK_LBUTTON))
+        << "the move between press and release drags";
+}

@@ -6,7 +6,11 @@
 // (0x100C), Japan "JPN" (0x0411), and the euro-zone countries whose language
 // Windows-1252 writes: Italy "ITA" (0x0410), Spain "ESP" (0x040A), Germany
 // "DEU" (0x0407), the Netherlands "NLD" (0x0413) and Portugal "PTG" (0x0816),
-// the abbreviations being those LOCALE_SABBREVLANGNAME gives.
+// the abbreviations being those LOCALE_SABBREVLANGNAME gives. Russia "RUS",
+// Ukraine "UKR", Poland "PLK", China "CHS", Slovakia "SKY", Hungary "HUN",
+// the Czech Republic "CSY", Turkey "TRK", Lithuania "LTH", Korea "KOR" and
+// Sweden "SVE" are known by their number and abbreviation only: their other
+// items are those of "ENU".
 #pragma once
 
 #include <optional>
