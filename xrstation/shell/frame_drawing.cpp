@@ -63,18 +63,6 @@ void DrawSunkenFrameAround(HWND control) {
     ReleaseDC(parent, dc);
 }
 
-void DrawRectOutline(HDC dc, int x1, int y1, int x2, int y2) {
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x1, y2);
-    LineTo(dc, x2, y2);
-    LineTo(dc, x2, y1);
-    LineTo(dc, x1, y1);
-}
-
-void DrawRectOutlineR(HDC dc, const RECT* r) {
-    DrawRectOutline(dc, r->left, r->top, r->right, r->bottom);
-}
-
 void DrawCross(HDC dc, int x, int y, int width, int height) {
     int hw = width / 2, hh = height / 2;
     line(dc, x - hw, y - hh, x + hw, y + hh);
@@ -95,16 +83,6 @@ void DrawDottedFrame3D(HDC dc, const RECT* r, int a, int b) {
     draw_dotVLine(dc, r->right, r->top, height, colour(b));
     draw_dotHLine(dc, r->left, r->top, width, colour(a));
     draw_dotVLine(dc, r->left, r->top, height, colour(a));
-}
-
-void DrawNestedFocusRects(HDC dc, const RECT* rect, int nx, int ny) {
-    RECT r = *rect;
-    while (nx && ny) {
-        DrawFocusRect(dc, &r);
-        InflateRect(&r, -1, -1);
-        --nx;
-        --ny;
-    }
 }
 
 void PaintCaptionBar(HWND window, HDC dc, BOOL active, BOOL with_text) {

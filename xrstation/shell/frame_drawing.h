@@ -3,6 +3,7 @@
 // it found it.
 #pragma once
 
+#include "plain_drawing.h"
 #include "win/types.h"
 
 // Pen b along the bottom and right edges, then pen a along the top and left.
@@ -12,17 +13,12 @@ void DrawFrame3D(HDC dc, const RECT* rect, WORD a, WORD b);
 void DrawSunkenFrame(HDC dc, const RECT* rect);
 // The sunken frame just outside the control, on its parent.
 void DrawSunkenFrameAround(HWND control);
-// Closed outline with the current pen.
-void DrawRectOutline(HDC dc, int x1, int y1, int x2, int y2);
-void DrawRectOutlineR(HDC dc, const RECT* rect);
 // The two diagonals of the width x height box centred on (x, y).
 void DrawCross(HDC dc, int x, int y, int width, int height);
 // The control library's dotted line.
 void DrawDottedLine(HDC dc, int x, int y, int length, COLORREF colour, BOOL vertical);
 // Dotted bottom and right edges in shared colour b, top and left in a.
 void DrawDottedFrame3D(HDC dc, const RECT* rect, int a, int b);
-// Focus rectangles shrinking by one pixel while both counts last.
-void DrawNestedFocusRects(HDC dc, const RECT* rect, int nx, int ny);
 
 // The window's whole client area painted as a caption bar (gradient above
 // 8 bits per pixel), with the window text when asked.
