@@ -1,0 +1,305 @@
+// retouchhost as its own process, driven from outside through the test
+// control (the channel zwsend speaks): the frame over the host's image
+// window with the canvas at 1:1 and the panel beside it, a border drag that
+// keeps the proportions, Save answering 1, Close and the close box 0, the
+// written image equal to the input (no tool changes pixels yet), and the
+// panel template chosen by the user locale. Pictures are compared with
+// tests/expected.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "dib_utils.h"
+#include "packed_dib.h"
+#include "run_test_support.h"
+#include "win/memory.h"
+#include "win/modules.h"
+#include "win/paint.h"
+#include "zw/bmp_file.h"
+#include "zw/picture_test.h"
+#include "zw/test_control.h"
+
+extern char** environ;
+
+namespace rtest {
+namespace {
+
+namespace fs = std::filesystem;
+using zw::control::Client;
+using zw::control::WindowInfo;
+
+fs::path expected(const std::string& name) {
+    return fs::path(ZW_RETOUCHER_TEST_DIR) / "expected" / name;
+}
+
+struct Process {
+    pid_t pid = 0;
+    Process() = default;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    int wait_exit(int ms) {
+        for (int waited = 0; waited < ms; waited += 20) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    ~Process() {
+        if (pid) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+pid_t start_host(const std::string& locale, const std::string& input) {
+    const auto program = fs::read_symlink("/proc/self/exe").parent_path() / "retouchhost";
+    std::string a0 = program.string(), a1 = "C:\\RT\\retoucher.DLL", a2 = input,
+                a3 = "C:\\RT\\out.bmp";
+    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+    std::vector<std::string> env_strings{"ZENLA_TEST_CONTROL=1", "ZENLA_TEST_FONT=1",
+                                         "ZENLA_TEST_SCREEN=800x600x24", "ZENLA_LOCALE=" + locale};
+    std::vector<char*> env;
+    for (auto& e : env_strings) env.push_back(e.data());
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ZENLA_LOCALE=", 13) != 0) env.push_back(*e);
+    env.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) return 0;
+    return pid;
+}
+
+std::vector<std::uint8_t> file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> rows_of(const std::vector<std::uint8_t>& bmp) {
+    auto r = zw::gdi::bmp::read_bmp(bmp);
+    if (!r.ok()) return {};
+    const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(r.dib.data());
+    if (h->biBitCount != 24 || h->biHeight < 0) return {};
+    return {r.dib.begin() + static_cast<std::ptrdiff_t>(packed_dib::bits_offset(*h)), r.dib.end()};
+}
+
+// The run's windows as the host's process lists them.
+struct RunWindows {
+    WindowInfo frame, canvas, panel;
+};
+
+std::optional<RunWindows> wait_for_run(Client& c) {
+    for (int waited = 0; waited < 20000; waited += 50) {
+        RunWindows w;
+        bool frame = false, panel = false, canvas = false;
+        if (auto all = c.windows()) {
+            for (const WindowInfo& i : *all) {
+                if (i.class_name == "ZWRETOUCH") canvas = true, w.canvas = i;
+                if (i.class_name == "#32770" && i.parent == 0) {
+                    for (const WindowInfo& child : *all) {
+                        if (child.parent != i.handle) continue;
+                        if (child.class_name == "ZWRETOUCH") frame = true, w.frame = i;
+                        if (child.id == 8) panel = true, w.panel = i;
+                    }
+                }
+            }
+        }
+        if (frame && panel && canvas && w.panel.visible) return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+}
+
+class HostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = linux_path(kLibraryFolder);
+        fs::create_directories(folder_);
+        fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / "retoucher.DLL",
+                      folder_ / "retoucher.DLL", fs::copy_options::overwrite_existing);
+        fs::remove(folder_ / "out.bmp");
+        fs::remove(folder_ / "ZWRTCH.INI");
+        // 120 x 90, a gradient with a diagonal band.
+        auto header = packed_dib::make_header(120, 90, 24);
+        std::vector<std::uint8_t> dib(sizeof header + packed_dib::image_size(header));
+        std::memcpy(dib.data(), &header, sizeof header);
+        const std::size_t stride = (120 * 3 + 3) & ~3u;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 120; ++x) {
+                std::uint8_t* p = dib.data() + sizeof header + stride * (89 - y) + 3 * x;
+                const bool band = std::abs(x - y) < 6;
+                p[0] = band ? 255 : static_cast<std::uint8_t>(x * 2);
+                p[1] = band ? 255 : static_cast<std::uint8_t>(y * 2);
+                p[2] = band ? 255 : static_cast<std::uint8_t>(200 - x);
+            }
+        input_ = zw::gdi::bmp::write_bmp(dib);
+        std::ofstream(folder_ / "in.bmp", std::ios::binary)
+            .write(reinterpret_cast<const char*>(input_.data()), std::streamsize(input_.size()));
+    }
+
+    // The run's windows of a host started under `locale`.
+    std::optional<RunWindows> start(const std::string& locale,
+                                    const std::string& input = "C:\\RT\\in.bmp") {
+        host_.pid = start_host(locale, input);
+        if (host_.pid <= 0) return std::nullopt;
+        client_ = std::make_unique<Client>(static_cast<std::uint32_t>(host_.pid));
+        return wait_for_run(*client_);
+    }
+
+    void expect_written_image_is_the_input() {
+        EXPECT_EQ(rows_of(file_bytes(folder_ / "out.bmp")), rows_of(input_));
+    }
+
+    fs::path folder_;
+    std::vector<std::uint8_t> input_;
+    Process host_;
+    std::unique_ptr<Client> client_;
+};
+
+TEST_F(HostTest, SaveAnswersOneWithFrameCanvasAndPanelInPlace) {
+    auto w = start("ENU");
+    ASSERT_TRUE(w) << "the run's windows did not appear";
+    Client& c = *client_;
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    EXPECT_EQ(w->canvas.right - w->canvas.left, 120) << "the canvas shows the image at 1:1";
+    EXPECT_EQ(w->canvas.bottom - w->canvas.top, 90);
+    EXPECT_EQ(w->panel.left, w->frame.right + 12) << "the panel at the host's place for it";
+    EXPECT_EQ(w->panel.top, w->frame.top);
+    EXPECT_TRUE(zw::test::picture_matches(
+        [&] {
+            const auto got = zw::test::picture_dump_path("frame");
+            c.dump({w->frame.handle}, got);
+            return got;
+        }(),
+        expected("frame_1to1.png")));
+    EXPECT_TRUE(zw::test::picture_matches(
+        [&] {
+            const auto got = zw::test::picture_dump_path("panel");
+            c.dump({w->panel.handle}, got);
+            return got;
+        }(),
+        expected("panel.png")));
+
+    // The right border dragged 60 pixels: the height follows the width.
+    const int border_x = w->frame.right - 2 - w->canvas.left;
+    const int middle_y = (w->canvas.bottom - w->canvas.top) / 2;
+    ASSERT_TRUE(c.drag({w->frame.handle}, {border_x, middle_y}, {border_x + 60, middle_y}).ok());
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    auto after = wait_for_run(c);
+    ASSERT_TRUE(after);
+    const int width = after->canvas.right - after->canvas.left;
+    const int height = after->canvas.bottom - after->canvas.top;
+    EXPECT_EQ(width, 180);
+    EXPECT_EQ(height, 135);
+    EXPECT_TRUE(zw::test::picture_matches(
+        [&] {
+            const auto got = zw::test::picture_dump_path("dragged");
+            c.dump({after->frame.handle}, got);
+            return got;
+        }(),
+        expected("frame_dragged.png")));
+
+    // zwsend itself sees the program and dumps its screen.
+    const auto zwsend = fs::read_symlink("/proc/self/exe").parent_path() / "zwsend";
+    const auto screen = zw::test::picture_dump_path("screen");
+    EXPECT_EQ(zw::test::run_program(
+                  {zwsend.string(), "-p", std::to_string(host_.pid), "screen", screen.string()}),
+              0);
+    EXPECT_GT(fs::file_size(screen), 0u);
+    fs::remove(screen);
+
+    ASSERT_TRUE(c.click({w->panel.handle, 8}).ok());
+    EXPECT_EQ(host_.wait_exit(10000), 1);
+    expect_written_image_is_the_input();
+}
+
+TEST_F(HostTest, CloseAndTheCloseBoxAnswerZeroAndGiveTheImageBack) {
+    struct Case {
+        const char* what;
+        void (*end)(Client&, const RunWindows&);
+    } cases[] = {
+        {"Close",
+         [](Client& c, const RunWindows& w) {
+             c.click({w.panel.handle, 2});
+         }},
+        {"close box",
+         [](Client& c, const RunWindows& w) {
+             // The caption's last button, in the frame's client coordinates.
+             const int x = w.frame.right - GetSystemMetrics(SM_CXFRAME) - 9 - w.canvas.left;
+             const int y = w.frame.top + GetSystemMetrics(SM_CYFRAME) +
+                           GetSystemMetrics(SM_CYCAPTION) / 2 - w.canvas.top;
+             c.click({w.frame.handle}, std::pair{x, y});
+         }},
+        {"Alt+F4", [](Client& c, const RunWindows& w) { c.key({w.frame.handle}, {"Alt+F4"}); }},
+    };
+    for (const Case& k : cases) {
+        fs::remove(folder_ / "out.bmp");
+        auto w = start("ENU");
+        ASSERT_TRUE(w) << k.what;
+        Client& c = *client_;
+        ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+        // A brush stroke over the canvas on the way.
+        ASSERT_TRUE(c.click({w->panel.handle, 117}).ok());
+        ASSERT_TRUE(c.drag({w->canvas.handle}, {10, 10}, {90, 60}).ok());
+        ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+        k.end(c, *w);
+        EXPECT_EQ(host_.wait_exit(10000), 0) << k.what;
+        expect_written_image_is_the_input();
+    }
+}
+
+TEST_F(HostTest, ColourTiffStillIsReadThroughTheFileLibrary) {
+    HMODULE files = LoadLibrary("radfiles.DLL");
+    ASSERT_TRUE(files);
+    using Write = int(WINAPI*)(LPCSTR, HGLOBAL);
+    auto write = reinterpret_cast<Write>(GetProcAddress(files, MAKEINTRESOURCE(200)));
+    ASSERT_TRUE(write);
+    auto bmp = zw::gdi::bmp::read_bmp(input_);
+    ASSERT_TRUE(bmp.ok());
+    HGLOBAL dib = GlobalAlloc(GHND, bmp.dib.size());
+    std::memcpy(GlobalLock(dib), bmp.dib.data(), bmp.dib.size());
+    GlobalUnlock(dib);
+    ASSERT_NE(write("C:\\RT\\in.tif", dib), 0);
+    GlobalFree(dib);
+    FreeLibrary(files);
+
+    auto w = start("ENU", "C:\\RT\\in.tif");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->canvas.right - w->canvas.left, 120);
+    ASSERT_TRUE(client_->click({w->panel.handle, 8}).ok());
+    EXPECT_EQ(host_.wait_exit(10000), 1);
+    expect_written_image_is_the_input();
+}
+
+TEST_F(HostTest, PanelTemplateFollowsTheUserLocale) {
+    struct Case {
+        const char* locale;
+        const char* close;
+    } cases[] = {{"FRA", "BB:Fermer "}, {"ENU", "BB:Close "}, {"SVE", "BB:Close "}};
+    for (const Case& k : cases) {
+        auto w = start(k.locale);
+        ASSERT_TRUE(w) << k.locale;
+        Client& c = *client_;
+        auto panel = c.windows({w->panel.handle});
+        ASSERT_TRUE(panel);
+        std::string close_text;
+        for (const WindowInfo& i : *panel)
+            if (i.id == 2) close_text = i.text;
+        EXPECT_EQ(close_text, k.close) << k.locale;
+        ASSERT_TRUE(c.click({w->panel.handle, 2}).ok());
+        EXPECT_EQ(host_.wait_exit(10000), 0) << k.locale;
+    }
+}
+
+} // namespace
+} // namespace rtest

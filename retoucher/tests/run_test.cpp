@@ -1,0 +1,233 @@
+// A retouching run in the test's thread: the frame over the image rectangle
+// and the panel at its place, refused images, the ways a run ends (and what
+// each leaves in the caller's image), the loop's view of the mouse, and what
+// the run frees.
+#include <cstring>
+#include <vector>
+
+#include "canvas_window.h"
+#include "dib_test_support.h"
+#include "dib_utils.h"
+#include "retouch_run.h"
+#include "run_test_support.h"
+#include "tool_panel.h"
+#include "win/bitmap_types.h"
+#include "win/memory.h"
+#include "win/system_info.h"
+#include "win/user.h"
+#include "zw/test_input.h"
+
+namespace rtest {
+namespace {
+
+using namespace retoucher;
+
+RECT window_rect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+RECT client_rect(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    return r;
+}
+
+// Paints pixel (0, 0) white, as a tool would.
+void scribble(HGLOBAL image) {
+    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(image));
+    BYTE* bits = reinterpret_cast<BYTE*>(header) + header->biSize;
+    const std::size_t stride =
+        (static_cast<std::size_t>(header->biWidth) * 3 + 3) & ~std::size_t{3};
+    std::memset(bits + stride * static_cast<std::size_t>(header->biHeight - 1), 0xFF, 3);
+    GlobalUnlock(image);
+}
+
+TEST_F(RunTest, FrameCoversTheImageRectangleAndThePanelTakesItsPlace) {
+    const RECT rect = double_size_rect(80, 60, 120, 90);
+    ASSERT_TRUE(begin(numbered(80, 60), rect));
+    const RECT outer = window_rect(frame());
+    EXPECT_EQ(outer.left, rect.left);
+    EXPECT_EQ(outer.top, rect.top);
+    const RECT client = client_rect(frame());
+    EXPECT_EQ(client.right, 160);
+    EXPECT_EQ(client.bottom, 120);
+    EXPECT_EQ(static_cast<LONG>(GetProp(frame(), MAKEINTATOM(kPropClientWidth))), 160);
+    EXPECT_EQ(static_cast<LONG>(GetProp(frame(), MAKEINTATOM(kPropClientHeight))), 120);
+    EXPECT_EQ(static_cast<HGLOBAL>(GetProp(frame(), MAKEINTATOM(kPropImage))), image());
+    EXPECT_EQ(static_cast<HWND>(GetProp(frame(), MAKEINTATOM(kPropCanvas))), canvas());
+    EXPECT_EQ(GetDlgCtrlID(canvas()), kCanvasId);
+    const RECT canvas_rect = client_rect(canvas());
+    EXPECT_EQ(canvas_rect.right, 160);
+    EXPECT_EQ(canvas_rect.bottom, 120);
+    const RECT panel_outer = window_rect(panel());
+    EXPECT_EQ(panel_outer.left, panel_rect().left);
+    EXPECT_EQ(panel_outer.top, panel_rect().top);
+    EXPECT_TRUE(IsWindowVisible(panel()));
+    EXPECT_EQ(GetFocus(), canvas()) << "the canvas is the frame's first tab stop";
+    EXPECT_EQ(bytes(state().keptOriginal), bytes(image()));
+    EXPECT_EQ(state().currentTool, 0);
+    EXPECT_EQ(state().brushWidth, 16);
+    EXPECT_EQ(state().brushColour, 0xC0C0FFu);
+}
+
+TEST_F(RunTest, ImageRectangleTooSmallGivesTheImageItsOwnSize) {
+    for (const RECT rect : {RECT{50, 60, 55, 400}, RECT{50, 60, 400, 70}}) {
+        ASSERT_TRUE(begin(numbered(180, 120), rect));
+        const RECT outer = window_rect(frame());
+        EXPECT_EQ(outer.left, 50);
+        EXPECT_EQ(outer.top, 60);
+        EXPECT_EQ(client_rect(frame()).right, 180);
+        EXPECT_EQ(client_rect(frame()).bottom, 120);
+        PostMessage(frame(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(finish(), 0u);
+        GlobalFree(image_);
+        image_ = HGLOBAL();
+    }
+}
+
+// Blocks the run refuses: each answers 0 with no window and nothing left.
+TEST_F(RunTest, RefusedImagesAnswerZeroWithoutAWindow) {
+    auto with_header = [](LONG width, LONG height, WORD bits, DWORD compression, DWORD colours,
+                          SIZE_T extra_or_less) {
+        BITMAPINFOHEADER h{};
+        InitDibHeader(&h, width, height, bits);
+        h.biCompression = compression;
+        h.biClrUsed = colours;
+        const SIZE_T rows = ((static_cast<SIZE_T>(width) * bits + 31) / 32) * 4 *
+                            static_cast<SIZE_T>(height < 0 ? -height : height);
+        HGLOBAL block = GlobalAlloc(GHND, sizeof h + rows + colours * 4 - extra_or_less);
+        std::memcpy(GlobalLock(block), &h, sizeof h);
+        GlobalUnlock(block);
+        return block;
+    };
+    struct Case {
+        const char* what;
+        HGLOBAL block;
+    } cases[] = {{"null", HGLOBAL()},
+                 {"8-bit", with_header(8, 8, 8, BI_RGB, 0, 0)},
+                 {"top-down", with_header(8, -8, 24, BI_RGB, 0, 0)},
+                 {"compressed", with_header(8, 8, 24, BI_RLE8, 0, 0)},
+                 {"with a colour table", with_header(8, 8, 24, BI_RGB, 16, 0)},
+                 {"rows beyond the block", with_header(8, 8, 24, BI_RGB, 0, 1)},
+                 {"header only", with_header(8, 8, 24, BI_RGB, 0, 8 * 24)}};
+    const RECT rect = double_size_rect(8, 8);
+    const RECT panel = panel_rect();
+    for (const Case& c : cases) {
+        EXPECT_EQ(RetouchImage(owner_, c.block, &rect, &panel), 0u) << c.what;
+        EXPECT_FALSE(FindWindow("#32770", nullptr)) << c.what;
+        EXPECT_EQ(CurrentState(), nullptr) << c.what;
+        WNDCLASS wc;
+        EXPECT_FALSE(GetClassInfo(module_, kCanvasClass, &wc)) << c.what;
+        EXPECT_TRUE(IsWindowEnabled(owner_)) << c.what;
+        if (c.block) GlobalFree(c.block);
+    }
+}
+
+// Save keeps the edits; every other end gives the image back as it came.
+TEST_F(RunTest, SaveKeepsTheEditsAndEveryOtherEndRestoresTheImage) {
+    struct Case {
+        const char* what;
+        DWORD answer;
+        void (*end)(RunTest&);
+    } cases[] = {
+        {"Save", 1, [](RunTest& t) { t.queue_click_item(kSave); }},
+        {"Close", 0, [](RunTest& t) { t.queue_click_item(kClose); }},
+        {"close box", 0, [](RunTest& t) { PostMessage(t.frame(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Alt+F4", 0,
+         [](RunTest& t) {
+             SetFocus(t.canvas());
+             zw::test::queue_key_press(VK_F4, zw::test::Alt);
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(begin_numbered(80, 60)) << c.what;
+        const auto original = bytes(image());
+        scribble(image());
+        const auto edited = bytes(image());
+        ASSERT_NE(edited, original);
+        HWND the_frame = frame(), the_panel = panel();
+        c.end(*this);
+        EXPECT_EQ(finish(), c.answer) << c.what;
+        EXPECT_EQ(bytes(image()), c.answer ? edited : original) << c.what;
+        EXPECT_FALSE(IsWindow(the_frame)) << c.what;
+        EXPECT_FALSE(IsWindow(the_panel)) << c.what;
+        EXPECT_TRUE(IsWindowEnabled(owner_)) << c.what;
+        EXPECT_EQ(CurrentState(), nullptr) << c.what;
+        GlobalFree(image_);
+        image_ = HGLOBAL();
+    }
+}
+
+TEST_F(RunTest, TheRunsEndFreesEveryBlockItsToolsLeft) {
+    ASSERT_TRUE(begin_numbered(80, 60));
+    RetouchState& s = state();
+    std::vector<HGLOBAL> blocks;
+    for (HGLOBAL* field : {&s.brushMask, &s.pickupDib, &s.strokeCoverage, &s.strokeStartImage,
+                           &s.strokeSnapshot, &s.contrastWorkDib, &s.selImage, &s.selMask}) {
+        *field = DibCreate(4, 4, 24);
+        blocks.push_back(*field);
+    }
+    blocks.push_back(s.keptOriginal);
+    queue_click_item(kSave);
+    EXPECT_EQ(finish(), 1u);
+    for (HGLOBAL block : blocks) EXPECT_EQ(GlobalSize(block), 0u) << "block left behind";
+}
+
+TEST_F(RunTest, AForeignQuitEndsTheRunAndIsPutBackForTheProgram) {
+    ASSERT_TRUE(begin_numbered(80, 60));
+    HWND the_frame = frame();
+    PostQuitMessage(7);
+    EXPECT_EQ(finish(), 0u);
+    EXPECT_FALSE(IsWindow(the_frame));
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+}
+
+// The loop tells the canvas when the mouse comes over it and when it leaves.
+WNDPROC g_canvas_proc = nullptr;
+std::vector<std::pair<UINT, BOOL>> g_seen;
+
+LRESULT CALLBACK recording_canvas(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == kMouseEntered || message == kMouseLeft || message == WM_LBUTTONDOWN)
+        g_seen.emplace_back(message, CurrentState()->mouseInCanvas);
+    return CallWindowProc(g_canvas_proc, w, message, wparam, lparam);
+}
+
+POINT g_save_button;
+
+void CALLBACK press_save(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(HWND(), timer);
+    zw::test::queue_click(g_save_button.x, g_save_button.y);
+}
+
+TEST_F(RunTest, LoopSeesTheMouseEnterAndLeaveTheCanvas) {
+    ASSERT_TRUE(begin_numbered(80, 60));
+    g_seen.clear();
+    g_canvas_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(canvas(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&recording_canvas)));
+    POINT inside{5, 5};
+    ClientToScreen(canvas(), &inside);
+    const RECT panel_outer = window_rect(panel());
+    // Over the canvas, then over the panel's background; the leave is seen
+    // once the queue has run dry. Save comes later, from a timer.
+    zw::test::queue_mouse_move(inside.x, inside.y);
+    zw::test::queue_mouse_move(inside.x + 2, inside.y + 2);
+    zw::test::queue_mouse_move(panel_outer.left + 3, panel_outer.top + 3);
+    g_save_button = item_centre(panel(), kSave);
+    SetTimer(HWND(), 0, 100, &press_save);
+    EXPECT_EQ(finish(), 1u);
+    const std::vector<std::pair<UINT, BOOL>> expected = {{kMouseEntered, 1}, {kMouseLeft, 0}};
+    EXPECT_EQ(g_seen, expected);
+}
+
+TEST(Canvas, AirbrushPeriodFollowsTheBrushSize) {
+    EXPECT_EQ(AirbrushPeriod(16, 16), 119u);
+    EXPECT_EQ(AirbrushPeriod(48, 48), 247u);
+    EXPECT_EQ(AirbrushPeriod(1, 48), 153u);
+}
+
+} // namespace
+} // namespace rtest
