@@ -6,11 +6,7 @@
 // panel template chosen by the user locale. Pictures are compared with
 // tests/expected.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -26,8 +22,6 @@
 #include "zw/picture_test.h"
 #include "zw/test_control.h"
 
-extern char** environ;
-
 namespace rtest {
 namespace {
 
@@ -39,45 +33,20 @@ fs::path expected(const std::string& name) {
     return fs::path(ZW_RETOUCHER_TEST_DIR) / "expected" / name;
 }
 
-struct Process {
-    pid_t pid = 0;
-    Process() = default;
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-    int wait_exit(int ms) {
-        for (int waited = 0; waited < ms; waited += 20) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-    ~Process() {
-        if (pid) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-pid_t start_host(const std::string& locale, const std::string& input) {
+zw::test::RunningProgram start_host(const std::string& locale, const std::string& input) {
     const auto program = fs::read_symlink("/proc/self/exe").parent_path() / "retouchhost";
-    std::string a0 = program.string(), a1 = "C:\\RT\\retoucher.DLL", a2 = input,
-                a3 = "C:\\RT\\out.bmp";
-    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
-    std::vector<std::string> env_strings{"ZENLA_TEST_CONTROL=1", "ZENLA_TEST_FONT=1",
-                                         "ZENLA_TEST_SCREEN=800x600x24", "ZENLA_LOCALE=" + locale};
-    std::vector<char*> env;
-    for (auto& e : env_strings) env.push_back(e.data());
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "ZENLA_LOCALE=", 13) != 0) env.push_back(*e);
-    env.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) return 0;
-    return pid;
+    return zw::test::RunningProgram(
+        {program.string(), "C:\\RT\\retoucher.DLL", input, "C:\\RT\\out.bmp"},
+        {"ZENLA_TEST_CONTROL=1", "ZENLA_TEST_FONT=1", "ZENLA_TEST_SCREEN=800x600x24",
+         "ZENLA_LOCALE=" + locale});
+}
+
+// A dump of the window compared with its expected picture.
+::testing::AssertionResult dump_matches(Client& c, std::uint32_t window, const std::string& name) {
+    const auto got = zw::test::picture_dump_path(name);
+    if (auto dumped = c.dump({window}, got); !dumped.ok())
+        return ::testing::AssertionFailure() << "no dump: " << dumped.message;
+    return zw::test::picture_matches(got, expected(name + ".png"));
 }
 
 std::vector<std::uint8_t> file_bytes(const fs::path& path) {
@@ -150,9 +119,9 @@ class HostTest : public ::testing::Test {
     // The run's windows of a host started under `locale`.
     std::optional<RunWindows> start(const std::string& locale,
                                     const std::string& input = "C:\\RT\\in.bmp") {
-        host_.pid = start_host(locale, input);
-        if (host_.pid <= 0) return std::nullopt;
-        client_ = std::make_unique<Client>(static_cast<std::uint32_t>(host_.pid));
+        host_ = start_host(locale, input);
+        if (!host_.pid()) return std::nullopt;
+        client_ = std::make_unique<Client>(host_.pid());
         return wait_for_run(*client_);
     }
 
@@ -162,7 +131,7 @@ class HostTest : public ::testing::Test {
 
     fs::path folder_;
     std::vector<std::uint8_t> input_;
-    Process host_;
+    zw::test::RunningProgram host_;
     std::unique_ptr<Client> client_;
 };
 
@@ -175,20 +144,8 @@ TEST_F(HostTest, SaveAnswersOneWithFrameCanvasAndPanelInPlace) {
     EXPECT_EQ(w->canvas.bottom - w->canvas.top, 90);
     EXPECT_EQ(w->panel.left, w->frame.right + 12) << "the panel at the host's place for it";
     EXPECT_EQ(w->panel.top, w->frame.top);
-    EXPECT_TRUE(zw::test::picture_matches(
-        [&] {
-            const auto got = zw::test::picture_dump_path("frame");
-            c.dump({w->frame.handle}, got);
-            return got;
-        }(),
-        expected("frame_1to1.png")));
-    EXPECT_TRUE(zw::test::picture_matches(
-        [&] {
-            const auto got = zw::test::picture_dump_path("panel");
-            c.dump({w->panel.handle}, got);
-            return got;
-        }(),
-        expected("panel.png")));
+    EXPECT_TRUE(dump_matches(c, w->frame.handle, "frame_1to1"));
+    EXPECT_TRUE(dump_matches(c, w->panel.handle, "panel"));
 
     // The right border dragged 60 pixels: the height follows the width.
     const int border_x = w->frame.right - 2 - w->canvas.left;
@@ -201,19 +158,13 @@ TEST_F(HostTest, SaveAnswersOneWithFrameCanvasAndPanelInPlace) {
     const int height = after->canvas.bottom - after->canvas.top;
     EXPECT_EQ(width, 180);
     EXPECT_EQ(height, 135);
-    EXPECT_TRUE(zw::test::picture_matches(
-        [&] {
-            const auto got = zw::test::picture_dump_path("dragged");
-            c.dump({after->frame.handle}, got);
-            return got;
-        }(),
-        expected("frame_dragged.png")));
+    EXPECT_TRUE(dump_matches(c, after->frame.handle, "frame_dragged"));
 
     // zwsend itself sees the program and dumps its screen.
     const auto zwsend = fs::read_symlink("/proc/self/exe").parent_path() / "zwsend";
     const auto screen = zw::test::picture_dump_path("screen");
     EXPECT_EQ(zw::test::run_program(
-                  {zwsend.string(), "-p", std::to_string(host_.pid), "screen", screen.string()}),
+                  {zwsend.string(), "-p", std::to_string(host_.pid()), "screen", screen.string()}),
               0);
     EXPECT_GT(fs::file_size(screen), 0u);
     fs::remove(screen);

@@ -2,12 +2,16 @@
 
 #include <png.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <thread>
 
 #include "zw/test_input.h"
 
@@ -101,6 +105,63 @@ int run_program(const std::vector<std::string>& argv) {
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+RunningProgram::RunningProgram(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& environment) {
+    if (argv.empty()) return;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=') + 1); };
+    std::vector<char*> env;
+    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e) {
+        const std::string_view name = name_of(*e);
+        bool replaced = false;
+        for (const std::string& mine : environment) replaced = replaced || name_of(mine) == name;
+        if (!replaced) env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data()) == 0) pid_ = pid;
+}
+
+RunningProgram::~RunningProgram() {
+    stop();
+}
+
+RunningProgram::RunningProgram(RunningProgram&& other) noexcept : pid_(other.pid_) {
+    other.pid_ = 0;
+}
+
+RunningProgram& RunningProgram::operator=(RunningProgram&& other) noexcept {
+    if (this != &other) {
+        stop();
+        pid_ = other.pid_;
+        other.pid_ = 0;
+    }
+    return *this;
+}
+
+int RunningProgram::wait_exit(int ms) {
+    if (!pid_) return -1;
+    for (int waited = 0;; waited += 20) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = 0;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (waited >= ms) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void RunningProgram::stop() {
+    if (!pid_) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
 }
 
 } // namespace zw::test

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,5 +37,30 @@ std::filesystem::path picture_dump_path(std::string_view name);
 // Starts argv[0] with these arguments (no shell), waits for it and answers
 // its exit code; -1 when it could not start or did not exit normally.
 int run_program(const std::vector<std::string>& argv);
+
+// A program started in the background (no shell) with the test's
+// environment, entries of `environment` ("NAME=value") replacing those of
+// the same name; killed at the end of its scope unless it has ended.
+class RunningProgram {
+  public:
+    RunningProgram() = default;
+    explicit RunningProgram(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& environment = {});
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    RunningProgram(RunningProgram&& other) noexcept;
+    RunningProgram& operator=(RunningProgram&& other) noexcept;
+
+    // 0 when it could not start.
+    std::uint32_t pid() const { return static_cast<std::uint32_t>(pid_); }
+    // Waits up to `ms` for the end: its exit code, or -1 (still running, or
+    // it did not exit normally).
+    int wait_exit(int ms);
+
+  private:
+    void stop();
+    int pid_ = 0;
+};
 
 } // namespace zw::test
