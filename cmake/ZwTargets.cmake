@@ -45,6 +45,16 @@ function(zw_add_test name)
   endif()
 endfunction()
 
+# zw_run_from_private_folder(<test> <folder>)
+# The test program runs again from folder <folder> of drive C: of its test
+# root, beside links to the build's libraries and pictures only, so that
+# files left beside the programs of the build (a demonstration's device
+# configuration) never reach it.
+function(zw_run_from_private_folder name folder)
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/private_program_main.cpp)
+  target_compile_definitions(${name} PRIVATE ZW_PRIVATE_PROGRAM_FOLDER="${folder}")
+endfunction()
+
 # zw_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <dir>])
 # Built only with ZW_FUZZ; ctest runs it for ZW_FUZZ_SECONDS on its seed corpus.
 function(zw_add_fuzzer name)

@@ -18,16 +18,27 @@ command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run missing: skipped"; exit 
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool missing: skipped"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# No device configuration: it would lie beside the build's programs, where
-# the in-process tests start the workstation.
+# No device configuration: it would lie beside the build's programs.
 "$bin/xrsetup" --no-devices || exit 1
+# The workstation runs from a program folder of its own on drive C: (links
+# to the build's libraries and pictures), so that a device configuration a
+# demonstration installation left beside the build's programs is not read.
+program="${ZENLA_ROOT:-$work}/drive_c/XVFBPROG"
+rm -rf "$program"
+mkdir -p "$program"
+for f in "$bin"/*; do
+    case $(basename "$f" | tr 'A-Z' 'a-z') in
+    *.dll | *.so | *.so.* | *.bmp) ln -s "$f" "$program/" ;;
+    esac
+done
+ln "$bin/xrstation" "$program/xrstation" 2>/dev/null || cp "$bin/xrstation" "$program/xrstation"
 echo "box IDYES" >"$work/answers"
 cat >"$work/inner.sh" <<'INNER'
 #!/bin/sh
 set -u
-bin=$1 work=$2
+bin=$1 work=$2 program=$3
 ZENLA_DISPLAY=sdl ZENLA_TEST_CONTROL=1 ZENLA_TEST_ANSWERS="$work/answers" \
-    ZENLA_TEST_LOG="$work/shown.log" "$bin/xrstation" 2>"$work/stderr.txt" &
+    ZENLA_TEST_LOG="$work/shown.log" "$program/xrstation" 2>"$work/stderr.txt" &
 pid=$!
 tries=0
 until xdotool search --onlyvisible --name "PELVAR" >/dev/null 2>&1; do
@@ -57,7 +68,7 @@ wait $pid
 echo $? >"$work/code.txt"
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inner.sh" "$bin" "$work" ||
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inner.sh" "$bin" "$work" "$program" ||
     { cat "$work/stderr.txt" 2>/dev/null; exit 1; }
 code=$(cat "$work/code.txt" 2>/dev/null)
 echo "exit code: $code (wanted 1)"

@@ -1,5 +1,5 @@
 // What the acquisition tests share: the program's own folder "C:\ACQPROG"
-// (see private_program_main.cpp) with configuration files and plug-ins put
+// (see tests/support/private_program_main.cpp) with configuration files and plug-ins put
 // there by each test, the fake plug-ins' settings and log, the language
 // library, a main window that records its commands, and the configuration's
 // globals back at their start values.

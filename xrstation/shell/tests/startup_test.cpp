@@ -1,6 +1,8 @@
 // The real start-up, main loop and shutdown run in this process on the test
 // clock, with the language libraries and the splash picture of the program
-// folder (where this test program lies).
+// folder: a folder of the test's own holding links to the build's libraries
+// and pictures (tests/support/private_program_main.cpp), so that no device
+// configuration left beside the build's programs is read.
 #include <gtest/gtest.h>
 
 #include <cstring>
