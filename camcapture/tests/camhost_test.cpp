@@ -169,11 +169,11 @@ bool wait_live(zw::control::Client& c, std::uint32_t dialog, bool live, int id =
     return false;
 }
 
-TEST_F(CamhostTest, PedalThenPollContextMenuAndFormatDialog) {
+TEST_F(CamhostTest, PedalThenPollAndTheContextMenusItems) {
     camtest::fresh_installation(Installation::Card);
     WritePrivateProfileString("Zenla", "CamNum", "1", "C:\\CAM\\Vucam.ini");
     const auto answers = folder_ / "answers.txt";
-    std::ofstream(answers) << "menu 502\ndialog #200 201=384 202=288 IDOK\nmenu 612\n";
+    std::ofstream(answers) << "menu 502\ndialog #200 201=384 202=288 IDOK\nmenu 612\nmenu 501\ndialog #100 IDOK\nmenu 610\n";
     const auto shown_log = folder_ / "shown.log";
     std::filesystem::remove(shown_log);
     Process host = start_camhost({"ZENLA_TEST_ANSWERS=" + answers.string(), "ZENLA_TEST_LOG=" + shown_log.string()});
@@ -208,11 +208,22 @@ TEST_F(CamhostTest, PedalThenPollContextMenuAndFormatDialog) {
     const std::string hardware = zw::system_directory() + "\\DIGICAM_DLL.INI";
     EXPECT_TRUE(wait_until(
         [&] { return GetPrivateProfileInt("Option", "DIGICAM_ON_SVIDEO_EXT", -1, hardware.c_str()) == 1; }));
+    // The source dialog, then the digital camera switched off.
+    ASSERT_TRUE(c.wait_idle({}, 20, 10000).ok());
+    ASSERT_TRUE(c.click({dialog->handle}, std::pair{300, 200}, zw::control::Button::Right).ok());
+    EXPECT_TRUE(wait_until([&] {
+        const auto text = file_bytes(shown_log);
+        return std::string(text.begin(), text.end()).find("#100") != std::string::npos;
+    })) << "the source dialog was answered";
+    ASSERT_TRUE(c.wait_idle({}, 20, 10000).ok());
+    ASSERT_TRUE(c.click({dialog->handle}, std::pair{150, 450}, zw::control::Button::Right).ok());
+    ASSERT_TRUE(c.wait_idle({}, 20, 10000).ok());
 
     ASSERT_TRUE(c.key({c.wait_for_window("ZwCamHost", {}, 5000)->handle}, {"Alt+F4"}).ok());
     EXPECT_EQ(host.wait_exit(10000), 0);
     EXPECT_EQ(GetPrivateProfileInt("Zenla", "LastFormatX", -1, "C:\\CAM\\Vucam.ini"), 768);
     EXPECT_EQ(GetPrivateProfileInt("Zenla", "LastFormatY", -1, "C:\\CAM\\Vucam.ini"), 576);
+    EXPECT_EQ(GetPrivateProfileInt("Zenla", "CamNum", -1, "C:\\CAM\\Vucam.ini"), 0);
 }
 
 TEST_F(CamhostTest, MirrorWhileLiveAndDragOfTheLiveVideo) {

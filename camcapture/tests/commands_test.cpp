@@ -194,4 +194,58 @@ TEST_F(CommandsTest, DraggingTheLiveVideoMovesTheWindowAtRelease) {
     EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
+TEST_F(CommandsTest, UsbHeadNoticesApplyEachTimeButTheOneCommand102Causes) {
+    ASSERT_TRUE(open(Installation::Usb));
+    CheckDlgButton(panel_, 102, BST_CHECKED);
+    SendMessage(dialog_, WM_COMMAND, 102, 0);
+    EXPECT_FALSE(still_shown()) << "live";
+    // The head's own notice of that start says "off": ignored once.
+    SendMessage(dialog_, WM_COMMAND, 2258, 0);
+    EXPECT_FALSE(still_shown());
+    EXPECT_TRUE(live_checked());
+    // Then every notice applies, without waiting for F6.
+    SendMessage(dialog_, WM_COMMAND, 2258, 0);
+    EXPECT_TRUE(still_shown());
+    EXPECT_FALSE(live_checked());
+    SendMessage(dialog_, WM_COMMAND, 2258, 1);
+    EXPECT_FALSE(still_shown());
+    EXPECT_TRUE(live_checked());
+    SendMessage(dialog_, WM_COMMAND, 2258, 0);
+    EXPECT_TRUE(still_shown());
+}
+
+TEST_F(CommandsTest, UsbSystemMenuHasTheDriverDialogsOnceTheCardAndMirror) {
+    ASSERT_TRUE(open(Installation::Usb));
+    e_.F9(SW_SHOW);
+    HMENU system = GetSystemMenu(dialog_, FALSE);
+    int sources = 0;
+    for (int i = 0; i < GetMenuItemCount(system); ++i) sources += GetMenuItemID(system, i) == 501;
+    EXPECT_EQ(sources, 1);
+    EXPECT_EQ(menu_text(system, 502), "Fo&rmat");
+    EXPECT_EQ(menu_text(system, 615), "Compact Flash");
+    EXPECT_EQ(menu_text(system, 616), "Mirror");
+    for (UINT absent : {503u, 504u, 610u})
+        EXPECT_EQ(GetMenuState(system, absent, MF_BYCOMMAND), static_cast<UINT>(-1)) << absent;
+}
+
+TEST_F(CommandsTest, TeardownPutsTheCameraBackOnEachPath) {
+    const struct {
+        Installation kind;
+        Lines calls;
+    } cases[] = {
+        {Installation::Card,
+         {"DCAMOff", "PostMessageOnPedalEvent 0", "SetVideoScheme 1", "SetYCOutput 0", "SetCompOutput 1"}},
+        {Installation::Digicam,
+         {"DCAMOff", "PostMessageOnPedalEvent 0", "SetVideoScheme 1", "SetYCOutput 0", "SetCompOutput 1",
+          "CloseInterfaces"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(open(c.kind));
+        const std::string module = module_name_;
+        e_.F5(0);
+        EXPECT_EQ(log_of(module), c.calls) << module;
+        close();
+    }
+}
+
 }  // namespace

@@ -92,8 +92,15 @@ TEST_F(LiveTest, EachBackEndGoesLiveAndFreezesWithItsCallsAndImage) {
         if (c.kind != Installation::Stv) EXPECT_EQ(log_of(module_name_), c.freeze);
         EXPECT_TRUE(still_shown());
         const camtest::Frame got = frozen();
-        if (expected.width == 0) EXPECT_EQ(got.width, 0) << "a failed grab leaves no image";
-        else EXPECT_EQ(difference(got, expected), "");
+        if (expected.width == 0) {
+            EXPECT_EQ(got.width, 0) << "a failed grab leaves no image";
+            e_.F9(SW_SHOW);
+            zw::test::pump();
+            HWND still = GetDlgItem(dialog_, kStillChild);
+            EXPECT_EQ(zw::test::window_pixel(still, 100, 100), RGB(255, 255, 255)) << "a white still child";
+        } else {
+            EXPECT_EQ(difference(got, expected), "");
+        }
         close();
     }
 }

@@ -8,6 +8,7 @@
 #include "capture_fixture.h"
 #include "settings_panel.h"
 #include "win/system_info.h"
+#include "win/gdi.h"
 #include "win/window.h"
 
 namespace {
@@ -167,6 +168,37 @@ TEST_F(PanelTest, ClassicToolWindowRemembersItsPlace) {
     GetWindowRect(p, &r);
     EXPECT_EQ(r.left, 321);
     EXPECT_EQ(r.top, 123);
+}
+
+TEST_F(PanelTest, HostPanelMirrorAndFlipGetTheLibrarysFaces) {
+    ASSERT_TRUE(open(Installation::Vfw));
+    SetWindowPos(panel_, nullptr, 0, 0, 300, 60, SWP_NOMOVE | SWP_NOZORDER);
+    for (int id : {101, 109})
+        CreateWindowEx(0, "Bouton", id == 101 ? "Mirror" : "Flip", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                       id == 101 ? 4 : 60, 30, 50, 24, panel_, (HMENU)(UINT_PTR)id, nullptr, nullptr);
+    HWND mirror = GetDlgItem(panel_, 101), flip = GetDlgItem(panel_, 109);
+    camcapture::SetButtonBitmapByName(mirror, CreateBitmap(4, 4, 1, 32, nullptr), 1);
+    e_.F9(SW_SHOW);
+    char text[32];
+    GetWindowText(mirror, text, sizeof text);
+    EXPECT_STREQ(text, "BB:<= =>");
+    GetWindowText(flip, text, sizeof text);
+    EXPECT_STREQ(text, "BB:^");
+    for (HWND b : {mirror, flip}) {
+        EXPECT_NE(GetWindowLong(b, uikit32::kWordNormalBitmap), 0);
+        EXPECT_EQ(GetWindowLong(b, uikit32::kWordDisabledBitmap), 0) << "faces 1 and 2 cleared";
+        EXPECT_EQ(GetWindowLong(b, uikit32::kWordPushedBitmap), 0);
+    }
+    RECT m, f;
+    GetWindowRect(mirror, &m);
+    GetWindowRect(flip, &f);
+    MapWindowPoints(nullptr, panel_, reinterpret_cast<POINT*>(&m), 2);
+    MapWindowPoints(nullptr, panel_, reinterpret_cast<POINT*>(&f), 2);
+    EXPECT_EQ(m.left, 4);
+    EXPECT_EQ(m.right - m.left, 150) << "half the panel";
+    EXPECT_EQ(f.left, 150);
+    EXPECT_EQ(f.top, m.top);
+    EXPECT_EQ(f.bottom - f.top, m.bottom - m.top);
 }
 
 TEST_F(PanelTest, NoPanelWithTheUsbCamera) {
