@@ -10,9 +10,11 @@
 #include "dib_utils.h"
 #include "retouch_run.h"
 #include "run_test_support.h"
+#include "settings_file.h"
 #include "tool_panel.h"
 #include "win/bitmap_types.h"
 #include "win/memory.h"
+#include "win/modules.h"
 #include "win/system_info.h"
 #include "win/user.h"
 #include "zw/test_input.h"
@@ -227,6 +229,92 @@ TEST(Canvas, AirbrushPeriodFollowsTheBrushSize) {
     EXPECT_EQ(AirbrushPeriod(16, 16), 119u);
     EXPECT_EQ(AirbrushPeriod(48, 48), 247u);
     EXPECT_EQ(AirbrushPeriod(1, 48), 153u);
+}
+
+} // namespace
+} // namespace rtest
+
+namespace rtest {
+namespace {
+
+// The library as callers bind it: ordinal 2 of the copy in the test's root,
+// with the whole session queued before the call.
+using Retouch = DWORD(WINAPI*)(HWND, HGLOBAL, const RECT*, const RECT*);
+
+WNDPROC g_owner_proc = nullptr;
+std::vector<WPARAM> g_owner_enabling;
+
+LRESULT CALLBACK recording_owner(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_ENABLE) g_owner_enabling.push_back(wparam);
+    return CallWindowProc(g_owner_proc, w, message, wparam, lparam);
+}
+
+TEST_F(RunTest, OrdinalTwoRunsAQueuedSessionAndKeepsItsSettingsBesideTheLibrary) {
+    auto retouch = reinterpret_cast<Retouch>(GetProcAddress(module_, MAKEINTRESOURCE(2)));
+    ASSERT_TRUE(retouch);
+    EXPECT_FALSE(GetProcAddress(module_, "RetouchImage")) << "exported without a name";
+    // Where the panel's buttons are, from a run of our own.
+    ASSERT_TRUE(begin_numbered(80, 60));
+    const RECT panel_outer = window_rect(panel());
+    POINT brush = item_centre(panel(), kToolBrush), save = item_centre(panel(), kSave),
+          close = item_centre(panel(), kClose);
+    for (POINT* p : {&brush, &save, &close}) {
+        p->x -= panel_outer.left;
+        p->y -= panel_outer.top;
+    }
+    POINT canvas_origin{0, 0};
+    ClientToScreen(canvas(), &canvas_origin);
+    PostMessage(frame(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(finish(), 0u);
+
+    const RECT rect = double_size_rect(80, 60);
+    const RECT panel_place = panel_rect();
+    const auto original = bytes(image());
+    struct Case {
+        POINT end;
+        DWORD answer;
+    } cases[] = {{save, 1}, {close, 0}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(linux_path(kLibraryFolder) / kSettingsFileName);
+        zw::test::queue_click(panel_place.left + brush.x, panel_place.top + brush.y);
+        zw::test::queue_mouse_move(canvas_origin.x + 20, canvas_origin.y + 20);
+        zw::test::queue_drag(canvas_origin.x + 20, canvas_origin.y + 20, canvas_origin.x + 90,
+                             canvas_origin.y + 70);
+        zw::test::queue_click(panel_place.left + c.end.x, panel_place.top + c.end.y);
+        g_owner_enabling.clear();
+        g_owner_proc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(owner_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&recording_owner)));
+        EXPECT_EQ(retouch(owner_, image(), &rect, &panel_place), c.answer);
+        SetWindowLongPtr(owner_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_owner_proc));
+        EXPECT_EQ(g_owner_enabling, (std::vector<WPARAM>{FALSE, TRUE}))
+            << "the owner is disabled while the run lasts";
+        EXPECT_TRUE(IsWindowEnabled(owner_));
+        EXPECT_EQ(bytes(image()), original) << "no tool changes pixels yet";
+        EXPECT_TRUE(std::filesystem::exists(linux_path(kLibraryFolder) / kSettingsFileName))
+            << "the settings file lies beside the library";
+    }
+}
+
+TEST_F(RunTest, ResizingTheFrameRescalesWhatAPressAddresses) {
+    ASSERT_TRUE(begin_numbered(80, 60));
+    click_item(kToolColors);
+    state().mouseInCanvas = 1;
+    POINT at{40, 30};
+    ClientToScreen(canvas(), &at);
+    zw::test::click(at.x, at.y);
+    EXPECT_EQ(state().strokeX, 20);
+    EXPECT_EQ(state().strokeY, 15);
+    // Twice as large: the same screen point is nearer the image's corner.
+    RECT outer = window_rect(frame());
+    const RECT client = client_rect(frame());
+    SetWindowPos(frame(), HWND(), 0, 0, outer.right - outer.left + client.right,
+                 outer.bottom - outer.top + client.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    zw::test::pump();
+    ASSERT_EQ(client_rect(canvas()).right, 320);
+    ASSERT_EQ(client_rect(canvas()).bottom, 240);
+    zw::test::click(at.x, at.y);
+    EXPECT_EQ(state().strokeX, 10);
+    EXPECT_EQ(state().strokeY, 8);
 }
 
 } // namespace
