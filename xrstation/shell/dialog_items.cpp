@@ -7,6 +7,7 @@
 
 #include "amounts.h"
 #include "control_library_calls.h"
+#include "dialog_utilities.h"
 #include "frame_drawing.h"
 #include "shared_gdi.h"
 #include "uikit32/uikit32.h"
@@ -117,9 +118,7 @@ void InvalidateItem(HWND dialog, int item) {
 }
 
 void EnableItem(HWND dialog, int item, BOOL enable) {
-    if (HWND w = GetDlgItem(dialog, item)) {
-        if (!IsWindowEnabled(w) != !enable) EnableWindow(w, enable);
-    }
+    if (HWND w = GetDlgItem(dialog, item)) SetWindowEnabled(w, enable);
 }
 
 void ShowItem(HWND dialog, int item, int show) {

@@ -12,6 +12,7 @@ HINSTANCE LoadProgramLibrary(LPCSTR name) {
     std::size_t slash = folder.rfind('\\');
     if (slash == std::string::npos) return HINSTANCE();
     folder.resize(slash);
-    SetCurrentDirectory(folder.c_str());
+    // "C:" alone would name the drive's current folder, not its root.
+    SetCurrentDirectory(folder.size() == 2 ? (folder + "\\").c_str() : folder.c_str());
     return LoadLibrary((folder + "\\" + name).c_str());
 }

@@ -15,6 +15,21 @@ void LoadFilterParams();
 void LoadDefaultAdjustments();
 void SaveFilterParams();
 
+// Annotations and the image export, reached from the shell's commands.
+// Leaves annotation mode (its palette window closes without a question);
+// called at every patient change.
+void CancelAnnotationMode();
+// Opens the viewer as its command bar button would (command 107), when the
+// command bar exists.
+void ClickViewerButton();
+// The image export popup at a screen point, owned by the window.
+void ShowExportMenu(HWND owner, POINT at);
+// Subclass procedure of the tooth browser's image lists: a right click opens
+// the export popup; everything else goes to the list's own procedure, kept
+// in the list's property "SeriesListProc" by whoever subclasses it.
+LRESULT SeriesListSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+inline constexpr char kSeriesListProcProperty[] = "SeriesListProc";
+
 // Window procedures of the imaging classes.
 LRESULT ImagePaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ReliefViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

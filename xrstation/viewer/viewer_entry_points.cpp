@@ -1,9 +1,20 @@
-// Not built yet: the calls are logged; the tool windows' dialogs stay empty
-// and close on WM_CLOSE, the imaging classes' windows are plain windows.
+// Viewer entry points not built yet: the calls are logged; the tool windows'
+// dialogs stay empty and close on WM_CLOSE, the imaging classes' windows are
+// plain windows. The viewer button and the series lists' subclass already
+// do their part: they only pass messages on.
+#include <cstddef>
+
 #include "call_log.h"
 #include "tool_window_stub.h"
 #include "viewer.h"
 #include "win/user.h"
+#include "workstation_context.h"
+
+namespace {
+
+constexpr UINT kOpenViewerCommand = 107;
+
+} // namespace
 
 void LoadFilterParams() {
     LogCall("LoadFilterParams");
@@ -39,4 +50,29 @@ INT_PTR ImageBrowserProc(HWND dialog, UINT message, WPARAM, LPARAM) {
 }
 INT_PTR ToothBrowserProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("ToothBrowserProc", dialog, message);
+}
+
+void CancelAnnotationMode() {
+    LogCall("CancelAnnotationMode");
+}
+
+void ClickViewerButton() {
+    HWND bar = ContextWindow(offsetof(WorkstationContext, commandBarWindow));
+    if (bar && IsWindow(bar)) SendMessage(bar, WM_COMMAND, kOpenViewerCommand, 0);
+}
+
+void ShowExportMenu(HWND, POINT) {
+    LogCall("ShowExportMenu");
+}
+
+LRESULT SeriesListSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_RBUTTONUP) {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(list, &at);
+        ShowExportMenu(list, at);
+        return 0;
+    }
+    auto original = reinterpret_cast<WNDPROC>(GetProp(list, kSeriesListProcProperty).value);
+    if (!original) return DefWindowProc(list, message, wParam, lParam);
+    return CallWindowProc(original, list, message, wParam, lParam);
 }

@@ -95,9 +95,11 @@ ReadResult parse(std::span<const std::uint8_t> data, std::optional<std::uint64_t
     default: return fail("unsupported compression " + std::to_string(h.compression));
     }
 
-    // The colour table.
+    // The colour table. A table longer than the pixels can index is a
+    // damaged header, not a hint.
+    if (!h.core && h.bpp <= 8 && h.colors_used > (1u << h.bpp)) return fail("more colours than the pixels can index");
     std::uint64_t colors = h.core ? (h.bpp <= 8 ? 1u << h.bpp : 0) : h.colors_used;
-    if (h.bpp <= 8 && (colors == 0 || colors > (1u << h.bpp))) colors = 1u << h.bpp;
+    if (h.bpp <= 8 && colors == 0) colors = 1u << h.bpp;
     const std::size_t entry = h.core ? 3 : 4;
     std::span<const std::uint8_t> table;
     if (colors > 0 && colors <= 256) {
@@ -132,6 +134,7 @@ ReadResult parse(std::span<const std::uint8_t> data, std::optional<std::uint64_t
             std::copy_n(decoded.begin() + static_cast<std::ptrdiff_t>(r * static_cast<std::uint64_t>(h.width)), h.width,
                         pixels.begin() + static_cast<std::ptrdiff_t>((rows - 1 - r) * stride));
     } else {
+        if (h.size_image && h.size_image < image) return fail("image size below its rows' size");
         if (image > in.remaining()) return fail("pixels cut short");
         std::span<const std::uint8_t> raw = in.take(static_cast<std::size_t>(image));
         pixels.assign(raw.begin(), raw.end());

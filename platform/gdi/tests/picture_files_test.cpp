@@ -175,6 +175,8 @@ TEST(BmpFiles, DamagedFilesAreRefusedWithAReason) {
         {"unknown compression", patch32(30, 9)},
         {"colour table cut", Bytes(good.begin(), good.begin() + 14 + 40 + 10)},
         {"pixels cut", Bytes(good.begin(), good.end() - 1)},
+        {"more colours than 8 bits index", patch32(14 + 32, 257)},
+        {"image size below the rows", patch32(14 + 20, 7)},
         {"huge", [&] { Bytes b = patch32(18, 100000); std::uint32_t hgt = 100000; std::memcpy(b.data() + 22, &hgt, 4); return b; }()},
     };
     for (const Case& c : cases) {

@@ -18,10 +18,13 @@
 #include "message_boxes.h"
 #include "notice_window.h"
 #include "preferences.h"
+#include "program_library.h"
 #include "program_state.h"
 #include "shared_gdi.h"
+#include "win/files.h"
 #include "win/gdi.h"
 #include "win/keyboard_state.h"
+#include "win/menu.h"
 #include "win/message_box.h"
 #include "win/modules.h"
 #include "win/user.h"
@@ -295,6 +298,97 @@ TEST_F(Dialogs, ItemsPlacedAndTextsInFixedFields) {
     GetDlgItemText(d, 1004, text, sizeof text);
     EXPECT_STREQ(text, "2,5 Ko ");
     DestroyWindow(d);
+}
+
+TEST_F(Dialogs, ItemsPlacedAgainstAReferenceItem) {
+    HWND d = dialog(kSizingDialog);
+    struct Case {
+        const char* what;
+        void (*place)(HWND, int, int);
+        POINT at;
+    } cases[] = {
+        {"aligned left", AlignItemLeft, {21, 200}},
+        {"right of", PlaceItemRightOf, {70, 200}},
+        {"below", PlaceItemBelow, {20, 50}},
+        {"beside", PlaceItemBeside, {70, 30}},
+    };
+    for (const Case& c : cases) {
+        MoveItem(d, 1004, HWND(), 20, 30, 50, 20, SWP_NOZORDER);
+        MoveItem(d, 1003, HWND(), 100, 200, 40, 10, SWP_NOZORDER);
+        c.place(d, 1004, 1003);
+        RECT r{};
+        GetItemRectInParent(d, 1003, &r);
+        EXPECT_EQ(r.left, c.at.x) << c.what;
+        EXPECT_EQ(r.top, c.at.y) << c.what;
+        EXPECT_EQ(r.right - r.left, 40) << c.what << ": the size stays";
+        EXPECT_EQ(r.bottom - r.top, 10) << c.what << ": the size stays";
+        c.place(d, 4242, 1003);
+        GetItemRectInParent(d, 1003, &r);
+        EXPECT_EQ(r.left, c.at.x) << c.what << ": a missing reference moves nothing";
+    }
+
+    // Enabling follows the asked state and leaves dead or null windows alone.
+    EnableItem(d, 1003, FALSE);
+    EXPECT_FALSE(IsItemEnabled(d, 1003));
+    SetWindowEnabled(GetDlgItem(d, 1003), TRUE);
+    EXPECT_TRUE(IsItemEnabled(d, 1003));
+    EXPECT_FALSE(IsItemEnabled(d, 4242));
+    EXPECT_EQ(ItemExists(d, 4242), 0);
+    SetWindowEnabled(HWND(), FALSE);
+    DestroyWindow(d);
+    SetWindowEnabled(d, FALSE);
+    EXPECT_EQ(ItemExists(d, 1003), 0);
+}
+
+std::vector<UINT> menu_ids(HMENU menu) {
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
+    return ids;
+}
+
+TEST_F(Dialogs, SystemMenuTrimmedOfSwitchToMinimizeAndTheirSeparators) {
+    constexpr UINT kSeparator = 0;
+    HWND d = dialog(kFixedDialog);
+    // The classic menu: the separator before Close (5) and the one before
+    // Switch To (7) go with the two commands.
+    HMENU menu = GetSystemMenu(d, FALSE);
+    ASSERT_TRUE(menu);
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, SC_TASKLIST, "S&witch To...");
+    ASSERT_EQ(menu_ids(menu), (std::vector<UINT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE,
+                                                 SC_MAXIMIZE, kSeparator, SC_CLOSE, kSeparator,
+                                                 SC_TASKLIST}));
+    EXPECT_EQ(TrimSystemMenu(d), 1);
+    EXPECT_EQ(menu_ids(menu),
+              (std::vector<UINT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MAXIMIZE, SC_CLOSE}));
+
+    // Without separators at 5 and 7 only the two commands go.
+    GetSystemMenu(d, TRUE);
+    menu = GetSystemMenu(d, FALSE);
+    DeleteMenu(menu, 5, MF_BYPOSITION);
+    for (UINT id : {0x100u, 0x101u}) AppendMenu(menu, MF_STRING, id, "Extra");
+    AppendMenu(menu, MF_STRING, SC_TASKLIST, "S&witch To...");
+    TrimSystemMenu(d);
+    EXPECT_EQ(menu_ids(menu), (std::vector<UINT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MAXIMIZE,
+                                                 SC_CLOSE, 0x100u, 0x101u}));
+    DestroyWindow(d);
+}
+
+TEST_F(Dialogs, ProgramLibrariesLoadFromTheProgramFolderWhichBecomesCurrent) {
+    char program[MAX_PATH] = "";
+    GetModuleFileName(HMODULE(), program, sizeof program);
+    std::string folder(program, std::strrchr(program, '\\'));
+    if (folder.size() == 2) folder += '\\';  // a drive's root keeps its backslash
+    SetCurrentDirectory("C:\\");
+    EXPECT_FALSE(LoadProgramLibrary("NOSUCH.DLL"));
+    char current[MAX_PATH] = "";
+    GetCurrentDirectory(sizeof current, current);
+    EXPECT_STREQ(current, folder.c_str()) << "changed all the same";
+
+    SetCurrentDirectory("C:\\");
+    HINSTANCE found = LoadProgramLibrary("XRDLGTST.DLL");
+    EXPECT_EQ(found, dialogs_) << "the library beside the program";
+    FreeLibrary(found);
 }
 
 TEST_F(Dialogs, CentredOnTheReferenceAndKeptOnScreen) {

@@ -523,6 +523,44 @@ TEST_F(ContextTest, FreeingLeavesNoBlockNoDrawingObjectAndNoClass) {
     EXPECT_FALSE(GetClassInfo(Modules.program, "XSCHM", &wc));
 }
 
+// Messages a window received, by message number.
+std::vector<std::pair<UINT, WPARAM>>& received() {
+    static std::vector<std::pair<UINT, WPARAM>> list;
+    return list;
+}
+
+LRESULT recording_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_COMMAND || m == WM_USER + 7) received().emplace_back(m, wp);
+    return m == WM_USER + 7 ? 42 : DefWindowProc(w, m, wp, lp);
+}
+
+TEST_F(ContextTest, ViewerButtonReachesTheCommandBarAndSeriesListsKeepTheirProcedure) {
+    received().clear();
+    ClickViewerButton();  // no block, no command bar: nothing happens
+    ASSERT_EQ(InitWorkstationContext(), 1);
+    ClickViewerButton();
+    HWND bar = OpenCommandBar(1, ToolWindowParent);
+    ASSERT_TRUE(bar);
+    SetWindowLongPtr(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recording_proc));
+    ClickViewerButton();
+    EXPECT_EQ(received(), (std::vector<std::pair<UINT, WPARAM>>{{WM_COMMAND, 107}}));
+    OpenCommandBar(0, ToolWindowParent);
+    received().clear();
+    ClickViewerButton();
+    EXPECT_TRUE(received().empty()) << "a closed command bar is not reached";
+
+    HWND list = plain("list");
+    SetProp(list, kSeriesListProcProperty, reinterpret_cast<void*>(recording_proc));
+    calls_.clear();
+    EXPECT_EQ(SeriesListSubclassProc(list, WM_USER + 7, 3, 0), 42) << "the list's own answer";
+    EXPECT_EQ(received(), (std::vector<std::pair<UINT, WPARAM>>{{WM_USER + 7, 3}}));
+    SeriesListSubclassProc(list, WM_RBUTTONUP, 0, MAKELPARAM(5, 6));
+    EXPECT_EQ(calls_, std::vector<std::string>{"ShowExportMenu"});
+    EXPECT_EQ(received().size(), 1u) << "the right click is the export popup's only";
+    RemoveProp(list, kSeriesListProcProperty);
+    DestroyWindow(list);
+}
+
 TEST_F(ContextTest, WithoutTheBlockEveryOperationAnswersNothing) {
     RefuseContextAllocation(true);
     EXPECT_EQ(InitWorkstationContext(), 0);

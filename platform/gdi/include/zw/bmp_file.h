@@ -1,6 +1,8 @@
 // BMP picture files and the packed DIB the system uses everywhere (a
 // BITMAPINFOHEADER, its colour table, then the rows). The reader checks
-// every length against the bytes actually there; it turns the old core
+// every length against the bytes actually there and refuses headers that
+// contradict their rows (more colours than the bits index, an image size
+// below the rows' size); it turns the old core
 // header, the larger V4/V5 headers and RLE compression into the plain
 // packed layout, so callers see one form only.
 #pragma once
