@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "bmp_loading.h"
+#include "dialog_items.h"
 #include "frame_drawing.h"
 #include "notice_window.h"
 #include "program_state.h"
@@ -143,6 +145,89 @@ TEST_F(Pictures, ThreeDAndDottedFrames) {
     InvalidateRect(w, nullptr, TRUE);
     zw::test::paint_all();
     EXPECT_EQ(zw::gdi_object_count(), before) << "drawing leaves no object behind";
+}
+
+// The pixels of a memory DC's 32-bit bitmap, white before drawing.
+class Canvas {
+  public:
+    Canvas(int width, int height) : width_(width), height_(height) {
+        dc_ = CreateCompatibleDC(HDC());
+        bitmap_ = CreateBitmap(width, height, 1, 32, nullptr);
+        old_ = SelectObject(dc_, bitmap_);
+        RECT all{0, 0, width, height};
+        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~Canvas() {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    HDC dc() const { return dc_; }
+    // Every point of the given colour.
+    std::set<std::pair<int, int>> points_of(COLORREF colour) const {
+        std::set<std::pair<int, int>> points;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (GetPixel(dc_, x, y) == colour) points.emplace(x, y);
+        return points;
+    }
+
+  private:
+    int width_, height_;
+    HDC dc_{};
+    HBITMAP bitmap_{};
+    HGDIOBJ old_{};
+};
+
+TEST_F(Pictures, ShadowTextRaisedClientFrameAndCharacterSizes) {
+    constexpr int kRed = 12, kBlue = 9;
+    const COLORREF text = SharedGdi.colours[kRed], shadow = SharedGdi.colours[kBlue];
+    RECT where{2, 2, 60, 20};
+    Canvas reference(64, 24);
+    SetBkMode(reference.dc(), TRANSPARENT);
+    SetTextColor(reference.dc(), text);
+    DrawText(reference.dc(), "Hi!", 3, &where, DT_LEFT | DT_TOP | DT_SINGLELINE);
+    auto glyph = reference.points_of(text);
+    ASSERT_FALSE(glyph.empty());
+
+    Canvas shaded(64, 24);
+    SetBkMode(shaded.dc(), OPAQUE);
+    SetBkColor(shaded.dc(), RGB(255, 255, 255));
+    // The colour arguments keep their low four bits only.
+    EXPECT_GT(DrawShadowText(shaded.dc(), "Hi!", 3, &where, DT_LEFT | DT_TOP | DT_SINGLELINE,
+                             0x30 | kRed, kBlue),
+              0);
+    EXPECT_EQ(GetBkMode(shaded.dc()), OPAQUE) << "the background mode is put back";
+    EXPECT_EQ(shaded.points_of(text), glyph) << "the text lies on top, where DrawText puts it";
+    auto shade = shaded.points_of(shadow);
+    ASSERT_FALSE(shade.empty());
+    for (auto [x, y] : shade)
+        EXPECT_TRUE(glyph.count({x - 1, y - 1})) << "shadow at " << x << "," << y;
+
+    // Highlight along the top and left, shadow along the bottom and right
+    // of the client area less its last column and row.
+    HWND w = board("FramesBoard", "", 0, 40, 30);
+    Canvas framed(40, 30);
+    DrawRaisedClientFrame(w, framed.dc());
+    const COLORREF light = SharedGdi.colours[kButtonHighlight], dark = SharedGdi.colours[kButtonShadow];
+    EXPECT_EQ(GetPixel(framed.dc(), 20, 0), light);
+    EXPECT_EQ(GetPixel(framed.dc(), 0, 15), light);
+    EXPECT_EQ(GetPixel(framed.dc(), 20, 29), dark);
+    EXPECT_EQ(GetPixel(framed.dc(), 39, 15), dark);
+    EXPECT_EQ(GetPixel(framed.dc(), 20, 15), RGB(255, 255, 255));
+    DestroyWindow(w);
+
+    // Sizes of M and H, height high and width low; the DC's font stays.
+    HGDIOBJ before = GetCurrentObject(framed.dc(), OBJ_FONT);
+    DWORD m = GetDcCharSize(framed.dc(), SharedFontHandle(kBoldFont));
+    EXPECT_EQ(GetCurrentObject(framed.dc(), OBJ_FONT), before);
+    SIZE expected_m{};
+    HGDIOBJ old = SelectObject(reference.dc(), SharedFontHandle(kBoldFont));
+    GetTextExtentPoint32(reference.dc(), "M", 1, &expected_m);
+    SelectObject(reference.dc(), old);
+    EXPECT_EQ(LOWORD(m), expected_m.cx);
+    EXPECT_EQ(HIWORD(m), expected_m.cy);
+    EXPECT_GT(LOWORD(GetWindowCharSize(host_, SharedFontHandle(kBoldFont))), 0);
 }
 
 TEST_F(Pictures, TextNoticeAndSplashNotice) {
