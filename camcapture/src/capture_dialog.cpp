@@ -287,8 +287,15 @@ void on_command(HWND dialog, WPARAM wparam, LPARAM lparam) {
         break;
     case 501: on_driver_dialog(dialog, true); break;
     case 502: on_driver_dialog(dialog, false); break;
-    case 503: ShowVideoStreamPreviewProperties(dialog); break;
-    case 504: ShowVideoStreamCaptureProperties(dialog); break;
+    case 503:
+    case 504:
+        // Like every modal dialog the capture window opens, with the host
+        // windows disabled meanwhile.
+        EnableHostWindows(dialog, false);
+        if (LOWORD(wparam) == 503) ShowVideoStreamPreviewProperties(dialog);
+        else ShowVideoStreamCaptureProperties(dialog);
+        EnableHostWindows(dialog, true);
+        break;
     case kPedalCommand: on_pedal(dialog, lparam); break;
     case 610: on_digital_camera(dialog); break;
     case 611:
