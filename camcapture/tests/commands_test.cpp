@@ -37,7 +37,8 @@ TEST_F(CommandsTest, PedalTogglesOnceUntilTheWorkstationPolls) {
     zw::video::press_pedal();
     zw::test::advance(100);
     zw::test::pump();
-    EXPECT_TRUE(logged("pedal posted"));
+    const Lines lines = log_of(module_name_);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "pedal posted"), 2) << "the second notice was sent";
     EXPECT_TRUE(live_checked());
     EXPECT_TRUE(video_shown());
     EXPECT_EQ(e_.F6(), 1);
