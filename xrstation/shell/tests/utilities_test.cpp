@@ -16,9 +16,12 @@
 #include "language_code.h"
 #include "packed_date.h"
 #include "patient_names.h"
+#include "plain_drawing.h"
 #include "text_utilities.h"
 #include "win/bitmap_types.h"
 #include "win/files.h"
+#include "win/gdi.h"
+#include "win/paint.h"
 #include "win/memory.h"
 #include "win/modules.h"
 #include "win/profile.h"
@@ -441,6 +444,47 @@ TEST(FileVersion, OfTheProgram) {
     EXPECT_STREQ(product_version, "1.0.0.1");
     EXPECT_EQ(GetFileVersionText("xrresen.dll", file_version, nullptr), 0) << "no version block";
     EXPECT_STREQ(file_version, "1.0.0.1") << "nothing copied";
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlainDrawing, BitmapAtItsPlaceAndNothingForAnEmptyOne) {
+    HDC screen = GetDC(HWND());
+    HDC target = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, 8, 8);
+    HGDIOBJ old_canvas = SelectObject(target, canvas);
+    RECT all{0, 0, 8, 8};
+    FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HBITMAP red = CreateCompatibleBitmap(screen, 2, 3);
+    {
+        HDC source = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(source, red);
+        RECT r{0, 0, 2, 3};
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(source, &r, brush);
+        DeleteObject(brush);
+        SelectObject(source, old);
+        DeleteDC(source);
+    }
+    EXPECT_EQ(DrawBitmapAt(target, red, 3, 4), 1);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 3 && x < 5 && y >= 4 && y < 7;
+            EXPECT_EQ(GetPixel(target, x, y), inside ? RGB(255, 0, 0) : RGB(255, 255, 255))
+                << x << "," << y;
+        }
+    EXPECT_EQ(DrawBitmapAt(target, HBITMAP(), 0, 0), 1) << "no bitmap draws nothing";
+    EXPECT_EQ(GetPixel(target, 0, 0), RGB(255, 255, 255));
+    RECT outline{1, 1, 6, 6};
+    EXPECT_EQ(DrawNestedFocusRects(target, &outline, 2, 0), 1) << "either count 0: nothing";
+    EXPECT_EQ(GetPixel(target, 1, 1), RGB(255, 255, 255));
+    SelectObject(target, old_canvas);
+    DeleteObject(red);
+    DeleteObject(canvas);
+    DeleteDC(target);
+    ReleaseDC(HWND(), screen);
 }
 
 } // namespace
