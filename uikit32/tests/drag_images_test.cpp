@@ -1,6 +1,7 @@
 // The seven drags driven by the mouse over a window and over the screen:
-// where the image ends, the surface as it was afterwards, moves longer than
-// the image, and messages that arrive meanwhile left for later.
+// where the image ends, the image transparent from its first frame, the
+// surface as it was afterwards, moves longer than the image, and messages
+// that arrive meanwhile left for later.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +11,9 @@
 #include "uikit32/uikit32.h"
 #include "win/gdi.h"
 #include "win/memory.h"
+#include "win/messages.h"
 #include "win/modules.h"
+#include "win/process_environment.h"
 #include "win/user.h"
 #include "zw/test_input.h"
 
@@ -23,6 +26,26 @@ std::function<BOOL(POINT*)> on_press;
 POINT dropped{};
 BOOL result = -1;
 std::vector<UINT> later;
+
+// The first frame of a drag, read when the drag takes its first mouse move
+// (the image is then where the drag started).
+struct FirstFrame {
+    std::function<COLORREF(int x, int y)> read; // surface coordinates
+    POINT at{};
+    bool armed = false; // the drag has started
+    bool seen = false;
+    COLORREF corner{}, inner{};
+} first;
+
+LRESULT FirstMoveHook(int code, WPARAM wp, LPARAM lp) {
+    const MSG* m = reinterpret_cast<const MSG*>(lp);
+    if (code >= 0 && first.armed && !first.seen && m->message == WM_MOUSEMOVE) {
+        first.seen = true;
+        first.corner = first.read(first.at.x, first.at.y);
+        first.inner = first.read(first.at.x + 4, first.at.y + 3);
+    }
+    return CallNextHookEx(HHOOK{}, code, wp, lp);
+}
 
 // A board with a pattern of its own; a press starts the drag under test.
 LRESULT BoardProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -83,14 +106,21 @@ class DragImagesTest : public LibraryTest {
     }
     void TearDown() override {
         on_press = nullptr;
+        first = {};
         DeleteObject(image);
         if (dib) GlobalFree(dib);
         LibraryTest::TearDown();
     }
-    std::vector<COLORREF> Pixels() {
+    // The board as its window holds it and as the screen shows it.
+    std::vector<COLORREF> Pixels(bool screen = false) {
         std::vector<COLORREF> all;
+        zw::test::paint_all();
+        HDC dc = screen ? GetDC(HWND{}) : HDC{};
         for (int y = 0; y < 120; y += 3)
-            for (int x = 0; x < 160; x += 3) all.push_back(zw::test::window_pixel(board, x, y));
+            for (int x = 0; x < 160; x += 3)
+                all.push_back(screen ? GetPixel(dc, 40 + x, 30 + y)
+                                     : zw::test::window_pixel(board, x, y));
+        if (dc) ReleaseDC(HWND{}, dc);
         return all;
     }
     // An 8-bit packed copy of the image with a colour table of 4 entries.
@@ -120,41 +150,52 @@ TEST_F(DragImagesTest, EveryDragEndsWhereTheMouseLeftItAndRestoresTheSurface) {
     struct Case {
         const char* name;
         bool screen;
+        bool transparent;
         std::function<BOOL(DragImagesTest&, POINT*)> run;
     } cases[] = {
-        {"in window", false,
+        {"in window", false, false,
          [](auto& t, POINT* p) { return ZwDragBitmapInWindow(t.board, t.image, p, 3, 2); }},
-        {"transparent in window", false,
+        {"transparent in window", false, true,
          [](auto& t, POINT* p) {
              return ZwDragTransparentBitmapInWindow(t.board, t.image, p, 3, 2, RGB(255, 0, 255));
          }},
-        {"dib in window", false,
+        {"dib in window", false, false,
          [](auto& t, POINT* p) {
              return ZwDragDibInWindow(t.board, t.SmallPaletteDib(), p, 3, 2);
          }},
-        {"transparent dib in window", false,
+        {"transparent dib in window", false, true,
          [](auto& t, POINT* p) {
              return ZwDragTransparentDibInWindow(t.board, t.SmallPaletteDib(), p, 3, 2,
                                                  RGB(255, 0, 255));
          }},
-        {"screen", true, [](auto& t, POINT* p) { return ZwDragBitmap(t.image, p, 3, 2); }},
-        {"transparent screen", true,
+        {"screen", true, false, [](auto& t, POINT* p) { return ZwDragBitmap(t.image, p, 3, 2); }},
+        {"transparent screen", true, true,
          [](auto& t, POINT* p) {
              return ZwDragTransparentBitmap(t.image, p, 3, 2, RGB(255, 0, 255));
          }},
-        {"transparent dib screen", true,
+        {"transparent dib screen", true, true,
          [](auto& t, POINT* p) {
              return ZwDragTransparentDib(t.SmallPaletteDib(), p, 3, 2, RGB(255, 0, 255));
          }},
     };
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, FirstMoveHook, HINSTANCE{}, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (dib) GlobalFree(dib);
         dib = nullptr;
-        auto before = Pixels();
+        auto before = Pixels(c.screen);
         later.clear();
+        first = {};
+        first.at = c.screen ? POINT{40 + 17, 30 + 18} : POINT{17, 18};
+        if (c.screen)
+            first.read = [](int x, int y) { return zw::test::screen_pixel(x, y); };
+        else
+            first.read = [this](int x, int y) { return zw::test::window_pixel(board, x, y); };
+        COLORREF under_corner = first.read(first.at.x, first.at.y);
         on_press = [&](POINT* p) {
             *p = c.screen ? POINT{40 + 17, 30 + 18} : POINT{17, 18};
+            first.armed = true;
             return c.run(*this, p);
         };
         // A move far longer than the image, in a few steps.
@@ -163,10 +204,14 @@ TEST_F(DragImagesTest, EveryDragEndsWhereTheMouseLeftItAndRestoresTheSurface) {
         POINT want = c.screen ? POINT{40 + 117, 30 + 88} : POINT{117, 88};
         EXPECT_EQ(dropped.x, want.x);
         EXPECT_EQ(dropped.y, want.y);
+        ASSERT_TRUE(first.seen);
+        EXPECT_EQ(first.inner, RGB(255, 255, 255));
+        EXPECT_EQ(first.corner, c.transparent ? under_corner : RGB(255, 0, 255));
         zw::test::paint_all();
-        EXPECT_EQ(Pixels(), before);
+        EXPECT_EQ(Pixels(c.screen), before);
         EXPECT_EQ(later.size(), 1u); // posted during the drag, delivered after it
     }
+    UnhookWindowsHookEx(hook);
 }
 
 TEST_F(DragImagesTest, EmptyImagesAndAButtonAlreadyUp) {

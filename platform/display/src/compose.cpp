@@ -93,6 +93,7 @@ void draw_window(zw::gdi::Surface& screen, Window* w) {
 
 void compose_screen() {
     auto screen = screen_of_current_size();
+    before_composition(*screen);
     if (screen->bits_per_pixel() == 8) {
         std::fill(screen->pixels().begin(), screen->pixels().end(),
                   nearest_index(GetSysColor(COLOR_BACKGROUND)));
@@ -108,7 +109,8 @@ void compose_screen() {
         Window* w = *it;
         if (w->visible_flag() && w->surface && !w->destroying) draw_window(*screen, w);
     }
-    clear_screen_dirty();
+    after_composition(*screen);
+    clear_composition_stale();
 }
 
 } // namespace zw::win::display

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "clock_bridge.h"
@@ -180,6 +181,8 @@ class SdlBackend final : public Backend {
         palette_generation_ = generation;
         if (!screen_dirty() && !palette_moved) return;
         clear_screen_dirty();
+        // Drawings on the screen are shown over the windows they cover.
+        if (screen_drawings_shown()) compose_screen();
         std::set<std::uint32_t> live;
         for (Window* w : desktop()->children) {
             if (!w->visible_flag() || !w->surface || w->destroying ||
@@ -229,7 +232,14 @@ class SdlBackend final : public Backend {
             SDL_SetWindowOpacity(s.window, w->layered_alpha / 255.0f);
         SDL_Surface* target = SDL_GetWindowSurface(s.window);
         if (!target) return;
-        const zw::gdi::Surface& src = *w->surface;
+        const zw::gdi::Surface* shown = w->surface.get();
+        std::optional<zw::gdi::Surface> with_drawings;
+        if (screen_drawings_shown()) {
+            with_drawings.emplace(*w->surface);
+            lay_drawings_over(*with_drawings, r, 0, 0);
+            shown = &*with_drawings;
+        }
+        const zw::gdi::Surface& src = *shown;
         SDL_LockSurface(target);
         int rows = std::min(target->h, src.height());
         int cols = std::min(target->w, src.width());

@@ -63,6 +63,7 @@ std::uint32_t surface_value_to_rgb(const Surface& s, std::uint32_t value) {
 }
 
 Canvas::Canvas(Dc& dc, bool writes) : dc_(dc), writes_(writes) {
+    screen_dc_used(dc, writes);
     surface_ = dc_surface(dc);
     if (!surface_) return;
     BitmapObject* bitmap = dc.kind == DcKind::Memory ? dc_bitmap(dc) : nullptr;

@@ -58,6 +58,7 @@ struct Dc {
     std::vector<DcState> saved;
     std::shared_ptr<Device> device;  // printer DCs and memory DCs made compatible with one
     bool info_only = false;           // CreateIC
+    bool screen = false;              // draws on the screen surface (GetDC(NULL), "DISPLAY")
 
     // The effective clip in surface coordinates, recomputed when stale.
     Region clip_cache;
@@ -78,6 +79,10 @@ DcState default_dc_state();
 void select_defaults(Dc& dc);
 // Deselects every object the DC holds (before it goes away or is reset).
 void release_selections(Dc& dc);
+
+// Runs the screen DC hook (screen DCs only) and points the DC at the
+// screen surface as the hook leaves it.
+void screen_dc_used(Dc& dc, bool writes);
 
 // The surface the DC draws on now (the selected bitmap's for memory DCs,
 // the current page for printers); null when there is none.

@@ -146,6 +146,7 @@ HDC create_device_dc(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA
         auto dc = std::make_unique<Dc>();
         dc->kind = DcKind::Display;
         dc->surface = screen_surface();
+        dc->screen = true;
         select_defaults(*dc);
         return HDC(add_dc(std::move(dc)));
     }

@@ -1,7 +1,10 @@
 // The contract with the windowing layer: DCs on a window's part of a
 // surface, moved and reset as the window changes.
 #include "dc.h"
+#include <functional>
+
 #include "win/errors.h"
+#include "zw/gdi_surface.h"
 
 namespace zw::gdi {
 
@@ -15,7 +18,7 @@ void set_visible(Dc& dc, HRGN visible) {
     invalidate_clip(dc);
 }
 
-}  // namespace
+} // namespace
 
 HDC create_window_dc(std::shared_ptr<Surface> surface, POINT origin, HRGN visible, HWND hwnd) {
     auto dc = std::make_unique<Dc>();
@@ -28,7 +31,32 @@ HDC create_window_dc(std::shared_ptr<Surface> surface, POINT origin, HRGN visibl
     return HDC(add_dc(std::move(dc)));
 }
 
-HDC create_screen_dc() { return create_window_dc(screen_surface(), POINT{0, 0}, HRGN(), HWND()); }
+HDC create_screen_dc() {
+    HDC hdc = create_window_dc(screen_surface(), POINT{0, 0}, HRGN(), HWND());
+    if (Dc* dc = find_dc(hdc)) dc->screen = true;
+    return hdc;
+}
+
+namespace {
+std::function<void(bool)>& screen_hook() {
+    static std::function<void(bool)> hook;
+    return hook;
+}
+} // namespace
+
+void set_screen_dc_hook(std::function<void(bool writes)> hook) {
+    screen_hook() = std::move(hook);
+}
+
+void screen_dc_used(Dc& dc, bool writes) {
+    if (!dc.screen) return;
+    if (auto& hook = screen_hook()) hook(writes);
+    auto now = screen_surface();
+    if (now != dc.surface) {
+        dc.surface = std::move(now);
+        invalidate_clip(dc);
+    }
+}
 
 void update_window_dc(HDC hdc, std::shared_ptr<Surface> surface, POINT origin, HRGN visible) {
     Dc* dc = find_dc(hdc);
@@ -71,4 +99,4 @@ std::shared_ptr<Surface> surface_of_dc(HDC hdc) {
     return dc->surface;
 }
 
-}  // namespace zw::gdi
+} // namespace zw::gdi

@@ -6,6 +6,7 @@
 #include "class_registry.h"
 #include "gdi_bridge.h"
 #include "geometry.h"
+#include "display_backend.h"
 #include "painting.h"
 #include "win/paint.h"
 #include "window_table.h"
@@ -26,6 +27,7 @@ std::unordered_map<std::uint32_t, DcInfo>& dcs() {
 }
 
 bool g_screen_dirty = true;
+bool g_composition_stale = true;
 
 bool is_top_level(const Window* w) {
     return w->parent == desktop() && !w->message_only;
@@ -58,6 +60,16 @@ void refresh_own_dcs(Window* w) {
 
 void mark_screen_dirty() {
     g_screen_dirty = true;
+    g_composition_stale = true;
+}
+void mark_screen_shown_changed() {
+    g_screen_dirty = true;
+}
+bool composition_stale() {
+    return g_composition_stale;
+}
+void clear_composition_stale() {
+    g_composition_stale = false;
 }
 bool screen_dirty() {
     return g_screen_dirty;
@@ -137,6 +149,15 @@ void window_reparented(Window* w) {
 
 HDC acquire_dc(Window* w, bool window_area, const Region* clip_in_client, DWORD flags) {
     if (!w || w == desktop()) {
+        // Drawings on the screen stay above the windows until they are drawn again.
+        static const bool hooked = [] {
+            zw::gdi::set_screen_dc_hook([](bool writes) {
+                display::screen_dc_used(writes);
+                if (writes) mark_screen_shown_changed();
+            });
+            return true;
+        }();
+        (void)hooked;
         HDC dc = zw::gdi::create_screen_dc();
         dcs()[dc.value] = DcInfo{HWND(), false};
         return dc;
@@ -152,6 +173,7 @@ HDC acquire_dc(Window* w, bool window_area, const Region* clip_in_client, DWORD 
         clip.offset(c.left, c.top);
         vis.intersect(clip);
     }
+    display::window_drawn_again(window_rect_on_screen(w));
     HRGN h = gdi::make_region(vis);
     bool own = (w->cls && (w->cls->style & CS_OWNDC)) && !window_area;
     HDC dc;

@@ -26,9 +26,14 @@ Region visible_region(Window* w, bool window_area, bool clip_children, bool clip
 // DCs handed out by GetDC, GetWindowDC, GetDCEx and BeginPaint.
 HDC acquire_dc(Window* w, bool window_area, const Region* clip_in_client, DWORD flags);
 int release_dc(HDC dc);
-// Marks the screen as needing composition.
+// Marks the screen as needing composition and showing again.
 void mark_screen_dirty();
+// Showing (the SDL windows) is due; composition clears only its own flag.
 bool screen_dirty();
 void clear_screen_dirty();
+// Marks the screen as needing showing again, not composing (drawings on it).
+void mark_screen_shown_changed();
+bool composition_stale();
+void clear_composition_stale();
 
 } // namespace zw::win

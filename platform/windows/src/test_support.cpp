@@ -389,6 +389,7 @@ void reset() {
     set_dialog_shown_callback(nullptr);
     move_cursor({0, 0});
     ClipCursor(nullptr);
+    display::forget_screen_drawings();
 }
 
 } // namespace zw::test

@@ -546,3 +546,52 @@ TEST_F(PaletteMessages, OnlyTheForegroundWindowTakesTheFreeEntriesAndEveryWindow
 }
 
 } // namespace
+
+// What is drawn on the whole screen stays above the windows until they are
+// drawn again, and reading the screen gives the windows as they are now.
+TEST_F(Painting, ScreenDrawingsStayAboveTheWindowsUntilTheyAreDrawnAgain) {
+    constexpr COLORREF kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0);
+    for (int bits : {32, 8}) {
+        SCOPED_TRACE(bits);
+        zw::test::reset();
+        register_recorder();
+        zw::test::set_screen(640, 480, bits);
+        HWND below = popup(10, 10, 100, 80);
+        HWND other = popup(200, 10, 60, 60);
+        fill_on_paint(below, kRed);
+        InvalidateRect(below, nullptr, TRUE);
+        EXPECT_EQ(zw::test::screen_pixel(40, 40), kRed);
+
+        HDC screen = GetDC(HWND());
+        RECT square{30, 30, 50, 50}, desk{150, 150, 160, 160};
+        HBRUSH blue = CreateSolidBrush(kBlue);
+        FillRect(screen, &square, blue);
+        FillRect(screen, &desk, blue);
+        DeleteObject(blue);
+        ReleaseDC(HWND(), screen);
+        // Composition (another window painting) keeps the drawings.
+        InvalidateRect(other, nullptr, TRUE);
+        EXPECT_EQ(zw::test::screen_pixel(35, 35), kBlue);
+        EXPECT_EQ(zw::test::screen_pixel(155, 155), kBlue);
+        EXPECT_EQ(zw::test::screen_pixel(20, 20), kRed);
+
+        // A read sees the window as it is now, before anything composes.
+        fill_on_paint(below, kGreen);
+        InvalidateRect(below, nullptr, TRUE);
+        zw::test::pump();
+        screen = GetDC(HWND());
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP copy = CreateCompatibleBitmap(screen, 4, 4);
+        HGDIOBJ old = SelectObject(memory, copy);
+        BitBlt(memory, 0, 0, 4, 4, screen, 12, 12, SRCCOPY);
+        EXPECT_EQ(GetPixel(memory, 1, 1), kGreen);
+        SelectObject(memory, old);
+        DeleteObject(copy);
+        DeleteDC(memory);
+        ReleaseDC(HWND(), screen);
+        // The window drawn again covers the drawing; the desktop's stays.
+        EXPECT_EQ(zw::test::screen_pixel(35, 35), kGreen);
+        EXPECT_EQ(zw::test::screen_pixel(155, 155), kBlue);
+    }
+    zw::test::set_screen(1280, 1024, 32);
+}

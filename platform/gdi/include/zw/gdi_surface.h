@@ -147,6 +147,13 @@ std::shared_ptr<Surface> screen_surface();
 // A DC on the whole screen surface (hwnd 0): what GetDC(NULL) returns.
 HDC create_screen_dc();
 
+// Runs before every drawing or reading call on a screen DC (GetDC(NULL),
+// CreateDC("DISPLAY")), with `writes` true when the call draws. The display
+// layer brings the screen up to date with the windows there and keeps what
+// is drawn on it above them. The DC then draws on screen_surface() as it is
+// after the hook.
+void set_screen_dc_hook(std::function<void(bool writes)> hook);
+
 // Called after RealizePalette changed the system palette, with the window
 // of the DC that realised (0 for other DCs): the windowing layer then sends
 // WM_PALETTECHANGED to the top-level windows.
