@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "aspects.h"
+#include "bench_dialog.h"
 #include "global_lock.h"
 #include "library_state.h"
 #include "packed_dib.h"
@@ -42,8 +43,7 @@ void PaintBackground(benchmark::State& state, int type) {
     fond.color2 = RGB(230, 240, 255);
     if (type == kAspectPicture && !fond.dib) fond.dib = Picture();
 
-    HWND dialog = CreateWindowEx(0, "STATIQUE", "", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND dialog = uikit32::bench::MakeBenchDialog(1280, 1024);
     HDC dc = GetDC(dialog);
     RECT all{};
     GetClientRect(dialog, &all);

@@ -14,11 +14,4 @@ LRESULT ZcEditWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return CallWindowProc(EditClassProc, w, m, wp, lp);
 }
 
-BOOL BoutonStyleA(HWND, void*) {
-    return FALSE;
-}
-BOOL StatStyleA(HWND, void*) {
-    return FALSE;
-}
-
 } // namespace uikit32

@@ -1,0 +1,178 @@
+// The control library's gallery: a dialog of its buttons, statics, tabs
+// with their pages and an owner-drawn list, from a resource script, in the
+// skin that lies beside the program's copy of the library.
+//
+//   uikitdemo [--test-font] [--dump <png>] [--result <file>] [--report]
+//
+// --dump writes the dialog as a PNG once it is drawn, then ends. --result
+// writes the identifier of the button that ended the dialog. --report
+// prints where the OK button is on the screen ("ok <x> <y>").
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "uikit32/uikit32.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/gdi.h"
+#include "win/list_box.h"
+#include "win/user.h"
+#include "zw/gdi_surface.h"
+#include "zw/test_input.h"
+
+namespace {
+
+constexpr int kDialogNumber = 1;
+constexpr int kTabFirst = 201, kTabSecond = 202, kList = 301;
+
+struct Demo {
+    HINSTANCE instance{};
+    HWND pages[2]{};
+    bool report = false;
+    std::string dump, result_file;
+};
+Demo g_demo;
+
+// The pages take the gallery's skin too.
+INT_PTR PageProc(HWND page, UINT message, WPARAM wp, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        ZwSetNumDlg(page, kDialogNumber);
+        return TRUE;
+    }
+    if (message == WM_ERASEBKGND)
+        return FillDlgWithTexture(page, HDC(static_cast<std::uint32_t>(wp)), kDialogNumber);
+    if (message == WM_DESTROY) EndDlgTexture(page);
+    return FALSE;
+}
+
+void show_page(HWND dialog, int tab) {
+    for (int i = 0; i < 2; ++i)
+        ShowWindow(g_demo.pages[i], kTabFirst + i == tab ? SW_SHOWNA : SW_HIDE);
+    CheckRadioButton(dialog, kTabFirst, kTabSecond, tab);
+}
+
+void draw_item(const DRAWITEMSTRUCT* item) {
+    if (item->itemID == static_cast<UINT>(-1)) return;
+    int saved = SaveDC(item->hDC);
+    // The item continues the list's gradient; a selected one is erased whole.
+    if (item->itemState & ODS_SELECTED)
+        EraseBKItemListBox(item, FALSE);
+    else
+        EraseRectBKListBox(item->hwndItem, item->hDC, &item->rcItem, FALSE);
+    char text[64] = {};
+    SendMessage(item->hwndItem, LB_GETTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
+    SetBkMode(item->hDC, TRANSPARENT);
+    SetTextColor(item->hDC, (item->itemState & ODS_SELECTED)
+                                ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                : GetTextColorItemListBox(item->hwndItem, nullptr, nullptr));
+    TextOut(item->hDC, item->rcItem.left + 4, item->rcItem.top + 1, text,
+            static_cast<int>(std::char_traits<char>::length(text)));
+    RestoreDC(item->hDC, saved);
+}
+
+void end(HWND dialog, int id) {
+    if (!g_demo.result_file.empty())
+        if (std::FILE* f = std::fopen(g_demo.result_file.c_str(), "w")) {
+            std::fprintf(f, "%d\n", id);
+            std::fclose(f);
+        }
+    EndDialog(dialog, id);
+}
+
+void report(HWND dialog) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, IDOK), &r);
+    std::printf("ok %ld %ld\n", static_cast<long>((r.left + r.right) / 2),
+                static_cast<long>((r.top + r.bottom) / 2));
+    std::fflush(stdout);
+}
+
+INT_PTR GalleryProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        ZwSetNumDlg(dialog, kDialogNumber);
+        g_demo.pages[0] = ZwCreateTabPage(g_demo.instance, dialog, 11, PageProc, kTabFirst);
+        g_demo.pages[1] = ZwCreateTabPage(g_demo.instance, dialog, 12, PageProc, kTabSecond);
+        show_page(dialog, kTabFirst);
+        for (const char* entry : {"Dupont", "Durand", "Martin", "Petit", "Richard"})
+            SendDlgItemMessage(dialog, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+        SendDlgItemMessage(dialog, kList, LB_SETCURSEL, 2, 0);
+        CheckDlgButton(dialog, 105, BST_CHECKED);
+        CheckRadioButton(dialog, 107, 108, 107);
+        if (g_demo.report) report(dialog);
+        return TRUE;
+    }
+    case WM_ERASEBKGND:
+        return FillDlgWithTexture(dialog, HDC(static_cast<std::uint32_t>(wp)), kDialogNumber);
+    case WM_DRAWITEM:
+        draw_item(reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+        return TRUE;
+    case WM_CTLCOLORLISTBOX:
+        // Below the items the list shows the skin's list colour.
+        return static_cast<INT_PTR>(GetBkBrushListBox(HWND(static_cast<std::uint32_t>(lp))).value);
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 14;
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wp)) {
+        case kTabFirst:
+        case kTabSecond:
+            show_page(dialog, LOWORD(wp));
+            return TRUE;
+        case IDOK:
+        case IDCANCEL:
+            end(dialog, LOWORD(wp));
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_DESTROY:
+        EndDlgTexture(dialog);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+        const std::size_t stop = line.find(' ', at);
+        words.push_back(line.substr(at, stop == std::string::npos ? std::string::npos : stop - at));
+        at = stop;
+    }
+    return words;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
+    const std::vector<std::string> words = words_of(command_line ? command_line : "");
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        const bool has_next = i + 1 < words.size();
+        if (w == "--test-font")
+            zw::gdi::use_test_font(true);
+        else if (w == "--report")
+            g_demo.report = true;
+        else if (w == "--dump" && has_next)
+            g_demo.dump = words[++i];
+        else if (w == "--result" && has_next)
+            g_demo.result_file = words[++i];
+    }
+    g_demo.instance = instance;
+    if (!InitZControl()) return 1;
+    if (!g_demo.dump.empty()) {
+        // Headless: the dialog drawn, written, then ended.
+        zw::test::on_dialog_shown([](HWND dialog) {
+            bool written = zw::test::dump_window(dialog, g_demo.dump);
+            EndDialog(dialog, written ? IDOK : IDABORT);
+            return true;
+        });
+    }
+    INT_PTR result = DialogBoxParam(instance, "GALLERY", HWND(), GalleryProc, 0);
+    EndZControl();
+    if (!g_demo.dump.empty()) return result == IDOK ? 0 : 1;
+    return result == IDOK || result == IDCANCEL ? 0 : 1;
+}
