@@ -9,8 +9,8 @@
 // prints where the OK button is on the screen ("ok <x> <y>").
 #include <cstdio>
 #include <string>
-#include <vector>
 
+#include "command_line.h"
 #include "uikit32/uikit32.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -134,33 +134,14 @@ INT_PTR GalleryProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
     }
 }
 
-std::vector<std::string> words_of(const std::string& line) {
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
-        const std::size_t stop = line.find(' ', at);
-        words.push_back(line.substr(at, stop == std::string::npos ? std::string::npos : stop - at));
-        at = stop;
-    }
-    return words;
-}
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
-    const std::vector<std::string> words = words_of(command_line ? command_line : "");
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        const bool has_next = i + 1 < words.size();
-        if (w == "--test-font")
-            zw::gdi::use_test_font(true);
-        else if (w == "--report")
-            g_demo.report = true;
-        else if (w == "--dump" && has_next)
-            g_demo.dump = words[++i];
-        else if (w == "--result" && has_next)
-            g_demo.result_file = words[++i];
-    }
+    const std::string line = command_line ? command_line : "";
+    if (line.find("--test-font") != std::string::npos) zw::gdi::use_test_font(true);
+    g_demo.report = line.find("--report") != std::string::npos;
+    g_demo.dump = argument_after(line, "--dump");
+    g_demo.result_file = argument_after(line, "--result");
     g_demo.instance = instance;
     if (!InitZControl()) return 1;
     if (!g_demo.dump.empty()) {

@@ -3,15 +3,13 @@
 //   buttons, transparent statics and boxes over a gradient dialog) painted
 //   beside the same dialog of BUTTON and STATIC controls; the counter
 //   "x_platform" is the ratio of their times;
-// - a 200 x 200 image dragged over a window, in mouse moves per second,
-//   beside BitBlt of that area; "x_BitBlt" is the time of one move over the
-//   time of one BitBlt.
+// - a 200 x 200 image dragged over a window and over the screen, in mouse
+//   moves per second, beside BitBlt of that area; "x_BitBlt" is the time of
+//   one move over the time of one BitBlt.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include "aspects.h"
-#include "bench_dialog.h"
+#include "bench_support.h"
 #include "library_state.h"
 #include "uikit32/uikit32.h"
 #include "win/gdi.h"
@@ -21,18 +19,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 void SkinsOn() {
-    GetModuleHandle("uikit32.dll");
     using namespace uikit32;
-    BackgroundsOn = 1;
-    AspectGlobalFond = 1;
+    bench::DialogSkin(kAspectHGradient);
     AspectGlobalBouton = 1;
-    AspectRecord& fond = GlobalAspect(AspectKind::Fond);
-    fond.type = kAspectHGradient;
-    fond.color1 = RGB(20, 40, 120);
-    fond.color2 = RGB(230, 240, 255);
     AspectRecord& bouton = GlobalAspect(AspectKind::Bouton);
     bouton.type = 1; // vertical gradient
     bouton.color1 = RGB(255, 255, 255);
@@ -80,20 +70,8 @@ void BM_SkinnedDialogBesidePlatformControls(benchmark::State& state) {
     SkinsOn();
     HWND own = MakeDialog("BOUTON", "STATIQUE", true);
     HWND platform = MakeDialog("BUTTON", "STATIC", false);
-    Clock::duration skinned{}, plain{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        Repaint(own);
-        auto t1 = Clock::now();
-        Repaint(platform);
-        auto t2 = Clock::now();
-        skinned += t1 - t0;
-        plain += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    state.counters["x_platform"] =
-        plain.count() ? static_cast<double>(skinned.count()) / static_cast<double>(plain.count())
-                      : 0;
+    uikit32::bench::TimeBeside(
+        state, "x_platform", [&] { Repaint(own); }, [&] { Repaint(platform); });
     DestroyWindow(own);
     DestroyWindow(platform);
 }
@@ -102,23 +80,31 @@ void BM_SkinnedDialogBesidePlatformControls(benchmark::State& state) {
 
 constexpr int kImage = 200, kMoves = 64;
 HBITMAP drag_image{};
+bool drag_on_screen = false;
 
 LRESULT DragBoardProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_LBUTTONDOWN) {
+        // The board lies at the screen's top-left corner.
         POINT at{10, 10};
-        ZwDragBitmapInWindow(w, drag_image, &at, 20, 20);
+        if (drag_on_screen)
+            ZwDragBitmap(drag_image, &at, 20, 20);
+        else
+            ZwDragBitmapInWindow(w, drag_image, &at, 20, 20);
         return 0;
     }
     return DefWindowProc(w, m, wp, lp);
 }
 
+// Argument 0 drags over the window, 1 over the screen.
 void BM_DragMovesBesideBitBlt(benchmark::State& state) {
+    drag_on_screen = state.range(0) == 1;
     WNDCLASS wc{};
     wc.lpfnWndProc = DragBoardProc;
     wc.hInstance = GetModuleHandle(nullptr);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     wc.lpszClassName = "DragBenchBoard";
-    RegisterClass(&wc);
+    static const bool registered = RegisterClass(&wc) != 0;
+    (void)registered;
     HWND board = CreateWindowEx(0, "DragBenchBoard", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
                                 nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
     zw::test::pump();
@@ -128,26 +114,20 @@ void BM_DragMovesBesideBitBlt(benchmark::State& state) {
     HGDIOBJ old = SelectObject(memory, drag_image);
     RECT all{0, 0, kImage, kImage};
     FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    Clock::duration dragging{}, blitting{};
-    for (auto _ : state) {
-        // Moves of 5 pixels, each overlapping the last place.
-        zw::test::queue_drag(30, 30, 30 + 5 * kMoves, 30 + 2 * kMoves, kMoves);
-        auto t0 = Clock::now();
-        zw::test::pump();
-        auto t1 = Clock::now();
-        for (int i = 0; i < kMoves; ++i)
-            BitBlt(dc, 10 + 5 * i, 10 + 2 * i, kImage, kImage, memory, 0, 0, SRCCOPY);
-        auto t2 = Clock::now();
-        dragging += t1 - t0;
-        blitting += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
+    uikit32::bench::TimeBeside(
+        state, "x_BitBlt",
+        [&] {
+            // Moves of 5 pixels, each overlapping the last place.
+            zw::test::queue_drag(30, 30, 30 + 5 * kMoves, 30 + 2 * kMoves, kMoves);
+            zw::test::pump();
+        },
+        [&] {
+            for (int i = 0; i < kMoves; ++i)
+                BitBlt(dc, 10 + 5 * i, 10 + 2 * i, kImage, kImage, memory, 0, 0, SRCCOPY);
+        });
     state.counters["moves_per_s"] =
         benchmark::Counter(static_cast<double>(kMoves) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
-    state.counters["x_BitBlt"] = blitting.count() ? static_cast<double>(dragging.count()) /
-                                                        static_cast<double>(blitting.count())
-                                                  : 0;
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(drag_image);
@@ -156,6 +136,6 @@ void BM_DragMovesBesideBitBlt(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SkinnedDialogBesidePlatformControls)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DragMovesBesideBitBlt)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragMovesBesideBitBlt)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

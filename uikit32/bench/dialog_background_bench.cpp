@@ -3,11 +3,10 @@
 // counter "x_FillRect" is the ratio of their times.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 
 #include "aspects.h"
-#include "bench_dialog.h"
+#include "bench_support.h"
 #include "global_lock.h"
 #include "library_state.h"
 #include "packed_dib.h"
@@ -18,8 +17,6 @@
 #include "win/user.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 HGLOBAL Picture() {
     auto header = packed_dib::make_header(64, 48, 24);
@@ -33,14 +30,8 @@ HGLOBAL Picture() {
 }
 
 void PaintBackground(benchmark::State& state, int type) {
-    GetModuleHandle("uikit32.dll");
     using namespace uikit32;
-    BackgroundsOn = 1;
-    AspectGlobalFond = 1;
-    AspectRecord& fond = GlobalAspect(AspectKind::Fond);
-    fond.type = type;
-    fond.color1 = RGB(20, 40, 120);
-    fond.color2 = RGB(230, 240, 255);
+    AspectRecord& fond = bench::DialogSkin(type);
     if (type == kAspectPicture && !fond.dib) fond.dib = Picture();
 
     HWND dialog = uikit32::bench::MakeBenchDialog(1280, 1024);
@@ -48,20 +39,9 @@ void PaintBackground(benchmark::State& state, int type) {
     RECT all{};
     GetClientRect(dialog, &all);
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
-    Clock::duration textured{}, plain{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        FillDlgWithTexture(dialog, dc, 0);
-        auto t1 = Clock::now();
-        FillRect(dc, &all, brush);
-        auto t2 = Clock::now();
-        textured += t1 - t0;
-        plain += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    state.counters["x_FillRect"] =
-        plain.count() ? static_cast<double>(textured.count()) / static_cast<double>(plain.count())
-                      : 0;
+    uikit32::bench::TimeBeside(
+        state, "x_FillRect", [&] { FillDlgWithTexture(dialog, dc, 0); },
+        [&] { FillRect(dc, &all, brush); });
     DeleteObject(brush);
     ReleaseDC(dialog, dc);
     DestroyWindow(dialog);

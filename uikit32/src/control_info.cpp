@@ -53,13 +53,11 @@ UINT WINAPI CustomControlInfoA(LPCCINFOA info) {
     UINT char_height = static_cast<UINT>(tm.tmHeight + tm.tmExternalLeading);
     UINT avg = static_cast<UINT>(tm.tmAveCharWidth);
     fill(info[0], "BOUTON", "Zenla button control", 7 * avg + 1, char_height + 5, 0x50011200,
-         "Zenla button", bouton_flags.data(), static_cast<int>(bouton_flags.size()),
-         reinterpret_cast<LPFNCCSTYLEA>(BoutonStyleA));
+         "Zenla button", bouton_flags.data(), static_cast<int>(bouton_flags.size()), BoutonStyleA);
     fill(info[1], "SAISIE", "Zenla saisie control", 12 * avg + 4, char_height, 0x50010000,
          "Zenla saisie", saisie_flags.data(), static_cast<int>(saisie_flags.size()), SaisieStyleA);
     fill(info[2], "STATIQUE", "Zenla statique control", 50, 14, 0x50000020, "Zenla statique",
-         statique_flags.data(), static_cast<int>(statique_flags.size()),
-         reinterpret_cast<LPFNCCSTYLEA>(StatStyleA));
+         statique_flags.data(), static_cast<int>(statique_flags.size()), StatStyleA);
     fill(info[3], "ZWCOMBO", "Zenla ZwCombo control", 50, 14, 0x52010202, "Zenla ZwCombo",
          combo_flags.data(), static_cast<int>(combo_flags.size()), ZwComboStyleA);
     return 4;

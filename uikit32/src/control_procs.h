@@ -18,9 +18,9 @@ LRESULT ZcEditWndFn(HWND, UINT, WPARAM, LPARAM);
 extern WNDPROC EditClassProc;
 
 // Design-time style dialogs of the dialog-editor information.
-BOOL BoutonStyleA(HWND parent, void* style);
+BOOL BoutonStyleA(HWND parent, CCSTYLEA* style);
 BOOL SaisieStyleA(HWND parent, CCSTYLEA* style);
-BOOL StatStyleA(HWND parent, void* style);
+BOOL StatStyleA(HWND parent, CCSTYLEA* style);
 BOOL ZwComboStyleA(HWND parent, CCSTYLEA* style);
 
 } // namespace uikit32

@@ -166,7 +166,7 @@ INT_PTR StaticStyleProc(HWND dialog, UINT m, WPARAM wp, LPARAM lp) {
     return TRUE;
 }
 
-BOOL run_style_dialog(HWND parent, void* record, const char* name, DLGPROC proc,
+BOOL run_style_dialog(HWND parent, CCSTYLEA* record, const char* name, DLGPROC proc,
                       const char* failure) {
     INT_PTR result =
         DialogBoxParam(ControlInstance, name, parent, proc, reinterpret_cast<LPARAM>(record));
@@ -179,13 +179,13 @@ BOOL run_style_dialog(HWND parent, void* record, const char* name, DLGPROC proc,
 
 } // namespace
 
-BOOL BoutonStyleA(HWND parent, void* style) {
+BOOL BoutonStyleA(HWND parent, CCSTYLEA* style) {
     if (!style) return FALSE;
     return run_style_dialog(parent, style, "BOUTONSTYLE", ButtonStyleProc,
                             "BoutonStyleA(): DialogBox failed");
 }
 
-BOOL StatStyleA(HWND parent, void* style) {
+BOOL StatStyleA(HWND parent, CCSTYLEA* style) {
     if (!style) return FALSE;
     return run_style_dialog(parent, style, "STATSTYLE", StaticStyleProc,
                             "StatStyleA(): DialogBox failed");

@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "bouton.h"
 #include "bouton_board.h"
 #include "library_fixture.h"
 #include "library_paths.h"
 #include "library_state.h"
 #include "win/files.h"
+#include "win/user.h"
+#include "window_helpers.h"
 #include "zw/gdi_surface.h"
 #include "zw/picture_test.h"
 #include "zw/test_input.h"
@@ -57,6 +60,46 @@ TEST_F(BoutonPictureTest, EightBitsSkinsOff) {
     zw::test::set_screen(1024, 768, 8);
     ASSERT_TRUE(Reattach());
     EXPECT_TRUE(Matches(0, "bouton_8.png"));
+}
+
+// At 8 bits per pixel the library leaves skins off: a skin file changes
+// nothing.
+TEST_F(BoutonPictureTest, EightBitsIgnoreTheSkin) {
+    zw::test::set_screen(1024, 768, 8);
+    WriteSkin(kSkin);
+    ASSERT_TRUE(Reattach());
+    EXPECT_EQ(BackgroundsOn, 0);
+    EXPECT_TRUE(Matches(1, "bouton_8.png"));
+}
+
+// The focus of each kind as its first blink (or, for a tab, its painting)
+// shows it: around the text, the text area beside the box, the push-like
+// face, the tab's text.
+TEST_F(BoutonPictureTest, FocusedKinds) {
+    zw::test::use_test_clock();
+    zw::test::mouse_move(0, 0);
+    HWND board = MakeDialog(0, 420, 40);
+    struct Kind {
+        const char* text;
+        LONG style;
+        int x;
+    } kinds[] = {
+        {"Push", kTypePush | kStyleAlignCentre | kStyleAlignVCentre, 4},
+        {"Check", kTypeAutoCheck | kStyleAlignLeft | kStyleAlignVCentre, 86},
+        {"Flat", kTypeAutoCheck | kStyleFlat | kStyleAlignLeft | kStyleAlignVCentre, 168},
+        {"BMP:#612|#613|#614", kTypeAutoCheck | kStyleBitmapAndText, 250},
+        {"Tab", kTypeAutoRadio | kStyleTabLook | kStyleAlignCentre | kStyleAlignVCentre, 332},
+    };
+    int id = 100;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.text);
+        HWND b = MakeChild(board, "BOUTON", ++id, k.x, 8, 78, 24, k.style | WS_TABSTOP, k.text);
+        SetFocus(b);
+        zw::test::paint_all();
+        zw::test::advance(GetCaretBlinkTime());
+        EXPECT_TRUE(zw::test::window_matches(
+            b, ExpectedPath("bouton_focus_" + std::to_string(id - 100) + ".png")));
+    }
 }
 
 } // namespace

@@ -141,6 +141,25 @@ class DragImagesTest : public LibraryTest {
         GlobalUnlock(dib);
         return dib;
     }
+    // A 4-bit packed copy whose colour table is the full 16 entries its
+    // depth gives (no count in the header).
+    HGLOBAL FourBitDib() {
+        constexpr int w = 12, h = 8, stride = 8;
+        dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                          sizeof(BITMAPINFOHEADER) + 4 * 16 + stride * h);
+        auto* head = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+        *head = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 4, BI_RGB, 0, 0, 0, 0, 0};
+        auto* table = reinterpret_cast<RGBQUAD*>(head + 1);
+        table[0] = RGBQUAD{255, 0, 255, 0};
+        table[15] = RGBQUAD{255, 255, 255, 0};
+        auto* bits = reinterpret_cast<BYTE*>(table + 16);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x >= 2 && x < 10 && y >= 2 && y < 6)
+                    bits[y * stride + x / 2] |= (x % 2) ? 0x0F : 0xF0;
+        GlobalUnlock(dib);
+        return dib;
+    }
     HWND board{};
     HBITMAP image{};
     HGLOBAL dib{};
@@ -163,6 +182,8 @@ TEST_F(DragImagesTest, EveryDragEndsWhereTheMouseLeftItAndRestoresTheSurface) {
          [](auto& t, POINT* p) {
              return ZwDragDibInWindow(t.board, t.SmallPaletteDib(), p, 3, 2);
          }},
+        {"4-bit dib in window", false, false,
+         [](auto& t, POINT* p) { return ZwDragDibInWindow(t.board, t.FourBitDib(), p, 3, 2); }},
         {"transparent dib in window", false, true,
          [](auto& t, POINT* p) {
              return ZwDragTransparentDibInWindow(t.board, t.SmallPaletteDib(), p, 3, 2,

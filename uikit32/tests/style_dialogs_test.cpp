@@ -12,6 +12,14 @@
 namespace uikit32::test {
 namespace {
 
+// A style word, the clicks made on it and the word they leave.
+struct StyleCase {
+    const char* name;
+    DWORD style;
+    std::vector<std::string> texts;
+    DWORD want;
+};
+
 class StyleDialogsTest : public LibraryTest {
   protected:
     void SetUp() override {
@@ -35,30 +43,28 @@ class StyleDialogsTest : public LibraryTest {
         if (result) *result = r;
         return record.flStyle;
     }
+    // The cases ended with OK on the style function of record `which`.
+    void Check(int which, const std::vector<StyleCase>& cases) {
+        for (const StyleCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            BOOL result = -1;
+            EXPECT_EQ(Run(which, c.style, c.texts, IDOK, &result), c.want);
+            EXPECT_EQ(result, TRUE);
+        }
+    }
     CCINFOA info[4]{};
 };
 
 TEST_F(StyleDialogsTest, ButtonClicksRewriteTheStyleWord) {
-    struct Case {
-        const char* name;
-        DWORD style;
-        std::vector<std::string> texts;
-        DWORD want;
-    } cases[] = {
-        {"type replaces the low bits", 0x0203, {"111=1"}, WS_CHILD | 0x0209},
-        {"alignments replace theirs", 0x0500, {"116=1", "118=1"}, WS_CHILD | 0x0800},
-        {"check boxes toggle",
-         0x1000 | WS_BORDER,
-         {"121=0", "124=0", "125=1", "122=1"},
-         WS_CHILD | 0x2040},
-        {"the marking box changes nothing", 0x0001, {"126=1"}, 0x0001},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BOOL result = -1;
-        EXPECT_EQ(Run(0, c.style, c.texts, IDOK, &result), c.want);
-        EXPECT_EQ(result, TRUE);
-    }
+    Check(0, {
+                 {"type replaces the low bits", 0x0203, {"111=1"}, WS_CHILD | 0x0209},
+                 {"alignments replace theirs", 0x0500, {"116=1", "118=1"}, WS_CHILD | 0x0800},
+                 {"check boxes toggle",
+                  0x1000 | WS_BORDER,
+                  {"121=0", "124=0", "125=1", "122=1"},
+                  WS_CHILD | 0x2040},
+                 {"the marking box changes nothing", 0x0001, {"126=1"}, 0x0001},
+             });
     // Cancel answers 0 and the edited word stays.
     BOOL result = -1;
     EXPECT_EQ(Run(0, 0, {"108=1"}, IDCANCEL, &result), static_cast<DWORD>(WS_CHILD | 2));
@@ -80,26 +86,17 @@ TEST_F(StyleDialogsTest, ButtonDialogShowsTheStyleWord) {
 }
 
 TEST_F(StyleDialogsTest, StaticKindsAlignmentsAndLines) {
-    struct Case {
-        const char* name;
-        DWORD style;
-        std::vector<std::string> texts;
-        DWORD want;
-    } cases[] = {
-        {"sunken text keeps its alignment", 0x0045, {"116=1"}, WS_CHILD | 0x0065},
-        {"a frame", 0x0065, {"122=1"}, WS_CHILD | 0x0105},
-        {"a line keeps the alignment bits", 0x0266, {"118=1"}, WS_CHILD | 0x02A6},
-        {"alignments and pictures",
-         0x0044,
-         {"125=1", "128=1", "129=1", "130=1"},
-         WS_CHILD | 0x0C4A},
-        // Once a line is chosen the alignment is out of reach.
-        {"no alignment on a line", 0x0040, {"121=1", "125=1"}, WS_CHILD | 0x0010},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Run(2, c.style, c.texts, IDOK), c.want);
-    }
+    Check(2, {
+                 {"sunken text keeps its alignment", 0x0045, {"116=1"}, WS_CHILD | 0x0065},
+                 {"a frame", 0x0065, {"122=1"}, WS_CHILD | 0x0105},
+                 {"a line keeps the alignment bits", 0x0266, {"118=1"}, WS_CHILD | 0x02A6},
+                 {"alignments and pictures",
+                  0x0044,
+                  {"125=1", "128=1", "129=1", "130=1"},
+                  WS_CHILD | 0x0C4A},
+                 // Once a line is chosen the alignment is out of reach.
+                 {"no alignment on a line", 0x0040, {"121=1", "125=1"}, WS_CHILD | 0x0010},
+             });
 }
 
 TEST_F(StyleDialogsTest, StaticDialogDisablesWhatALineHasNot) {

@@ -131,7 +131,7 @@ void screen_dc_used(bool writes) {
     bool first = !d.tracking;
     d.tracking = true;
     // Reads and drawings start from the windows as they are now.
-    if (first || screen_dirty()) compose_screen();
+    if (first || composition_stale()) compose_screen();
     if (writes) d.drawn = true;
 }
 
