@@ -1,48 +1,16 @@
 // The design-time style dialogs of the edit field and the combo box, which a
-// dialog editor opens through the custom-control information. Each works on
-// a copy of the style and writes it back only when the dialog ends with OK,
-// so a cancelled dialog leaves the editor's record as it was.
+// dialog editor opens through the custom-control information.
 #include <array>
 #include <cstdint>
 
 #include "control_procs.h"
-#include "library_state.h"
+#include "style_session.h"
 #include "uikit32/uikit32.h"
 #include "win/dialog.h"
 #include "win/user.h"
 
 namespace uikit32 {
 namespace {
-
-struct StyleSession {
-    CCSTYLEA* record;
-    DWORD style;
-};
-
-StyleSession* SessionOf(HWND d) {
-    return reinterpret_cast<StyleSession*>(GetWindowLongPtr(d, DWLP_USER));
-}
-
-// Ends a style dialog on OK or Cancel; true when the command was one of them.
-bool EndOnButton(HWND d, int id) {
-    if (id != IDOK && id != IDCANCEL) return false;
-    StyleSession* s = SessionOf(d);
-    if (id == IDOK && s && s->record) s->record->flStyle = s->style;
-    EndDialog(d, id == IDOK ? 1 : 0);
-    return true;
-}
-
-BOOL RunStyleDialog(HWND owner, CCSTYLEA* record, const char* name, DLGPROC proc,
-                    const char* failure) {
-    StyleSession session{record, record ? record->flStyle : 0};
-    INT_PTR r =
-        DialogBoxParam(ControlInstance, name, owner, proc, reinterpret_cast<LPARAM>(&session));
-    if (r == -1) {
-        MessageBox(owner, failure, "UIKIT32.dll", MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    return r == 1;
-}
 
 // ---- SAISIESTYLE ----
 

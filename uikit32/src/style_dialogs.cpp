@@ -1,11 +1,10 @@
 // The style dialogs a dialog editor opens on a BOUTON or a STATIQUE: each
-// edits the style word of the editor's style record as the user clicks, so
-// the record holds the edited word whether the dialog ends with OK or not.
+// click edits the style word at once; OK hands it to the editor's record.
 #include <array>
 #include <span>
 
 #include "control_procs.h"
-#include "library_state.h"
+#include "style_session.h"
 #include "uikit32/uikit32.h"
 #include "win/dialog.h"
 #include "win/user.h"
@@ -29,7 +28,7 @@ struct Toggle {
 };
 
 DWORD& style_of(HWND dialog) {
-    return reinterpret_cast<CCSTYLEA*>(GetWindowLongPtr(dialog, DWLP_USER))->flStyle;
+    return SessionOf(dialog)->style;
 }
 
 void show_group(HWND dialog, const Group& g, DWORD style) {
@@ -65,12 +64,6 @@ bool apply_click(DWORD& style, int id, std::span<const Group> groups,
     return false;
 }
 
-bool ends(HWND dialog, WPARAM wp) {
-    if (LOWORD(wp) != IDOK && LOWORD(wp) != IDCANCEL) return false;
-    EndDialog(dialog, LOWORD(wp) == IDOK ? 1 : 0);
-    return true;
-}
-
 // --- BOUTON -------------------------------------------------------------
 
 constexpr Choice kButtonTypes[] = {{106, 0}, {107, 1}, {108, 2}, {110, 3}, {109, 4}, {111, 9}};
@@ -89,7 +82,7 @@ INT_PTR ButtonStyleProc(HWND dialog, UINT m, WPARAM wp, LPARAM lp) {
         return TRUE;
     }
     if (m != WM_COMMAND) return FALSE;
-    if (ends(dialog, wp)) return TRUE;
+    if (EndOnButton(dialog, LOWORD(wp))) return TRUE;
     return apply_click(style_of(dialog), LOWORD(wp), kButtonGroups, kButtonToggles);
 }
 
@@ -155,7 +148,7 @@ INT_PTR StaticStyleProc(HWND dialog, UINT m, WPARAM wp, LPARAM lp) {
         return TRUE;
     }
     if (m != WM_COMMAND) return FALSE;
-    if (ends(dialog, wp)) return TRUE;
+    if (EndOnButton(dialog, LOWORD(wp))) return TRUE;
     int id = LOWORD(wp);
     DWORD& style = style_of(dialog);
     if (!apply_click(style, id, kStaticGroups, kStaticToggles)) return FALSE;
@@ -166,29 +159,18 @@ INT_PTR StaticStyleProc(HWND dialog, UINT m, WPARAM wp, LPARAM lp) {
     return TRUE;
 }
 
-BOOL run_style_dialog(HWND parent, CCSTYLEA* record, const char* name, DLGPROC proc,
-                      const char* failure) {
-    INT_PTR result =
-        DialogBoxParam(ControlInstance, name, parent, proc, reinterpret_cast<LPARAM>(record));
-    if (result == -1) {
-        MessageBox(parent, failure, "UIKIT32.dll", MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    return result == 1;
-}
-
 } // namespace
 
 BOOL BoutonStyleA(HWND parent, CCSTYLEA* style) {
     if (!style) return FALSE;
-    return run_style_dialog(parent, style, "BOUTONSTYLE", ButtonStyleProc,
-                            "BoutonStyleA(): DialogBox failed");
+    return RunStyleDialog(parent, style, "BOUTONSTYLE", ButtonStyleProc,
+                          "BoutonStyleA(): DialogBox failed");
 }
 
 BOOL StatStyleA(HWND parent, CCSTYLEA* style) {
     if (!style) return FALSE;
-    return run_style_dialog(parent, style, "STATSTYLE", StaticStyleProc,
-                            "StatStyleA(): DialogBox failed");
+    return RunStyleDialog(parent, style, "STATSTYLE", StaticStyleProc,
+                          "StatStyleA(): DialogBox failed");
 }
 
 } // namespace uikit32

@@ -65,9 +65,9 @@ TEST_F(StyleDialogsTest, ButtonClicksRewriteTheStyleWord) {
                   WS_CHILD | 0x2040},
                  {"the marking box changes nothing", 0x0001, {"126=1"}, 0x0001},
              });
-    // Cancel answers 0 and the edited word stays.
+    // Cancel answers 0 and leaves the record as it was.
     BOOL result = -1;
-    EXPECT_EQ(Run(0, 0, {"108=1"}, IDCANCEL, &result), static_cast<DWORD>(WS_CHILD | 2));
+    EXPECT_EQ(Run(0, 0x0203, {"108=1"}, IDCANCEL, &result), 0x0203u);
     EXPECT_EQ(result, FALSE);
 }
 
@@ -118,7 +118,7 @@ TEST_F(StyleDialogsTest, StaticDialogDisablesWhatALineHasNot) {
         text = look(dialog);
         SendMessage(GetDlgItem(dialog, 120), BM_CLICK, 0, 0); // sunken horizontal line
         line = look(dialog);
-        EndDialog(dialog, 1);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
         return true;
     });
     CCSTYLEA record{};
