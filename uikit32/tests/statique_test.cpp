@@ -101,6 +101,36 @@ TEST_F(StatiqueTest, CreationTakesColoursPicturesAndLineSizes) {
     EXPECT_STREQ(text, "BB:C:\\dossier"); // the caption (and tooltip) keep the path
 }
 
+// A group frame's caption sits in a gap of the edge that holds it: from 6
+// pixels to the text's width + 16 for a left caption; a vertically centred
+// caption leaves the frame closed.
+TEST_F(StatiqueTest, GroupFrameGapsAroundTheCaption) {
+    HWND d = MakeDialog(0, 200, 120);
+    HWND top = Static(d, "Cadre", 0x100, 140, 50);
+    HWND closed = Static(d, "Cadre", 0x104, 140, 50);
+    SetWindowPos(closed, HWND{}, 10, 64, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HDC dc = GetDC(top);
+    SIZE text{};
+    GetTextExtentPoint32(dc, "Cadre", 5, &text);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    ReleaseDC(top, dc);
+    const int edge = (tm.tmHeight + tm.tmExternalLeading) / 2, tw = text.cx;
+    const COLORREF dark = GetSysColor(COLOR_BTNSHADOW);
+    auto at = [](HWND w, int x, int y) { return zw::test::window_pixel(w, x, y); };
+    zw::test::paint_all();
+    struct Point {
+        int x;
+        bool line;
+    } points[] = {{2, true},        {5, true},        {6, false},      {9, false},
+                  {tw + 10, false}, {tw + 15, false}, {tw + 16, true}, {130, true}};
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.x);
+        EXPECT_EQ(at(top, p.x, edge) == dark, p.line);
+        EXPECT_EQ(at(closed, p.x, 0), dark); // closed: the top edge runs on
+    }
+}
+
 TEST_F(StatiqueTest, FocusKeysAndClicksGoElsewhere) {
     HWND d = MakeDialog(0);
     RecordMessages(d);
