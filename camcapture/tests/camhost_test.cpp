@@ -266,6 +266,39 @@ TEST_F(CamhostTest, MirrorWhileLiveAndDragOfTheLiveVideo) {
     EXPECT_EQ(host.wait_exit(10000), 0);
 }
 
+// The camera menu in the language of WIN.INI's "sLanguage" ("FRA":
+// French), shown as the context menu; the settings item (611) opens the
+// settings panel again after it was closed.
+TEST_F(CamhostTest, ContextMenuInFrenchAndTheSettingsItem) {
+    camtest::fresh_installation(Installation::Card);
+    WritePrivateProfileString("Zenla", "CamNum", "1", "C:\\CAM\\Vucam.ini");
+    WriteProfileString("Intl", "sLanguage", "FRA");
+    Process host = start_camhost();
+    ASSERT_GT(host.pid, 0);
+    zw::control::Client c(static_cast<std::uint32_t>(host.pid));
+    auto dialog = c.wait_for_window("#32770", "CAMERA : GLIMRA - PC", 20000);
+    ASSERT_TRUE(dialog);
+    auto panel = c.wait_for_window("#32770", "GLIMRA - PC", 5000);
+    ASSERT_TRUE(panel) << "the settings panel opens with the window";
+    ASSERT_TRUE(c.key({panel->handle}, {"Alt+F4"}).ok());
+    ASSERT_TRUE(wait_until([&] { return !c.wait_for_window("#32770", "GLIMRA - PC", 100); }));
+
+    ASSERT_TRUE(c.click({dialog->handle}, std::pair{60, 60}, zw::control::Button::Right).ok());
+    std::optional<zw::control::WindowInfo> menu;
+    ASSERT_TRUE(wait_until([&] { return (menu = c.wait_for_window("#32768", {}, 100)).has_value(); }));
+    const auto got = zw::test::picture_dump_path("context_menu_french");
+    ASSERT_TRUE(c.dump({menu->handle}, got).ok());
+    EXPECT_TRUE(zw::test::picture_matches(got, std::filesystem::path(CAMCAPTURE_EXPECTED_DIR) / "context_menu_french.png"));
+    // "Réglages Caméra numérique" is the sixth item.
+    const int item_y = (menu->bottom - menu->top) - 19 - 19 / 2 - 3;
+    ASSERT_TRUE(c.click({menu->handle}, std::pair{40, item_y}).ok());
+    EXPECT_TRUE(wait_until([&] { return c.wait_for_window("#32770", "GLIMRA - PC", 100).has_value(); }));
+
+    ASSERT_TRUE(c.key({c.wait_for_window("ZwCamHost", {}, 5000)->handle}, {"Alt+F4"}).ok());
+    EXPECT_EQ(host.wait_exit(10000), 0);
+    WriteProfileString("Intl", "sLanguage", nullptr);
+}
+
 TEST_F(CamhostTest, NoCaptureHardwareEndsTheHost) {
     camtest::empty_system_folder();
     Process host = start_camhost();
