@@ -195,6 +195,37 @@ TEST_F(CommandsTest, DraggingTheLiveVideoMovesTheWindowAtRelease) {
     EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
+TEST_F(CommandsTest, SizingTheWindowKeepsTheFramesAspect) {
+    const struct {
+        Installation kind;
+        int width;
+        SIZE client;
+    } cases[] = {{Installation::Vfw, 400, {400, 300}}, {Installation::Stv, 2000, {768, 576}}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(open(c.kind));
+        RECT w, client;
+        GetWindowRect(dialog_, &w);
+        GetClientRect(dialog_, &client);
+        const int ncx = w.right - w.left - client.right;
+        SetWindowPos(dialog_, nullptr, 0, 0, c.width + ncx, 123, SWP_NOMOVE | SWP_NOZORDER);
+        GetClientRect(dialog_, &client);
+        EXPECT_EQ(client.right, c.client.cx) << c.width;
+        EXPECT_EQ(client.bottom, c.client.cy) << c.width;
+        close();
+    }
+}
+
+TEST_F(CommandsTest, FrozenClientAreaDragsTheWindowLikeItsCaption) {
+    ASSERT_TRUE(open(Installation::Vfw));
+    e_.F9(SW_SHOW);
+    POINT at{100, 100};
+    ClientToScreen(dialog_, &at);
+    const LPARAM point = MAKELPARAM(at.x, at.y);
+    EXPECT_EQ(SendMessage(dialog_, WM_NCHITTEST, 0, point), HTCAPTION);
+    ASSERT_EQ(e_.F10(1), 1);
+    EXPECT_EQ(SendMessage(dialog_, WM_NCHITTEST, 0, point), HTCLIENT);
+}
+
 TEST_F(CommandsTest, UsbHeadNoticesApplyEachTimeButTheOneCommand102Causes) {
     ASSERT_TRUE(open(Installation::Usb));
     CheckDlgButton(panel_, 102, BST_CHECKED);
