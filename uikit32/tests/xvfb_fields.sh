@@ -1,16 +1,19 @@
 #!/bin/sh
 # Types into the library's fields in real windows (SDL backend) under Xvfb:
-# the field probe reports where its controls are; xdotool clicks the name
-# field, types a name, clicks the date field, types its digits and clicks
-# OK, and the text the probe read back from its fields is checked. The
-# user locale is French (dates day first), the keyboard the US layout.
+# the program reports where its name field, date field and OK button are
+# ("name <x> <y>", "date <x> <y>", "ok <x> <y>") and "focus name" or
+# "focus date" when a field takes the focus; xdotool clicks the name field,
+# types a name, clicks the date field, types its digits and clicks OK; the
+# texts the program writes to the file given with --result are checked.
+# The user locale is French (dates day first), the keyboard the US layout.
 #
-#   xvfb_fields.sh <probe>
+#   xvfb_fields.sh <program> <window title part> <result> [args...]
 #
 # Skipped (exit 77) when Xvfb or xdotool is missing.
 set -u
-[ $# -ge 1 ] || { echo "usage: $0 probe"; exit 2; }
-program=$1
+[ $# -ge 3 ] || { echo "usage: $0 program title result [args...]"; exit 2; }
+program=$1 title=$2 want_result=$3
+shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 LSAN_OPTIONS="suppressions=$here/../../demo/windemo/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
@@ -21,9 +24,11 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/inner.sh" <<'INNER'
 #!/bin/sh
 set -u
-program=$1 work=$2
+program=$1 title=$2 work=$3
+shift 3
 report=$work/report.txt
-ZENLA_LOCALE=FRA ZENLA_DISPLAY=sdl "$program" --report --result "$work/result.txt" >"$report" 2>"$work/stderr.txt" &
+ZENLA_LOCALE=FRA ZENLA_DISPLAY=sdl "$program" "$@" --report --result "$work/result.txt" \
+    >"$report" 2>"$work/stderr.txt" &
 pid=$!
 fail() { echo "$1"; kill $pid 2>/dev/null; exit 1; }
 tries=0
@@ -33,7 +38,7 @@ while ! grep -q "^ok " "$report" 2>/dev/null; do
     sleep 0.1
 done
 tries=0
-until xdotool search --onlyvisible --name champs >/dev/null 2>&1; do
+until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
     tries=$((tries + 1))
     [ $tries -gt 300 ] && fail "no window"
     sleep 0.1
@@ -78,11 +83,11 @@ wait $pid
 echo $? >"$work/code.txt"
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inner.sh" "$program" "$work" ||
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inner.sh" "$program" "$title" "$work" "$@" ||
     { cat "$work/stderr.txt" 2>/dev/null; exit 1; }
 code=$(cat "$work/code.txt" 2>/dev/null)
 echo "exit code: $code (wanted 0)"
 [ "$code" = "0" ] || exit 1
 result=$(cat "$work/result.txt" 2>/dev/null)
-echo "result: $result (wanted Jean-Marie Dupont|31/12/99|Nantes)"
-[ "$result" = "Jean-Marie Dupont|31/12/99|Nantes" ]
+echo "result: $result (wanted $want_result)"
+[ "$result" = "$want_result" ]
