@@ -46,7 +46,7 @@ std::string_view CText(std::string_view bytes) {
 
 void Check(const FieldModel& f) {
     const int n = static_cast<int>(f.text.size());
-    if (n > uikit32::kMaxFieldText + 20) __builtin_trap(); // an amount may gain its decimals
+    if (n > 8191 + 20) __builtin_trap(); // the scratch; an amount may gain its decimals
     if (f.caret < 0 || f.caret > n) __builtin_trap();
     // A selection may outlive the text it was made on (a Shift+Backspace
     // anchors at the old end): every reader clamps it, none may need to.
@@ -57,7 +57,6 @@ void Check(const FieldModel& f) {
 // most 8,191 characters; selection and caret are clamped to it.
 void SetText(FieldModel& f, std::string_view text) {
     f.text = std::string(text.substr(0, std::min<std::size_t>(text.size(), 8191)));
-    f.text.resize(std::min<std::size_t>(f.text.size(), uikit32::kMaxFieldText));
     const int last = std::max(static_cast<int>(f.text.size()) - 1, 0);
     f.sel_start = std::min(f.sel_start, last);
     f.sel_end = std::min(f.sel_end, last);
@@ -108,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 2:
-            SetText(f, CText(in.bytes(static_cast<std::size_t>(in.byte()) * 8)));
+            SetText(f, CText(in.bytes(static_cast<std::size_t>(in.byte()) * 40)));
             break;
         case 3:
             uikit32::DeleteChar(f, op & 16, op & 32);
