@@ -109,10 +109,16 @@ void BM_DragMovesBesideBitBlt(benchmark::State& state) {
                                 nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
     zw::test::pump();
     HDC dc = GetDC(board);
+    // The dragged image and the plain copy's source: two bitmaps, since the
+    // drag selects its image into a DC of its own (a bitmap lives in one DC
+    // at a time).
     drag_image = CreateCompatibleBitmap(dc, kImage, kImage);
+    HBITMAP source = CreateCompatibleBitmap(dc, kImage, kImage);
     HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, drag_image);
     RECT all{0, 0, kImage, kImage};
+    HGDIOBJ old = SelectObject(memory, drag_image);
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    SelectObject(memory, source);
     FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     uikit32::bench::TimeBeside(
         state, "x_BitBlt",
@@ -130,6 +136,7 @@ void BM_DragMovesBesideBitBlt(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
     SelectObject(memory, old);
     DeleteDC(memory);
+    DeleteObject(source);
     DeleteObject(drag_image);
     ReleaseDC(board, dc);
     DestroyWindow(board);

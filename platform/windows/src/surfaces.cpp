@@ -203,9 +203,15 @@ int release_dc(HDC dc) {
         if (Window* w = find_window(it->second.hwnd)) refresh_own_dcs(w);
         return 1;
     }
+    // The screen's own DC changes no window: what it drew is shown again,
+    // the windows need no new composition.
+    bool screen = !it->second.hwnd;
     dcs().erase(it);
     zw::gdi::delete_window_dc(dc);
-    mark_screen_dirty();
+    if (screen)
+        mark_screen_shown_changed();
+    else
+        mark_screen_dirty();
     return 1;
 }
 
