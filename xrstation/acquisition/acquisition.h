@@ -23,14 +23,31 @@ int PollAcquisition();
 void LoadVideoDriver(HWND main);
 void CloseVideoDriver(HWND main);
 void UnloadVideoDriver();
+// The bound capture library's card type, -1 while none is bound.
+int CaptureCardType();
+void SetVideoLive(int live);
+void ShowVideoWindow(int show);
+// The camera window under the owner; none without a capture library.
+HWND OpenVideoWindow(HWND owner);
+// The video window, none while it does not exist.
+HWND VideoWindow();
+
+// The annotation mode of the viewer: 1 when it ended (or was not on).
+int LeaveAnnotationMode();
+// Its flags, cleared when the mouth window opens.
+extern int AnnotationModeOn;
+extern int AnnotationToolActive;
 
 // Mouth window, radiography mode and the patient's images.
-void ShowMouthWindow(int open);
+// Opening: 1, or 0 when the chart class cannot be registered. Closing: 1.
+int ShowMouthWindow(int open);
 void SetPatientCaption(HWND window);
 void RefreshPanoramicStrip();
 int EnterRadiographyMode(HWND mouth);
 void LeaveRadiographyMode();
 int SwitchPatientImages(long patient);
+// What the image session's stand-in answers to EnterRadiographyMode (tests).
+extern int RadiographyModeAnswer;
 void ReleasePatientImages();
 void OpenToothImageWindow(int quadrant, int tooth, int flag);
 void OpenArchiveDialog(HWND owner);
@@ -46,6 +63,8 @@ void ShowStoredStillWindow(int open, HWND parent);
 INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StatusSlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToothPickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The dialog's tooth picker (the acquisition panel's command 119); 1.
+int OpenToothPicker(HWND dialog);
 
 // Flags shared with the shell.
 extern int AcquisitionModeOn;

@@ -43,6 +43,17 @@ void draw_backdrop(HDC dc, const RECT& rect) {
     fill_rect_Vgradient(dc, &lower, kBackdropDark, kBackdropLight);
 }
 
+// The backdrop on a DC in chart units over the client rectangle.
+void draw_chart_backdrop(HDC dc, const RECT& client) {
+    if (ChartSettings.flags & kChartSchematic) {
+        RECT area = client;
+        DPtoLP(dc, reinterpret_cast<POINT*>(&area), 2);
+        draw_backdrop(dc, area);
+    } else if (const ChartLibraryCalls* chart = ChartLibrary()) {
+        chart->drawBackground(dc, FALSE);
+    }
+}
+
 // The client rectangle shrunk by one framed white and grey, outlined in black.
 void frame_client(HDC dc, const RECT& client) {
     int saved = SaveDC(dc);
@@ -137,15 +148,7 @@ void PaintToothChart(HWND window, int useBackBuffer, int kind) {
     int saved = SaveDC(dc);
     if (chart) chart->setDCMapping(dc, &client);
     // A new back buffer holds nothing yet: it gets its backdrop too.
-    if (ps.fErase || !memory || fresh) {
-        if (ChartSettings.flags & kChartSchematic) {
-            RECT area = client;
-            DPtoLP(dc, reinterpret_cast<POINT*>(&area), 2);
-            draw_backdrop(dc, area);
-        } else if (chart) {
-            chart->drawBackground(dc, FALSE);
-        }
-    }
+    if (ps.fErase || !memory || fresh) draw_chart_backdrop(dc, client);
     for (int q = 0; q < 4; ++q)
         for (int t = 0; t < 8; ++t) PaintChartTooth(dc, q, t, 1, filter);
     frame_client(dc, client);
@@ -164,6 +167,15 @@ void PaintToothChart(HWND window, int useBackBuffer, int kind) {
         DeleteDC(memory);
     }
     EndPaint(window, &ps);
+}
+
+void EraseChartBackground(HWND window, HDC dc) {
+    RECT client;
+    GetClientRect(window, &client);
+    int saved = SaveDC(dc);
+    if (const ChartLibraryCalls* chart = ChartLibrary()) chart->setDCMapping(dc, &client);
+    draw_chart_backdrop(dc, client);
+    RestoreDC(dc, saved);
 }
 
 void PaintToothChartDirect(HWND window) {

@@ -36,7 +36,7 @@ ToothSelection tooth_of_fdi(int number) {
 }
 
 int chart_kind(HWND window) {
-    return static_cast<int>(GetProp(window, MAKEINTATOM(kKindProperty)).value);
+    return ChartKind(window);
 }
 
 // The tooth's designation: Universal in the US English interface, else
@@ -127,11 +127,24 @@ int open_strip_entry(HWND window) {
 
 } // namespace
 
+void SetChartKind(HWND window, int kind) {
+    SetProp(window, MAKEINTATOM(kKindProperty), HANDLE(static_cast<std::uint32_t>(kind)));
+}
+
+int ChartKind(HWND window) {
+    return static_cast<int>(GetProp(window, MAKEINTATOM(kKindProperty)).value);
+}
+
+void RemoveChartKind(HWND window) {
+    RemoveProp(window, MAKEINTATOM(kKindProperty));
+}
+
 int RegisterMouthChartClass(int on) {
     if (!on) return UnregisterClass(kMouthChartClass, Modules.program) ? 1 : 0;
     WNDCLASS wc{};
     wc.style = CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = MouthChartProc;
+    wc.cbWndExtra = 30;
     wc.hInstance = Modules.program;
     if (Modules.bitmaps) wc.hCursor = LoadCursor(Modules.bitmaps, "doigt");
     if (!wc.hCursor) wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
@@ -190,11 +203,11 @@ LRESULT MouthChartProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     const int y = static_cast<short>(HIWORD(lParam));
     switch (message) {
     case WM_CREATE:
-        SetProp(window, MAKEINTATOM(kKindProperty), HANDLE(kChartKindMouth));
+        SetChartKind(window, kChartKindMouth);
         if (const ChartLibraryCalls* chart = ChartLibrary()) chart->setWindowMapping(window);
         return 0;
     case WM_DESTROY:
-        RemoveProp(window, MAKEINTATOM(kKindProperty));
+        RemoveChartKind(window);
         return 0;
     case WM_SIZE:
         DeleteChartBackBuffers();

@@ -24,10 +24,19 @@ int HitTestChart(HWND window, int x, int y);
 // The selected tooth, and a dragged range, as text into an item.
 void ShowSelectedToothText(HWND window, int item);
 
+// The chart kind a window paints (its property): 130 the mouth chart, 109
+// the panoramic strip, 0 none.
+void SetChartKind(HWND window, int kind);
+int ChartKind(HWND window);
+void RemoveChartKind(HWND window);
+
 // Painting of a chart window with or without its back buffer.
 void PaintToothChart(HWND window, int useBackBuffer, int kind);
 void PaintChartTooth(HDC dc, int quadrant, int tooth, int cellSelected, int filter);
 void PaintToothChartDirect(HWND window);
+// The chart's backdrop over the window's client (schematic gradient, or the
+// library's full layout) on the DC, for windows that erase before painting.
+void EraseChartBackground(HWND window, HDC dc);
 // Deletes the chart's two back-buffer bitmaps (resize, mouth window closed).
 void DeleteChartBackBuffers();
 // The back buffer's size, 0 x 0 while it does not exist (for tests).

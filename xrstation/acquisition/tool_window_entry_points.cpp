@@ -1,6 +1,5 @@
 // Not built yet: the calls are logged with their open flag; the Status
-// window's dialog stays empty, the slots and the tooth picker are plain
-// windows.
+// window's dialog stays empty, the slots are plain windows.
 #include <string>
 
 #include "acquisition.h"
@@ -31,8 +30,5 @@ INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("StatusDlgProc", dialog, message);
 }
 LRESULT StatusSlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
-LRESULT ToothPickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }

@@ -73,9 +73,29 @@ void on_destroy(HWND main) {
     PostQuitMessage(0);
 }
 
+// With a current patient: the mouth window brought to the top, or opened;
+// true when it is there.
+bool show_mouth_window() {
+    if (!CurrentPatient.patient.number) return false;
+    if (MainWindows.mouth && IsWindow(MainWindows.mouth))
+        BringWindowToTop(MainWindows.mouth);
+    else
+        ShowMouthWindow(1);
+    return MainWindows.mouth && IsWindow(MainWindows.mouth);
+}
+
 void on_command(HWND main, WORD command) {
     if (!IsWindowEnabled(main)) return;
     switch (command) {
+    case IDC_MAIN_MOUTH:
+        if (show_mouth_window() && !AcquisitionModeOn)
+            AcquisitionModeOn = EnterRadiographyMode(MainWindows.mouth);
+        break;
+    case IDC_MAIN_ACQUISITION:
+        // The mouth window's own radiography button turns the mode on.
+        if (show_mouth_window() && !AcquisitionModeOn)
+            PostMessage(MainWindows.mouth, WM_COMMAND, IDC_MOUTH_RADIOGRAPHY, 0);
+        break;
     case IDC_MAIN_QUIT:
         PostMessage(main, WM_CLOSE, 0, 0);
         break;

@@ -11,3 +11,4 @@
 #include "image_store_ids.h"
 #include "shell_config_ids.h"
 #include "acquisition_ids.h"
+#include "mouth_window_ids.h"

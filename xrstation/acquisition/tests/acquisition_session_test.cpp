@@ -292,7 +292,7 @@ TEST_F(AcquisitionSession, PatientChosenDuringTheSearchTakesTheImage) {
     expose();
     EXPECT_EQ(PollAcquisition(), 1);
     EXPECT_EQ(AcquiredImagePending, 1);
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "ShowMouthWindow 1"), logged.end());
+    EXPECT_TRUE(MainWindows.mouth && IsWindow(MainWindows.mouth)) << "the mouth window opened";
 }
 
 TEST_F(AcquisitionSession, ImageWithPatientBringsUpMouthViewerAndArmsAgain) {
@@ -307,7 +307,8 @@ TEST_F(AcquisitionSession, ImageWithPatientBringsUpMouthViewerAndArmsAgain) {
     EXPECT_EQ(PollAcquisition(), 1);
     EXPECT_TRUE(boxes().empty());
     EXPECT_FALSE(IsIconic(main)) << "restored";
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "ShowMouthWindow 1"), logged.end());
+    EXPECT_TRUE(MainWindows.mouth && IsWindow(MainWindows.mouth)) << "the mouth window opened";
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "SwitchPatientImages 7"), logged.end());
     EXPECT_EQ(static_cast<int>(Context->acquiredExtraOral), 0);
     EXPECT_EQ(static_cast<int>(Context->keepAdjustments), 0);
     EXPECT_EQ(AcquiredImagePending, 1);
@@ -330,7 +331,7 @@ TEST_F(AcquisitionSession, ImageWithPatientBringsUpMouthViewerAndArmsAgain) {
 TEST_F(AcquisitionSession, OpenMouthWindowIsPutInAcquisitionMode) {
     open_test_sensor();
     CurrentPatient.patient.number = 7;
-    make_mouth();
+    HWND mouth = make_mouth();
     for (int mode : {0, 1}) {
         g_mouth = {};
         AcquisitionModeOn = mode;
@@ -340,7 +341,8 @@ TEST_F(AcquisitionSession, OpenMouthWindowIsPutInAcquisitionMode) {
                   mode ? std::vector<int>{} : std::vector<int>{kAcquisitionModeCommand});
         take_image();
     }
-    EXPECT_EQ(std::find(logged.begin(), logged.end(), "ShowMouthWindow 1"), logged.end());
+    EXPECT_EQ(MainWindows.mouth, mouth) << "the open window is kept, not opened again";
+    EXPECT_EQ(std::find(logged.begin(), logged.end(), "SwitchPatientImages 7"), logged.end());
 }
 
 TEST_F(AcquisitionSession, ScreenSaverIsClosedWhenAnImageArrives) {

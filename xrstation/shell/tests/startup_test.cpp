@@ -5,6 +5,7 @@
 // configuration left beside the build's programs is read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -33,6 +34,7 @@
 #include "win/time.h"
 #include "win/user.h"
 #include "workstation_context.h"
+#include "xrres_ids.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
 
@@ -245,6 +247,40 @@ TEST_F(Startup, NoToTheCloseQuestionKeepsRunningWithTheSideWindowsClosed) {
     EXPECT_EQ(shown[0].owner, MainWindows.main.value);
     EXPECT_TRUE(IsWindow(MainWindows.main));
     EXPECT_FALSE(MainWindows.mouth);
+}
+
+TEST_F(Startup, RadiographsAndAcquisitionButtonsOpenTheMouthWindowForAPatient) {
+    ASSERT_EQ(start(), kContinueToLoop);
+    HWND main = MainWindows.main;
+    SendMessage(main, WM_COMMAND, IDC_MAIN_MOUTH, 0);
+    EXPECT_FALSE(MainWindows.mouth) << "no patient, no window";
+
+    CurrentPatient.patient.number = 7;
+    RadiographyModeAnswer = 0;
+    calls_.clear();
+    SendMessage(main, WM_COMMAND, IDC_MAIN_MOUTH, 0);
+    HWND mouth = MainWindows.mouth;
+    ASSERT_TRUE(mouth && IsWindow(mouth));
+    EXPECT_EQ(GetParent(mouth), main);
+    char name[16] = "";
+    GetClassName(GetDlgItem(mouth, 120), name, sizeof name);
+    EXPECT_STREQ(name, "bouche");
+    // Opening asks for the mode, the button once more since it stayed off.
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "EnterRadiographyMode"), 2);
+    EXPECT_EQ(AcquisitionModeOn, 0);
+
+    RadiographyModeAnswer = 1;
+    SendMessage(main, WM_COMMAND, IDC_MAIN_ACQUISITION, 0);
+    EXPECT_EQ(MainWindows.mouth, mouth) << "the open window serves";
+    zw::test::pump();
+    EXPECT_EQ(AcquisitionModeOn, 1) << "through the mouth window's radiography button";
+    EXPECT_EQ(IsDlgButtonChecked(mouth, 103), BST_CHECKED);
+
+    calls_.clear();
+    SendMessage(main, WM_COMMAND, IDC_MAIN_MOUTH, 0);
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "EnterRadiographyMode"), 0) << "already on";
+    RadiographyModeAnswer = 0;
+    CurrentPatient.patient.number = 0;
 }
 
 TEST_F(Startup, YesToTheCloseQuestionSavesThePositionAndEndsWithOne) {
