@@ -27,6 +27,7 @@
 #include "win/gdi.h"
 #include "win/time.h"
 #include "win/user.h"
+#include "window_helpers.h"
 #include "workstation_context.h"
 
 ToothSelection SelectedTooth{-1, -1};
@@ -214,7 +215,7 @@ void on_destroy(HWND window) {
     DeleteChartBackBuffers();
     SaveWindowPos(window, kMouthSection, 0);
     ShowZoomEffect(GetDlgItem(MainWindows.main, kMainZoomItem), window, TRUE);
-    if (MainWindows.main && IsWindow(MainWindows.main)) SetFocus(MainWindows.main);
+    FocusNextMainWindow(window);
     if (ToolWindowParent == window) ToolWindowParent = HWND();
     if (MainWindows.mouth == window) MainWindows.mouth = HWND();
 }

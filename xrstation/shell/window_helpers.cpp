@@ -1,5 +1,6 @@
 #include "window_helpers.h"
 
+#include "program_state.h"
 #include "win/user.h"
 
 void CenterWindow(HWND window, HWND reference) {
@@ -31,4 +32,14 @@ int NudgeWindowSize(HWND window) {
     SetWindowPos(window, HWND(), 0, 0, width + 1, height, flags);
     SetWindowPos(window, HWND(), 0, 0, width, height, flags);
     return 1;
+}
+
+void FocusNextMainWindow(HWND closing) {
+    const MainWindowHandles& m = MainWindows;
+    for (HWND w = GetWindow(closing, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w == m.main || w == m.scan || w == m.mouth || w == m.notes) {
+            SetFocus(w);
+            return;
+        }
+    if (m.main && IsWindow(m.main)) SetFocus(m.main);
 }

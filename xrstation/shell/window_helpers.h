@@ -9,3 +9,6 @@
 void CenterWindow(HWND window, HWND reference);
 // One pixel wider and back, so that the window lays out its content again; 1.
 int NudgeWindowSize(HWND window);
+// Focus to the next window below the closing one in z-order that is the
+// main, scan, mouth or notes window; the main window when none is.
+void FocusNextMainWindow(HWND closing);

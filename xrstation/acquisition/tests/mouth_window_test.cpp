@@ -349,6 +349,27 @@ TEST_F(MouthWindow, EscapeClosesAndReleasesTheImages) {
     EXPECT_EQ(ReadSettingString(kMouthSection, "Position", position, sizeof position), 1);
 }
 
+TEST_F(MouthWindow, ClosingFocusesTheNextMainWindowBelowIt) {
+    ASSERT_TRUE(open());
+    HWND notes = CreateWindowEx(0, "STATIC", "notes", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, main_,
+                                HMENU(), Modules.program, nullptr);
+    HWND other = CreateWindowEx(0, "STATIC", "other", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, main_,
+                                HMENU(), Modules.program, nullptr);
+    MainWindows.notes = notes;
+    SetWindowPos(other, mouth_, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(notes, other, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetFocus(item(kMouthDateItem));
+    ShowMouthWindow(0);
+    EXPECT_EQ(GetFocus(), notes) << "past a window that is none of them";
+    DestroyWindow(notes);
+    MainWindows.notes = HWND();
+    ASSERT_EQ(ShowMouthWindow(1), 1);
+    mouth_ = MainWindows.mouth;
+    SetFocus(item(kMouthDateItem));
+    ShowMouthWindow(0);
+    EXPECT_EQ(GetFocus(), main_) << "none below: the main window";
+}
+
 TEST_F(MouthWindow, ClosingInRadiographyModeLeavesItFirstAndSavesThePosition) {
     RadiographyModeAnswer = 1;
     ASSERT_TRUE(open());
