@@ -75,12 +75,12 @@ struct RadioInfo {
     std::int16_t brightness;          // 241
     std::uint32_t unfiltered_copy;    // 243 handle, in memory only
     std::uint8_t orientation;         // 247 orientation code 0..15
-    std::uint8_t reserved248[4];      // 248
-    std::int32_t zoom_mode;           // 252
+    std::int32_t zoom_frame_shown;    // 248 the zoom rectangle's outline is drawn
+    std::int32_t zoom_mode;           // 252 the zoom rectangle is on
     std::int32_t zoom_image[4];       // 256
     std::int32_t zoom_window[4];      // 272
     std::uint32_t segments;           // 288 handle of the measurement segments
-    std::uint32_t segments_locked;    // 292
+    std::uint32_t has_segments;       // 292 nonzero while segments exist (a flag, never an address)
     std::int16_t segment_count;       // 296
     std::int32_t measure_mode;        // 298
     std::int32_t physical_width;      // 302 tenths of a millimetre
@@ -115,6 +115,14 @@ static_assert(offsetof(RadioInfo, record_version) == 131);
 static_assert(offsetof(RadioInfo, contrast) == 239);
 static_assert(offsetof(RadioInfo, brightness) == 241);
 static_assert(offsetof(RadioInfo, orientation) == 247);
+static_assert(offsetof(RadioInfo, zoom_frame_shown) == 248);
+static_assert(offsetof(RadioInfo, zoom_mode) == 252);
+static_assert(offsetof(RadioInfo, zoom_image) == 256);
+static_assert(offsetof(RadioInfo, zoom_window) == 272);
+static_assert(offsetof(RadioInfo, segments) == 288);
+static_assert(offsetof(RadioInfo, has_segments) == 292);
+static_assert(offsetof(RadioInfo, segment_count) == 296);
+static_assert(offsetof(RadioInfo, measure_mode) == 298);
 static_assert(offsetof(RadioInfo, physical_width) == 302);
 static_assert(offsetof(RadioInfo, physical_height) == 306);
 static_assert(offsetof(RadioInfo, annotations) == 310);

@@ -199,7 +199,15 @@ struct WorkstationContext {
     HGLOBAL loupeMask;
     HBITMAP loupeBitmap;
     std::int32_t loupeFactor;
-    std::uint8_t viewerReserved11503[296];
+    // The four last images shown beside a small image (borrowed thumbnail
+    // handles, never freed here) and the slot the next loaded image fills.
+    HGLOBAL lastImageThumbs[4];
+    std::int16_t lastImageSlot;
+    std::int32_t loupeOn;
+    std::int32_t mouseTracking; // a press started an action on a pane
+    POINT mousePoint;
+    POINT mouseLastPoint;
+    std::uint8_t viewerReserved11545[254];
     HGLOBAL lastAddedList; // the record added last to the per-tooth lists
     std::int32_t lastAddedIndex;
     std::uint8_t acquisitionReserved11807[8];
@@ -296,6 +304,10 @@ ZW_CONTEXT_AT(viewerInitIndex, 11475);
 ZW_CONTEXT_AT(loupeMask, 11491);
 ZW_CONTEXT_AT(loupeBitmap, 11495);
 ZW_CONTEXT_AT(loupeFactor, 11499);
+ZW_CONTEXT_AT(lastImageThumbs, 11503);
+ZW_CONTEXT_AT(lastImageSlot, 11519);
+ZW_CONTEXT_AT(loupeOn, 11521);
+ZW_CONTEXT_AT(mouseTracking, 11525);
 ZW_CONTEXT_AT(lastAddedList, 11799);
 ZW_CONTEXT_AT(lastAddedIndex, 11803);
 ZW_CONTEXT_AT(pentagonWindow, 11815);

@@ -26,9 +26,6 @@ void SaveFilterParams() {
     LogCall("SaveFilterParams");
 }
 
-LRESULT ImagePaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
 LRESULT ReliefViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }

@@ -32,6 +32,36 @@
 #define IDC_TOOTH_HISTORY_SCROLL 110
 #define IDD_ALL_IMAGES_BROWSER 749
 #define IDD_VIEWER 751
+/* Items of the viewer: the panes (single; comparison; bitewings top left,
+   top right, bottom left, bottom right), each pane's caption items (tooth,
+   date, texts, file name), an entry field, the implant slices box and the
+   panoramic reprocessing button. */
+#define IDC_PANE_SINGLE 200
+#define IDC_PANE_COMPARE_1 190
+#define IDC_PANE_COMPARE_2 191
+#define IDC_PANE_BITEWING_1 801
+#define IDC_PANE_BITEWING_2 802
+#define IDC_PANE_BITEWING_3 803
+#define IDC_PANE_BITEWING_4 804
+#define IDC_VIEWER_TOOTH 106
+#define IDC_VIEWER_DATE 103
+#define IDC_VIEWER_TEXTS 104
+#define IDC_VIEWER_FILE 105
+#define IDC_VIEWER_TOOTH_2 286
+#define IDC_VIEWER_DATE_2 283
+#define IDC_VIEWER_TEXTS_2 280
+#define IDC_VIEWER_FILE_2 285
+#define IDC_VIEWER_TOOTH_3 108
+#define IDC_VIEWER_DATE_3 109
+#define IDC_VIEWER_TEXTS_3 107
+#define IDC_VIEWER_FILE_3 110
+#define IDC_VIEWER_TOOTH_4 112
+#define IDC_VIEWER_DATE_4 113
+#define IDC_VIEWER_TEXTS_4 111
+#define IDC_VIEWER_FILE_4 114
+#define IDC_VIEWER_ENTRY 198
+#define IDC_VIEWER_SLICES 899
+#define IDC_VIEWER_REPROCESS 906
 #define IDD_TOOTH_BROWSER 753
 #define IDD_STATUS_WINDOW 757
 #define IDD_COMMAND_BAR 759

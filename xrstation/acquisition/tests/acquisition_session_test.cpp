@@ -314,7 +314,8 @@ TEST_F(AcquisitionSession, ImageWithPatientBringsUpMouthViewerAndArmsAgain) {
     EXPECT_EQ(AcquiredImagePending, 1);
     HWND viewer = Context->viewerWindow;
     ASSERT_TRUE(viewer && IsWindow(viewer));
-    EXPECT_EQ(GetFocus(), viewer);
+    // The viewer's dialog hands the focus on to its first control.
+    EXPECT_TRUE(GetFocus() == viewer || IsChild(viewer, GetFocus()));
     EXPECT_EQ(count("StartRVGAcquiry"), starts + 1) << "armed for the next exposure";
 
     // No poll while the image waits for its consumer.

@@ -1,0 +1,187 @@
+// Image sizes and the mappings between a pane's window coordinates and its
+// image's pixels.
+#include "pane_geometry.h"
+
+#include <cstdlib>
+
+#include "acquisition.h"
+#include "locked_image.h"
+#include "pane_props.h"
+#include "store_globals.h"
+#include "win/scroll_bar.h"
+#include "win/user.h"
+#include "win/user_draw.h"
+#include "win/window.h"
+#include "workstation_context.h"
+
+int PanoramicComparison = 0;
+
+namespace {
+
+void dib_size(HGLOBAL dib, int* width, int* height) {
+    *width = *height = 0;
+    LockedImage image(dib);
+    if (!image) return;
+    *width = image.header()->biWidth;
+    *height = std::abs(image.header()->biHeight);
+}
+
+int mode() {
+    return Context ? Context->displayMode : 0;
+}
+
+bool fit() {
+    return Context && Context->fitToPane;
+}
+
+// The area the image is mapped onto: the small image's frame, else the
+// client rectangle.
+RECT mapping_area(HWND pane, int imageWidth) {
+    if (IsSmallImageInFrame(imageWidth)) return Context->smallImageFrame;
+    RECT client{};
+    GetClientRect(pane, &client);
+    return client;
+}
+
+} // namespace
+
+bool IsSmallImageInFrame(int imageWidth) {
+    return Context && Context->displayMode == display_mode::kSingle &&
+           imageWidth <= kSmallImageWidth;
+}
+
+void GetDefaultImageSize(int* width, int* height) {
+    const int w = Context ? Context->acquiredWidth : 0;
+    const int h = Context ? Context->acquiredHeight : 0;
+    auto answer = [&](int aw, int ah) {
+        *width = aw;
+        *height = ah;
+    };
+    if (w > kSmallImageWidth && h > kSmallImageWidth) return answer(w, h);
+    if (PanoramicComparison && mode() == display_mode::kComparison) return answer(2505, 1536);
+    if (w == 160) return answer(384, 480);
+    switch (SensorType) {
+    case 8:
+        return answer(560, 416);
+    case 7:
+    case 10:
+        return answer(456, 684);
+    case 12:
+    case 15:
+        return answer(528, 816);
+    case 13:
+        return answer(400, 720);
+    default:
+        return answer(384, 480);
+    }
+}
+
+int GetPaneImageSize(HWND pane, int* width, int* height) {
+    if (AcquiredImagePending && Context && Context->acquiredDib)
+        dib_size(Context->acquiredDib, width, height);
+    else
+        dib_size(GetPaneDib(pane), width, height);
+    if (*width <= 0 || *height <= 0) GetDefaultImageSize(width, height);
+    return 1;
+}
+
+// A small image shown in its frame is always stretched to the frame, so
+// both directions map through the frame's size, whatever the fit setting.
+void ImageToWindowPoint(HWND pane, int imageWidth, int imageHeight, POINT* point) {
+    if (imageWidth <= 0 || imageHeight <= 0) return;
+    const RECT area = mapping_area(pane, imageWidth);
+    if (IsSmallImageInFrame(imageWidth)) {
+        point->x = point->x * (area.right - area.left) / imageWidth + area.left;
+        point->y = point->y * (area.bottom - area.top) / imageHeight + area.top;
+    } else if (fit()) {
+        point->x = point->x * area.right / imageWidth;
+        point->y = point->y * area.bottom / imageHeight;
+    } else {
+        point->x -= GetScrollPos(pane, SB_HORZ);
+        point->y -= GetScrollPos(pane, SB_VERT);
+    }
+}
+
+void WindowToImagePoint(HWND pane, int imageWidth, int imageHeight, POINT* point) {
+    const RECT area = mapping_area(pane, imageWidth);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (IsSmallImageInFrame(imageWidth)) {
+        if (width <= 0 || height <= 0) return;
+        point->x = (point->x - area.left) * imageWidth / width;
+        point->y = (point->y - area.top) * imageHeight / height;
+    } else if (fit()) {
+        if (width <= 0 || height <= 0) return;
+        point->x = point->x * imageWidth / width;
+        point->y = point->y * imageHeight / height;
+    } else {
+        point->x += GetScrollPos(pane, SB_HORZ);
+        point->y += GetScrollPos(pane, SB_VERT);
+    }
+}
+
+void ImageToWindowRect(HWND pane, int imageWidth, int imageHeight, RECT* rect) {
+    POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
+    ImageToWindowPoint(pane, imageWidth, imageHeight, &a);
+    ImageToWindowPoint(pane, imageWidth, imageHeight, &b);
+    *rect = RECT{a.x, a.y, b.x, b.y};
+}
+
+void WindowToImageRect(HWND pane, int imageWidth, int imageHeight, RECT* rect) {
+    POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
+    WindowToImagePoint(pane, imageWidth, imageHeight, &a);
+    WindowToImagePoint(pane, imageWidth, imageHeight, &b);
+    *rect = RECT{a.x, a.y, b.x, b.y};
+}
+
+namespace {
+
+struct BarState {
+    int min = 0, max = 0, pos = 0;
+};
+
+BarState bar_state(HWND window, int bar) {
+    BarState s;
+    GetScrollRange(window, bar, &s.min, &s.max);
+    s.pos = GetScrollPos(window, bar);
+    return s;
+}
+
+} // namespace
+
+POINT ImageToScrolledWindowPoint(HWND pane, POINT point, HGLOBAL dib) {
+    RECT client{};
+    GetClientRect(pane, &client);
+    int w, h;
+    dib_size(dib, &w, &h);
+    if (client.right <= 0 || client.bottom <= 0 || w <= 0 || h <= 0) return POINT{0, 0};
+    const BarState hs = bar_state(pane, SB_HORZ), vs = bar_state(pane, SB_VERT);
+    return POINT{(client.right + hs.max - hs.min) * point.x / w - hs.pos,
+                 (client.bottom + vs.max - vs.min) * point.y / h - vs.pos};
+}
+
+POINT ScrolledWindowToImagePoint(HWND pane, POINT point, HGLOBAL dib) {
+    RECT client{};
+    GetClientRect(pane, &client);
+    int w, h;
+    dib_size(dib, &w, &h);
+    if (client.right <= 0 || client.bottom <= 0 || w <= 0 || h <= 0) return POINT{0, 0};
+    const BarState hs = bar_state(pane, SB_HORZ), vs = bar_state(pane, SB_VERT);
+    return POINT{(point.x + hs.pos) * w / (hs.max + client.right - hs.min),
+                 (point.y + vs.pos) * h / (vs.max + client.bottom - vs.min)};
+}
+
+int GetScrollSpan(HWND window, int bar) {
+    const BarState s = bar_state(window, bar);
+    return s.max - s.min;
+}
+
+void InvalidatePane(HWND pane) {
+    int w, h;
+    GetPaneImageSize(pane, &w, &h);
+    if (IsSmallImageInFrame(w)) {
+        const RECT area = Context->skinArea;
+        InvalidateRect(pane, &area, TRUE);
+    } else {
+        InvalidateRect(pane, nullptr, TRUE);
+    }
+}

@@ -1,0 +1,102 @@
+// Stand-ins for the tools not built yet: each logs its call; the drawing
+// ones draw nothing, the state questions answer what tests set.
+#include <string>
+
+#include "call_log.h"
+#include "image_pane.h"
+#include "pane_geometry.h"
+#include "pane_props.h"
+#include "pane_tools.h"
+#include "win/gdi.h"
+
+int AnnotationMode = 0;
+int ImplantSlicesOn = 0;
+HWND DensityWindow{};
+
+namespace {
+
+RECT g_slice_handles[2]{};
+int g_implant_window = 0;
+RECT g_implant_handle{};
+int g_local_processing = 0;
+
+std::string with_point(const char* name, LPARAM lParam) {
+    return std::string(name) + " " + std::to_string(static_cast<short>(LOWORD(lParam))) + "," +
+           std::to_string(static_cast<short>(HIWORD(lParam)));
+}
+
+} // namespace
+
+// The first steps of the real handler: the pane becomes the active one, and
+// a small image's skin takes the press first.
+int PaneMouseDown(HWND pane, WPARAM, LPARAM lParam) {
+    LogCall(with_point("PaneMouseDown", lParam));
+    if (!GetPaneProp(pane, pane_props::kActive)) ActivatePane(pane);
+    int width, height;
+    GetPaneImageSize(pane, &width, &height);
+    if (IsSmallImageInFrame(width)) HitSkinButton(pane, lParam);
+    return 1;
+}
+int PaneMouseMove(HWND, WPARAM, LPARAM lParam) {
+    LogCall(with_point("PaneMouseMove", lParam));
+    return 1;
+}
+int PaneMouseUp(HWND, int rightButton, LPARAM lParam) {
+    LogCall(with_point(rightButton ? "PaneMouseUp right" : "PaneMouseUp left", lParam));
+    return 1;
+}
+void DrawMeasurements(HWND, HDC, const RECT*, int, int) {
+    LogCall("DrawMeasurements");
+}
+int HasImplantSlices(HWND) {
+    return ImplantSlicesOn;
+}
+void DrawImplantSlices(HWND, HDC) {
+    LogCall("DrawImplantSlices");
+}
+void SliceHandleRects(HWND, RECT* handle1, RECT* handle2) {
+    *handle1 = g_slice_handles[0];
+    *handle2 = g_slice_handles[1];
+}
+
+void PaintAnnotations(HWND, HDC) {
+    LogCall("PaintAnnotations");
+}
+int IsImplantWindowOpen() {
+    return g_implant_window;
+}
+int HitTestImplant(HWND, int x, int y) {
+    const POINT p{x, y};
+    return PtInRect(&g_implant_handle, p) ? 1 : 0;
+}
+
+void RefreshZoomPreview() {
+    LogCall("RefreshZoomPreview");
+}
+int IsLocalProcessingOn() {
+    return g_local_processing;
+}
+
+int DrawDensityLine(HWND) {
+    LogCall("DrawDensityLine");
+    return DensityWindow ? 1 : 0;
+}
+
+void DetachRadioFromStatus(HGLOBAL, int index) {
+    LogCall("DetachRadioFromStatus " + std::to_string(index));
+}
+void DrawDibScaled(HDC, HGLOBAL, int, int, int, int, int, int, int, int) {
+    LogCall("DrawDibScaled");
+}
+
+void SetStandinSliceHandles(RECT handle1, RECT handle2) {
+    g_slice_handles[0] = handle1;
+    g_slice_handles[1] = handle2;
+}
+void SetStandinImplantWindow(int open, RECT handle) {
+    g_implant_window = open;
+    g_implant_handle = handle;
+}
+void SetStandinLocalProcessing(int on) {
+    g_local_processing = on;
+}

@@ -1,0 +1,46 @@
+// What the image pane calls of the tools that work on it: the mouse tools
+// and their overlays, annotations, implants, the zoom window, the loupe and
+// the bone-density tool; and of the acquisition side, the sensor's own
+// the Status slots and the colour drawing. Until those are built
+// these are stand-ins that log their calls and draw nothing.
+#pragma once
+
+#include "win/types.h"
+
+// Mouse tools on a pane.
+int PaneMouseDown(HWND pane, WPARAM keyFlags, LPARAM lParam);
+int PaneMouseMove(HWND pane, WPARAM keyFlags, LPARAM lParam);
+int PaneMouseUp(HWND pane, int rightButton, LPARAM lParam);
+void DrawMeasurements(HWND pane, HDC dc, const RECT* rect, int imageWidth, int imageHeight);
+int HasImplantSlices(HWND pane);
+void DrawImplantSlices(HWND pane, HDC dc);
+// The two slice handles in the client rectangle; empty when none shows.
+void SliceHandleRects(HWND pane, RECT* handle1, RECT* handle2);
+
+// Annotations and implants.
+extern int AnnotationMode;
+void PaintAnnotations(HWND pane, HDC dc);
+int IsImplantWindowOpen();
+int HitTestImplant(HWND pane, int x, int y);
+
+// Zoom window and loupe.
+void RefreshZoomPreview();
+int IsLocalProcessingOn();
+
+// Bone density.
+extern HWND DensityWindow;
+int DrawDensityLine(HWND pane);
+
+// The viewer's check box 899: implant slices shown.
+extern int ImplantSlicesOn;
+
+// Acquisition side.
+void DetachRadioFromStatus(HGLOBAL list, int index);
+void DrawDibScaled(HDC dc, HGLOBAL image, int sx, int sy, int sw, int sh, int tx, int ty, int tw,
+                   int th);
+
+// Stand-in state that tests set: the slice handles, the implant window and
+// the local processing box.
+void SetStandinSliceHandles(RECT handle1, RECT handle2);
+void SetStandinImplantWindow(int open, RECT handle);
+void SetStandinLocalProcessing(int on);
