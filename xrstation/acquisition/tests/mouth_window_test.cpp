@@ -16,6 +16,7 @@
 #include "mouth_window.h"
 #include "mouth_window_fixture.h"
 #include "program_state.h"
+#include "radio_lists.h"
 #include "settings_store.h"
 #include "win/commctrl.h"
 #include "win/modules.h"
@@ -137,6 +138,9 @@ TEST(MouthSizing, KeepsTheChartProportionAndTheScreen) {
         // Room 1386 wide -> 808 high, window 1400 x 864; the height first:
         // 768 * 1400 / 864 = 1244 x 768; then 1024 x 1024 * 768 / 1244.
         {"beyond the screen's width", false, start, {1400, 375}, {1024, 632}},
+        // Shorter than the chart's place: the room is held at one pixel
+        // instead of wrapping round in the unsigned proportion.
+        {"below the chart's place", false, start, {561, 40}, {15, 57}},
     };
     const MouthSizing sizing{6, 30, 4, 4, 18, 1024, 768, false};
     for (const Case& c : cases) {
@@ -180,6 +184,37 @@ TEST_F(MouthWindow, DraggedBordersKeepTheChartsProportion) {
     EXPECT_EQ(after.bottom - after.top, 384);
     EXPECT_EQ(after.right - after.left, 562 + 14) << "the width follows";
     EXPECT_TRUE(proportional());
+}
+
+TEST_F(MouthWindow, ChartFillsTheClientAtItsProportion) {
+    ASSERT_TRUE(open());
+    RECT placed = window_rect(chart());
+    POINT origin{placed.left, placed.top};
+    ScreenToClient(mouth_, &origin);
+    struct Case {
+        const char* what;
+        int width, height; // the client's
+        SIZE chart;
+    };
+    // The room is (width - x - 1) x (height - y - 1); the side that is short
+    // of the proportion follows the other.
+    const int x = origin.x, y = origin.y;
+    const Case cases[] = {
+        {"wide: the height follows", x + 1 + 547 * 2, y + 1 + 319, {1094, 638}},
+        {"tall: the width follows", x + 1 + 547, y + 1 + 319 * 2, {1094, 638}},
+        {"exact", x + 1 + 547, y + 1 + 319, {547, 319}},
+        {"narrower than 150: held at 150", x + 1 + 100, y + 1 + 50, {150, 87}},
+    };
+    for (const Case& c : cases) {
+        SizeMouthChart(mouth_, c.width, c.height);
+        RECT r = window_rect(chart());
+        POINT at{r.left, r.top};
+        ScreenToClient(mouth_, &at);
+        EXPECT_EQ(at.x, x) << c.what;
+        EXPECT_EQ(at.y, y) << c.what;
+        EXPECT_EQ(r.right - r.left, c.chart.cx) << c.what;
+        EXPECT_EQ(r.bottom - r.top, c.chart.cy) << c.what;
+    }
 }
 
 TEST(StripScroll, CodesMoveWithinTheRange) {
@@ -246,6 +281,27 @@ TEST_F(MouthWindow, RadiographyModeToggles) {
     SendMessage(mouth_, WM_COMMAND, kMouthRadiographyItem, 0);
     EXPECT_EQ(AcquisitionModeOn, 0);
     EXPECT_EQ(calls_, std::vector<std::string>{"EnterRadiographyMode"});
+}
+
+TEST_F(MouthWindow, EnterOpensTheSelectedToothsWindowInRadiographyMode) {
+    RadiographyModeAnswer = 1;
+    ASSERT_TRUE(open());
+    SelectedTooth = {0, 2};
+    OpenToothImageWindow(0, 2, -1);
+    ASSERT_TRUE(GetToothXrayWindow(0, 2));
+    calls_.clear();
+    SendMessage(mouth_, WM_COMMAND, IDOK, 0);
+    zw::test::pump();
+    EXPECT_TRUE(logged("ToothHistoryOpen")) << "posted to the tooth's window";
+
+    // Outside radiography mode the window is left alone.
+    SendMessage(mouth_, WM_COMMAND, kMouthRadiographyItem, 0);
+    ASSERT_EQ(AcquisitionModeOn, 0);
+    OpenToothImageWindow(0, 2, -1);
+    calls_.clear();
+    SendMessage(mouth_, WM_COMMAND, IDOK, 0);
+    zw::test::pump();
+    EXPECT_FALSE(logged("ToothHistoryOpen"));
 }
 
 TEST_F(MouthWindow, PanoButtonSwapsTheChartForTheStripWithItsTrackbar) {
@@ -327,6 +383,15 @@ TEST_F(MouthWindow, ZoomFillsTheScreenUntilAReleaseOrAKey) {
         EXPECT_EQ(GetFocus(), item(kMouthDateItem));
         zw::test::pump();
     }
+    // A quit message ends the zoom and stays for the program's own loop.
+    g_end_zoom = [] { PostQuitMessage(3); };
+    SetTimer(HWND(), 0, 50, look_at_zoom);
+    SendMessage(mouth_, WM_COMMAND, kMouthZoomItem, 0);
+    EXPECT_TRUE(g_zoom.found);
+    EXPECT_FALSE(FindWindow("ZoomJ", nullptr));
+    MSG quit;
+    ASSERT_TRUE(PeekMessage(&quit, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 3u);
     // The second zoom command names a chart item the window does not have.
     g_end_zoom = [] { zw::test::queue_click(500, 400); };
     SetTimer(HWND(), 0, 50, look_at_zoom);

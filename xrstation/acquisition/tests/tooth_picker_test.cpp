@@ -158,6 +158,16 @@ TEST_F(ToothPicker, UsEnglishWritesUniversalNumbers) {
     EXPECT_EQ(pick([](HWND picker) { release_over(picker, 0, 0); }), "8");
 }
 
+TEST_F(ToothPicker, QuitMessageClosesItAndStaysForTheProgramsLoop) {
+    SelectedTooth = {1, 1};
+    make_dialog(100, 120);
+    EXPECT_EQ(pick([](HWND) { PostQuitMessage(5); }), "xx");
+    MSG quit;
+    ASSERT_TRUE(PeekMessage(&quit, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 5u);
+    EXPECT_EQ(SelectedTooth.quadrant, 1);
+}
+
 TEST_F(ToothPicker, PictureWhileHoveringThirtySix) {
     make_dialog(100, 120);
     std::string during;
