@@ -46,7 +46,8 @@ until xdotool search --onlyvisible --name "PELVAR" >/dev/null 2>&1; do
     [ $tries -gt 300 ] && { echo "no window"; kill $pid; exit 1; }
     sleep 0.1
 done
-"$bin/zwsend" -p $pid idle 200 20000 >/dev/null || { echo "not idle"; kill $pid; exit 1; }
+# Quiet below the 200 ms of the tooltip timer, which always runs.
+"$bin/zwsend" -p $pid idle 150 20000 >/dev/null || { echo "not idle"; kill $pid; exit 1; }
 # The pointer over the main window, then Alt+F4 as a user closes it.
 set -- $("$bin/zwsend" list ZENLA | head -1 | cut -f6-9)
 [ $# -eq 4 ] || { echo "no main window"; kill $pid; exit 1; }

@@ -1,6 +1,7 @@
 // Captions as other modules' dialog templates carry them ("BB:" faces,
 // "BMP:" and "ICO:" parts, module names and entries) on a BOUTON and a
-// STATIQUE: created, asked for every picture, painted, then stripped.
+// STATIQUE: created, asked for every picture, painted, then stripped; and
+// the tooltip text they carry.
 // The first byte chooses the styles and the module that creates them.
 #include <algorithm>
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "caption_resources.h"
+#include "tooltip_text.h"
 #include "win/gdi.h"
 #include "win/modules.h"
 #include "win/user.h"
@@ -59,5 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         exercise(control, caption);
         DestroyWindow(control);
     }
+    // The tooltip the caption carries, in both interfaces.
+    for (bool japanese : {false, true})
+        if (auto tooltip = uikit32::TooltipText(caption, japanese))
+            if (tooltip->size() > caption.size()) __builtin_trap();
     return 0;
 }

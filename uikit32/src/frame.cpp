@@ -7,6 +7,7 @@
 #include "library_paths.h"
 #include "library_state.h"
 #include "skin_file.h"
+#include "tooltips.h"
 #include "win/gdi.h"
 #include "win/modules.h"
 #include "win/profile.h"
@@ -98,6 +99,8 @@ BOOL RegisterControlClasses(HINSTANCE instance) {
 }
 
 void UnregisterControlClasses() {
+    // The mouse hook must not outlive the library's code.
+    StopTooltips();
     if (ComboListBrush) DeleteObject(ComboListBrush);
     ComboListBrush = nullptr;
     if (ControlInstance) {

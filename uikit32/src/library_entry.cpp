@@ -2,6 +2,7 @@
 // contract with the programs that bind them: keep them.
 #include "control_procs.h"
 #include "frame.h"
+#include "tooltips.h"
 #include "zwcombo_window.h"
 #include "uikit32/uikit32.h"
 #include "zw/module.h"
@@ -20,6 +21,8 @@ BOOL WINAPI ControlLibraryMain(HINSTANCE instance, DWORD reason, LPVOID) {
 ZW_MODULE_EXPORTS(
     {1, "CustomControlInfoA", (void*)&CustomControlInfoA},
     {2, nullptr, (void*)&GetThreadStringBuffer},
+    {3, "ZControlMouseHook", (void*)&uikit32::ZControlMouseHook},
+    {4, "ZControlTimerProc", (void*)&uikit32::ZControlTimerProc},
     {5, nullptr, (void*)&uikit32::BoutonWndFn},
     {6, "SetZenlaButtonBitmap", (void*)&SetZenlaButtonBitmap},
     {10, nullptr, (void*)&uikit32::SaisieWndFn},

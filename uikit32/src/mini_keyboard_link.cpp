@@ -8,8 +8,6 @@ namespace uikit32 {
 
 HWND MiniKeyboardField;
 
-void ResetTooltipTicks() {}
-
 BOOL OpenMiniKB(HWND field, BOOL open) {
     if (!open) {
         if (MiniKeyboardWindow) DestroyWindow(MiniKeyboardWindow);

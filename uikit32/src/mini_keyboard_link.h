@@ -1,14 +1,12 @@
-// What the edit field asks of the tooltips and of the mini keyboard: the
-// field restarts the tooltip delay on every key and toggles the keyboard on
-// a double or right click. Until the tooltips and the keyboard are built,
-// the delay is not kept and no keyboard opens.
+// What the edit field asks of the mini keyboard: the field toggles the
+// keyboard on a double or right click. Until the keyboard is built, no
+// keyboard opens.
 #pragma once
 
 #include "win/types.h"
 
 namespace uikit32 {
 
-void ResetTooltipTicks();
 // open = 1: a keyboard for the field when none is open; open = 0: the open
 // keyboard closes. 1, or 0 when refused.
 BOOL OpenMiniKB(HWND field, BOOL open);

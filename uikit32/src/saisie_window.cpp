@@ -15,6 +15,7 @@
 #include "library_state.h"
 #include "mini_keyboard_link.h"
 #include "thread_scratch.h"
+#include "tooltips.h"
 #include "uikit32/uikit32.h"
 #include "user_locale_facts.h"
 #include "win/clipboard.h"
