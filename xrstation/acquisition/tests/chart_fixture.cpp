@@ -22,15 +22,11 @@
 
 namespace {
 
-LRESULT CALLBACK mouth_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, m, wp, lp);
-}
-
 constexpr char kMouthClass[] = "ChartTestMouth";
 
 } // namespace
 
-void ChartFixture::SetUp() {
+void StartChartTestScreen() {
     zw::test::reset();
     zw::reset_keyboard_state();
     zw::test::use_test_clock();
@@ -38,15 +34,23 @@ void ChartFixture::SetUp() {
     zw::gdi::use_test_font(true);
     std::strcpy(LanguageCode, "FRA");
     Modules.program = GetModuleHandle(nullptr);
+}
+
+void RegisterPlainClass(const char* name) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = Modules.program;
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+}
+
+void ChartFixture::SetUp() {
+    StartChartTestScreen();
     Modules.language = LoadLibrary("XRRESEN.DLL");
     ASSERT_TRUE(Modules.language);
     ASSERT_TRUE(ChartLibrary()) << "DENTCHART.DLL and its ordinals";
-    WNDCLASS wc{};
-    wc.lpfnWndProc = mouth_proc;
-    wc.hInstance = Modules.program;
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kMouthClass;
-    RegisterClass(&wc);
+    RegisterPlainClass(kMouthClass);
     ASSERT_EQ(RegisterMouthChartClass(1), 1);
     host_ = CreateWindowEx(0, kMouthClass, "main", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(),
                            Modules.program, nullptr);

@@ -12,6 +12,12 @@
 #include "radio_info.h"
 #include "win/types.h"
 
+// The headless 1024 x 768 screen at 32 bits on a fresh thread state, the
+// test clock and font, the French interface and this program's module.
+void StartChartTestScreen();
+// A class of plain windows on the button face (DefWindowProc).
+void RegisterPlainClass(const char* name);
+
 class ChartFixture : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -4,6 +4,7 @@
 
 #include "acquisition.h"
 #include "call_log.h"
+#include "chart_fixture.h"
 #include "chart_library_calls.h"
 #include "chart_state.h"
 #include "language_code.h"
@@ -25,29 +26,14 @@ namespace {
 
 constexpr char kMainClass[] = "MouthTestMain";
 
-LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, m, wp, lp);
-}
-
 } // namespace
 
 void MouthWindowFixture::SetUp() {
-    zw::test::reset();
-    zw::reset_keyboard_state();
-    zw::test::use_test_clock();
-    zw::test::set_screen(1024, 768, 32);
-    zw::gdi::use_test_font(true);
-    std::strcpy(LanguageCode, "FRA");
-    Modules.program = GetModuleHandle(nullptr);
+    StartChartTestScreen();
     Modules.bitmaps = LoadLibrary("zwbmp32.dll");
     ASSERT_TRUE(Modules.bitmaps);
     ASSERT_TRUE(ChartLibrary()) << "DENTCHART.DLL and its ordinals";
-    WNDCLASS wc{};
-    wc.lpfnWndProc = main_proc;
-    wc.hInstance = Modules.program;
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kMainClass;
-    RegisterClass(&wc);
+    RegisterPlainClass(kMainClass);
     main_ = CreateWindowEx(0, kMainClass, "main", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                            1024, 768, HWND(), HMENU(), Modules.program, nullptr);
     MainWindows.main = main_;
