@@ -46,7 +46,11 @@ void on_destroy(HWND pane) {
 LRESULT on_erase(HWND pane, HDC dc) {
     HGLOBAL list;
     int index;
-    if (GetPaneRecord(pane, &list, &index)) return 1; // the painting covers it
+    // The painting covers the pane, except around a small image in its frame.
+    int width, height;
+    if (GetPaneRecord(pane, &list, &index) &&
+        !(GetPaneImageSize(pane, &width, &height) && IsSmallImageInFrame(width)))
+        return 1;
     RECT client;
     GetClientRect(pane, &client);
     fill_rect_Vgradient(dc, &client, RGB(220, 220, 220), RGB(180, 180, 180));

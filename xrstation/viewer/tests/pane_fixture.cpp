@@ -8,6 +8,7 @@
 #include "win/dialog.h"
 #include "win/memory.h"
 #include "win/modules.h"
+#include "win/scroll_bar.h"
 #include "win/time.h"
 #include "win/user.h"
 #include "win/window.h"
@@ -80,7 +81,13 @@ HWND open_viewer(int width, int height) {
     HWND viewer = CreateDialogParam(Modules.language, MAKEINTRESOURCE(IDD_VIEWER), MainWindows.main,
                                     viewer_proc, 0);
     SetWindowPos(viewer, HWND(), 0, 0, width + 40, height + 80, SWP_NOZORDER);
-    SetWindowPos(GetDlgItem(viewer, IDC_PANE_SINGLE), HWND(), 0, 0, width, height, SWP_NOZORDER);
+    // Below the caption items, which would otherwise cover the pane.
+    SetWindowPos(GetDlgItem(viewer, IDC_PANE_SINGLE), HWND(), 0, 24, width, height, SWP_NOZORDER);
+    // The pane alone, without scroll bars (fit mode) and without the items
+    // that the template puts over the area it takes here.
+    ShowScrollBar(GetDlgItem(viewer, IDC_PANE_SINGLE), SB_BOTH, FALSE);
+    for (int id : {IDC_VIEWER_ENTRY, IDC_VIEWER_SLICES, IDC_VIEWER_REPROCESS})
+        ShowWindow(GetDlgItem(viewer, id), SW_HIDE);
     ShowWindow(viewer, SW_SHOW);
     Context->viewerWindow = viewer;
     return viewer;

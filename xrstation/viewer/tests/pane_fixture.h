@@ -19,7 +19,7 @@ RadioInfo read_record(HGLOBAL list, int index);
 
 // The viewer's template 751 as a modeless dialog with a small procedure
 // of its own, kept in the context as the viewer; single pane 200 sized to
-// `width` x `height` (client size, scroll bars included) at (0, 0).
+// `width` x `height` at (0, 24), its scroll bars hidden.
 HWND open_viewer(int width = 400, int height = 300);
 HWND pane(int id);
 // Makes the pane show a new record of its own list holding `image`; the

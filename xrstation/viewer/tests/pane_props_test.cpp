@@ -315,6 +315,7 @@ TEST_F(PaneProps, PaneImageSizeIsThePendingImageThenThePanesThenTheDefault) {
 TEST_F(PaneProps, MappingsInFitAndScrollModesAndSmallImagesInTheirFrame) {
     open_viewer(400, 300);
     HWND single = pane(200);
+    ShowScrollBar(single, SB_BOTH, TRUE);
     RECT client;
     GetClientRect(single, &client);
     const int cw = client.right, ch = client.bottom;
@@ -357,14 +358,16 @@ TEST_F(PaneProps, MappingsInFitAndScrollModesAndSmallImagesInTheirFrame) {
     // The same image in comparison mode maps onto the pane.
     Context->displayMode = 1;
     Context->fitToPane = 1;
-    p = POINT{cw / 2, ch / 2};
+    GetClientRect(single, &client);
+    p = POINT{client.right / 2, 0};
     WindowToImagePoint(single, 240, 300, &p);
-    EXPECT_EQ(p.x, cw / 2 * 240 / cw);
+    EXPECT_EQ(p.x, client.right / 2 * 240 / client.right);
 }
 
 TEST_F(PaneProps, ScrolledWindowMappingsFollowTheBars) {
     open_viewer(400, 300);
     HWND single = pane(200);
+    ShowScrollBar(single, SB_BOTH, TRUE);
     RECT client;
     GetClientRect(single, &client);
     HGLOBAL dib = flat_image(800, 600);
@@ -387,6 +390,7 @@ TEST_F(PaneProps, ScrolledWindowMappingsFollowTheBars) {
 TEST_F(PaneProps, ZoomRectStartsInTheMiddleQuarterInFitScrollAndSmallFrames) {
     open_viewer(400, 300);
     HWND single = pane(200);
+    ShowScrollBar(single, SB_BOTH, TRUE);
     RECT client;
     GetClientRect(single, &client);
     const int cw = client.right, ch = client.bottom;

@@ -1,0 +1,131 @@
+// What an image pane shows at 8 and 32 bits, against checked-in pictures:
+// empty panes, a large radiograph fitted and scrolled, a 240-pixel image in
+// the skin's frame and filling its pane, an 80-pixel image in its skin with
+// the four last images, and the zoom rectangle with its dotted frame.
+#include <cmath>
+#include <string>
+
+#include "pane_fixture.h"
+#include "pane_geometry.h"
+#include "pane_props.h"
+#include "program_state.h"
+#include "shared_gdi.h"
+#include "viewer_fixture.h"
+#include "win/memory.h"
+#include "win/scroll_bar.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "workstation_context.h"
+#include "zw/picture_test.h"
+#include "zw/test_input.h"
+
+using namespace viewer_test;
+
+namespace {
+
+constexpr int kPaneWidth = 380, kPaneHeight = 450;
+
+// A radiograph of any size: a soft gradient, a bright crown with a darker
+// canal, and a filling at full white, scaled to the image.
+HGLOBAL radiograph(int width, int height) {
+    return grey_image(width, height, [=](int x, int y) {
+        const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+        const double dx = (u - 0.5) / 0.25, dy = (v - 0.45) / 0.35;
+        int level = 40 + static_cast<int>(60 * u + 40 * v);
+        if (dx * dx + dy * dy < 1) level = 170 + static_cast<int>(40 * (1 - dx * dx - dy * dy));
+        if (std::abs(u - 0.5) < 0.02 && v < 0.6) level = 90;
+        if (u > 0.4 && u < 0.6 && v > 0.75 && v < 0.85) level = 255;
+        return level;
+    });
+}
+
+class PanePictures : public ViewerTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        start(GetParam());
+        CreateSharedGdiObjects(MainWindows.main); // the frames' pens and brushes
+        viewer = open_viewer(kPaneWidth, kPaneHeight);
+        single = pane(200);
+        Context->fitToPane = 1;
+        SetActiveWindow(viewer);
+    }
+    void TearDown() override {
+        if (IsWindow(viewer)) DestroyWindow(viewer);
+        for (HGLOBAL list : lists) GlobalFree(list);
+        DeleteSharedGdiObjects();
+        ViewerTest::TearDown();
+    }
+    void size_pane(int width, int height) {
+        SetWindowPos(single, HWND(), 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    HGLOBAL show(HGLOBAL image, int level = 0) {
+        HGLOBAL list = show_image(single, image);
+        edit_record(list, 0, [&](RadioInfo& r) { r.level = static_cast<std::uint8_t>(level); });
+        lists.push_back(list);
+        return list;
+    }
+    ::testing::AssertionResult matches(const std::string& scene) {
+        InvalidateRect(single, nullptr, TRUE);
+        zw::test::pump();
+        const std::string name = scene + "_" + std::to_string(GetParam()) + "bits.png";
+        return zw::test::window_matches(single,
+                                        std::string(ZW_VIEWER_TEST_DIR) + "/expected/" + name);
+    }
+    HWND viewer{}, single{};
+    std::vector<HGLOBAL> lists;
+};
+
+TEST_P(PanePictures, EmptyPanesAndTheActiveOutline) {
+    size_pane(200, 150);
+    EXPECT_TRUE(matches("pane_empty"));
+    SetPaneProp(single, pane_props::kActive, 1);
+    EXPECT_TRUE(matches("pane_empty_active"));
+}
+
+TEST_P(PanePictures, ALargeRadiographFittedAndScrolledWithItsLevelBar) {
+    size_pane(400, 300);
+    show(radiograph(1600, 1200), 150);
+    EXPECT_TRUE(matches("pane_fitted"));
+    Context->fitToPane = 0;
+    RECT client;
+    GetClientRect(single, &client);
+    SetScrollRange(single, SB_HORZ, 0, 1600 - client.right, FALSE);
+    SetScrollRange(single, SB_VERT, 0, 1200 - client.bottom, FALSE);
+    SetScrollPos(single, SB_HORZ, 600, FALSE);
+    SetScrollPos(single, SB_VERT, 300, FALSE);
+    EXPECT_TRUE(matches("pane_scrolled"));
+}
+
+TEST_P(PanePictures, A240PixelImageInItsFrameThenFillingThePane) {
+    show(radiograph(240, 300));
+    EXPECT_TRUE(matches("pane_small_framed"));
+    Context->displayMode = 1;
+    size_pane(320, 400);
+    EXPECT_TRUE(matches("pane_small_filling"));
+}
+
+TEST_P(PanePictures, An80PixelImageInTheSkinWithTheFourLastImages) {
+    HGLOBAL thumbs[4];
+    for (int i = 0; i < 4; ++i) {
+        thumbs[i] = grey_image(80, 100, [=](int x, int y) { return 40 + 50 * i + (x + y) % 20; });
+        Context->lastImageThumbs[i] = thumbs[i];
+    }
+    show(radiograph(80, 100));
+    EXPECT_TRUE(matches("pane_skin"));
+    // A thumbnail freed meanwhile draws nothing.
+    GlobalFree(thumbs[2]);
+    EXPECT_TRUE(matches("pane_skin_stale_thumbnail"));
+    for (int i : {0, 1, 3}) GlobalFree(thumbs[i]);
+}
+
+TEST_P(PanePictures, TheZoomRectangleEnlargedWithItsDottedFrame) {
+    size_pane(400, 300);
+    show(radiograph(1600, 1200), 150);
+    StartZoomRect(single);
+    EXPECT_TRUE(matches("pane_zoom"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PanePictures, ::testing::Values(8, 32),
+                         [](const auto& info) { return std::to_string(info.param) + "bits"; });
+
+} // namespace
