@@ -148,26 +148,40 @@ BarState bar_state(HWND window, int bar) {
 
 } // namespace
 
-POINT ImageToScrolledWindowPoint(HWND pane, POINT point, HGLOBAL dib) {
+namespace {
+
+// The client size, the image size and both bars; false when the client
+// area or the image is empty.
+struct ScrollFrame {
+    int cw, ch, w, h;
+    BarState hs, vs;
+};
+bool scroll_frame(HWND pane, HGLOBAL dib, ScrollFrame& f) {
     RECT client{};
     GetClientRect(pane, &client);
-    int w, h;
-    dib_size(dib, &w, &h);
-    if (client.right <= 0 || client.bottom <= 0 || w <= 0 || h <= 0) return POINT{0, 0};
-    const BarState hs = bar_state(pane, SB_HORZ), vs = bar_state(pane, SB_VERT);
-    return POINT{(client.right + hs.max - hs.min) * point.x / w - hs.pos,
-                 (client.bottom + vs.max - vs.min) * point.y / h - vs.pos};
+    f.cw = client.right;
+    f.ch = client.bottom;
+    dib_size(dib, &f.w, &f.h);
+    if (f.cw <= 0 || f.ch <= 0 || f.w <= 0 || f.h <= 0) return false;
+    f.hs = bar_state(pane, SB_HORZ);
+    f.vs = bar_state(pane, SB_VERT);
+    return true;
+}
+
+} // namespace
+
+POINT ImageToScrolledWindowPoint(HWND pane, POINT point, HGLOBAL dib) {
+    ScrollFrame f;
+    if (!scroll_frame(pane, dib, f)) return POINT{0, 0};
+    return POINT{(f.cw + f.hs.max - f.hs.min) * point.x / f.w - f.hs.pos,
+                 (f.ch + f.vs.max - f.vs.min) * point.y / f.h - f.vs.pos};
 }
 
 POINT ScrolledWindowToImagePoint(HWND pane, POINT point, HGLOBAL dib) {
-    RECT client{};
-    GetClientRect(pane, &client);
-    int w, h;
-    dib_size(dib, &w, &h);
-    if (client.right <= 0 || client.bottom <= 0 || w <= 0 || h <= 0) return POINT{0, 0};
-    const BarState hs = bar_state(pane, SB_HORZ), vs = bar_state(pane, SB_VERT);
-    return POINT{(point.x + hs.pos) * w / (hs.max + client.right - hs.min),
-                 (point.y + vs.pos) * h / (vs.max + client.bottom - vs.min)};
+    ScrollFrame f;
+    if (!scroll_frame(pane, dib, f)) return POINT{0, 0};
+    return POINT{(point.x + f.hs.pos) * f.w / (f.hs.max + f.cw - f.hs.min),
+                 (point.y + f.vs.pos) * f.h / (f.vs.max + f.ch - f.vs.min)};
 }
 
 int GetScrollSpan(HWND window, int bar) {

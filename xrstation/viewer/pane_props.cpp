@@ -26,60 +26,39 @@ int GetPaneRecord(HWND pane, HGLOBAL* list, int* index) {
     return *list ? 1 : 0;
 }
 
-namespace {
-
-template <class Reader>
-auto read_pane(HWND pane, Reader read) {
-    HGLOBAL list;
-    int index;
-    using Result = std::invoke_result_t<Reader, const RadioInfo&>;
-    if (!GetPaneRecord(pane, &list, &index)) return Result{};
-    return ReadRecord(list, index, read);
-}
-
-template <class Writer>
-int write_pane(HWND pane, Writer write) {
-    HGLOBAL list;
-    int index;
-    if (!GetPaneRecord(pane, &list, &index)) return 0;
-    return WriteRecord(list, index, write);
-}
-
-} // namespace
-
 HGLOBAL GetPaneDib(HWND pane) {
-    return HGLOBAL(read_pane(pane, [](const RadioInfo& r) { return r.working_image; }));
+    return HGLOBAL(ReadPaneRecord(pane, [](const RadioInfo& r) { return r.working_image; }));
 }
 int SetPaneDib(HWND pane, HGLOBAL dib) {
-    return write_pane(pane, [=](RadioInfo& r) { r.working_image = dib.value; });
+    return WritePaneRecord(pane, [=](RadioInfo& r) { r.working_image = dib.value; });
 }
 HGLOBAL GetPaneUnfilteredDib(HWND pane) {
-    return HGLOBAL(read_pane(pane, [](const RadioInfo& r) { return r.unfiltered_copy; }));
+    return HGLOBAL(ReadPaneRecord(pane, [](const RadioInfo& r) { return r.unfiltered_copy; }));
 }
 int SetPaneUnfilteredDib(HWND pane, HGLOBAL dib) {
-    return write_pane(pane, [=](RadioInfo& r) { r.unfiltered_copy = dib.value; });
+    return WritePaneRecord(pane, [=](RadioInfo& r) { r.unfiltered_copy = dib.value; });
 }
 HGLOBAL GetPaneThumbnail(HWND pane) {
-    return HGLOBAL(read_pane(pane, [](const RadioInfo& r) { return r.thumbnail; }));
+    return HGLOBAL(ReadPaneRecord(pane, [](const RadioInfo& r) { return r.thumbnail; }));
 }
 int SetPaneThumbnail(HWND pane, HGLOBAL dib) {
-    return write_pane(pane, [=](RadioInfo& r) { r.thumbnail = dib.value; });
+    return WritePaneRecord(pane, [=](RadioInfo& r) { r.thumbnail = dib.value; });
 }
 int GetPaneLevel(HWND pane) {
-    return read_pane(pane, [](const RadioInfo& r) { return int{r.level}; });
+    return ReadPaneRecord(pane, [](const RadioInfo& r) { return int{r.level}; });
 }
 int IsZoomRectOn(HWND pane) {
-    return read_pane(pane, [](const RadioInfo& r) { return int{r.zoom_mode}; });
+    return ReadPaneRecord(pane, [](const RadioInfo& r) { return int{r.zoom_mode}; });
 }
 int IsZoomFrameShown(HWND pane) {
-    return read_pane(pane, [](const RadioInfo& r) { return int{r.zoom_frame_shown}; });
+    return ReadPaneRecord(pane, [](const RadioInfo& r) { return int{r.zoom_frame_shown}; });
 }
 int SetZoomFrameShown(HWND pane, int value) {
-    return write_pane(pane, [=](RadioInfo& r) { r.zoom_frame_shown = value; });
+    return WritePaneRecord(pane, [=](RadioInfo& r) { r.zoom_frame_shown = value; });
 }
 
 int GetZoomRect(HWND pane, RECT* rect, int windowCoords) {
-    return read_pane(pane, [&](const RadioInfo& r) {
+    return ReadPaneRecord(pane, [&](const RadioInfo& r) {
         std::int32_t v[4]; // the record's fields may be misaligned
         std::memcpy(v, windowCoords ? r.zoom_window : r.zoom_image, sizeof v);
         *rect = RECT{v[0], v[1], v[2], v[3]};
@@ -89,7 +68,7 @@ int GetZoomRect(HWND pane, RECT* rect, int windowCoords) {
 
 int SetZoomRect(HWND pane, const RECT* rect, int windowCoords) {
     int on = 0;
-    write_pane(pane, [&](RadioInfo& r) {
+    WritePaneRecord(pane, [&](RadioInfo& r) {
         const std::int32_t v[4]{rect->left, rect->top, rect->right, rect->bottom};
         std::memcpy(windowCoords ? r.zoom_window : r.zoom_image, v, sizeof v);
         on = r.zoom_mode;
@@ -98,10 +77,10 @@ int SetZoomRect(HWND pane, const RECT* rect, int windowCoords) {
 }
 
 int IsMeasureMode(HWND pane) {
-    return read_pane(pane, [](const RadioInfo& r) { return int{r.measure_mode}; });
+    return ReadPaneRecord(pane, [](const RadioInfo& r) { return int{r.measure_mode}; });
 }
 int SetMeasureMode(HWND pane, int value) {
-    return write_pane(pane, [=](RadioInfo& r) { r.measure_mode = value; });
+    return WritePaneRecord(pane, [=](RadioInfo& r) { r.measure_mode = value; });
 }
 
 int IsLoupeOn() {

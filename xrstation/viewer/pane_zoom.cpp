@@ -13,16 +13,8 @@
 
 namespace {
 
-template <class Writer>
-int write_pane_record(HWND pane, Writer write) {
-    HGLOBAL list;
-    int index;
-    if (!GetPaneRecord(pane, &list, &index)) return 0;
-    return WriteRecord(list, index, write);
-}
-
 void set_zoom_on(HWND pane, int on) {
-    write_pane_record(pane, [=](RadioInfo& r) { r.zoom_mode = on; });
+    WritePaneRecord(pane, [=](RadioInfo& r) { r.zoom_mode = on; });
 }
 
 } // namespace
@@ -74,7 +66,7 @@ void StopZoomRect(HWND pane) {
 
 void FreeMeasurements(HWND pane) {
     std::uint32_t block = 0;
-    write_pane_record(pane, [&](RadioInfo& r) {
+    WritePaneRecord(pane, [&](RadioInfo& r) {
         block = r.segments;
         r.segments = 0;
         r.has_segments = 0;
@@ -91,7 +83,7 @@ void ClearMeasurementsIfMeasuring(HWND pane) {
 void TransformMeasurements(HWND pane, int halfTurnOrFlip, int quarterTurn) {
     std::uint32_t handle = 0;
     int count = 0;
-    write_pane_record(pane, [&](RadioInfo& r) {
+    WritePaneRecord(pane, [&](RadioInfo& r) {
         handle = r.segments;
         count = r.segment_count;
     });

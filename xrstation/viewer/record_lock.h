@@ -8,6 +8,8 @@
 #include "radio_records.h"
 #include "win/memory.h"
 
+int GetPaneRecord(HWND pane, HGLOBAL* list, int* index);
+
 // The reader's answer, or a zero value when the list cannot be locked.
 template <class Reader>
 auto ReadRecord(HGLOBAL list, int index, Reader read) {
@@ -27,4 +29,23 @@ int WriteRecord(HGLOBAL list, int index, Writer write) {
     write(*record);
     GlobalUnlock(list);
     return 1;
+}
+
+// The same on the record a pane shows (properties 5 and 6); a zero value
+// or 0 when the pane shows none.
+template <class Reader>
+auto ReadPaneRecord(HWND pane, Reader read) {
+    using Result = std::invoke_result_t<Reader, const RadioInfo&>;
+    HGLOBAL list;
+    int index;
+    if (!GetPaneRecord(pane, &list, &index)) return Result{};
+    return ReadRecord(list, index, read);
+}
+
+template <class Writer>
+int WritePaneRecord(HWND pane, Writer write) {
+    HGLOBAL list;
+    int index;
+    if (!GetPaneRecord(pane, &list, &index)) return 0;
+    return WriteRecord(list, index, write);
 }

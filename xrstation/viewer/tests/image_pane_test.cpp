@@ -396,3 +396,106 @@ TEST_F(ImagePane, AQuitDuringTheFullScreenViewEndsItAndReachesTheProgram) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImagePane, MouseMessagesReachTheToolsOnlyInTheirStates) {
+    show(800, 600);
+    const POINT p = screen(50, 60);
+    auto count = [&](const std::string& name) {
+        return std::count_if(calls.begin(), calls.end(),
+                             [&](const std::string& c) { return c.rfind(name, 0) == 0; });
+    };
+    zw::test::mouse_move(p.x, p.y);
+    EXPECT_EQ(count("PaneMouseMove"), 0) << "no tool, no tracking";
+    zw::test::click(p.x, p.y, zw::test::Button::Right);
+    EXPECT_EQ(count("PaneMouseDown"), 0) << "right button without measure or zoom";
+    EXPECT_EQ(count("PaneMouseUp right"), 0);
+
+    SetMeasureMode(single, 1);
+    zw::test::advance(1000); // no double click
+    zw::test::mouse_move(p.x + 1, p.y);
+    EXPECT_EQ(count("PaneMouseMove 51,60"), 1);
+    zw::test::mouse_down(p.x, p.y, zw::test::Button::Right);
+    EXPECT_EQ(count("PaneMouseDown 50,60"), 1);
+    Context->mouseTracking = 1;
+    zw::test::mouse_up(p.x, p.y, zw::test::Button::Right);
+    EXPECT_EQ(count("PaneMouseUp right 50,60"), 1);
+    // A right press while tracking ends the action as a right release.
+    zw::test::advance(1000);
+    zw::test::mouse_down(p.x, p.y, zw::test::Button::Right);
+    EXPECT_EQ(count("PaneMouseUp right"), 2);
+    Context->mouseTracking = 0;
+    SetMeasureMode(single, 0);
+
+    calls.clear();
+    zw::test::advance(1000);
+    zw::test::click(p.x, p.y);
+    EXPECT_EQ(count("PaneMouseDown 50,60"), 1);
+    EXPECT_EQ(count("PaneMouseUp left 50,60"), 1);
+    EXPECT_EQ(count("RefreshZoomPreview"), 1);
+}
+
+TEST_F(ImagePane, ResizingRecentresTheZoomAndDestroyingClearsThePane) {
+    show(800, 600);
+    StartZoomRect(single);
+    SetWindowPos(single, HWND(), 0, 0, 200, 160, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client, window;
+    GetClientRect(single, &client);
+    GetZoomRect(single, &window, 1);
+    EXPECT_EQ(window.left, client.right / 4);
+    EXPECT_EQ(window.top, client.bottom / 4);
+    EXPECT_EQ(window.right, client.right / 4 + client.right / 2);
+
+    HGLOBAL list;
+    int index;
+    GetPaneRecord(single, &list, &index);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * sizeof(MeasureSegment));
+    edit_record(list, 0, [&](RadioInfo& r) {
+        r.segments = block.value;
+        r.has_segments = 1;
+        r.segment_count = 2;
+        r.measure_mode = 1;
+    });
+    SetPaneProp(single, 1000, 42);
+    SetLoupeOn(1);
+    DestroyWindow(single);
+    const RadioInfo r = read_record(list, 0);
+    EXPECT_EQ(long{r.segments}, 0);
+    EXPECT_EQ(long{r.measure_mode}, 0);
+    EXPECT_EQ(GlobalSize(block), 0u);
+    EXPECT_EQ(IsLoupeOn(), 0);
+}
+
+TEST_F(ImagePane, OnlyImagesFrom80To200PixelsWideGetTheSkin) {
+    const POINT button{141 + 13, 348 + 12}; // the middle of a drawn button
+    struct Case {
+        int width;
+        bool skin;
+    };
+    for (const Case& c : std::vector<Case>{{79, false}, {80, true}, {200, true}, {201, false}}) {
+        if (!lists.empty()) SetPaneRecord(single, HGLOBAL(1), 0);
+        show(c.width, c.width * 5 / 4); // the frame's aspect
+        InvalidateRect(single, nullptr, TRUE);
+        zw::test::pump();
+        const COLORREF at = zw::test::window_pixel(single, button.x, button.y);
+        EXPECT_EQ(at == RGB(200, 200, 200), c.skin) << c.width;
+        // Drawn in the 160 x 200 frame either way.
+        EXPECT_EQ(zw::test::window_pixel(single, 24 + 80, 30 + 100), RGB(128, 128, 128)) << c.width;
+    }
+    // Moving over the pane without a tool leaves the last images in place.
+    SetPaneRecord(single, HGLOBAL(1), 0);
+    show(80, 100);
+    HGLOBAL thumb = grey_image(80, 100, [](int, int) { return 60; });
+    Context->lastImageThumbs[0] = thumb;
+    InvalidateRect(single, nullptr, TRUE);
+    zw::test::pump();
+    const POINT in_thumb = screen(191 + 40, 30 + 50);
+    zw::test::mouse_move(in_thumb.x, in_thumb.y);
+    zw::test::mouse_move(in_thumb.x + 5, in_thumb.y + 5);
+    zw::test::pump();
+    EXPECT_EQ(zw::test::window_pixel(single, 191 + 40, 30 + 50), RGB(60, 60, 60));
+    GlobalFree(thumb);
+}
+
+} // namespace

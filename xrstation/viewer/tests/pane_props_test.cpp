@@ -40,6 +40,14 @@ class PaneProps : public ViewerTest {
         PanoramicComparison = 0;
         ViewerTest::TearDown();
     }
+    // The single pane, 400 x 300 with both scroll bars shown, and its client.
+    HWND pane_with_bars(RECT& client) {
+        open_viewer(400, 300);
+        HWND single = pane(200);
+        ShowScrollBar(single, SB_BOTH, TRUE);
+        GetClientRect(single, &client);
+        return single;
+    }
     HGLOBAL keep(HGLOBAL list) {
         lists.push_back(list);
         return list;
@@ -313,11 +321,8 @@ TEST_F(PaneProps, PaneImageSizeIsThePendingImageThenThePanesThenTheDefault) {
 }
 
 TEST_F(PaneProps, MappingsInFitAndScrollModesAndSmallImagesInTheirFrame) {
-    open_viewer(400, 300);
-    HWND single = pane(200);
-    ShowScrollBar(single, SB_BOTH, TRUE);
     RECT client;
-    GetClientRect(single, &client);
+    HWND single = pane_with_bars(client);
     const int cw = client.right, ch = client.bottom;
 
     Context->fitToPane = 1;
@@ -365,11 +370,8 @@ TEST_F(PaneProps, MappingsInFitAndScrollModesAndSmallImagesInTheirFrame) {
 }
 
 TEST_F(PaneProps, ScrolledWindowMappingsFollowTheBars) {
-    open_viewer(400, 300);
-    HWND single = pane(200);
-    ShowScrollBar(single, SB_BOTH, TRUE);
     RECT client;
-    GetClientRect(single, &client);
+    HWND single = pane_with_bars(client);
     HGLOBAL dib = flat_image(800, 600);
     SetScrollRange(single, SB_HORZ, 0, 800 - client.right, FALSE);
     SetScrollPos(single, SB_HORZ, 100, FALSE);
@@ -388,11 +390,8 @@ TEST_F(PaneProps, ScrolledWindowMappingsFollowTheBars) {
 }
 
 TEST_F(PaneProps, ZoomRectStartsInTheMiddleQuarterInFitScrollAndSmallFrames) {
-    open_viewer(400, 300);
-    HWND single = pane(200);
-    ShowScrollBar(single, SB_BOTH, TRUE);
     RECT client;
-    GetClientRect(single, &client);
+    HWND single = pane_with_bars(client);
     const int cw = client.right, ch = client.bottom;
     HGLOBAL list = keep(show_image(single, flat_image(800, 600)));
     auto rect_of = [&](int window) {
