@@ -13,9 +13,6 @@ void log_with_flag(const char* name, int open) {
 }
 } // namespace
 
-void ShowAcquisitionPanel(int open, HWND) {
-    log_with_flag("ShowAcquisitionPanel", open);
-}
 void ShowToothVideoHistory(int open, HWND) {
     log_with_flag("ShowToothVideoHistory", open);
 }

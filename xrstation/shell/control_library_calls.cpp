@@ -11,8 +11,10 @@ constexpr int kSetSaisieBkColor = 13;
 constexpr int kSetZwComboFocusColor = 42;
 constexpr int kSetZwComboBkColor = 43;
 constexpr int kZwDragBitmapInWindow = 237;
+constexpr int kGetCurrentAspectZenla = 56;
 
-template <typename Proc> Proc bound(int ordinal) {
+template <typename Proc>
+Proc bound(int ordinal) {
     HMODULE library = GetModuleHandle("uikit32.dll");
     if (!library) return nullptr;
     return reinterpret_cast<Proc>(GetProcAddress(library, MAKEINTRESOURCE(ordinal)));
@@ -21,11 +23,13 @@ template <typename Proc> Proc bound(int ordinal) {
 using ButtonBitmapProc = BOOL(WINAPI*)(HWND, HBITMAP, int);
 using ColourProc = COLORREF(WINAPI*)(HWND, COLORREF);
 using DragProc = BOOL(WINAPI*)(HWND, HBITMAP, POINT*, int, int);
+using SkinLevelProc = int(WINAPI*)();
 
 } // namespace
 
 int GiveButtonBitmap(HWND button, HBITMAP bitmap, int face) {
-    if (auto give = bound<ButtonBitmapProc>(kSetZenlaButtonBitmap)) return give(button, bitmap, face);
+    if (auto give = bound<ButtonBitmapProc>(kSetZenlaButtonBitmap))
+        return give(button, bitmap, face);
     if (bitmap) DeleteObject(bitmap);
     return 0;
 }
@@ -43,5 +47,10 @@ void SetComboBoxColours(HWND combo, COLORREF background, COLORREF focus) {
 int DragBitmapOverWindow(HWND window, HBITMAP bitmap, POINT* position, int dx, int dy) {
     if (auto drag = bound<DragProc>(kZwDragBitmapInWindow))
         return drag(window, bitmap, position, dx, dy);
+    return 0;
+}
+
+int ControlLibrarySkinLevel() {
+    if (auto level = bound<SkinLevelProc>(kGetCurrentAspectZenla)) return level();
     return 0;
 }

@@ -15,3 +15,6 @@ void SetComboBoxColours(HWND combo, COLORREF background, COLORREF focus);
 // Drags the bitmap over the window from *position by (dx, dy); its result,
 // 0 without the export.
 int DragBitmapOverWindow(HWND window, HBITMAP bitmap, POINT* position, int dx, int dy);
+// The library's skin level (-1 backgrounds off, else the icon theme);
+// 0 without the export.
+int ControlLibrarySkinLevel();

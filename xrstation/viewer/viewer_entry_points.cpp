@@ -33,9 +33,6 @@ LRESULT GreyWedgeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-INT_PTR ViewerProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-    return ToolWindowStub("ViewerProc", dialog, message);
-}
 INT_PTR CommandBarProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("CommandBarProc", dialog, message);
 }

@@ -95,7 +95,14 @@ TEST(LanguageLibraries, HoldEveryIdOfTheSharedHeader) {
             auto bytes = resource_bytes(lib.module, id, RT_RCDATA);
             ASSERT_GE(bytes.size(), 2u) << lib.file << " list " << name;
             std::uint16_t count = bytes[0] | bytes[1] << 8;
-            EXPECT_EQ(bytes.size(), 2u + 2u * count) << lib.file << " list " << name;
+            if (name.ends_with("_BUTTON_BITMAPS")) {
+                // Records of five words: the row count and four unused
+                // words, then one record per button (id and four faces).
+                if (count)
+                    EXPECT_EQ(bytes.size(), 10u * (count + 1u)) << lib.file << " list " << name;
+            } else {
+                EXPECT_EQ(bytes.size(), 2u + 2u * count) << lib.file << " list " << name;
+            }
         }
         FreeLibrary(lib.module);
     }

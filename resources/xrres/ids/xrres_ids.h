@@ -12,3 +12,4 @@
 #include "shell_config_ids.h"
 #include "acquisition_ids.h"
 #include "mouth_window_ids.h"
+#include "acquisition_panel_ids.h"

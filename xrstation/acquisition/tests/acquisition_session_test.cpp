@@ -318,7 +318,9 @@ TEST_F(AcquisitionSession, ImageWithPatientBringsUpMouthViewerAndArmsAgain) {
     EXPECT_TRUE(GetFocus() == viewer || IsChild(viewer, GetFocus()));
     EXPECT_EQ(count("StartRVGAcquiry"), starts + 1) << "armed for the next exposure";
 
-    // No poll while the image waits for its consumer.
+    // No poll while the image waits for its consumer (the viewer, closed
+    // here so that its timer does not take the image).
+    OpenViewer(0, ToolWindowParent, 0);
     const int tests = count("TestRVGAcquiry");
     KillTimer(main, kMainTimer);
     SetTimer(main, kMainTimer, kMainTimerPeriod, forwarding_timer);

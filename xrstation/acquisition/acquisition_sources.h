@@ -1,0 +1,31 @@
+// The image sources and windows the acquisition panel starts that come
+// later: panoramic units, TWAIN, file import, the phosphor-plate scanner's
+// job, the camera window and the tooth picker. Until then each is logged
+// under its name and gives no image.
+#pragma once
+
+#include "win/types.h"
+
+// Panoramic sources by panoramic type: a packed bitmap, or null.
+HGLOBAL AcquirePanoDigiPan(HWND panel);
+HGLOBAL AcquirePanoSidexis(HWND panel);
+HGLOBAL AcquirePanoPlanmeca(HWND panel);
+HGLOBAL AcquirePanoDxis(HWND panel);
+HGLOBAL AcquirePanoTwain(HWND panel);
+HGLOBAL AcquirePanoKvex(HWND panel);
+HGLOBAL AcquirePanoPanovel(HWND panel);
+// The source of the panoramic type, null for a type without one.
+HGLOBAL AcquirePanoramic(int panoType, HWND panel);
+
+// File import and TWAIN: 1 when an image was handed over (pending).
+int ImportRadiographFile(HWND parent);
+int AcquireTwainRadiograph(HWND panel, HWND parent);
+
+// The phosphor-plate scanner's job.
+int RunVistaScanJob(HWND owner);
+
+// The camera window, null when none.
+HWND GetVideoWindow();
+
+// The tooth picker opened under the item.
+void OpenToothPicker(HWND dialog, int item);
