@@ -1,7 +1,5 @@
 #include "acquired_image.h"
 
-#include <utility>
-
 #include "acquisition.h"
 #include "acquisition_config.h"
 #include "acquisition_session.h"
@@ -54,7 +52,9 @@ int TakeAcquiredImage(int orientation, int halfTurn, int mirror, HGLOBAL dib) {
         if (HGLOBAL turned = RotateDibCounterClockwise(dib)) {
             GlobalFree(dib);
             c.acquiredDib = turned;
-            std::swap(c.acquiredWidth, c.acquiredHeight);
+            const std::int16_t width = c.acquiredWidth;
+            c.acquiredWidth = c.acquiredHeight;
+            c.acquiredHeight = width;
         }
     }
     BYTE level = kLevelBase;

@@ -429,7 +429,8 @@ INT_PTR AcquisitionPanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY:
         if (Context) {
             SaveWindowPos(dialog, Context->acquisitionPanelSection, 1);
-            if (Context->acquisitionPanelWindow == dialog) Context->acquisitionPanelWindow = HWND();
+            const HWND kept = Context->acquisitionPanelWindow;
+            if (kept == dialog) Context->acquisitionPanelWindow = HWND();
         }
         return FALSE;
     default:
@@ -440,14 +441,16 @@ INT_PTR AcquisitionPanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 void ShowAcquisitionPanel(int open, HWND parent) {
     LogCall(open ? "ShowAcquisitionPanel 1" : "ShowAcquisitionPanel 0"); // a step of the closing
     if (!Context) return;
-    HWND& kept = Context->acquisitionPanelWindow;
+    // Packed context fields are read and written by value.
+    const HWND kept = Context->acquisitionPanelWindow;
     if (!open) {
         if (alive(kept)) DestroyWindow(kept);
-        kept = HWND();
+        Context->acquisitionPanelWindow = HWND();
         return;
     }
     if (alive(kept)) return;
-    kept = ResCreateDialog(Modules.language, MAKEINTRESOURCE(IDD_ACQUISITION_PANEL), parent,
-                           AcquisitionPanelProc);
-    if (kept) ShowWindow(kept, SW_SHOWNOACTIVATE);
+    const HWND panel = ResCreateDialog(Modules.language, MAKEINTRESOURCE(IDD_ACQUISITION_PANEL),
+                                       parent, AcquisitionPanelProc);
+    Context->acquisitionPanelWindow = panel;
+    if (panel) ShowWindow(panel, SW_SHOWNOACTIVATE);
 }

@@ -38,7 +38,8 @@ HGLOBAL snap_frame() {
         DrvSetMonitorSource(1);
     } else {
         // The parallel interface reads its snap mode from the viewer's handle.
-        mode = static_cast<std::uint16_t>(c.viewerWindow.value & 0xFFFF);
+        const HWND viewer = c.viewerWindow;
+        mode = static_cast<std::uint16_t>(viewer.value & 0xFFFF);
     }
     return DrvSnapFrame(mode);
 }

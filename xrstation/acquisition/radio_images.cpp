@@ -113,10 +113,12 @@ HGLOBAL LoadRadioThumbnail(RadioInfo* record) {
 void SetPhysicalSizeFromDib(RadioInfo& record, HGLOBAL dib) {
     LONG width = 0, height = 0;
     WORD bits = 0;
-    GetDibSize(dib, &width, &height, &bits);
+    // The resolution is read only from a block that holds a whole bitmap
+    // header (an acquired block may be anything).
+    const bool sized = GetDibSize(dib, &width, &height, &bits);
     LONG xPels = 0, yPels = 0;
     if (const auto* header =
-            static_cast<const BITMAPINFOHEADER*>(dib ? GlobalLock(dib) : nullptr)) {
+            static_cast<const BITMAPINFOHEADER*>(sized ? GlobalLock(dib) : nullptr)) {
         xPels = header->biXPelsPerMeter;
         yPels = header->biYPelsPerMeter;
         GlobalUnlock(dib);

@@ -29,7 +29,7 @@ void check(bool ok) {
 
 WorkstationContext& context() {
     static WorkstationContext* c = [] {
-        static WorkstationContext block;
+        alignas(16) static WorkstationContext block;
         std::memset(&block, 0, sizeof block);
         std::memcpy(block.fileMask, "*", 2);
         std::memcpy(block.fileExtension, ".TIF", 5);
@@ -47,8 +47,9 @@ WorkstationContext& context() {
     return *c;
 }
 
-// The index the store added to, emptied with the records' bitmaps.
-void release_list(HGLOBAL& list, std::uint16_t& count) {
+// The index the store added to, emptied with the records' bitmaps (packed
+// context fields are read and written by value).
+HGLOBAL release_list(HGLOBAL list, int count) {
     for (int i = 0; list && i < count; ++i)
         if (RadioInfo* r = radio_records::LockRecord(list, i)) {
             for (std::uint32_t h : {r->thumbnail, r->working_image, r->unfiltered_copy})
@@ -56,14 +57,18 @@ void release_list(HGLOBAL& list, std::uint16_t& count) {
             GlobalUnlock(list);
         }
     if (list) GlobalFree(list);
-    list = HGLOBAL();
-    count = 0;
+    return HGLOBAL();
 }
 
 void release_index(WorkstationContext& c) {
-    for (int i = 0; i < 32; ++i) release_list(c.xrayLists[i], c.xrayCounts[i]);
-    release_list(c.xrayUntoothedList, c.xrayUntoothedCount);
-    if (c.panoramicStrip) GlobalFree(c.panoramicStrip);
+    for (int i = 0; i < 32; ++i) {
+        c.xrayLists[i] = release_list(c.xrayLists[i], c.xrayCounts[i]);
+        c.xrayCounts[i] = 0;
+    }
+    c.xrayUntoothedList = release_list(c.xrayUntoothedList, c.xrayUntoothedCount);
+    c.xrayUntoothedCount = 0;
+    const HGLOBAL strip = c.panoramicStrip;
+    if (strip) GlobalFree(strip);
     c.panoramicStrip = HGLOBAL();
     c.panoramicStripCount = 0;
 }
@@ -82,22 +87,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     c.acquiredExtraOral = choice & 8 ? 1 : 0;
     TakeAcquiredImage(choice % 3, choice & 16, choice & 32, block);
-    check(c.acquiredDib);
-    check(c.acquiredWidth == static_cast<std::int16_t>(GetDibWidth(c.acquiredDib)));
-    check(c.acquiredHeight == static_cast<std::int16_t>(GetDibHeight(c.acquiredDib)));
+    const HGLOBAL taken = c.acquiredDib;
+    check(static_cast<bool>(taken));
+    check(c.acquiredWidth == static_cast<std::int16_t>(GetDibWidth(taken)));
+    check(c.acquiredHeight == static_cast<std::int16_t>(GetDibHeight(taken)));
 
     // Panoramic images go to JPEG files through the JPEG library: stored
     // here as intra-oral ones, so that every accepted image reads back.
     c.acquiredExtraOral = 0;
     c.currentRecordList = HGLOBAL();
-    if (SaveNewRadiograph(radio_info::kKindIntraOral) && c.currentRecordList) {
-        const RadioInfo* r = radio_records::LockRecord(c.currentRecordList, c.currentRecordIndex);
-        check(r);
+    const int stored = SaveNewRadiograph(radio_info::kKindIntraOral);
+    const HGLOBAL list = c.currentRecordList;
+    if (stored && list) {
+        const RadioInfo* r = radio_records::LockRecord(list, c.currentRecordIndex);
+        check(r != nullptr);
         const std::string file = std::string(c.patientXrayFolder) + "\\" + r->base_name + ".TIF";
-        GlobalUnlock(c.currentRecordList);
+        GlobalUnlock(list);
         WORD width = 0, height = 0;
         HGLOBAL pixels = TIFFGetMainRadio(file.c_str(), &width, &height);
-        check(pixels && width == static_cast<WORD>(c.acquiredWidth) &&
+        check(static_cast<bool>(pixels) && width == static_cast<WORD>(c.acquiredWidth) &&
               height == static_cast<WORD>(c.acquiredHeight));
         GlobalFree(pixels);
     }

@@ -270,16 +270,20 @@ TEST_F(HandOver, TheBeepSoundsOnlyWhenBipIsSet) {
 
 TEST_F(HandOver, AnImageThatIsNoBitmapIsRefusedAndThePollGoesOn) {
     open_polled_sensor();
-    // A block the plug-in handed over that is no packed bitmap.
     HWND viewer = OpenViewer(1, main, 0);
     ASSERT_TRUE(viewer);
-    Context->acquiredDib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40);
-    AcquiredImagePending = 1;
-    zw::test::advance(300);
-    EXPECT_EQ(AcquiredImagePending, 0);
-    EXPECT_FALSE(Context->acquiredDib) << "freed";
-    EXPECT_FALSE(xray_file_exists("001.TIF"));
-    EXPECT_EQ(boxes().size(), 1u) << "the store says why";
+    // Blocks the plug-in handed over that are no packed bitmap: shorter than
+    // a bitmap header, and a zeroed header.
+    for (std::size_t size : {std::size_t{16}, std::size_t{40}}) {
+        zw::ui::clear();
+        Context->acquiredDib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+        AcquiredImagePending = 1;
+        zw::test::advance(300);
+        EXPECT_EQ(AcquiredImagePending, 0) << size;
+        EXPECT_FALSE(Context->acquiredDib) << "freed";
+        EXPECT_FALSE(xray_file_exists("001.TIF"));
+        EXPECT_EQ(boxes().size(), 1u) << "the store says why";
+    }
     // The next exposure is polled and stored as usual.
     ASSERT_EQ(simulator->Run("sim expose"), 1);
     zw::test::advance(kReadoutMs + 900);

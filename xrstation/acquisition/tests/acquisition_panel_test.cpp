@@ -32,6 +32,12 @@ namespace {
 
 using acq_test::PanelTest;
 
+// A packed context field, copied before a test macro binds it.
+template <class T>
+T copy_of(T value) {
+    return value;
+}
+
 std::string item_text(HWND window, int item) {
     char text[64] = "";
     GetDlgItemText(window, item, text, sizeof text);
@@ -282,7 +288,7 @@ TEST_F(Panel, PlacementIsSavedAtTheEndAndRestoredAtTheNextOpening) {
     SetWindowPos(panel, HWND(), 100, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowAcquisitionPanel(0, ToolWindowParent);
     EXPECT_FALSE(IsWindow(panel));
-    EXPECT_FALSE(Context->acquisitionPanelWindow);
+    EXPECT_FALSE(copy_of(Context->acquisitionPanelWindow));
     char saved[64] = "";
     ReadSettingString("XACQCMD", "Position", saved, sizeof saved);
     EXPECT_NE(std::string(saved), "") << "saved under the panel's key";
@@ -297,9 +303,9 @@ TEST_F(Panel, ShowingTwiceKeepsOnePanel) {
     driver_mode(15, true);
     HWND panel = open_panel();
     ShowAcquisitionPanel(1, ToolWindowParent);
-    EXPECT_EQ(Context->acquisitionPanelWindow, panel);
+    EXPECT_EQ(copy_of(Context->acquisitionPanelWindow), panel);
     DestroyWindow(panel);
-    EXPECT_FALSE(Context->acquisitionPanelWindow) << "forgotten when destroyed with its owner";
+    EXPECT_FALSE(copy_of(Context->acquisitionPanelWindow)) << "forgotten when destroyed with its owner";
 }
 
 TEST_F(Panel, RightClickOverTwainWithoutItsLibraryDoesNothingElsewhereOpensThePicker) {
@@ -346,7 +352,7 @@ TEST_F(Panel, ScannerButtonsRunTheScannerJob) {
     SendMessage(panel, WM_COMMAND, IDC_ACQ_GRAB, 0);
     SendMessage(panel, WM_COMMAND, IDC_ACQ_PANORAMIC, 0);
     EXPECT_EQ(logged, (std::vector<std::string>{"RunVistaScanJob", "RunVistaScanJob"}));
-    EXPECT_FALSE(Context->viewerWindow) << "no viewer for the scanner";
+    EXPECT_FALSE(copy_of(Context->viewerWindow)) << "no viewer for the scanner";
     EXPECT_TRUE(IsWindowEnabled(panel));
 }
 
