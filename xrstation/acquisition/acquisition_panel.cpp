@@ -17,6 +17,7 @@
 #include "message_boxes.h"
 #include "mouth_chart.h"
 #include "program_library.h"
+#include "pane_props.h"
 #include "program_state.h"
 #include "radio_records.h"
 #include "resource_dialogs.h"
@@ -397,7 +398,7 @@ void command(HWND dialog, int id, int code) {
                      IsDlgButtonChecked(dialog, IDC_ACQ_LANDSCAPE) ? "1" : "0");
         break;
     case IDC_ACQ_TOOTH_PICKER:
-        if (!alive(Context->toothPickerWindow)) OpenToothPicker(dialog, IDC_ACQ_TOOTH);
+        if (!alive(Context->toothPickerWindow)) OpenToothPicker(dialog);
         break;
     case IDCANCEL:
         if (alive(Context->viewerWindow)) OpenViewer(0, ToolWindowParent, 0);

@@ -68,6 +68,3 @@ int RunVistaScanJob(HWND) {
 HWND GetVideoWindow() {
     return HWND();
 }
-void OpenToothPicker(HWND, int) {
-    LogCall("OpenToothPicker");
-}

@@ -1,6 +1,6 @@
 // The image sources and windows the acquisition panel starts that come
 // later: panoramic units, TWAIN, file import, the phosphor-plate scanner's
-// job, the camera window and the tooth picker. Until then each is logged
+// job and the camera window. Until then each is logged
 // under its name and gives no image.
 #pragma once
 
@@ -26,6 +26,3 @@ int RunVistaScanJob(HWND owner);
 
 // The camera window, null when none.
 HWND GetVideoWindow();
-
-// The tooth picker opened under the item.
-void OpenToothPicker(HWND dialog, int item);

@@ -38,13 +38,11 @@ LRESULT GreyWedgeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // tooth image windows.
 INT_PTR ToothHistoryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Placements of the viewer by display mode and image shape, the focus to
-// the first open work window, and the record of the active pane. Until the
-// viewer is written no placement is kept and no pane shows a record.
+// Placements of the viewer by display mode and image shape (none is kept
+// until the viewer is written), and the focus to the first open work window.
 void SaveCurrentViewerPos();
 int RestoreViewerPos(HWND viewer, int displayMode, int landscape, int extraOral);
 void FocusWorkWindow();
-int GetActivePaneRecord(HGLOBAL* list, int* index);
 
 // Dialog procedures of the tool windows.
 // Set while the viewer's timer stores an acquired image.

@@ -57,12 +57,6 @@ void FocusWorkWindow() {
     if (target) SetFocus(target);
 }
 
-int GetActivePaneRecord(HGLOBAL* list, int* index) {
-    if (list) *list = HGLOBAL();
-    if (index) *index = -1;
-    return 0;
-}
-
 INT_PTR ViewerProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:

@@ -308,6 +308,16 @@ TEST_F(Panel, ShowingTwiceKeepsOnePanel) {
     EXPECT_FALSE(copy_of(Context->acquisitionPanelWindow)) << "forgotten when destroyed with its owner";
 }
 
+// The tooth picker runs its own loop: closed from a timer once it is up.
+bool g_picker_seen = false;
+void close_picker(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(HWND(), id);
+    if (HWND picker = FindWindow(Context->toothPickerClass, nullptr)) {
+        g_picker_seen = true;
+        PostMessage(picker, WM_CLOSE, 0, 0);
+    }
+}
+
 TEST_F(Panel, RightClickOverTwainWithoutItsLibraryDoesNothingElsewhereOpensThePicker) {
     driver_mode(15, true);
     HWND panel = open_panel();
@@ -316,15 +326,21 @@ TEST_F(Panel, RightClickOverTwainWithoutItsLibraryDoesNothingElsewhereOpensThePi
     POINT inside{twain.left + 2, twain.top + 2};
     ScreenToClient(panel, &inside);
     logged.clear();
+    g_picker_seen = false;
+    SetTimer(HWND(), 0, 100, close_picker);
     SendMessage(panel, WM_PARENTNOTIFY, WM_RBUTTONDOWN, MAKELPARAM(inside.x, inside.y));
     EXPECT_TRUE(logged.empty());
     EXPECT_TRUE(boxes().empty()) << "the missing library shows no message";
+    zw::test::advance(200);
+    EXPECT_FALSE(g_picker_seen);
+
     RECT box;
     GetWindowRect(GetDlgItem(panel, IDC_ACQ_LANDSCAPE), &box);
     POINT elsewhere{box.left + 2, box.top + 2};
     ScreenToClient(panel, &elsewhere);
+    SetTimer(HWND(), 0, 100, close_picker);
     SendMessage(panel, WM_PARENTNOTIFY, WM_RBUTTONDOWN, MAKELPARAM(elsewhere.x, elsewhere.y));
-    EXPECT_EQ(logged, std::vector<std::string>{"OpenToothPicker"});
+    EXPECT_TRUE(g_picker_seen) << "the tooth picker was up";
 }
 
 TEST_F(Panel, ButtonsOfLaterSourcesChangeNothing) {
