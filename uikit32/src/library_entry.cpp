@@ -2,10 +2,11 @@
 // contract with the programs that bind them: keep them.
 #include "control_procs.h"
 #include "frame.h"
+#include "mini_keyboard.h"
 #include "tooltips.h"
-#include "zwcombo_window.h"
 #include "uikit32/uikit32.h"
 #include "zw/module.h"
+#include "zwcombo_window.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ ZW_MODULE_EXPORTS(
     {5, nullptr, (void*)&uikit32::BoutonWndFn},
     {6, "SetZenlaButtonBitmap", (void*)&SetZenlaButtonBitmap},
     {10, nullptr, (void*)&uikit32::SaisieWndFn},
+    {11, nullptr, (void*)&uikit32::MiniKBDlgProc},
     {12, "SetSaisieFocusColor", (void*)&SetSaisieFocusColor},
     {13, "SetSaisieBkColor", (void*)&SetSaisieBkColor},
     {14, "SetSaisieTxtColor", (void*)&SetSaisieTxtColor},

@@ -13,7 +13,7 @@
 #include "drawing.h"
 #include "frame_helpers.h"
 #include "library_state.h"
-#include "mini_keyboard_link.h"
+#include "mini_keyboard.h"
 #include "thread_scratch.h"
 #include "tooltips.h"
 #include "uikit32/uikit32.h"
@@ -313,7 +313,7 @@ void OnSetFocus(HWND w) {
     Notify(w, EN_SETFOCUS);
 }
 
-void OnKillFocus(HWND w) {
+void OnKillFocus(HWND w, HWND next_focus) {
     FieldModel f = Load(w);
     std::string old = f.text;
     FieldEffects fx = FocusLost(f);
@@ -322,8 +322,7 @@ void OnKillFocus(HWND w) {
     DestroyCaret();
     Repaint(w);
     Notify(w, EN_KILLFOCUS);
-    if (MiniKeyboardWindow && MiniKeyboardField == w)
-        SendMessage(MiniKeyboardWindow, WM_CLOSE, 0, 0);
+    CloseMiniKeyboardOnFocusLoss(w, next_focus);
 }
 
 // A double or right click opens the mini keyboard, or closes the open one.
@@ -707,7 +706,7 @@ LRESULT SaisieWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         OnSetFocus(w);
         return 0;
     case WM_KILLFOCUS:
-        OnKillFocus(w);
+        OnKillFocus(w, HWND(static_cast<std::uint32_t>(wp)));
         return 0;
     case WM_SETTEXT:
         return OnSetText(w, wp, lp);

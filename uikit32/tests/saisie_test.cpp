@@ -10,7 +10,7 @@
 #include "control_sizes.h"
 #include "field_model.h"
 #include "library_fixture.h"
-#include "mini_keyboard_link.h"
+#include "mini_keyboard.h"
 #include "saisie_window.h"
 #include "uikit32/uikit32.h"
 #include "user_locale_facts.h"
