@@ -80,6 +80,10 @@ void ActivateNextBitewingPane(HWND pane);
 void UpdatePaneCaption(HWND pane, HGLOBAL list, int index);
 void LoadRecordDib(HGLOBAL list, int index);
 void ShowOnSensorDisplay(HGLOBAL list, int index);
+// Makes the tooth browser's visible series list (113, else 117) show the
+// record: its current item when that refers to it, else the first item that
+// does, made current and top.
+void SelectInSeriesList(HGLOBAL list, int index);
 
 // Palette texts and small helpers.
 void ShowGammaValue(HWND palette, int gamma);

@@ -11,9 +11,11 @@
 #include "pane_tools.h"
 #include "radio_images.h"
 #include "radio_lists.h"
+#include "radio_records.h"
 #include "record_lock.h"
 #include "sensor_binding.h"
 #include "wait_cursor.h"
+#include "win/list_box.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "workstation_context.h"
@@ -208,4 +210,32 @@ void ShowOnSensorDisplay(HGLOBAL list, int index) {
                            static_cast<std::uint16_t>(zoom[0]), static_cast<std::uint16_t>(zoom[1]),
                            &r, table);
     });
+}
+
+void SelectInSeriesList(HGLOBAL list, int index) {
+    if (!Context || !IsWindow(Context->toothBrowserWindow)) return;
+    HWND browser = Context->toothBrowserWindow;
+    HWND box = GetDlgItem(browser, 113);
+    if (!box || !IsWindowVisible(box)) box = GetDlgItem(browser, 117);
+    if (!box) return;
+    auto refers = [&](LRESULT item) {
+        const LRESULT data = SendMessage(box, LB_GETITEMDATA, static_cast<WPARAM>(item), 0);
+        if (data == -1 || data == 0) return false; // separators carry -1
+        HGLOBAL l;
+        int i;
+        GetListItemRef(HGLOBAL(static_cast<std::uint32_t>(data)), &l, &i);
+        return l == list && i == index;
+    };
+    const LRESULT current = SendMessage(box, LB_GETCURSEL, 0, 0);
+    if (current >= 0 && refers(current)) {
+        SendMessage(box, LB_SETCURSEL, static_cast<WPARAM>(current), 0);
+        return;
+    }
+    const LRESULT count = SendMessage(box, LB_GETCOUNT, 0, 0);
+    for (LRESULT item = 0; item < count; ++item) {
+        if (!refers(item)) continue;
+        SendMessage(box, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
+        SendMessage(box, LB_SETTOPINDEX, static_cast<WPARAM>(item), 0);
+        return;
+    }
 }

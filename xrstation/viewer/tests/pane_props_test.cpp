@@ -12,9 +12,12 @@
 #include "pane_fixture.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
+#include "radio_records.h"
 #include "store_globals.h"
 #include "viewer_fixture.h"
+#include "win/list_box.h"
 #include "win/memory.h"
+#include "win/modules.h"
 #include "win/profile.h"
 #include "win/scroll_bar.h"
 #include "win/user.h"
@@ -489,6 +492,47 @@ TEST_F(PaneProps, MeasurementsFollowEachTurnAndAreFreed) {
     EXPECT_EQ(long{r.segment_count}, 0);
     EXPECT_EQ(long{r.measure_mode}, 0);
     EXPECT_EQ(GlobalSize(block), 0u);
+}
+
+HGLOBAL ref_block(HGLOBAL list, int index) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(RadioRef));
+    const RadioRef ref{list.value, index};
+    std::memcpy(GlobalLock(block), &ref, sizeof ref);
+    GlobalUnlock(block);
+    return block;
+}
+
+TEST_F(PaneProps, TheSeriesListOfTheToothBrowserFollowsTheRecord) {
+    HGLOBAL list = keep(record_list(4));
+    HWND browser = make_window("StandinBrowser", DefWindowProc, 0, 0, 200, 200);
+    HWND boxes[2];
+    std::vector<HGLOBAL> refs;
+    for (int b = 0; b < 2; ++b) {
+        boxes[b] =
+            CreateWindowEx(0, "LISTBOX", "", WS_CHILD | (b ? 0 : WS_VISIBLE), 0, 0, 100, 40,
+                           browser, HMENU(b ? 117u : 113u), GetModuleHandle(nullptr), nullptr);
+        for (int i : {-1, 0, 1, 2, 3}) {
+            const LRESULT item =
+                SendMessage(boxes[b], LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
+            HGLOBAL ref = i < 0 ? HGLOBAL() : ref_block(list, i);
+            if (ref) refs.push_back(ref);
+            SendMessage(boxes[b], LB_SETITEMDATA, static_cast<WPARAM>(item),
+                        i < 0 ? LPARAM(-1) : static_cast<LPARAM>(ref.value));
+        }
+    }
+    Context->toothBrowserWindow = browser;
+    SelectInSeriesList(list, 2);
+    EXPECT_EQ(SendMessage(boxes[0], LB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(SendMessage(boxes[0], LB_GETTOPINDEX, 0, 0), 3);
+    SelectInSeriesList(list, 7); // no such record: left as it is
+    EXPECT_EQ(SendMessage(boxes[0], LB_GETCURSEL, 0, 0), 3);
+    ShowWindow(boxes[0], SW_HIDE);
+    SelectInSeriesList(list, 0);
+    EXPECT_EQ(SendMessage(boxes[1], LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(SendMessage(boxes[0], LB_GETCURSEL, 0, 0), 3);
+    Context->toothBrowserWindow = HWND();
+    DestroyWindow(browser);
+    for (HGLOBAL ref : refs) GlobalFree(ref);
 }
 
 TEST_F(PaneProps, GammaAndContrastTextsUnderFrenchAndUsSeparators) {
