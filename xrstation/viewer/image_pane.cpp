@@ -118,8 +118,8 @@ bool on_set_cursor(HWND pane, WPARAM wParam, LPARAM lParam) {
             return true;
         }
         if (client) {
-            static HCURSOR finger = library_cursor(pane_resources::kFingerCursor);
-            if (finger) SetCursor(finger);
+            // A shared resource: the library hands back the same cursor each time.
+            set_library_cursor(pane_resources::kFingerCursor);
             return true;
         }
     }
