@@ -184,9 +184,10 @@ void on_press(HWND canvas, LPARAM lparam) {
         return;
     }
     if (s.currentTool == kToolStamp && s.pickupDib) {
-        const LONG a = s.brushWidth / 2, b = s.brushHeight / 2;
-        const RECT r{s.strokeExtent[0] - a, s.strokeExtent[2] - b, s.strokeExtent[1] + a,
-                     s.strokeExtent[3] + b + 1};
+        // The stamp's own footprint: a stroke extent grown by half the size
+        // would be empty for a brush 1 pixel wide.
+        const LONG left = p.x - s.brushWidth / 2, top = p.y - s.brushHeight / 2;
+        const RECT r{left, top, left + s.brushWidth, top + s.brushHeight};
         PushUndo(&r);
     }
     if (s.currentTool == kToolColors) return;
@@ -197,9 +198,7 @@ void on_press(HWND canvas, LPARAM lparam) {
 void on_move(HWND canvas, WPARAM wparam, LPARAM lparam) {
     RetouchState& s = *CurrentState();
     if (!s.mouseInCanvas) return;
-    if (s.spriteShowCount > 0)
-        MoveSpriteTo(canvas, static_cast<short>(LOWORD(lparam)),
-                     static_cast<short>(HIWORD(lparam)));
+    if (s.spriteShowCount > 0) MoveSpriteToMouse(canvas);
     if (!(wparam & MK_LBUTTON)) return;
     const POINT p = to_image(canvas, lparam);
     s.strokePrevX = s.strokeX;

@@ -1,36 +1,16 @@
 // What the canvas and the tool panel call of the library's other tools: the
-// brush sprite, undo, the brush engine, the brush preview and colour choice,
-// the text tool, the floating selection with its frame and drags, the colour
+// text tool, the floating selection with its frame and drags, the colour
 // adjustment dialog and the selections library. Until those tools exist the
-// calls below keep their signatures and do the least that keeps the run
-// sound: the sprite keeps its show counter, a colour pick reads the image,
-// and the preview shows the brush's size, shape and colour.
+// calls below keep their signatures and do nothing. The brush tools' calls
+// (sprite, undo, engine, preview and colour) are declared here too.
 #pragma once
 
+#include "brush_engine.h"
+#include "brush_mask.h"
+#include "brush_preview.h"
+#include "brush_sprite.h"
+#include "undo_list.h"
 #include "win/types.h"
-
-// Brush sprite.
-void RebuildBrush(HWND canvas, BOOL release);
-void ShowSprite(HWND canvas);
-void HideSprite(HWND canvas);
-void MoveSpriteTo(HWND canvas, int x, int y);
-void DestroySprite(HWND canvas);
-
-// Undo and redo.
-void UndoReset();
-void UndoRedo(BOOL undo);
-void PushUndo(const RECT* rect);
-void UndoFree();
-
-// Brush engine.
-void PrepareBrushStroke();
-void StrokeStep(HWND canvas, int x, int y, int fromX, int fromY);
-
-// Brush preview and colour choice.
-void PickColour(int x, int y);
-COLORREF ChooseBrushColour(HWND panel);
-void DrawBrushPreview(HDC dc, const RECT* rect, int width, int height, BOOL outlineWhite);
-void InvalidateBrushPreview(HWND panel);
 
 // Text tool.
 void StartTextEntry(HWND canvas, int x, int y);

@@ -269,13 +269,13 @@ TEST_F(RunTest, OrdinalTwoRunsAQueuedSessionAndKeepsItsSettingsBesideTheLibrary)
 
     const RECT rect = double_size_rect(80, 60);
     const RECT panel_place = panel_rect();
-    const auto original = bytes(image());
     struct Case {
         POINT end;
         DWORD answer;
     } cases[] = {{save, 1}, {close, 0}};
     for (const Case& c : cases) {
         std::filesystem::remove(linux_path(kLibraryFolder) / kSettingsFileName);
+        const auto original = bytes(image());
         zw::test::queue_click(panel_place.left + brush.x, panel_place.top + brush.y);
         zw::test::queue_mouse_move(canvas_origin.x + 20, canvas_origin.y + 20);
         zw::test::queue_drag(canvas_origin.x + 20, canvas_origin.y + 20, canvas_origin.x + 90,
@@ -289,7 +289,10 @@ TEST_F(RunTest, OrdinalTwoRunsAQueuedSessionAndKeepsItsSettingsBesideTheLibrary)
         EXPECT_EQ(g_owner_enabling, (std::vector<WPARAM>{FALSE, TRUE}))
             << "the owner is disabled while the run lasts";
         EXPECT_TRUE(IsWindowEnabled(owner_));
-        EXPECT_EQ(bytes(image()), original) << "no tool changes pixels yet";
+        if (c.answer)
+            EXPECT_NE(bytes(image()), original) << "Save keeps the brush stroke";
+        else
+            EXPECT_EQ(bytes(image()), original) << "Close puts the start back";
         EXPECT_TRUE(std::filesystem::exists(linux_path(kLibraryFolder) / kSettingsFileName))
             << "the settings file lies beside the library";
     }

@@ -359,6 +359,8 @@ using LPDIBSECTION = DIBSECTION*;
 
 #define TRANSPARENT 1
 #define OPAQUE 2
+// Background mode of devices that key a colour out of blits (CAPS1 says so).
+#define NEWTRANSPARENT 3
 
 #define ALTERNATE 1
 #define WINDING 2
@@ -506,6 +508,9 @@ typedef struct _RGNDATA {
 #define DESKTOPVERTRES 117
 #define DESKTOPHORZRES 118
 #define BLTALIGNMENT 119
+// Further capabilities; the screen answers 0 (no transparent blits).
+#define CAPS1 94
+#define C1_TRANSPARENT 0x0001
 
 #define DT_PLOTTER 0
 #define DT_RASDISPLAY 1

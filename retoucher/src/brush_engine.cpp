@@ -1,0 +1,133 @@
+#include "brush_engine.h"
+
+#include <algorithm>
+
+#include "brush_mask.h"
+#include "canvas_window.h"
+#include "dab_kernels.h"
+#include "dib_utils.h"
+#include "later_parts.h"
+#include "retouch_state.h"
+#include "tool_settings.h"
+#include "win/memory.h"
+#include "win/paint.h"
+#include "win/user.h"
+
+using retoucher::CurrentState;
+using retoucher::RetouchState;
+
+namespace {
+
+HGLOBAL frame_image(const RetouchState& s) {
+    if (!s.frameWnd) return HGLOBAL();
+    return static_cast<HGLOBAL>(GetProp(s.frameWnd, MAKEINTATOM(retoucher::kPropImage)));
+}
+
+bool is_stroke_tool(LONG tool) {
+    using namespace retoucher;
+    return tool >= kToolBrush && tool <= kToolSpoonbill;
+}
+
+void dab(LONG tool, int x, int y) {
+    RetouchState* s = CurrentState();
+    if (!s) return;
+    const LONG k = s->brushSpread > 1 ? s->brushSpread : 1;
+    const LONG left = x - (s->brushWidth / 2) * k, top = y - (s->brushHeight / 2) * k;
+    const RECT r{left, top, left + s->brushWidth * k, top + s->brushHeight * k};
+    s->strokeExtent[0] = std::min<LONG>(s->strokeExtent[0], x);
+    s->strokeExtent[1] = std::max<LONG>(s->strokeExtent[1], x);
+    s->strokeExtent[2] = std::min<LONG>(s->strokeExtent[2], y);
+    s->strokeExtent[3] = std::max<LONG>(s->strokeExtent[3], y);
+    ApplyDab(tool, &r);
+    InvalidateImageRect(s->canvasWnd, &r);
+}
+
+} // namespace
+
+void BrushDab(int x, int y, void*) {
+    dab(retoucher::kToolBrush, x, y);
+}
+void RubberDab(int x, int y, void*) {
+    dab(retoucher::kToolRubber, x, y);
+}
+void AerographDab(int x, int y, void*) {
+    dab(retoucher::kToolAerograph, x, y);
+}
+void StampDab(int x, int y, void*) {
+    dab(retoucher::kToolStamp, x, y);
+}
+void SmoothDab(int x, int y, void*) {
+    dab(retoucher::kToolSmooth, x, y);
+}
+
+BOOL ApplyDab(LONG tool, const RECT* rect) {
+    RetouchState* s = CurrentState();
+    if (!s || !rect) return 0;
+    retoucher::DabInputs in;
+    in.tool = tool;
+    in.left = rect->left;
+    in.top = rect->top;
+    in.image = frame_image(*s);
+    in.mask = s->brushMask;
+    in.coverage = s->strokeCoverage;
+    in.startImage = s->strokeStartImage;
+    in.kept = s->keptOriginal;
+    in.pickup = s->pickupDib;
+    in.colour = s->brushColour;
+    in.opacity = s->opacity;
+    in.fadeMode = s->fadeMode;
+    return retoucher::LayDab(in);
+}
+
+BOOL PrepareBrushStroke() {
+    RetouchState* s = CurrentState();
+    if (!s) return 0;
+    HGLOBAL image = frame_image(*s);
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    if (!DibInfo(image, &width, &height, &bits)) return 0;
+    if (s->strokeCoverage) GlobalFree(s->strokeCoverage);
+    s->strokeCoverage = DibCreate(width, height, 8);
+    if (s->strokeStartImage) GlobalFree(s->strokeStartImage);
+    s->strokeStartImage = HGLOBAL();
+    if (!s->strokeCoverage) return 0;
+    s->strokeStartImage = DibDuplicate(image, TRUE);
+    return 1;
+}
+
+BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
+    using namespace retoucher;
+    RetouchState* s = CurrentState();
+    if (!s || !is_stroke_tool(s->currentTool)) return 0;
+    const LONG tool = s->currentTool;
+    if ((tool == kToolStamp || tool == kToolSpoonbill) && !s->pickupDib) {
+        s->pickupDib = DibExtractMasked(frame_image(*s), s->brushMask, x - s->brushWidth / 2,
+                                        y - s->brushHeight / 2, s->brushWidth, s->brushHeight,
+                                        s->spriteOutlineColour);
+        RebuildBrush(canvas, FALSE);
+        if (tool == kToolStamp) return 1;
+    }
+    BuildBrushMask(s->brushWidth, s->brushHeight);
+    if ((tool == kToolBrush || tool == kToolSpoonbill) && (x != fromX || y != fromY)) {
+        WalkLine(x, y, fromX, fromY, tool == kToolBrush ? &BrushDab : &StampDab, nullptr);
+    } else {
+        switch (tool) {
+        case kToolBrush:
+            BrushDab(fromX, fromY);
+            break;
+        case kToolRubber:
+            RubberDab(fromX, fromY);
+            break;
+        case kToolAerograph:
+            AerographDab(fromX, fromY);
+            break;
+        case kToolSmooth:
+            SmoothDab(fromX, fromY);
+            break;
+        default:
+            StampDab(fromX, fromY);
+        }
+    }
+    if (canvas) UpdateWindow(canvas);
+    return 1;
+}

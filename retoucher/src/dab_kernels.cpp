@@ -1,0 +1,252 @@
+#include "dab_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "dib_lock.h"
+#include "tool_settings.h"
+#include "win/gdi.h"
+
+namespace retoucher {
+
+namespace {
+
+// The clipped block: image columns x .. x + w - 1, rows y .. y + h - 1,
+// taking mask bytes from (ofsX, ofsY) on.
+struct Block {
+    LONG x, y, w, h, ofsX, ofsY;
+};
+
+inline BYTE blend(int old_value, int new_value, int p) {
+    return static_cast<BYTE>((old_value * (100 - p) + new_value * p) / 100);
+}
+
+inline BYTE real_blend(int old_value, int new_value, double q) {
+    return static_cast<BYTE>(
+        std::trunc((old_value * (100.0 - q) + new_value * q) / 100.0));
+}
+
+// The soft profile over the clipped block: t from 0 at the centre (two centre
+// columns or rows for an even size) to 1 on and beyond the ellipse through
+// the block's edges. Empty when the block is 2 wide or high, where the
+// Smooth-mode dab changes nothing.
+class SoftProfile {
+  public:
+    SoftProfile(LONG w, LONG h) : w_(w), h_(h) {
+        const double a = w / 2.0 - 1, b = h / 2.0 - 1;
+        A_ = a * a;
+        B_ = b * b;
+        AB_ = A_ * B_;
+        usable_ = a != 0 && b != 0;
+    }
+    bool usable() const { return usable_; }
+    double t(LONG c, LONG r) const {
+        const double dx = c - centre(c, w_), dy = r - centre(r, h_);
+        const double d = std::min(dx * dx * B_ + dy * dy * A_, AB_);
+        return d / AB_;
+    }
+
+  private:
+    static LONG centre(LONG i, LONG size) {
+        return i <= size / 2 - 1 ? size / 2 - 1 : size / 2;
+    }
+    LONG w_, h_;
+    double A_ = 0, B_ = 0, AB_ = 0;
+    bool usable_ = false;
+};
+
+struct Colour {
+    BYTE b, g, r;
+};
+
+Colour bgr(COLORREF c) {
+    return {GetBValue(c), GetGValue(c), GetRValue(c)};
+}
+
+// Runs f(c, r, pixel) over the block's pixels under the footprint.
+template <typename F>
+void for_each_masked(const DibLock& image, const DibLock& mask, const Block& b, F&& f) {
+    for (LONG r = 0; r < b.h; ++r) {
+        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        const BYTE* m = mask.row(b.ofsY + r) + b.ofsX;
+        for (LONG c = 0; c < b.w; ++c)
+            if (m[c]) f(c, r, row + c * 3);
+    }
+}
+
+void towards_colour(const DibLock& image, const DibLock& mask, const Block& b, Colour to,
+                    int p) {
+    for_each_masked(image, mask, b, [&](LONG, LONG, BYTE* px) {
+        px[0] = blend(px[0], to.b, p);
+        px[1] = blend(px[1], to.g, p);
+        px[2] = blend(px[2], to.r, p);
+    });
+}
+
+bool brush_full(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
+    DibLock cov(in.coverage);
+    if (!cov.ok() || cov.bits() != 8 || cov.width() != image.width() ||
+        cov.height() != image.height())
+        return false;
+    const Colour to = bgr(in.colour);
+    for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
+        BYTE& seen = cov.row(b.y + r)[b.x + c];
+        if (seen) return;
+        px[0] = blend(px[0], to.b, in.opacity);
+        px[1] = blend(px[1], to.g, in.opacity);
+        px[2] = blend(px[2], to.r, in.opacity);
+        seen = 1;
+    });
+    return true;
+}
+
+bool brush_smooth(const DibLock& image, const DibLock& mask, const Block& b,
+                  const DabInputs& in) {
+    DibLock cov(in.coverage);
+    if (!cov.ok() || cov.bits() != 8 || cov.width() != image.width() ||
+        cov.height() != image.height())
+        return false;
+    DibLock start(in.startImage);
+    if (!start.is24() || start.width() != image.width() || start.height() != image.height())
+        return false;
+    const SoftProfile profile(b.w, b.h);
+    if (!profile.usable()) return true;
+    const Colour to = bgr(in.colour);
+    for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
+        const double t = profile.t(c, r);
+        const int strength = static_cast<int>(in.opacity * (1 - t * t * t));
+        BYTE& seen = cov.row(b.y + r)[b.x + c];
+        if (strength < seen) return;
+        const BYTE* from = start.row(b.y + r) + static_cast<std::size_t>(b.x + c) * 3;
+        px[0] = blend(from[0], to.b, strength);
+        px[1] = blend(from[1], to.g, strength);
+        px[2] = blend(from[2], to.r, strength);
+        seen = static_cast<BYTE>(strength);
+    });
+    return true;
+}
+
+void aerograph_smooth(const DibLock& image, const DibLock& mask, const Block& b,
+                      const DabInputs& in) {
+    const SoftProfile profile(b.w, b.h);
+    if (!profile.usable()) return;
+    const Colour to = bgr(in.colour);
+    for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
+        const double q = in.opacity * (1 - std::sqrt(profile.t(c, r)));
+        px[0] = real_blend(px[0], to.b, q);
+        px[1] = real_blend(px[1], to.g, q);
+        px[2] = real_blend(px[2], to.r, q);
+    });
+}
+
+bool rubber(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
+    DibLock kept(in.kept);
+    if (!kept.is24() || kept.width() != image.width() || kept.height() != image.height())
+        return false;
+    auto kept_pixel = [&](LONG c, LONG r) {
+        return kept.row(b.y + r) + static_cast<std::size_t>(b.x + c) * 3;
+    };
+    if (in.fadeMode == 1) {
+        const SoftProfile profile(b.w, b.h);
+        if (!profile.usable()) return true;
+        for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
+            const double q = in.opacity * (1 - profile.t(c, r));
+            const BYTE* k = kept_pixel(c, r);
+            for (int i = 0; i < 3; ++i) px[i] = real_blend(px[i], k[i], q);
+        });
+        return true;
+    }
+    for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
+        const BYTE* k = kept_pixel(c, r);
+        for (int i = 0; i < 3; ++i) px[i] = in.opacity == 100 ? k[i] : blend(px[i], k[i], in.opacity);
+    });
+    return true;
+}
+
+void stamp(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
+    DibLock pickup(in.pickup);
+    if (!pickup.is24()) return;
+    for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
+        const LONG pc = b.ofsX + c, pr = b.ofsY + r;
+        if (pc >= pickup.width() || pr >= pickup.height()) return;
+        const BYTE* from = pickup.row(pr) + static_cast<std::size_t>(pc) * 3;
+        for (int i = 0; i < 3; ++i)
+            px[i] = in.opacity == 100 ? from[i] : blend(px[i], from[i], in.opacity);
+    });
+}
+
+// 1 2 1 / 2 4 2 / 1 2 1 over the block as it was before this dab.
+void smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
+    if (b.w < 3 || b.h < 3) return;
+    const std::size_t row_bytes = static_cast<std::size_t>(b.w) * 3;
+    std::vector<BYTE> before(row_bytes * static_cast<std::size_t>(b.h));
+    for (LONG r = 0; r < b.h; ++r)
+        std::memcpy(before.data() + row_bytes * r, image.row(b.y + r) + b.x * 3, row_bytes);
+    auto at = [&](LONG c, LONG r, int i) {
+        return int{before[row_bytes * static_cast<std::size_t>(r) + c * 3 + i]};
+    };
+    for (LONG r = 1; r <= b.h - 3; ++r) {
+        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        const BYTE* m = mask.row(b.ofsY + r - 1) + b.ofsX;
+        for (LONG c = 1; c <= b.w - 2; ++c) {
+            if (!m[c - 1]) continue;
+            for (int i = 0; i < 3; ++i) {
+                const int sum = at(c - 1, r - 1, i) + 2 * at(c, r - 1, i) + at(c + 1, r - 1, i) +
+                                2 * at(c - 1, r, i) + 4 * at(c, r, i) + 2 * at(c + 1, r, i) +
+                                at(c - 1, r + 1, i) + 2 * at(c, r + 1, i) + at(c + 1, r + 1, i);
+                const int s = (sum + 8) >> 4;
+                row[c * 3 + i] = in.opacity == 100 ? static_cast<BYTE>(s)
+                                                   : blend(at(c, r, i), s, in.opacity);
+            }
+        }
+    }
+}
+
+} // namespace
+
+BOOL LayDab(const DabInputs& in) {
+    DibLock image(in.image);
+    if (!image.is24() || image.width() <= 0 || image.height() <= 0) return 0;
+    DibLock mask(in.mask);
+    if (!mask.ok() || mask.bits() != 8) return 0;
+    const std::int64_t x0 = in.left, y0 = in.top, w0 = mask.width(), h0 = mask.height();
+    if (x0 + w0 <= 0 || y0 + h0 <= 0 || x0 >= image.width() || y0 >= image.height()) return 1;
+    const std::int64_t bx = std::max<std::int64_t>(x0, 0), by = std::max<std::int64_t>(y0, 0);
+    const Block b{static_cast<LONG>(bx),
+                  static_cast<LONG>(by),
+                  static_cast<LONG>(std::min<std::int64_t>(x0 + w0, image.width()) - bx),
+                  static_cast<LONG>(std::min<std::int64_t>(y0 + h0, image.height()) - by),
+                  static_cast<LONG>(bx - x0),
+                  static_cast<LONG>(by - y0)};
+    const int p = static_cast<int>(std::clamp<LONG>(in.opacity, 0, 100));
+    DabInputs clamped = in;
+    clamped.opacity = p;
+    const bool smooth_mode = in.fadeMode == 1;
+    switch (in.tool) {
+    case kToolBrush:
+        return (smooth_mode ? brush_smooth(image, mask, b, clamped)
+                            : brush_full(image, mask, b, clamped))
+                   ? 1
+                   : 0;
+    case kToolAerograph:
+        if (smooth_mode)
+            aerograph_smooth(image, mask, b, clamped);
+        else
+            towards_colour(image, mask, b, bgr(in.colour), p == 100 ? 100 : p);
+        return 1;
+    case kToolRubber:
+        return rubber(image, mask, b, clamped) ? 1 : 0;
+    case kToolStamp:
+    case kToolSpoonbill:
+        stamp(image, mask, b, clamped);
+        return 1;
+    case kToolSmooth:
+        smooth(image, mask, b, clamped);
+        return 1;
+    }
+    return 1;
+}
+
+} // namespace retoucher

@@ -1,0 +1,30 @@
+// One dab of a stroke tool over a 24-bit image: the footprint mask placed
+// with its top-left at (left, top), clipped to the image, and the tool's
+// kernel run over the clipped block row by row. Pure: everything it reads
+// and writes is passed in, so the kernels are tested without a window.
+#pragma once
+
+#include "win/types.h"
+
+namespace retoucher {
+
+struct DabInputs {
+    LONG tool = 0;      // kToolBrush .. kToolSpoonbill (Spoonbill uses the Stamp kernel)
+    LONG left = 0, top = 0;
+    HGLOBAL image{};    // 24-bit, changed in place
+    HGLOBAL mask{};     // 8-bit footprint, 1 inside
+    HGLOBAL coverage{}; // Brush: 8-bit, image size
+    HGLOBAL startImage{}; // Brush, Smooth mode: the image at the stroke's press
+    HGLOBAL kept{};     // Rubber: the run's kept copy
+    HGLOBAL pickup{};   // Stamp and Spoonbill: the carried pixels
+    COLORREF colour = 0;
+    LONG opacity = 100;
+    LONG fadeMode = 0; // 0 Full, 1 Smooth
+};
+
+// 1 when the dab was laid (also when it lies wholly outside the image); 0
+// when the image or the mask is not usable, or a buffer the kernel needs is
+// missing.
+BOOL LayDab(const DabInputs& in);
+
+} // namespace retoucher
