@@ -1,0 +1,181 @@
+// Strokes of every tool laid through the canvas during a run, with Undo and
+// Redo from the panel: each state comes back byte for byte, a new stroke
+// drops the redo tail, entries are clamped to the image, a failed allocation
+// leaves the list as it was, and a 1-pixel stamp is undone.
+#include <vector>
+
+#include "dib_test_support.h"
+#include "retouch_run.h"
+#include "run_test_support.h"
+#include "tool_panel.h"
+#include "tool_settings.h"
+#include "undo_list.h"
+#include "win/memory.h"
+#include "win/user.h"
+#include "zw/test_input.h"
+
+namespace rtest {
+namespace {
+
+using namespace retoucher;
+
+class StrokeTest : public RunTest {
+  protected:
+    void start(LONG w = 80, LONG h = 60) {
+        ASSERT_TRUE(begin_numbered(w, h));
+        state().mouseInCanvas = 1; // as the run's loop sets it
+    }
+    POINT screen_of(int x, int y) const {
+        POINT p{2 * x, 2 * y};
+        ClientToScreen(canvas(), &p);
+        return p;
+    }
+    void stroke(int x0, int y0, int x1, int y1) const {
+        const POINT a = screen_of(x0, y0), b = screen_of(x1, y1);
+        zw::test::drag(a.x, a.y, b.x, b.y, 6);
+    }
+    void press_at(int x, int y) const {
+        const POINT a = screen_of(x, y);
+        zw::test::click(a.x, a.y);
+    }
+    const UndoEntry& entry(int i) const {
+        return static_cast<const UndoEntry*>(state().undoEntries)[i];
+    }
+    std::vector<std::uint8_t> now() const { return bytes(image()); }
+};
+
+TEST_F(StrokeTest, UndoingEveryStrokeGivesTheStartAndRedoingGivesTheEnd) {
+    start();
+    std::vector<std::vector<std::uint8_t>> states{now()};
+    auto record = [&](const char* what) {
+        ASSERT_NE(now(), states.back()) << what << " changed nothing";
+        states.push_back(now());
+    };
+    click_item(kToolBrush);
+    stroke(5, 5, 30, 20);
+    record("Brush");
+    click_item(kSmoothFade);
+    stroke(10, 30, 40, 10);
+    record("Brush, Smooth");
+    click_item(kToolAerograph);
+    stroke(50, 10, 60, 30);
+    record("Aerograph");
+    click_item(kSmoothFade);
+    stroke(20, 40, 25, 45);
+    record("Aerograph, Smooth");
+    click_item(kToolRubber);
+    stroke(5, 5, 20, 12);
+    record("Rubber");
+    click_item(kToolSmooth);
+    stroke(30, 30, 70, 50);
+    record("Smooth");
+    click_item(kToolStamp);
+    press_at(60, 50); // picks up
+    EXPECT_EQ(now(), states.back()) << "the first press only picks up";
+    press_at(15, 50);
+    record("Stamp");
+    click_item(kToolSpoonbill);
+    stroke(70, 5, 50, 25);
+    record("Spoonbill");
+    const LONG n = static_cast<LONG>(states.size()) - 1;
+    ASSERT_EQ(state().undoCount, n);
+    for (LONG i = n; i > 0; --i) {
+        click_item(kUndo);
+        EXPECT_EQ(now(), states[static_cast<std::size_t>(i - 1)]) << "undo to " << i - 1;
+    }
+    click_item(kUndo);
+    EXPECT_EQ(now(), states.front()) << "nothing more to undo";
+    for (LONG i = 1; i <= n; ++i) {
+        click_item(kRedo);
+        EXPECT_EQ(now(), states[static_cast<std::size_t>(i)]) << "redo to " << i;
+    }
+    click_item(kRedo);
+    EXPECT_EQ(now(), states.back());
+    EXPECT_EQ(state().undoIndex, n);
+}
+
+TEST_F(StrokeTest, ANewStrokeAfterUndoDropsTheRedoTail) {
+    start();
+    click_item(kToolBrush);
+    stroke(5, 5, 20, 5);
+    const auto first = now();
+    stroke(5, 20, 20, 20);
+    click_item(kUndo);
+    EXPECT_EQ(now(), first);
+    stroke(40, 40, 50, 50);
+    const auto third = now();
+    EXPECT_EQ(state().undoCount, 2);
+    click_item(kRedo);
+    EXPECT_EQ(now(), third) << "the undone stroke is gone";
+    click_item(kUndo);
+    EXPECT_EQ(now(), first);
+}
+
+TEST_F(StrokeTest, EntriesAreClampedToTheImage) {
+    start();
+    click_item(kToolBrush);
+    stroke(2, 3, 75, 57); // the 16 x 16 footprint runs over every border
+    ASSERT_EQ(state().undoCount, 1);
+    const RECT r = entry(0).rect;
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 80);
+    EXPECT_EQ(r.bottom, 60);
+    EXPECT_EQ(entry(0).toolId, kToolBrush);
+}
+
+TEST_F(StrokeTest, AFailedAllocationLeavesTheListAsItWas) {
+    start();
+    click_item(kToolBrush);
+    stroke(5, 5, 20, 5);
+    stroke(5, 20, 20, 20);
+    const auto second = now();
+    click_item(kUndo);
+    const auto first = now();
+    const RECT r{0, 0, 10, 10};
+    zw::fail_next_global_allocs(1);
+    EXPECT_EQ(PushUndo(&r), 0);
+    zw::fail_next_global_allocs(0);
+    EXPECT_EQ(state().undoCount, 2);
+    EXPECT_EQ(state().undoIndex, 1);
+    click_item(kRedo);
+    EXPECT_EQ(now(), second) << "the redo tail is kept";
+    click_item(kUndo);
+    EXPECT_EQ(now(), first);
+    EXPECT_EQ(PushUndo(nullptr), 0);
+    const RECT outside{100, 100, 120, 120};
+    EXPECT_EQ(PushUndo(&outside), 0) << "nothing of the image";
+}
+
+TEST_F(StrokeTest, AOnePixelStampIsUndone) {
+    start();
+    click_item(kToolStamp);
+    scroll_to(kWidthBar, 1);
+    ASSERT_EQ(state().brushWidth, 1);
+    ASSERT_EQ(state().brushHeight, 1);
+    press_at(7, 3); // picks up red 38
+    const auto before = now();
+    press_at(20, 10);
+    ASSERT_NE(now(), before);
+    EXPECT_EQ(numbers(image())[10 * 80 + 20], 3 * 10 + 7 + 1);
+    ASSERT_EQ(state().undoCount, 1);
+    EXPECT_EQ(entry(0).rect.right - entry(0).rect.left, 1);
+    click_item(kUndo);
+    EXPECT_EQ(now(), before);
+}
+
+TEST_F(StrokeTest, SpoonbillCarriesThePressPointsPixelsAlongThePath) {
+    start();
+    click_item(kToolSpoonbill);
+    scroll_to(kWidthBar, 1);
+    const auto before = now();
+    press_at(10, 10);
+    EXPECT_EQ(now(), before) << "the pick-up is laid where it was taken";
+    stroke(10, 10, 30, 10);
+    const auto red = numbers(image());
+    for (int x = 10; x <= 30; ++x) EXPECT_EQ(red[10 * 80 + x], 10 * 10 + 10 + 1) << x;
+    EXPECT_EQ(red[11 * 80 + 20], 11 * 10 + 20 + 1);
+}
+
+} // namespace
+} // namespace rtest
