@@ -73,7 +73,7 @@ BOOL BuildBrushMask(int width, int height) {
     if (!s) return 0;
     s->brushSpread = (s->currentTool == kToolAerograph && s->fadeMode == 1) ? 2 : 1;
     if (s->brushMask) GlobalFree(s->brushMask);
-    s->brushMask = DrawFootprintMask(width * s->brushSpread, height * s->brushSpread,
-                                     s->brushShape);
+    s->brushMask =
+        DrawFootprintMask(width * s->brushSpread, height * s->brushSpread, s->brushShape);
     return s->brushMask ? 1 : 0;
 }

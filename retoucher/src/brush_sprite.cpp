@@ -98,7 +98,8 @@ void save_background(RetouchState& s, HDC frame_dc, const RECT& at) {
     if (size.cx <= 0 || size.cy <= 0) return;
     s.spriteX = at.left;
     s.spriteY = at.top;
-    if (!s.spriteSaveBitmap) s.spriteSaveBitmap = CreateCompatibleBitmap(frame_dc, size.cx, size.cy);
+    if (!s.spriteSaveBitmap)
+        s.spriteSaveBitmap = CreateCompatibleBitmap(frame_dc, size.cx, size.cy);
     MemoryCanvas saved(frame_dc, s.spriteSaveBitmap);
     if (saved.ok()) BitBlt(saved.dc(), 0, 0, size.cx, size.cy, frame_dc, at.left, at.top, SRCCOPY);
 }

@@ -199,7 +199,9 @@ void on_move(HWND canvas, WPARAM wparam, LPARAM lparam) {
     RetouchState& s = *CurrentState();
     if (!s.mouseInCanvas) return;
     if (s.spriteShowCount > 0) MoveSpriteToMouse(canvas);
-    if (!(wparam & MK_LBUTTON)) return;
+    // Only a press taken by the canvas starts a stroke: without it there is
+    // no snapshot for the stroke's undo entry.
+    if (!(wparam & MK_LBUTTON) || GetCapture() != canvas) return;
     const POINT p = to_image(canvas, lparam);
     s.strokePrevX = s.strokeX;
     s.strokePrevY = s.strokeY;
@@ -235,6 +237,7 @@ void on_move(HWND canvas, WPARAM wparam, LPARAM lparam) {
 
 void on_release(HWND canvas, LPARAM lparam) {
     RetouchState& s = *CurrentState();
+    if (GetCapture() != canvas) return;
     const POINT p = to_image(canvas, lparam);
     s.strokeX = s.strokePrevX = p.x;
     s.strokeY = s.strokePrevY = p.y;

@@ -24,8 +24,7 @@ inline BYTE blend(int old_value, int new_value, int p) {
 }
 
 inline BYTE real_blend(int old_value, int new_value, double q) {
-    return static_cast<BYTE>(
-        std::trunc((old_value * (100.0 - q) + new_value * q) / 100.0));
+    return static_cast<BYTE>(std::trunc((old_value * (100.0 - q) + new_value * q) / 100.0));
 }
 
 // The soft profile over the clipped block: t from 0 at the centre (two centre
@@ -49,9 +48,7 @@ class SoftProfile {
     }
 
   private:
-    static LONG centre(LONG i, LONG size) {
-        return i <= size / 2 - 1 ? size / 2 - 1 : size / 2;
-    }
+    static LONG centre(LONG i, LONG size) { return i <= size / 2 - 1 ? size / 2 - 1 : size / 2; }
     LONG w_, h_;
     double A_ = 0, B_ = 0, AB_ = 0;
     bool usable_ = false;
@@ -76,8 +73,7 @@ void for_each_masked(const DibLock& image, const DibLock& mask, const Block& b, 
     }
 }
 
-void towards_colour(const DibLock& image, const DibLock& mask, const Block& b, Colour to,
-                    int p) {
+void towards_colour(const DibLock& image, const DibLock& mask, const Block& b, Colour to, int p) {
     for_each_masked(image, mask, b, [&](LONG, LONG, BYTE* px) {
         px[0] = blend(px[0], to.b, p);
         px[1] = blend(px[1], to.g, p);
@@ -102,8 +98,7 @@ bool brush_full(const DibLock& image, const DibLock& mask, const Block& b, const
     return true;
 }
 
-bool brush_smooth(const DibLock& image, const DibLock& mask, const Block& b,
-                  const DabInputs& in) {
+bool brush_smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
     DibLock cov(in.coverage);
     if (!cov.ok() || cov.bits() != 8 || cov.width() != image.width() ||
         cov.height() != image.height())
@@ -160,7 +155,8 @@ bool rubber(const DibLock& image, const DibLock& mask, const Block& b, const Dab
     }
     for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
         const BYTE* k = kept_pixel(c, r);
-        for (int i = 0; i < 3; ++i) px[i] = in.opacity == 100 ? k[i] : blend(px[i], k[i], in.opacity);
+        for (int i = 0; i < 3; ++i)
+            px[i] = in.opacity == 100 ? k[i] : blend(px[i], k[i], in.opacity);
     });
     return true;
 }
@@ -197,8 +193,8 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
                                 2 * at(c - 1, r, i) + 4 * at(c, r, i) + 2 * at(c + 1, r, i) +
                                 at(c - 1, r + 1, i) + 2 * at(c, r + 1, i) + at(c + 1, r + 1, i);
                 const int s = (sum + 8) >> 4;
-                row[c * 3 + i] = in.opacity == 100 ? static_cast<BYTE>(s)
-                                                   : blend(at(c, r, i), s, in.opacity);
+                row[c * 3 + i] =
+                    in.opacity == 100 ? static_cast<BYTE>(s) : blend(at(c, r, i), s, in.opacity);
             }
         }
     }

@@ -9,14 +9,14 @@
 namespace retoucher {
 
 struct DabInputs {
-    LONG tool = 0;      // kToolBrush .. kToolSpoonbill (Spoonbill uses the Stamp kernel)
+    LONG tool = 0; // kToolBrush .. kToolSpoonbill (Spoonbill uses the Stamp kernel)
     LONG left = 0, top = 0;
-    HGLOBAL image{};    // 24-bit, changed in place
-    HGLOBAL mask{};     // 8-bit footprint, 1 inside
-    HGLOBAL coverage{}; // Brush: 8-bit, image size
+    HGLOBAL image{};      // 24-bit, changed in place
+    HGLOBAL mask{};       // 8-bit footprint, 1 inside
+    HGLOBAL coverage{};   // Brush: 8-bit, image size
     HGLOBAL startImage{}; // Brush, Smooth mode: the image at the stroke's press
-    HGLOBAL kept{};     // Rubber: the run's kept copy
-    HGLOBAL pickup{};   // Stamp and Spoonbill: the carried pixels
+    HGLOBAL kept{};       // Rubber: the run's kept copy
+    HGLOBAL pickup{};     // Stamp and Spoonbill: the carried pixels
     COLORREF colour = 0;
     LONG opacity = 100;
     LONG fadeMode = 0; // 0 Full, 1 Smooth

@@ -4,9 +4,19 @@
 #include "dib_utils.h"
 #include "win/memory.h"
 #include "win/paint.h"
+#include "win/user_draw.h"
 
 void PaintImageRect(HWND frame, HDC canvasDc, HGLOBAL image, const RECT* rect) {
     if (!frame || !canvasDc || !image || !rect) return;
+    // Only the image's own pixels: a cut-out reaching past its edges would be
+    // cut to the image's size and stretched over the whole rectangle.
+    LONG image_width = 0, image_height = 0;
+    WORD bits = 0;
+    if (!DibInfo(image, &image_width, &image_height, &bits)) return;
+    RECT inside{};
+    const RECT whole_image{0, 0, image_width, image_height};
+    if (!IntersectRect(&inside, rect, &whole_image)) return;
+    rect = &inside;
     POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
     LPtoDP(canvasDc, corners, 2);
     const int width = corners[1].x - corners[0].x, height = corners[1].y - corners[0].y;

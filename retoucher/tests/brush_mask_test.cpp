@@ -24,7 +24,8 @@ std::vector<std::string> picture(HGLOBAL mask) {
     std::vector<std::string> rows;
     for (LONG y = 0; y < m.height(); ++y) {
         std::string row;
-        for (LONG x = 0; x < m.width(); ++x) row += m.row(y)[x] == 1 ? '#' : m.row(y)[x] ? '?' : '.';
+        for (LONG x = 0; x < m.width(); ++x)
+            row += m.row(y)[x] == 1 ? '#' : m.row(y)[x] ? '?' : '.';
         rows.push_back(row);
     }
     return rows;
@@ -88,8 +89,9 @@ TEST(BrushMask, EverySizeMatchesTheFrozenFootprints) {
                     if (spread == 2 && (w > 24 || h > 24)) continue; // already there as 2w x 2h
                     const int W = w * spread, H = h * spread;
                     char line[64];
-                    std::snprintf(line, sizeof line, "%ld %d %d %016llx\n", static_cast<long>(shape),
-                                  W, H, static_cast<unsigned long long>(digest(footprint(W, H, shape))));
+                    std::snprintf(line, sizeof line, "%ld %d %d %016llx\n",
+                                  static_cast<long>(shape), W, H,
+                                  static_cast<unsigned long long>(digest(footprint(W, H, shape))));
                     now << line;
                 }
     if (std::getenv("ZW_WRITE_GOLDEN")) {

@@ -144,7 +144,8 @@ TEST(DabKernels, SoftProfilesOfTheAerographAndTheRubber) {
     EXPECT_EQ(red[2 * 6 + 2], 200);
     EXPECT_EQ(red[0], 0);
     // Rubber: q = opacity x (1 - t) towards the kept copy (red 200 everywhere).
-    Block rubbed(picture(6, 6, std::vector<int>(36, 0))), kept(picture(6, 6, std::vector<int>(36, 200)));
+    Block rubbed(picture(6, 6, std::vector<int>(36, 0))),
+        kept(picture(6, 6, std::vector<int>(36, 200)));
     DabInputs in = dab(kToolRubber, rubbed.get(), mask.get(), 0, 0, 60, 1);
     in.kept = kept.get();
     ASSERT_EQ(LayDab(in), 1);
@@ -160,12 +161,13 @@ TEST(DabKernels, SmoothModeDabsTwoPixelsWideOrHighChangeNothing) {
         int mw, mh;
         LONG left;
     } cases[] = {
-        {kToolBrush, 2, 5, 1},   {kToolBrush, 5, 2, 1},  {kToolRubber, 2, 5, 1},
+        {kToolBrush, 2, 5, 1},     {kToolBrush, 5, 2, 1},  {kToolRubber, 2, 5, 1},
         {kToolAerograph, 2, 6, 1}, {kToolBrush, 6, 5, -4}, // clipped to 2 columns
     };
     for (const Case& c : cases) {
         Block image(numbered(6, 6)), mask(solid_mask(c.mw, c.mh)), coverage(DibCreate(6, 6, 8));
-        Block start(DibDuplicate(image.get(), TRUE)), kept(picture(6, 6, std::vector<int>(36, 250)));
+        Block start(DibDuplicate(image.get(), TRUE)),
+            kept(picture(6, 6, std::vector<int>(36, 250)));
         const auto before = rtest::bytes(image.get());
         DabInputs in = dab(c.tool, image.get(), mask.get(), c.left, 0, 100, 1);
         in.coverage = coverage.get();

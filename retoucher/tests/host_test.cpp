@@ -1,10 +1,11 @@
 // retouchhost as its own process, driven from outside through the test
 // control (the channel zwsend speaks): the frame over the host's image
 // window with the canvas at 1:1 and the panel beside it, a border drag that
-// keeps the proportions, Save answering 1, Close and the close box 0, the
-// written image equal to the input (no tool changes pixels yet), and the
-// panel template chosen by the user locale. Pictures are compared with
-// tests/expected.
+// keeps the proportions, Save answering 1, Close and the close box 0 with
+// the written image equal to the input after a stroke, the stroke tools in
+// both modes with Undo and Redo, colours picked from the image and from the
+// colour dialog, and the panel template chosen by the user locale. Pictures
+// are compared with tests/expected.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,12 +34,15 @@ fs::path expected(const std::string& name) {
     return fs::path(ZW_RETOUCHER_TEST_DIR) / "expected" / name;
 }
 
-zw::test::RunningProgram start_host(const std::string& locale, const std::string& input) {
+zw::test::RunningProgram start_host(const std::string& locale, const std::string& input,
+                                    std::vector<std::string> environment = {}) {
     const auto program = fs::read_symlink("/proc/self/exe").parent_path() / "retouchhost";
+    for (std::string e :
+         {"ZENLA_TEST_CONTROL=1", "ZENLA_TEST_FONT=1", "ZENLA_TEST_SCREEN=800x600x24"})
+        environment.push_back(e);
+    environment.push_back("ZENLA_LOCALE=" + locale);
     return zw::test::RunningProgram(
-        {program.string(), "C:\\RT\\retoucher.DLL", input, "C:\\RT\\out.bmp"},
-        {"ZENLA_TEST_CONTROL=1", "ZENLA_TEST_FONT=1", "ZENLA_TEST_SCREEN=800x600x24",
-         "ZENLA_LOCALE=" + locale});
+        {program.string(), "C:\\RT\\retoucher.DLL", input, "C:\\RT\\out.bmp"}, environment);
 }
 
 // A dump of the window compared with its expected picture.
@@ -118,8 +122,9 @@ class HostTest : public ::testing::Test {
 
     // The run's windows of a host started under `locale`.
     std::optional<RunWindows> start(const std::string& locale,
-                                    const std::string& input = "C:\\RT\\in.bmp") {
-        host_ = start_host(locale, input);
+                                    const std::string& input = "C:\\RT\\in.bmp",
+                                    std::vector<std::string> environment = {}) {
+        host_ = start_host(locale, input, std::move(environment));
         if (!host_.pid()) return std::nullopt;
         client_ = std::make_unique<Client>(host_.pid());
         return wait_for_run(*client_);
@@ -250,6 +255,152 @@ TEST_F(HostTest, PanelTemplateFollowsTheUserLocale) {
         ASSERT_TRUE(c.click({w->panel.handle, 2}).ok());
         EXPECT_EQ(host_.wait_exit(10000), 0) << k.locale;
     }
+}
+
+// The pixel (x, y) of a written 24-bit BMP as 0xBBGGRR bytes read b, g, r.
+COLORREF pixel_of(const std::vector<std::uint8_t>& bmp, int x, int y) {
+    auto r = zw::gdi::bmp::read_bmp(bmp);
+    if (!r.ok()) return 0xFFFFFFFFu;
+    const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(r.dib.data());
+    const std::size_t stride = (static_cast<std::size_t>(h->biWidth) * 3 + 3) & ~std::size_t{3};
+    const std::uint8_t* p = r.dib.data() + packed_dib::bits_offset(*h) +
+                            stride * static_cast<std::size_t>(h->biHeight - 1 - y) +
+                            static_cast<std::size_t>(x) * 3;
+    return RGB(p[2], p[1], p[0]);
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(HostTest, StrokeToolsInBothModesWithUndoRedoAndColours) {
+    std::ofstream(folder_ / "answers.txt") << "common ChooseColor IDOK #FF0000\n";
+    fs::remove(folder_ / "dialogs.log");
+    auto w = start("ENU", "C:\\RT\\in.bmp",
+                   {"ZENLA_TEST_ANSWERS=" + (folder_ / "answers.txt").string(),
+                    "ZENLA_TEST_LOG=" + (folder_ / "dialogs.log").string()});
+    ASSERT_TRUE(w);
+    Client& c = *client_;
+    const std::uint32_t panel = w->panel.handle, canvas = w->canvas.handle;
+    auto idle = [&](int step) { ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok()) << step; };
+    auto click = [&](int id) {
+        ASSERT_TRUE(c.click({panel, id}).ok()) << id;
+        idle(id);
+    };
+    auto stroke = [&](std::pair<int, int> from, std::pair<int, int> to) {
+        ASSERT_TRUE(c.drag({canvas}, from, to, 6).ok());
+        idle(from.first * 1000 + from.second);
+    };
+    auto press = [&](int x, int y) {
+        ASSERT_TRUE(c.click({canvas}, std::pair{x, y}).ok());
+        idle(x * 1000 + y);
+    };
+    idle(0);
+    const auto start_picture = zw::test::picture_dump_path("start");
+    ASSERT_TRUE(c.dump({canvas}, start_picture).ok());
+
+    // Each tool in Full, then in Smooth mode (the Aerograph's timer runs on
+    // the wall clock here, so its strokes stay out of the checked picture).
+    int strokes = 0;
+    struct Tool {
+        int id;
+        std::pair<int, int> from, to;
+    } tools[] = {{117, {5, 8}, {60, 20}},
+                 {118, {10, 8}, {30, 20}},
+                 {121, {70, 10}, {110, 40}},
+                 {122, {100, 70}, {70, 45}}};
+    for (const Tool& t : tools)
+        for (int mode : {213, 214}) {
+            click(t.id);
+            click(mode);
+            const int shift = mode == 214 ? 12 : 0;
+            stroke({t.from.first, t.from.second + shift}, {t.to.first, t.to.second + shift});
+            ++strokes;
+        }
+    click(120); // Stamp: a pick-up, then two stamps
+    press(15, 70);
+    press(40, 75);
+    press(55, 80);
+    strokes += 2;
+    click(190);
+    click(191);
+    EXPECT_TRUE(dump_matches(c, canvas, "strokes_1to1"));
+    click(119);
+    for (int mode : {213, 214}) {
+        click(mode);
+        stroke({20, 50 + (mode - 213) * 10}, {50, 50 + (mode - 213) * 10});
+        ++strokes;
+    }
+    const auto painted = zw::test::picture_dump_path("painted");
+    click(190);
+    click(191);
+    ASSERT_TRUE(c.dump({canvas}, painted).ok());
+    for (int i = 0; i < strokes; ++i) click(190);
+    click(190);
+    const auto undone = zw::test::picture_dump_path("undone");
+    ASSERT_TRUE(c.dump({canvas}, undone).ok());
+    EXPECT_TRUE(zw::test::picture_matches(undone, start_picture)) << "every stroke undone";
+    for (int i = 0; i < strokes; ++i) click(191);
+    const auto redone = zw::test::picture_dump_path("redone");
+    ASSERT_TRUE(c.dump({canvas}, redone).ok());
+    EXPECT_TRUE(zw::test::picture_matches(redone, painted)) << "every stroke redone";
+    fs::remove(start_picture);
+    fs::remove(painted);
+
+    // Colours: white from the band, red from the dialog, kept when it is cancelled.
+    click(124);
+    press(85, 85); // the band, white
+    click(117);
+    click(213);
+    stroke({5, 85}, {40, 85});
+    click(124);
+    click(124); // the dialog, answered red
+    click(117);
+    stroke({60, 85}, {100, 85});
+    std::ofstream(folder_ / "answers.new") << "cancel Color\n";
+    fs::rename(folder_ / "answers.new", folder_ / "answers.txt");
+    click(124);
+    click(124); // cancelled
+    click(117);
+    stroke({60, 5}, {100, 5});
+    ASSERT_TRUE(c.click({panel, 8}).ok());
+    EXPECT_EQ(host_.wait_exit(10000), 1);
+    const auto out = file_bytes(folder_ / "out.bmp");
+    EXPECT_EQ(pixel_of(out, 20, 85), RGB(255, 255, 255));
+    EXPECT_EQ(pixel_of(out, 80, 85), RGB(255, 0, 0));
+    EXPECT_EQ(pixel_of(out, 80, 5), RGB(255, 0, 0)) << "a cancelled dialog keeps the colour";
+    EXPECT_EQ(pixel_of(out, 110, 5), pixel_of(input_, 110, 5));
+    const std::string log = read_text(folder_ / "dialogs.log");
+    EXPECT_NE(log.find("ChooseColor"), std::string::npos) << log;
+    // Both opened at the brush colour with CC_RGBINIT | CC_FULLOPEN; the second cancelled.
+    EXPECT_NE(log.find("ChooseColor\tColor\tcolor=#FF0000\t0x00000003\t0"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("0x00000003\t1\t#FF0000"), std::string::npos) << log;
+}
+
+TEST_F(HostTest, ZoomedCanvasPaintsAndShowsTheStrokeAtItsScale) {
+    auto w = start("ENU");
+    ASSERT_TRUE(w);
+    Client& c = *client_;
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    // The right border dragged 60 px: the canvas becomes 180 x 135 (1.5 times).
+    const int border_x = w->frame.right - 2 - w->canvas.left;
+    const int middle_y = (w->canvas.bottom - w->canvas.top) / 2;
+    ASSERT_TRUE(c.drag({w->frame.handle}, {border_x, middle_y}, {border_x + 60, middle_y}).ok());
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    auto after = wait_for_run(c);
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->canvas.right - after->canvas.left, 180);
+    ASSERT_TRUE(c.click({w->panel.handle, 117}).ok());
+    ASSERT_TRUE(c.drag({w->canvas.handle}, {15, 15}, {150, 100}).ok());
+    ASSERT_TRUE(c.click({w->panel.handle, 190}).ok());
+    ASSERT_TRUE(c.click({w->panel.handle, 191}).ok());
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    EXPECT_TRUE(dump_matches(c, w->canvas.handle, "strokes_zoomed"));
+    ASSERT_TRUE(c.click({w->panel.handle, 2}).ok());
+    EXPECT_EQ(host_.wait_exit(10000), 0);
+    expect_written_image_is_the_input();
 }
 
 } // namespace

@@ -48,7 +48,9 @@ class SpriteTest : public RunTest {
         POINT p{x, y};
         ClientToScreen(canvas(), &p);
         zw::test::mouse_move(p.x, p.y);
+        p_ = p;
     }
+    POINT p_{};
     void enter() { SendMessage(canvas(), kMouseEntered, 0, 0); }
     // The area around the mouse positions the tests use.
     std::vector<COLORREF> area() const { return frame_pixels(frame(), {0, 0, 100, 100}); }
@@ -68,6 +70,8 @@ TEST_F(SpriteTest, HidingGivesTheScreenBackExactly) {
     HDC dc = GetDC(frame());
     EXPECT_EQ(GetPixel(dc, 40, 40), 0xC0C0FFu) << "the brush colour under the mouse";
     ReleaseDC(frame(), dc);
+    EXPECT_EQ(zw::test::screen_pixel(p_.x, p_.y), 0xC0C0FFu)
+        << "the screen shows it over the canvas";
     HideSprite(canvas());
     EXPECT_EQ(area(), before);
 }
@@ -100,8 +104,8 @@ TEST_F(SpriteTest, ShowsCountUpToOneAndHidesWithoutFloor) {
         LONG count;
         bool shown;
     } cases[] = {
-        {"hhs", 0, false}, {"hhss", 1, true}, {"hss", 1, true}, {"hssh", 0, false},
-        {"ss", 1, true},   {"sh", 0, false},
+        {"hhs", 0, false},  {"hhss", 1, true}, {"hss", 1, true},
+        {"hssh", 0, false}, {"ss", 1, true},   {"sh", 0, false},
     };
     start();
     const auto before = area();
@@ -174,11 +178,11 @@ std::vector<std::string> preview(int box_w, int box_h, int w, int h, BOOL outlin
         std::string row;
         for (int x = 0; x < box_w; ++x) {
             const COLORREF c = GetPixel(dc, x, y);
-            row += c == RGB(0, 0, 0)           ? 'k'
-                   : c == RGB(255, 255, 255)   ? 'w'
-                   : c == RGB(192, 192, 192)   ? 'g'
-                   : c == colour               ? '#'
-                                               : '?';
+            row += c == RGB(0, 0, 0)         ? 'k'
+                   : c == RGB(255, 255, 255) ? 'w'
+                   : c == RGB(192, 192, 192) ? 'g'
+                   : c == colour             ? '#'
+                                             : '?';
         }
         rows.push_back(row);
     }

@@ -147,6 +147,56 @@ TEST_F(StrokeTest, AFailedAllocationLeavesTheListAsItWas) {
     EXPECT_EQ(PushUndo(&outside), 0) << "nothing of the image";
 }
 
+TEST_F(StrokeTest, AButtonPressedOutsideTheCanvasPaintsNothing) {
+    start();
+    click_item(kToolBrush);
+    stroke(5, 5, 20, 5);
+    const auto painted = now();
+    state().mouseInCanvas = 0; // the press comes before the canvas saw the mouse
+    const POINT a = screen_of(30, 30), b = screen_of(60, 50);
+    zw::test::mouse_down(a.x, a.y);
+    state().mouseInCanvas = 1;
+    zw::test::mouse_move(b.x, b.y);
+    zw::test::mouse_up(b.x, b.y);
+    EXPECT_EQ(now(), painted);
+    EXPECT_EQ(state().undoCount, 1);
+    click_item(kUndo);
+    EXPECT_NE(now(), painted);
+    click_item(kRedo);
+    EXPECT_EQ(now(), painted);
+}
+
+TEST_F(StrokeTest, TheAerographSpraysOnItsTimerWhileTheButtonIsHeld) {
+    start();
+    click_item(kToolAerograph);
+    scroll_to(kOpacityBar, 78); // 60
+    ASSERT_EQ(state().opacity, 60);
+    struct Case {
+        int size, period;
+    } cases[] = {{16, 119}, {48, 247}};
+    for (const Case& c : cases) {
+        scroll_to(kWidthBar, c.size);
+        const POINT at = screen_of(40, 30);
+        zw::test::mouse_move(at.x, at.y);
+        zw::test::mouse_down(at.x, at.y);
+        auto red = [&] { return numbers(image())[30 * 80 + 40]; };
+        int sprayed = red();
+        zw::test::advance(static_cast<std::uint32_t>(c.period - 1));
+        EXPECT_EQ(red(), sprayed) << c.size << ": no tick yet";
+        zw::test::advance(1);
+        EXPECT_NE(red(), sprayed) << c.size << ": one tick";
+        sprayed = red();
+        zw::test::advance(static_cast<std::uint32_t>(c.period - 1));
+        EXPECT_EQ(red(), sprayed) << c.size;
+        zw::test::advance(1);
+        EXPECT_NE(red(), sprayed) << c.size << ": the next tick";
+        zw::test::mouse_up(at.x, at.y);
+        sprayed = red();
+        zw::test::advance(static_cast<std::uint32_t>(2 * c.period));
+        EXPECT_EQ(red(), sprayed) << c.size << ": the release stops it";
+    }
+}
+
 TEST_F(StrokeTest, AOnePixelStampIsUndone) {
     start();
     click_item(kToolStamp);
