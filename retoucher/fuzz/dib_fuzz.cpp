@@ -1,10 +1,14 @@
-// Arbitrary blocks and rectangles through the bitmap helpers and the run's
-// image check: the first 40 bytes choose rectangles, points and sizes, the
-// rest is the block. Nothing may be read or written outside a block.
+// Arbitrary blocks and rectangles through the bitmap helpers, the run's
+// image check and the stroke tools' dabs (the block as image, coverage,
+// start, kept copy and pick-up): the first 40 bytes choose rectangles,
+// points, sizes, tool, mode and opacity, the rest is the block. Nothing may
+// be read or written outside a block.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
+#include "dab_kernels.h"
 #include "dib_utils.h"
 #include "image_check.h"
 #include "win/memory.h"
@@ -69,6 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DibCopyInto(small, image);
         DibCopyInto(image, small);
         if (HGLOBAL copy = DibDuplicate(image, TRUE)) GlobalFree(copy);
+        if (void* m = GlobalLock(mask)) {
+            std::memset(static_cast<std::uint8_t*>(m) + 40, 1, GlobalSize(mask) - 40);
+            GlobalUnlock(mask);
+        }
+        retoucher::DabInputs dab;
+        dab.tool = 0x75 + c.pad[0] % 6;
+        dab.fadeMode = c.pad[1] & 1;
+        dab.opacity = c.pad[2] % 101;
+        dab.left = c.r[0];
+        dab.top = c.r[1];
+        dab.mask = mask;
+        for (HGLOBAL other : {image, small}) {
+            dab.image = other;
+            dab.coverage = dab.startImage = dab.kept = dab.pickup = other == image ? small : image;
+            retoucher::LayDab(dab);
+        }
         GlobalFree(mask);
         GlobalFree(small);
     }
