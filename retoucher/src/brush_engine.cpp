@@ -18,11 +18,6 @@ using retoucher::RetouchState;
 
 namespace {
 
-HGLOBAL frame_image(const RetouchState& s) {
-    if (!s.frameWnd) return HGLOBAL();
-    return static_cast<HGLOBAL>(GetProp(s.frameWnd, MAKEINTATOM(retoucher::kPropImage)));
-}
-
 bool is_stroke_tool(LONG tool) {
     using namespace retoucher;
     return tool >= kToolBrush && tool <= kToolSpoonbill;
@@ -67,7 +62,7 @@ BOOL ApplyDab(LONG tool, const RECT* rect) {
     in.tool = tool;
     in.left = rect->left;
     in.top = rect->top;
-    in.image = frame_image(*s);
+    in.image = retoucher::RunImage();
     in.mask = s->brushMask;
     in.coverage = s->strokeCoverage;
     in.startImage = s->strokeStartImage;
@@ -82,7 +77,7 @@ BOOL ApplyDab(LONG tool, const RECT* rect) {
 BOOL PrepareBrushStroke() {
     RetouchState* s = CurrentState();
     if (!s) return 0;
-    HGLOBAL image = frame_image(*s);
+    HGLOBAL image = retoucher::RunImage();
     LONG width = 0, height = 0;
     WORD bits = 0;
     if (!DibInfo(image, &width, &height, &bits)) return 0;
@@ -101,7 +96,7 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
     if (!s || !is_stroke_tool(s->currentTool)) return 0;
     const LONG tool = s->currentTool;
     if ((tool == kToolStamp || tool == kToolSpoonbill) && !s->pickupDib) {
-        s->pickupDib = DibExtractMasked(frame_image(*s), s->brushMask, x - s->brushWidth / 2,
+        s->pickupDib = DibExtractMasked(retoucher::RunImage(), s->brushMask, x - s->brushWidth / 2,
                                         y - s->brushHeight / 2, s->brushWidth, s->brushHeight,
                                         s->spriteOutlineColour);
         RebuildBrush(canvas, FALSE);

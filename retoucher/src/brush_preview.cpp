@@ -87,7 +87,7 @@ void PickColour(int x, int y) {
     if (!s || !s->frameWnd) return;
     s->pickerPreviousColour = s->brushColour;
     COLORREF colour = s->pickerPreviousColour;
-    HGLOBAL image = GetProp(s->frameWnd, MAKEINTATOM(retoucher::kPropImage));
+    HGLOBAL image = retoucher::RunImage();
     if (!DibGetPixel(image, x, y, &colour)) colour = s->pickerPreviousColour;
     if (colour == s->brushColour) return;
     s->brushColour = colour;

@@ -16,12 +16,6 @@ namespace {
 
 constexpr UINT_PTR kAirbrushTimer = 1;
 
-HGLOBAL frame_image() {
-    RetouchState* s = CurrentState();
-    if (!s || !s->frameWnd) return HGLOBAL();
-    return static_cast<HGLOBAL>(GetProp(s->frameWnd, MAKEINTATOM(kPropImage)));
-}
-
 POINT to_image(HWND canvas, LPARAM lparam) {
     POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
     HDC dc = GetDC(canvas);
@@ -32,7 +26,7 @@ POINT to_image(HWND canvas, LPARAM lparam) {
 
 void take_snapshot(RetouchState& s) {
     if (s.strokeSnapshot) GlobalFree(s.strokeSnapshot);
-    s.strokeSnapshot = DibDuplicate(frame_image(), TRUE);
+    s.strokeSnapshot = DibDuplicate(RunImage(), TRUE);
 }
 
 void on_create(HWND canvas) {
@@ -58,7 +52,7 @@ void on_paint(HWND canvas) {
     HideSprite(canvas);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(canvas, &ps);
-    HGLOBAL image = frame_image();
+    HGLOBAL image = RunImage();
     if (s->frameWnd && !IsRectEmpty(&ps.rcPaint) && image) {
         RECT r = ps.rcPaint;
         DPtoLP(dc, reinterpret_cast<POINT*>(&r), 2);
@@ -343,7 +337,7 @@ void SetCanvasMapping(HWND canvas) {
     GetClientRect(canvas, &client);
     LONG width = client.right, height = client.bottom;
     WORD bits = 0;
-    if (HGLOBAL image = frame_image()) DibInfo(image, &width, &height, &bits);
+    if (HGLOBAL image = RunImage()) DibInfo(image, &width, &height, &bits);
     HDC dc = GetDC(canvas);
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowOrgEx(dc, 0, 0, nullptr);
@@ -373,7 +367,7 @@ LRESULT CALLBACK CanvasWndProc(HWND canvas, UINT message, WPARAM wparam, LPARAM 
         on_paint(canvas);
         return 0;
     case WM_ERASEBKGND:
-        if (frame_image()) return 0;
+        if (RunImage()) return 0;
         HideSprite(canvas);
         {
             const LRESULT erased = DefWindowProc(canvas, message, wparam, lparam);

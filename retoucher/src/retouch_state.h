@@ -104,6 +104,10 @@ inline RetouchState* CurrentState() {
     return library().state;
 }
 
+// The caller's image the run edits (property 7 of the frame); null before
+// the frame exists.
+HGLOBAL RunImage();
+
 // Window properties of the frame.
 inline constexpr int kPropClientWidth = 5;
 inline constexpr int kPropClientHeight = 6;

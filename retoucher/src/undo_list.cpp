@@ -16,11 +16,6 @@ using retoucher::UndoEntry;
 
 namespace {
 
-HGLOBAL frame_image(const RetouchState& s) {
-    if (!s.frameWnd) return HGLOBAL();
-    return static_cast<HGLOBAL>(GetProp(s.frameWnd, MAKEINTATOM(retoucher::kPropImage)));
-}
-
 std::span<UndoEntry> entries(const RetouchState& s) {
     if (!s.undoEntries) return {};
     return {static_cast<UndoEntry*>(s.undoEntries), static_cast<std::size_t>(s.undoCount)};
@@ -55,7 +50,7 @@ bool grow(RetouchState& s, LONG count, LONG keep) {
 
 // Swaps the entry's saved pixels with the image's pixels of its rectangle.
 bool swap_pixels(RetouchState& s, UndoEntry& e) {
-    HGLOBAL image = frame_image(s);
+    HGLOBAL image = retoucher::RunImage();
     HGLOBAL now = DibExtractRect(image, &e.rect);
     if (!now) return false;
     DibPasteRect(image, e.saved, &e.rect);
@@ -90,7 +85,7 @@ BOOL PushUndo(const RECT* rect) {
     if (!s || !rect) return 0;
     LONG width = 0, height = 0;
     WORD bits = 0;
-    if (!DibInfo(frame_image(*s), &width, &height, &bits)) return 0;
+    if (!DibInfo(retoucher::RunImage(), &width, &height, &bits)) return 0;
     const RECT clamped{std::max<LONG>(rect->left, 0), std::max<LONG>(rect->top, 0),
                        std::min<LONG>(rect->right, width), std::min<LONG>(rect->bottom, height)};
     if (clamped.right <= clamped.left || clamped.bottom <= clamped.top) return 0;

@@ -93,6 +93,14 @@ std::optional<RunWindows> wait_for_run(Client& c) {
     return std::nullopt;
 }
 
+// The frame's right border dragged `by` pixels, in the frame's client coordinates.
+bool drag_right_border(Client& c, const RunWindows& w, int by) {
+    const int border_x = w.frame.right - 2 - w.canvas.left;
+    const int middle_y = (w.canvas.bottom - w.canvas.top) / 2;
+    return c.drag({w.frame.handle}, {border_x, middle_y}, {border_x + by, middle_y}).ok() &&
+           c.wait_idle({}, 100, 10000).ok();
+}
+
 class HostTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -153,10 +161,7 @@ TEST_F(HostTest, SaveAnswersOneWithFrameCanvasAndPanelInPlace) {
     EXPECT_TRUE(dump_matches(c, w->panel.handle, "panel"));
 
     // The right border dragged 60 pixels: the height follows the width.
-    const int border_x = w->frame.right - 2 - w->canvas.left;
-    const int middle_y = (w->canvas.bottom - w->canvas.top) / 2;
-    ASSERT_TRUE(c.drag({w->frame.handle}, {border_x, middle_y}, {border_x + 60, middle_y}).ok());
-    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    ASSERT_TRUE(drag_right_border(c, *w, 60));
     auto after = wait_for_run(c);
     ASSERT_TRUE(after);
     const int width = after->canvas.right - after->canvas.left;
@@ -385,10 +390,7 @@ TEST_F(HostTest, ZoomedCanvasPaintsAndShowsTheStrokeAtItsScale) {
     Client& c = *client_;
     ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
     // The right border dragged 60 px: the canvas becomes 180 x 135 (1.5 times).
-    const int border_x = w->frame.right - 2 - w->canvas.left;
-    const int middle_y = (w->canvas.bottom - w->canvas.top) / 2;
-    ASSERT_TRUE(c.drag({w->frame.handle}, {border_x, middle_y}, {border_x + 60, middle_y}).ok());
-    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    ASSERT_TRUE(drag_right_border(c, *w, 60));
     auto after = wait_for_run(c);
     ASSERT_TRUE(after);
     ASSERT_EQ(after->canvas.right - after->canvas.left, 180);
