@@ -20,6 +20,7 @@ inline constexpr char kProgramFolder[] = "C:\\ACQPROG\\";
 // The fake plug-ins of the build (tests/fake_plugin.cpp).
 inline constexpr char kFakeSensor[] = "ACQFAKES.DLL";
 inline constexpr char kFakePrinter[] = "ACQFAKEP.DLL";
+inline constexpr char kFakeCard[] = "ACQFAKEC.DLL"; // ordinal 18 snaps a frame
 
 class AcquisitionTest : public ::testing::Test {
   protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "language_code.h"
 #include "panel_fixture.h"
 #include "program_state.h"
+#include "sensor_binding.h"
 #include "settings_store.h"
 #include "store_globals.h"
 #include "win/edit.h"
@@ -305,7 +307,8 @@ TEST_F(Panel, ShowingTwiceKeepsOnePanel) {
     ShowAcquisitionPanel(1, ToolWindowParent);
     EXPECT_EQ(copy_of(Context->acquisitionPanelWindow), panel);
     DestroyWindow(panel);
-    EXPECT_FALSE(copy_of(Context->acquisitionPanelWindow)) << "forgotten when destroyed with its owner";
+    EXPECT_FALSE(copy_of(Context->acquisitionPanelWindow))
+        << "forgotten when destroyed with its owner";
 }
 
 // The tooth picker runs its own loop: closed from a timer once it is up.
@@ -358,6 +361,42 @@ TEST_F(Panel, ButtonsOfLaterSourcesChangeNothing) {
     EXPECT_EQ(AcquiredImagePending, 0);
     EXPECT_FALSE(Context->acquiredDib);
     EXPECT_TRUE(IsWindowEnabled(panel));
+}
+
+TEST_F(Panel, CardModeSnapsWithTheModeOfItsTypeAndOptionAndDrivesTheMonitor) {
+    // The fake card plug-in snaps no frame: nothing becomes pending.
+    const struct Case {
+        int type, option, mode;
+    } cases[] = {{1, 0, 2}, {1, 1, 3}, {2, 0, 0}, {2, 1, 1}, {3, 0, 4}, {3, 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " option " << c.option);
+        install(SensorDriverName(c.type), acq_test::kFakeCard);
+        write_program_file("xray.cfg",
+                           "[Radios]\r\nRVGMODEL=" + std::to_string(c.type) + "\r\nCARD=1\r\n");
+        LoadAcquisitionConfig();
+        ASSERT_EQ(CardModeOn, 1);
+        HWND panel = open_panel();
+        ASSERT_TRUE(GetDlgItem(panel, IDC_ACQ_MONITOR));
+        CheckDlgButton(panel, IDC_ACQ_CARD_OPTION, c.option ? BST_CHECKED : BST_UNCHECKED);
+        SendMessage(panel, WM_COMMAND, IDC_ACQ_CARD_OPTION, 0);
+        EXPECT_EQ(static_cast<int>(Context->sensorOption), c.option);
+        clear_fake_log();
+        SendMessage(panel, WM_COMMAND, IDC_ACQ_GRAB, 0);
+        char snap[32];
+        std::snprintf(snap, sizeof snap, "CARD 18 %x", c.mode);
+        EXPECT_EQ(fake_log(), (std::vector<std::string>{"CARD 8 1", snap, "CARD 8 0"}))
+            << "live monitor on for the snap, off after it";
+        EXPECT_EQ(AcquiredImagePending, 0);
+        EXPECT_EQ(static_cast<int>(Context->monitorLive), 0);
+        ShowAcquisitionPanel(0, ToolWindowParent);
+        OpenViewer(0, ToolWindowParent, 0);
+    }
+    // The monitor button toggles the live monitor.
+    HWND panel = open_panel();
+    clear_fake_log();
+    SendMessage(panel, WM_COMMAND, IDC_ACQ_MONITOR, 0);
+    SendMessage(panel, WM_COMMAND, IDC_ACQ_MONITOR, 0);
+    EXPECT_EQ(fake_log(), (std::vector<std::string>{"CARD 8 1", "CARD 8 0"}));
 }
 
 TEST_F(Panel, ScannerButtonsRunTheScannerJob) {

@@ -1,5 +1,6 @@
 // A plug-in for the binding and session tests, built as a sensor plug-in
-// (FAKE_ROLE "SENSOR") and as a video printer library ("PRINTER"). It
+// (FAKE_ROLE "SENSOR"), as a capture card's plug-in whose ordinal 18 snaps
+// a frame ("CARD") and as a video printer library ("PRINTER"). It
 // exports every ordinal of its interface; "FAKEPLUG.INI" of the Windows
 // folder chooses, in section [<role>]:
 //   Exports=2 3 4 ...   the ordinals kept (all when missing)
@@ -95,6 +96,11 @@ HGLOBAL no_image() {
     record(O, {});
     return HGLOBAL();
 }
+// The card plug-in's snap: the mode recorded, no frame.
+[[maybe_unused]] HGLOBAL snap_no_frame(DWORD mode) {
+    record(18, {mode});
+    return HGLOBAL();
+}
 [[maybe_unused]] DWORD page_dimension(void*, void*) {
     return record(12, {});
 }
@@ -146,6 +152,13 @@ BOOL WINAPI fake_main(HINSTANCE instance, DWORD reason, LPVOID) {
 ZW_MODULE_EXPORTS(FAKE_EXPORT(11, f5<11>), FAKE_EXPORT(12, page_dimension), FAKE_EXPORT(13, f0<13>),
                   FAKE_EXPORT(15, f2<15>), FAKE_EXPORT(16, f1<16>), FAKE_EXPORT(17, f3<17>),
                   FAKE_EXPORT(19, f9<19>), FAKE_EXPORT(20, f5<20>), FAKE_EXPORT(21, f10<21>))
+#elif FAKE_CARD
+// A capture card's plug-in: 18 is SnapFrame.
+ZW_MODULE_EXPORTS(FAKE_EXPORT(2, with_window<2>), FAKE_EXPORT(3, f0<3>), FAKE_EXPORT(4, f1<4>),
+                  FAKE_EXPORT(8, f1<8>), FAKE_EXPORT(9, set_patient_name),
+                  FAKE_EXPORT(10, no_image<10>), FAKE_EXPORT(18, snap_no_frame),
+                  FAKE_EXPORT(19, f6<19>), FAKE_EXPORT(20, f0<20>), FAKE_EXPORT(34, image_level),
+                  FAKE_EXPORT(41, display_image), FAKE_EXPORT(42, add_to_status))
 #else
 // 18 and 20 as the driver types call them (GrabRVGPCIImage, RefreshPlanche).
 ZW_MODULE_EXPORTS(FAKE_EXPORT(2, with_window<2>), FAKE_EXPORT(3, f0<3>), FAKE_EXPORT(4, f1<4>),
