@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
             const std::string name = std::string(s.name) + (fitted ? "/fitted" : "/full");
             benchmark::RegisterBenchmark(("stroke/" + name).c_str(), run_stroke, s)
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(3)
+                ->Iterations(10)
                 ->UseRealTime();
             benchmark::RegisterBenchmark(("floor/" + name).c_str(), floor_loop, s)
                 ->Unit(benchmark::kMillisecond)

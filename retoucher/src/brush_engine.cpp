@@ -1,6 +1,7 @@
 #include "brush_engine.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "brush_mask.h"
 #include "canvas_window.h"
@@ -23,6 +24,20 @@ bool is_stroke_tool(LONG tool) {
     return tool >= kToolBrush && tool <= kToolSpoonbill;
 }
 
+// The canvas's context while a stroke step lays its dabs, so that each dab
+// maps its rectangle without asking for the context again.
+HDC g_step_dc{};
+
+void invalidate(HWND canvas, const RECT& image_rect) {
+    if (!g_step_dc) {
+        InvalidateImageRect(canvas, &image_rect);
+        return;
+    }
+    RECT r = image_rect;
+    LPtoDP(g_step_dc, reinterpret_cast<POINT*>(&r), 2);
+    InvalidateRect(canvas, &r, FALSE);
+}
+
 void dab(LONG tool, int x, int y) {
     RetouchState* s = CurrentState();
     if (!s) return;
@@ -34,7 +49,7 @@ void dab(LONG tool, int x, int y) {
     s->strokeExtent[2] = std::min<LONG>(s->strokeExtent[2], y);
     s->strokeExtent[3] = std::max<LONG>(s->strokeExtent[3], y);
     ApplyDab(tool, &r);
-    InvalidateImageRect(s->canvasWnd, &r);
+    invalidate(s->canvasWnd, r);
 }
 
 } // namespace
@@ -81,12 +96,27 @@ BOOL PrepareBrushStroke() {
     LONG width = 0, height = 0;
     WORD bits = 0;
     if (!DibInfo(image, &width, &height, &bits)) return 0;
-    if (s->strokeCoverage) GlobalFree(s->strokeCoverage);
-    s->strokeCoverage = DibCreate(width, height, 8);
-    if (s->strokeStartImage) GlobalFree(s->strokeStartImage);
-    s->strokeStartImage = HGLOBAL();
-    if (!s->strokeCoverage) return 0;
-    s->strokeStartImage = DibDuplicate(image, TRUE);
+    // The blocks of the last stroke are reused when the image keeps its size:
+    // a stroke then costs no fresh pages.
+    LONG cw = 0, ch = 0;
+    WORD cbits = 0;
+    if (DibInfo(s->strokeCoverage, &cw, &ch, &cbits) && cw == width && ch == height && cbits == 8) {
+        auto* header = static_cast<BYTE*>(GlobalLock(s->strokeCoverage));
+        if (header) {
+            std::memset(header + sizeof(BITMAPINFOHEADER), 0,
+                        GlobalSize(s->strokeCoverage) - sizeof(BITMAPINFOHEADER));
+            GlobalUnlock(s->strokeCoverage);
+        }
+    } else {
+        if (s->strokeCoverage) GlobalFree(s->strokeCoverage);
+        s->strokeCoverage = DibCreate(width, height, 8);
+    }
+    if (!s->strokeCoverage) {
+        if (s->strokeStartImage) GlobalFree(s->strokeStartImage);
+        s->strokeStartImage = HGLOBAL();
+        return 0;
+    }
+    DibRefreshCopy(&s->strokeStartImage, image);
     return 1;
 }
 
@@ -103,6 +133,7 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
         if (tool == kToolStamp) return 1;
     }
     BuildBrushMask(s->brushWidth, s->brushHeight);
+    g_step_dc = s->canvasWnd ? GetDC(s->canvasWnd) : HDC();
     if ((tool == kToolBrush || tool == kToolSpoonbill) && (x != fromX || y != fromY)) {
         WalkLine(x, y, fromX, fromY, tool == kToolBrush ? &BrushDab : &StampDab, nullptr);
     } else {
@@ -123,6 +154,8 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
             StampDab(fromX, fromY);
         }
     }
+    if (g_step_dc) ReleaseDC(s->canvasWnd, g_step_dc);
+    g_step_dc = HDC();
     if (canvas) UpdateWindow(canvas);
     return 1;
 }

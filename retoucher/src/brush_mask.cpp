@@ -72,8 +72,15 @@ BOOL BuildBrushMask(int width, int height) {
     RetouchState* s = CurrentState();
     if (!s) return 0;
     s->brushSpread = (s->currentTool == kToolAerograph && s->fadeMode == 1) ? 2 : 1;
+    const LONG w = width * s->brushSpread, h = height * s->brushSpread;
+    // Every stroke step asks for the mask: the same footprint is kept.
+    if (s->brushMask && s->brushMaskKey[0] == w && s->brushMaskKey[1] == h &&
+        s->brushMaskKey[2] == s->brushShape)
+        return 1;
     if (s->brushMask) GlobalFree(s->brushMask);
-    s->brushMask =
-        DrawFootprintMask(width * s->brushSpread, height * s->brushSpread, s->brushShape);
+    s->brushMask = DrawFootprintMask(w, h, s->brushShape);
+    s->brushMaskKey[0] = w;
+    s->brushMaskKey[1] = h;
+    s->brushMaskKey[2] = s->brushShape;
     return s->brushMask ? 1 : 0;
 }

@@ -25,8 +25,7 @@ POINT to_image(HWND canvas, LPARAM lparam) {
 }
 
 void take_snapshot(RetouchState& s) {
-    if (s.strokeSnapshot) GlobalFree(s.strokeSnapshot);
-    s.strokeSnapshot = DibDuplicate(RunImage(), TRUE);
+    DibRefreshCopy(&s.strokeSnapshot, RunImage());
 }
 
 void on_create(HWND canvas) {

@@ -63,6 +63,21 @@ BOOL DibCopyInto(HGLOBAL destination, HGLOBAL source) {
     return CopyDibInto(destination, source);
 }
 
+BOOL DibRefreshCopy(HGLOBAL* copy, HGLOBAL source) {
+    if (!copy) return 0;
+    if (*copy && source && GlobalSize(*copy) == GlobalSize(source)) {
+        void* to = GlobalLock(*copy);
+        const void* from = GlobalLock(source);
+        if (to && from) std::memcpy(to, from, GlobalSize(source));
+        if (to) GlobalUnlock(*copy);
+        if (from) GlobalUnlock(source);
+        if (to && from) return 1;
+    }
+    if (*copy) GlobalFree(*copy);
+    *copy = DibDuplicate(source, TRUE);
+    return *copy ? 1 : 0;
+}
+
 BOOL DibGetPixel(HGLOBAL dib, int x, int y, COLORREF* colour) {
     DibLock d(dib);
     if (!d.is24() || x < 0 || y < 0 || x >= d.width() || y >= d.height()) return 0;

@@ -18,6 +18,9 @@ BOOL DibInfo(HGLOBAL dib, LONG* width, LONG* height, WORD* bitCount);
 HGLOBAL DibDuplicate(HGLOBAL dib, BOOL copyBytes);
 // 1 without copying when the destination is null.
 BOOL DibCopyInto(HGLOBAL destination, HGLOBAL source);
+// *copy becomes a copy of source: refilled in place when it has the same
+// size and layout, else replaced by a new duplicate (0 when that fails).
+BOOL DibRefreshCopy(HGLOBAL* copy, HGLOBAL source);
 BOOL DibGetPixel(HGLOBAL dib, int x, int y, COLORREF* colour);
 HGLOBAL DibExtractRect(HGLOBAL dib, const RECT* rect);
 BOOL DibPasteRect(HGLOBAL destination, HGLOBAL source, const RECT* rect);

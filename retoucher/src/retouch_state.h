@@ -43,6 +43,7 @@ struct RetouchState {
     HGLOBAL strokeStartImage;
     LONG fadeMode;
     LONG brushSpread;
+    LONG brushMaskKey[3]; // width, height and shape brushMask was drawn for
     LONG strokeX, strokeY;
     LONG strokePrevX, strokePrevY;
     HGLOBAL keptOriginal;

@@ -4,6 +4,8 @@
 // leaves the list as it was, and a 1-pixel stamp is undone.
 #include <vector>
 
+#include "brush_mask.h"
+#include "dib_lock.h"
 #include "dib_test_support.h"
 #include "retouch_run.h"
 #include "run_test_support.h"
@@ -18,6 +20,14 @@ namespace rtest {
 namespace {
 
 using namespace retoucher;
+
+std::vector<int> numbers_of_mask(HGLOBAL mask) {
+    std::vector<int> out;
+    DibLock m(mask);
+    for (LONG y = 0; y < m.height(); ++y)
+        for (LONG x = 0; x < m.width(); ++x) out.push_back(m.row(y)[x]);
+    return out;
+}
 
 class StrokeTest : public RunTest {
   protected:
@@ -194,6 +204,33 @@ TEST_F(StrokeTest, TheAerographSpraysOnItsTimerWhileTheButtonIsHeld) {
         sprayed = red();
         zw::test::advance(static_cast<std::uint32_t>(2 * c.period));
         EXPECT_EQ(red(), sprayed) << c.size << ": the release stops it";
+    }
+}
+
+TEST_F(StrokeTest, TheMaskFollowsEveryChangeOfSizeShapeAndSpread) {
+    start();
+    auto inside = [&] {
+        int n = 0;
+        for (int v : numbers_of_mask(state().brushMask)) n += v;
+        return n;
+    };
+    struct Case {
+        LONG tool, fade, shape, width, height;
+        int inside;
+    } cases[] = {
+        {kToolBrush, 0, 1, 10, 10, 81},   {kToolBrush, 0, 0, 10, 10, 0},
+        {kToolBrush, 0, 1, 10, 4, 27},    {kToolAerograph, 1, 1, 10, 4, 19 * 7},
+        {kToolAerograph, 0, 1, 10, 4, 27}, {kToolBrush, 0, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        state().currentTool = c.tool;
+        state().fadeMode = c.fade;
+        state().brushShape = c.shape;
+        ASSERT_EQ(BuildBrushMask(c.width, c.height), 1);
+        if (c.inside)
+            EXPECT_EQ(inside(), c.inside) << c.tool << " " << c.shape << " " << c.width;
+        else
+            EXPECT_LT(inside(), 81) << "the ellipse after the rectangle";
     }
 }
 
