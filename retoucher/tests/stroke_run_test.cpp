@@ -2,8 +2,10 @@
 // Redo from the panel: each state comes back byte for byte, a new stroke
 // drops the redo tail, entries are clamped to the image, a failed allocation
 // leaves the list as it was, and a 1-pixel stamp is undone.
+#include <string>
 #include <vector>
 
+#include "brush_engine.h"
 #include "brush_mask.h"
 #include "dib_lock.h"
 #include "dib_test_support.h"
@@ -218,8 +220,8 @@ TEST_F(StrokeTest, TheMaskFollowsEveryChangeOfSizeShapeAndSpread) {
         LONG tool, fade, shape, width, height;
         int inside;
     } cases[] = {
-        {kToolBrush, 0, 1, 10, 10, 81},   {kToolBrush, 0, 0, 10, 10, 0},
-        {kToolBrush, 0, 1, 10, 4, 27},    {kToolAerograph, 1, 1, 10, 4, 19 * 7},
+        {kToolBrush, 0, 1, 10, 10, 81},    {kToolBrush, 0, 0, 10, 10, 0},
+        {kToolBrush, 0, 1, 10, 4, 27},     {kToolAerograph, 1, 1, 10, 4, 19 * 7},
         {kToolAerograph, 0, 1, 10, 4, 27}, {kToolBrush, 0, 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
@@ -232,6 +234,31 @@ TEST_F(StrokeTest, TheMaskFollowsEveryChangeOfSizeShapeAndSpread) {
         else
             EXPECT_LT(inside(), 81) << "the ellipse after the rectangle";
     }
+}
+
+TEST_F(StrokeTest, TheAerographsSmoothFootprintIsTwiceAsLargeAndStartsFourLeftForFive) {
+    start();
+    state().currentTool = kToolAerograph;
+    state().fadeMode = 1;
+    state().brushShape = 1;
+    state().brushWidth = state().brushHeight = 5;
+    ASSERT_EQ(BuildBrushMask(5, 5), 1);
+    EXPECT_EQ(state().brushSpread, 2);
+    EXPECT_EQ(numbers_of_mask(state().brushMask).size(), 100u);
+    // Box columns 16 .. 25 for the point 20: the profile is 0 on the box's
+    // edge (column 16) and the rectangle leaves its last column (25) out.
+    const auto before = numbers(image());
+    AerographDab(20, 30);
+    const auto after = numbers(image());
+    std::string changed;
+    for (int x = 14; x <= 27; ++x)
+        changed += before[static_cast<std::size_t>(30 * 80 + x)] !=
+                           after[static_cast<std::size_t>(30 * 80 + x)]
+                       ? '#'
+                       : '.';
+    EXPECT_EQ(changed, "...########...") << "columns 17 to 24";
+    EXPECT_EQ(state().strokeExtent[1], 20) << "the extent grows by the point, not the box";
+    EXPECT_EQ(state().strokeExtent[3], 30);
 }
 
 TEST_F(StrokeTest, AOnePixelStampIsUndone) {
