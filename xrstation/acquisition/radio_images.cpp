@@ -1,6 +1,9 @@
 #include "radio_images.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "dibkit/dib_toolkit.h"
@@ -137,8 +140,10 @@ void SetPhysicalSizeFromDib(RadioInfo& record, HGLOBAL dib) {
         y = py;
     }
     if ((width > height && x < y) || (width < height && x > y)) std::swap(x, y);
-    record.physical_width = static_cast<std::int32_t>(x);
-    record.physical_height = static_cast<std::int32_t>(y);
+    // A resolution from a damaged file can give sizes beyond the field.
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+    record.physical_width = static_cast<std::int32_t>(std::clamp<std::int64_t>(x, 0, kLargest));
+    record.physical_height = static_cast<std::int32_t>(std::clamp<std::int64_t>(y, 0, kLargest));
 }
 
 int LoadRadioImage(RadioInfo* record) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,14 +65,15 @@ void built_in_size(DWORD a, DWORD b, DWORD* x, DWORD* y) {
             *x = c.x;
             *y = c.y;
         }
+    // Products in 64 bits: a pixel size from a damaged file must not wrap.
     if (is_panoramic_side(a) || is_panoramic_side(b)) {
         *y = kPanoramicHeight;
-        *x = b ? a * kPanoramicHeight / b : 0;
+        *x = b ? static_cast<DWORD>(std::uint64_t{a} * kPanoramicHeight / b) : 0;
     } else if (!is_sensor_size(a, b) && *x == kGenericX && *y == kGenericY) {
         // Scanned film: 1000 dots per inch up to 1536 x 1024 pixels, else 200.
-        const DWORD dpi = (a <= 1536 && b <= 1024) ? 1000 : 200;
-        *x = a * 254 / dpi;
-        *y = b * 254 / dpi;
+        const std::uint64_t dpi = (a <= 1536 && b <= 1024) ? 1000 : 200;
+        *x = static_cast<DWORD>(std::uint64_t{a} * 254 / dpi);
+        *y = static_cast<DWORD>(std::uint64_t{b} * 254 / dpi);
     }
 }
 

@@ -66,3 +66,12 @@
 #define IDD_STATUS_WINDOW 757
 #define IDD_COMMAND_BAR 759
 #define IDD_TOOLS_PALETTE 773
+/* The calibration dialog: the true length typed (mm), the measured length
+   in image pixels, the image's physical width and height (mm). The global
+   calibration box (123) is made at run time with caption string 31062. */
+#define IDD_CALIBRATION 780
+#define IDC_CALIBRATION_LENGTH 101
+#define IDC_CALIBRATION_PIXELS 103
+#define IDC_CALIBRATION_WIDTH 104
+#define IDC_CALIBRATION_HEIGHT 105
+#define IDS_CALIBRATION_GLOBAL 31062

@@ -22,12 +22,16 @@ TEST(PhysicalSize, BuiltInSizesAreWorkedOutAndStored) {
         const char* key;
         DWORD x, y;
     } cases[] = {
-        {512, 768, "512X768", 200, 300},       {768, 512, "512X768", 200, 300},
+        {512, 768, "512X768", 200, 300},
+        {768, 512, "512X768", 200, 300},
         {1000, 800, "800X1000", 203, 254},     // film at 1000 dots per inch
         {2000, 1500, "1500X2000", 1905, 2540}, // film at 200 dots per inch
         {1540, 3000, "1540X3000", 754, 1470},  // panoramic: 147.0 mm
         {384, 480, "384X480", 177, 272},       // a sensor's own size: never film
-        {1260, 1792, "1260X1792", 240, 340},   {150, 300, "150X300", 38, 76},
+        {1260, 1792, "1260X1792", 240, 340},
+        {150, 300, "150X300", 38, 76},
+        // A size from a damaged header: 32-bit products would wrap.
+        {30000000, 20000000, "20000000X30000000", 25400000, 38100000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
