@@ -8,6 +8,7 @@
 #include "record_manager_ids.h"
 #include "imaging_windows_ids.h"
 #include "patient_file_ids.h"
+#include "patient_card_ids.h"
 #include "image_store_ids.h"
 #include "shell_config_ids.h"
 #include "acquisition_ids.h"

@@ -30,6 +30,22 @@ std::int32_t current_number();
 PatientRecord patient(std::int32_t number, std::string_view name, std::string_view first_name = "",
                       std::string_view code = "");
 
+// btrtool's shell as another workstation: one call per line, one
+// "status=N ..." answer each.
+class Peer {
+  public:
+    Peer();
+    ~Peer();
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+    // The status of the call, -1 when the shell did not answer one.
+    int status(const std::string& line);
+
+  private:
+    int pid_ = -1;
+    int to_ = -1, from_ = -1;
+};
+
 class PatientFiles : public ::testing::Test {
   protected:
     void SetUp() override;

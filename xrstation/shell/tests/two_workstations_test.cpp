@@ -1,10 +1,5 @@
 // Locks between workstations: the other workstation is another process
 // (btrtool's shell), or a phantom one of the record manager's test hooks.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -17,55 +12,8 @@
 #include "win/time.h"
 #include "zw/test_input.h"
 
-extern char** environ;
-
 namespace patient_files_test {
 namespace {
-
-// btrtool's shell: one call per line, one "status=N ..." answer each.
-class Peer {
-  public:
-    Peer() {
-        signal(SIGPIPE, SIG_IGN);
-        int in[2], out[2];
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) std::abort();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        std::string tool = (program_folder() / "btrtool").string();
-        std::string shell = "shell";
-        char* argv[] = {tool.data(), shell.data(), nullptr};
-        if (posix_spawn(&pid_, tool.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = in[1];
-        from_ = out[0];
-    }
-    ~Peer() {
-        (void)!::write(to_, "quit\n", 5);
-        ::close(to_);
-        ::close(from_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    int status(const std::string& line) {
-        std::string text = line + "\n";
-        if (::write(to_, text.data(), text.size()) != ssize_t(text.size())) return -1;
-        std::string answer;
-        char c;
-        while (::read(from_, &c, 1) == 1 && c != '\n') answer += c;
-        if (answer.rfind("status=", 0) != 0) {
-            ADD_FAILURE() << "peer answered \"" << answer << "\" to " << line;
-            return -1;
-        }
-        return std::atoi(answer.c_str() + 7);
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int to_ = -1, from_ = -1;
-};
 
 class TwoWorkstations : public PatientFiles {
   protected:
