@@ -5,15 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "city_combo.h"
 #include "city_directory.h"
 #include "language_code.h"
 #include "patient_files_fixture.h"
 #include "win/combo_box.h"
+#include "win/dialog.h"
+#include "win/edit.h"
 #include "win/list_box.h"
 #include "win/window.h"
 
 namespace patient_files_test {
 namespace {
+
+std::string hex(std::string_view bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
 
 class Cities : public PatientFiles {
   protected:
@@ -115,12 +128,7 @@ TEST_F(Cities, APairHeldByAnotherWorkstationIsKept) {
     use_language("FRC");
     const std::string held = entry("Montreal", "H2X 1Y4");
     EXPECT_EQ(AddCityPair(held.c_str()), 1);
-    std::string key = "x:";
-    for (unsigned char c : held) {
-        static const char digits[] = "0123456789ABCDEF";
-        key += digits[c >> 4];
-        key += digits[c & 15];
-    }
+    const std::string key = "x:" + hex(held);
     {
         Peer peer;
         ASSERT_EQ(peer.status("open " + linux_file("TOWNS.DAT").string()), 0);
@@ -131,6 +139,118 @@ TEST_F(Cities, APairHeldByAnotherWorkstationIsKept) {
     EXPECT_TRUE(boxes().empty()) << "a held pair is no error to report";
     EXPECT_EQ(DeleteCityPair(held.c_str()), 1) << "free again once the other closed the file";
     EXPECT_EQ(listed("COMBOBOX"), std::vector<std::string>{});
+}
+
+// A card stand-in: the postal item 108 and the city combo 109.
+class CityCombo : public Cities {
+  protected:
+    void SetUp() override {
+        Cities::SetUp();
+        card_ = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr,
+                             nullptr);
+        CreateWindow("EDIT", "", WS_CHILD, 0, 0, 100, 20, card_, HMENU(108), nullptr, nullptr);
+        combo_ = CreateWindow("COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 0, 30, 300, 200, card_,
+                              HMENU(109), nullptr, nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(card_);
+        Cities::TearDown();
+    }
+    void type(const char* postal, const char* city) {
+        SetDlgItemText(card_, 108, postal);
+        SetDlgItemText(card_, 109, city);
+    }
+    std::string text(int item) {
+        char buffer[128] = {};
+        GetDlgItemText(card_, item, buffer, sizeof buffer);
+        return buffer;
+    }
+    int combo_count() { return int(SendMessage(combo_, CB_GETCOUNT, 0, 0)); }
+    void notify(int code) { FindCityByName(card_, MAKEWPARAM(109, code), combo_, 108, 109); }
+
+    HWND card_ = nullptr;
+    HWND combo_ = nullptr;
+};
+
+TEST_F(CityCombo, ATypedPairIsSavedOnceAndSelected) {
+    type(" 69001 ", "  Lyon  ");
+    notify(CBN_KILLFOCUS);
+    EXPECT_EQ(text(109), entry("Lyon", "69001")) << "the new entry is selected";
+    EXPECT_EQ(text(108), "69001");
+    ASSERT_EQ(combo_count(), 1);
+    EXPECT_EQ(SendMessage(combo_, CB_GETCURSEL, 0, 0), 0);
+
+    type("69001", "lyon"); // the combo finds it without regard to case
+    notify(CBN_KILLFOCUS);
+    EXPECT_EQ(combo_count(), 1);
+    EXPECT_EQ(listed("COMBOBOX"), std::vector<std::string>{entry("Lyon", "69001")});
+}
+
+TEST_F(CityCombo, NothingIsSavedWithoutACityOrAPostalCode) {
+    struct Case {
+        const char* language;
+        const char* postal;
+        const char* city;
+    } cases[] = {{"FRA", "", "Lyon"},
+                 {"FRA", "69001", "   "},
+                 {"FRC", "___ ___", "Laval"},
+                 {"FRC", " H7N", "Laval"},
+                 {"ENU", "", "Boston"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " \"" + c.postal + "\" \"" + c.city + "\"");
+        use_language(c.language);
+        type(c.postal, c.city);
+        SaveCityFromCard(card_, 108, 109);
+        EXPECT_EQ(combo_count(), 0);
+    }
+    for (const char* language : {"FRA", "FRC"}) {
+        use_language(language);
+        EXPECT_EQ(listed("COMBOBOX"), std::vector<std::string>{}) << language;
+    }
+}
+
+TEST_F(CityCombo, ChoosingAnEntryFillsBothItems) {
+    use_language("FRC");
+    ASSERT_EQ(AddCityPair(entry("Laval", "H7N 1A1").c_str()), 1);
+    ASSERT_EQ(AddCityPair(entry("Laval", "H7A 2B2").c_str()), 1);
+    ASSERT_EQ(AddCityPair(entry("Montreal", "H2X 1Y4").c_str()), 1);
+    ASSERT_EQ(FillCityList(combo_), 1);
+
+    SendMessage(combo_, CB_SETCURSEL, 2, 0);
+    notify(CBN_SELCHANGE);
+    EXPECT_EQ(text(108), "H2X 1Y4      ") << "the 13 characters as stored";
+    EXPECT_EQ(text(109), "Montreal");
+
+    // A city typed with an empty postal code takes the first entry's code.
+    type("___ ___", "Laval");
+    notify(CBN_EDITCHANGE);
+    EXPECT_EQ(text(108), "H7A 2B2      ");
+    // With both, the very pair is selected.
+    type("H7N 1A1", "Laval");
+    notify(CBN_SETFOCUS);
+    EXPECT_EQ(SendMessage(combo_, CB_GETCURSEL, 0, 0), 1);
+}
+
+TEST_F(CityCombo, DeleteKeyRemovesTheSelectedPairUnlessHeld) {
+    ASSERT_EQ(AddCityPair(entry("Lyon", "69001").c_str()), 1);
+    ASSERT_EQ(AddCityPair(entry("Nantes", "44000").c_str()), 1);
+    ASSERT_EQ(FillCityList(combo_), 1);
+    EXPECT_EQ(DeleteSelectedCity(combo_), 0) << "nothing selected";
+
+    SendMessage(combo_, CB_SETCURSEL, 1, 0);
+    {
+        Peer peer;
+        ASSERT_EQ(peer.status("open " + linux_file("VILLES.DAT").string()), 0);
+        ASSERT_EQ(peer.status("205 key=0 kv=x:" + hex(entry("Nantes", "44000")) + " len=35"), 0);
+        EXPECT_EQ(DeleteSelectedCity(combo_), 0);
+        EXPECT_EQ(combo_count(), 2);
+    }
+    EXPECT_EQ(DeleteSelectedCity(combo_), 1);
+    ASSERT_EQ(combo_count(), 1);
+    char first[64] = {};
+    SendMessage(combo_, CB_GETLBTEXT, 0, LPARAM(first));
+    EXPECT_EQ(std::string(first), entry("Lyon", "69001"));
+    EXPECT_EQ(listed("COMBOBOX"), std::vector<std::string>{entry("Lyon", "69001")});
 }
 
 } // namespace
