@@ -193,6 +193,29 @@ def fade_smooth(g):
         g.line(x, 3, x, 10, c)
 
 
+def reset_face(g):
+    # A small bent arrow back to the start: the bar's neutral value.
+    g.circle(7, 8, 4, "k")
+    for x in range(3, 8):
+        for y in range(8, 13):
+            g.cells[y][x] = "."
+    g.line(3, 8, 1, 6, "k")
+    g.line(3, 8, 5, 6, "k")
+
+
+def ok_face(g):
+    g.line(6, 16, 13, 23, "n", 3)
+    g.line(13, 23, 25, 8, "n", 3)
+
+
+def small_face(draw):
+    def make():
+        g = face(14, 14)
+        draw(g)
+        return g
+    return make
+
+
 def thin_face(draw, grey=None):
     def make():
         g = face(28, 14)
@@ -236,7 +259,8 @@ BITMAPS = {
     110: full_face(rubber), 112: full_face(aerograph), 114: full_face(lambda g: undo(g, True)),
     116: full_face(undo), 118: full_face(contrast), 120: full_face(selection),
     124: thin_face(shape_circle), 126: thin_face(shape_rectangle), 130: full_face(text_tool),
-    132: full_face(spoonbill), 158: thin_face(fade_full), 160: thin_face(fade_smooth),
+    132: full_face(spoonbill), 150: small_face(reset_face), 152: small_face(reset_face),
+    154: small_face(reset_face), 156: small_face(reset_face), 170: full_face(ok_face), 158: thin_face(fade_full), 160: thin_face(fade_smooth),
     164: full_face(library), 166: full_face(spare), 171: full_face(close_face),
     172: full_face(save_face),
 }

@@ -38,7 +38,6 @@ void TrackMoveDrag(HWND, UINT, int, int, RECT*) {}
 void TrackResizeDrag(HWND, UINT, int, int, DWORD, RECT*, int, int) {}
 void TrackRotateDrag(HWND, UINT, int, int, RECT*) {}
 
-void OpenContrastDialog(HWND, int) {}
 
 BOOL ToggleLibraryDialog(BOOL show, HWND) {
     auto* s = CurrentState();

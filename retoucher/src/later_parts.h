@@ -9,6 +9,7 @@
 #include "brush_mask.h"
 #include "brush_preview.h"
 #include "brush_sprite.h"
+#include "contrast_dialog.h"
 #include "undo_list.h"
 #include "win/types.h"
 
@@ -45,5 +46,5 @@ void TrackResizeDrag(HWND frame, UINT message, int x, int y, DWORD hitCode, RECT
 void TrackRotateDrag(HWND frame, UINT message, int x, int y, RECT* rect);
 
 // Colour adjustment dialog and selections library.
-void OpenContrastDialog(HWND panel, int buttonId);
+
 BOOL ToggleLibraryDialog(BOOL show, HWND owner);

@@ -152,7 +152,12 @@ TEST_F(PanelTest, ContrastLeavesTheCurrentToolCheckedAndCurrent) {
     ASSERT_TRUE(begin_numbered(80, 60));
     click_item(kToolSmooth);
     state().brushWidth = 9; // Contrast loads no settings over it
+    zw::test::on_dialog_shown([](HWND dialog) {
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
     click_item(kToolContrast);
+    zw::test::on_dialog_shown({});
     EXPECT_EQ(state().currentTool, kToolSmooth);
     EXPECT_EQ(IsDlgButtonChecked(panel(), kToolSmooth), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(panel(), kToolContrast), BST_UNCHECKED);
