@@ -127,6 +127,7 @@ std::vector<std::string> ProgramCase::environment() const {
     env.push_back("ZENLA_TEST_LOG=" + (root_ / "shown.log").string());
     env.push_back("XRSTATION_CALL_LOG=" + (root_ / "calls.log").string());
     if (!screen_.empty()) env.push_back("ZENLA_TEST_SCREEN=" + screen_);
+    if (!wall_time_.empty()) env.push_back("ZENLA_TEST_WALL_TIME=" + wall_time_);
     return env;
 }
 

@@ -32,6 +32,9 @@ class ProgramCase {
     // The screen the program starts on, as ZENLA_TEST_SCREEN writes it
     // ("800x600x8"); the test control's default when empty.
     void set_screen(const std::string& screen) { screen_ = screen; }
+    // A wall clock that stands at this local time ("2024-05-17 09:41:07"),
+    // as ZENLA_TEST_WALL_TIME writes it; a running clock when empty.
+    void set_wall_time(const std::string& time) { wall_time_ = time; }
 
     // Runs the set-up program on this root; true when it made or found one.
     // With `devices` the device configuration goes into this case's program
@@ -67,6 +70,7 @@ class ProgramCase {
     std::filesystem::path root_, program_;
     std::string windows_program_;
     std::string screen_;
+    std::string wall_time_;
     HANDLE process_{};
     std::uint32_t pid_ = 0;
     int holder_ = 0;

@@ -9,14 +9,16 @@
 #include <sstream>
 #include <string>
 #include <tuple>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include "program_case.h"
+#include "zw/picture_test.h"
 #include "zw/test_control.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using shell_e2e::ProgramCase;
 
 constexpr DWORD kExitWait = 20000;
@@ -304,7 +306,8 @@ TEST(Xrstation, DemonstrationDevicesStartTheSimulatorThroughThePlugIn) {
         std::vector<std::string> sent;
         std::istringstream in(read_file(log));
         for (std::string line; std::getline(in, line);)
-            if (line.starts_with("> ")) sent.push_back(line.substr(2, line.find_first_of("|\r") - 2));
+            if (line.starts_with("> "))
+                sent.push_back(line.substr(2, line.find_first_of("|\r") - 2));
         return sent;
     };
     auto opening = commands();
@@ -327,6 +330,37 @@ TEST(Xrstation, DemonstrationDevicesStartTheSimulatorThroughThePlugIn) {
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()),
               (std::vector<std::string>{"FreeRVGMemory", "XrayClose"}));
+}
+
+// The real program on a fixed screen with the test font and a standing
+// wall clock (the band's date and the caption clock stand still), its main
+// window placed where the layout puts it, dumped through the test control.
+TEST(Xrstation, MainWindowAsTheProgramDrawsIt) {
+    ProgramCase c("main_picture");
+    c.set_screen("1024x768x32");
+    c.set_wall_time("2024-05-17 09:41:07");
+    ASSERT_TRUE(c.install());
+    {
+        std::ofstream settings(c.settings_file(), std::ios::app);
+        settings << "[ZENLA]\r\nPosition=0, 20, 20, 667, 527\r\n";
+    }
+    ASSERT_NE(c.start(), 0u);
+    ASSERT_TRUE(settled(c));
+    // A repainted frame loses the clock until the next tick of its timer
+    // (300 ms): a dump taken between the two is taken again after a tick.
+    const fs::path expected = fs::path(ZW_SHELL_E2E_DIR) / "expected" / "xrstation_main.png";
+    ::testing::AssertionResult matched = ::testing::AssertionFailure() << "no dump";
+    for (int attempt = 0; attempt < 3 && !matched; ++attempt) {
+        usleep(400000);
+        ASSERT_EQ(c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"}), 0);
+        const auto got = zw::test::picture_dump_path("xrstation_main");
+        ASSERT_EQ(c.zwsend({"dump", "ZENLA", got.string()}), 0);
+        matched = zw::test::picture_matches(got, expected);
+    }
+    EXPECT_TRUE(matched);
+    c.answer("box IDYES");
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
+    EXPECT_EQ(c.wait_exit(kExitWait), 1u);
 }
 
 } // namespace

@@ -87,3 +87,6 @@ int IsChineseOrJapanese() {
 int IsWesternLanguage() {
     return !starts_with_any({"CH", "JP", "KO"});
 }
+int HasMaskedSocialSecurity() {
+    return starts_with_any({"FRA", "ENU", "ENC", "FRC"});
+}

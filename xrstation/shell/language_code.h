@@ -29,3 +29,5 @@ int UsesMonthFirstDates();
 int IsFranceOrNorthAmerica();
 int IsChineseOrJapanese();
 int IsWesternLanguage();
+// Social security numbers can be shown masked ("FRA", "ENU", "ENC", "FRC").
+int HasMaskedSocialSecurity();

@@ -1,19 +1,24 @@
 #include "main_window.h"
 
 #include "about_box.h"
+#include "dialog_items.h"
 #include "access_password.h"
 #include "acquisition.h"
 #include "foreign_practice.h"
 #include "main_layout.h"
+#include "main_surface.h"
 #include "message_boxes.h"
 #include "notes_window.h"
 #include "notice_window.h"
 #include "patient_store.h"
+#include "practice_band.h"
 #include "program_state.h"
 #include "record_manager_gate.h"
 #include "settings_store.h"
 #include "shared_gdi.h"
 #include "startup_config.h"
+#include "status_line.h"
+#include "uikit32/uikit32.h"
 #include "win/dialog.h"
 #include "win/message_box.h"
 #include "win/user.h"
@@ -36,14 +41,18 @@ void on_create(HWND main) {
 void on_init_dialog(HWND main) {
     SetWindowText(main, kMainCaption);
     LayoutMainWindow(main);
+    CreatePracticeButtons(main);
+    ZwRegisterSizesOfControls(main);
     if (RestoreWindowPos(main, kMainClassName))
         SetProp(main, MAKEINTATOM(kMaximisedProperty), AnyHandle(1));
     SetTimer(main, kMainTimer, kMainTimerPeriod, nullptr);
 }
 
-void on_timer(UINT_PTR id) {
+void on_timer(HWND main, UINT_PTR id) {
     PollVideoCamera();
-    if (id == kMainTimer && !AcquiredImagePending) PollAcquisition();
+    if (id != kMainTimer) return;
+    TickCaptionClock(main);
+    if (!AcquiredImagePending) PollAcquisition();
 }
 
 // The close question; on Yes the placement is saved and the window destroyed.
@@ -67,6 +76,8 @@ void on_destroy(HWND main) {
     ResetPatientFileAccess();
     BtrieveStop();
     KillTimer(main, kMainTimer);
+    ZwUnregisterSizesOfControls(main);
+    EndDialogTexture(main);
     CloseVideoDriver(main);
     UnloadVideoDriver();
     MainWindows.main = HWND();
@@ -142,6 +153,7 @@ int CloseSideWindows() {
 }
 
 LRESULT CALLBACK MainWndProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    if (LRESULT result = 0; HandleMainSurfaceMessage(w, message, wp, lp, &result)) return result;
     switch (message) {
     case WM_NCCREATE:
         // Enabled again at the end of start-up.
@@ -154,7 +166,7 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         on_init_dialog(w);
         return TRUE;
     case WM_TIMER:
-        on_timer(wp);
+        on_timer(w, wp);
         return 0;
     case WM_COMMAND:
         on_command(w, LOWORD(wp));

@@ -5,9 +5,12 @@
 #include <cstdint>
 
 struct Preferences {
-    bool lock_windows = false;          // "LockWin": dialogs cannot be dragged
-    bool effects = false;               // "Effets": opening and closing effects
-    std::uint16_t radio_info_flags = 0; // [Radios] "Infos"
+    bool lock_windows = false;           // "LockWin": dialogs cannot be dragged
+    bool effects = false;                // "Effets": opening and closing effects
+    std::uint16_t radio_info_flags = 0;  // [Radios] "Infos"
+    bool masked_social_security = true;  // [Options] "NumSS" is 0 or missing
+    bool clock_at_left = false;          // [Heure] "gauche"
+    bool clock_on_active_window = false; // [Heure] "Fenetre active"
 };
 
 extern Preferences Prefs;

@@ -14,3 +14,4 @@
 #include "acquisition_ids.h"
 #include "mouth_window_ids.h"
 #include "acquisition_panel_ids.h"
+#include "shell_panel_ids.h"

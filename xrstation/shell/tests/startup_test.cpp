@@ -110,7 +110,7 @@ TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
     ASSERT_EQ(start(), kContinueToLoop);
     EXPECT_EQ(calls_, (std::vector<std::string>{
                           "LoadVideoDriver", "LoadPreferences",
-                          "LoadAcquisitionConfig", "LayoutMainWindow", "InitWorkstationContext",
+                          "LoadAcquisitionConfig", "InitWorkstationContext",
                           "BuildAppPalette", "BuildPaletteAnimation", "LoadFilterParams",
                           "LoadDefaultAdjustments", "OpenAcquisitionSession"}));
     HWND main = MainWindows.main;
@@ -293,7 +293,8 @@ TEST_F(Startup, YesToTheCloseQuestionSavesThePositionAndEndsWithOne) {
     EXPECT_EQ(finish(), 1);
     char position[64];
     ReadSettingString("ZENLA", "Position", position, sizeof position);
-    EXPECT_STREQ(position, "1, 30, 40, 730, 540") << "normal placement, maximised flag";
+    // The height follows the width in the window's proportions.
+    EXPECT_STREQ(position, "1, 30, 40, 730, 588") << "normal placement, maximised flag";
 }
 
 TEST_F(Startup, LanguageLibraryFollowsTheInterfaceLanguage) {
