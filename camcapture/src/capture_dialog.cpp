@@ -92,7 +92,8 @@ bool init_capture_dialog(HWND dialog) {
             else caption += model_caption();
             if (usb()) {
                 caption += " Usb 2.0";
-                caption += usb::FormatUsbFirmwareText();
+                char firmware[64] = {};
+                if (usb::FormatUsbFirmwareText(firmware, sizeof firmware)) caption += firmware;
                 if (pedal) usb::SetUsbButtonTarget(dialog, WM_COMMAND, kPedalCommand, 0);
             } else if (pedal) {
                 PostMessageOnPedalEvent(dialog, WM_COMMAND, kPedalCommand, 0);

@@ -7,6 +7,7 @@
 #include "hardware_probe.h"
 #include "image_transfer.h"
 #include "library_state.h"
+#include "usb_backend.h"
 #include "win/system_info.h"
 #include "win/user.h"
 #include "zw/module.h"
@@ -30,6 +31,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         if (!RegisterStillClass(instance)) return FALSE;
     } else if (reason == DLL_PROCESS_DETACH) {
         UnregisterStillClass(instance);
+        usb::UnregisterUsbVideoClass(instance);
         ReleaseLibraries();
     }
     return lib.module ? TRUE : FALSE;

@@ -194,7 +194,7 @@ std::string install(Installation kind) {
         modules.push_back({"digicam.dll", nullptr});
         break;
     case Installation::Usb:
-        modules.push_back({"digicam.dll", "DigicamUsb.dll"});
+        modules.push_back({"DigicamUsb.dll", nullptr});
         break;
     }
     modules.push_back({"avicap32.dll", nullptr});
