@@ -49,8 +49,10 @@ std::string upper(std::string s) {
 std::string version_text(const std::vector<std::uint8_t>& block, const std::string& query) {
     void* value = nullptr;
     UINT length = 0;
-    if (!VerQueryValue(block.data(), query.c_str(), &value, &length) || !value || length == 0) return {};
-    return std::string(static_cast<const char*>(value), strnlen(static_cast<const char*>(value), length));
+    if (!VerQueryValue(block.data(), query.c_str(), &value, &length) || !value || length == 0)
+        return {};
+    return std::string(static_cast<const char*>(value),
+                       strnlen(static_cast<const char*>(value), length));
 }
 
 void free_avicap() {
@@ -65,7 +67,8 @@ void free_avicap() {
 void probe_drivers() {
     LibraryState& lib = library();
     lib.CaptureDriverIndex = 10;
-    HWND parent = CreateWindowEx(0, "#32770", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, lib.module, nullptr);
+    HWND parent = CreateWindowEx(0, "#32770", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                 lib.module, nullptr);
     if (!parent) return;
     HWND capture = lib.capCreateCaptureWindow("", WS_CHILD, 0, 0, 10, 10, parent, kIdCaptureWindow);
     if (!capture) {
@@ -76,7 +79,8 @@ void probe_drivers() {
     for (int i = 0; i < 10; ++i) {
         lib.CaptureDriverIndex = i;
         name[0] = version[0] = 0;
-        lib.capGetDriverDescription(static_cast<UINT>(i), name, sizeof name, version, sizeof version);
+        lib.capGetDriverDescription(static_cast<UINT>(i), name, sizeof name, version,
+                                    sizeof version);
         if (SendMessage(capture, WM_CAP_DRIVER_CONNECT, static_cast<WPARAM>(i), 0)) break;
         lib.CaptureDriverIndex = 10;
     }
@@ -96,7 +100,8 @@ void probe_drivers() {
             SetFrameFormat(768, 576);
         } else {
             BITMAPINFOHEADER format{};
-            SendMessage(capture, WM_CAP_GET_VIDEOFORMAT, sizeof format, reinterpret_cast<LPARAM>(&format));
+            SendMessage(capture, WM_CAP_GET_VIDEOFORMAT, sizeof format,
+                        reinterpret_cast<LPARAM>(&format));
             SetFrameFormat(format.biWidth, format.biHeight);
         }
     }
@@ -107,24 +112,14 @@ void probe_drivers() {
 
 void bind_drawdib() {
     LibraryState& lib = library();
-    lib.msvfw = LoadSystemLibrary("MSVFW32.DLL");
-    if (!lib.msvfw) return;
-    lib.DrawDibOpen = (DrawDibOpenProc)GetProcAddress(lib.msvfw, "DrawDibOpen");
-    lib.DrawDibClose = (DrawDibCloseProc)GetProcAddress(lib.msvfw, "DrawDibClose");
-    lib.DrawDibDraw = (DrawDibDrawProc)GetProcAddress(lib.msvfw, "DrawDibDraw");
-    if (!lib.DrawDibOpen || !lib.DrawDibClose || !lib.DrawDibDraw) {
-        lib.DrawDibOpen = nullptr;
-        lib.DrawDibClose = nullptr;
-        lib.DrawDibDraw = nullptr;
-        FreeLibrary(lib.msvfw);
-        lib.msvfw = nullptr;
-    }
+    lib.msvfw = LoadDrawDib(lib.DrawDibOpen, lib.DrawDibClose, lib.DrawDibDraw);
 }
 
-}  // namespace
+} // namespace
 
 bool IsCardDriverName(std::string_view n) {
-    for (std::string_view mark : {"BT848", "BROOKTREE", "MICROSOFT WDM IMAGE CAPTURE", "TKCAP", "TKNAPS"})
+    for (std::string_view mark :
+         {"BT848", "BROOKTREE", "MICROSOFT WDM IMAGE CAPTURE", "TKCAP", "TKNAPS"})
         if (n.find(mark) != std::string_view::npos) return true;
     return false;
 }
@@ -179,14 +174,16 @@ bool IsStvCard() {
     int found_page = -1;
     std::string company;
     for (int i = 0; i < 2 && company.empty(); ++i) {
-        company = version_text(block, std::string("\\StringFileInfo\\") + pages[i] + "\\CompanyName");
+        company =
+            version_text(block, std::string("\\StringFileInfo\\") + pages[i] + "\\CompanyName");
         if (!company.empty()) found_page = i;
     }
     if (company.empty()) company = version_text(block, "\\StringFileInfo\\040c04b0\\CompanyName");
     if (company.empty()) return false;
     if (upper(company).find("TROPHY") != std::string::npos) return true;
     const char* page = pages[found_page == 0 ? 0 : 1];
-    const std::string internal = version_text(block, std::string("\\StringFileInfo\\") + page + "\\InternalName");
+    const std::string internal =
+        version_text(block, std::string("\\StringFileInfo\\") + page + "\\InternalName");
     return upper(internal).find("STV") != std::string::npos;
 }
 
@@ -211,4 +208,4 @@ void ReleaseLibraries() {
     UnloadCameraDll();
 }
 
-}  // namespace camcapture
+} // namespace camcapture

@@ -15,7 +15,7 @@ struct QuietErrors {
     ~QuietErrors() { SetErrorMode(old); }
 };
 
-}  // namespace
+} // namespace
 
 bool DriveOrFileExists(std::string_view path) {
     if (path.size() < 3 || path.size() > kPathRoom) return false;
@@ -57,4 +57,17 @@ HMODULE LoadSystemLibrary(std::string_view name) {
     return module;
 }
 
-}  // namespace camcapture
+HMODULE LoadDrawDib(DrawDibOpenProc& open, DrawDibCloseProc& close, DrawDibDrawProc& draw) {
+    HMODULE module = LoadSystemLibrary("MSVFW32.DLL");
+    open = module ? (DrawDibOpenProc)GetProcAddress(module, "DrawDibOpen") : nullptr;
+    close = module ? (DrawDibCloseProc)GetProcAddress(module, "DrawDibClose") : nullptr;
+    draw = module ? (DrawDibDrawProc)GetProcAddress(module, "DrawDibDraw") : nullptr;
+    if (open && close && draw) return module;
+    open = nullptr;
+    close = nullptr;
+    draw = nullptr;
+    if (module) FreeLibrary(module);
+    return nullptr;
+}
+
+} // namespace camcapture

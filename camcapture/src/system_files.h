@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "win/types.h"
+#include "win/vfw.h"
 
 namespace camcapture {
 
@@ -15,5 +16,8 @@ bool SystemFolderFileExists(std::string_view name);
 // fit the library's path room.
 std::string SystemFolderPath(std::string_view name);
 HMODULE LoadSystemLibrary(std::string_view name);
+// "MSVFW32.DLL" of the system folder with its three DrawDib functions, or
+// nothing (the module freed, every function null) unless all three exist.
+HMODULE LoadDrawDib(DrawDibOpenProc& open, DrawDibCloseProc& close, DrawDibDrawProc& draw);
 
-}  // namespace camcapture
+} // namespace camcapture

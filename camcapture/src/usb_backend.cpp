@@ -311,20 +311,8 @@ LRESULT CALLBACK VideoRendWndProc(HWND window, UINT message, WPARAM wparam, LPAR
 }
 
 void bind_drawdib() {
-    g.msvfw = LoadLibrary("MSVFW32.DLL");
-    if (!g.msvfw) return;
-    g.draw_open = reinterpret_cast<DrawDibOpenProc>(GetProcAddress(g.msvfw, "DrawDibOpen"));
-    g.draw_close = reinterpret_cast<DrawDibCloseProc>(GetProcAddress(g.msvfw, "DrawDibClose"));
-    g.draw = reinterpret_cast<DrawDibDrawProc>(GetProcAddress(g.msvfw, "DrawDibDraw"));
-    if (!g.draw_open || !g.draw_close || !g.draw) {
-        g.draw_open = nullptr;
-        g.draw_close = nullptr;
-        g.draw = nullptr;
-        FreeLibrary(g.msvfw);
-        g.msvfw = nullptr;
-        return;
-    }
-    g.drawdib = g.draw_open();
+    g.msvfw = LoadDrawDib(g.draw_open, g.draw_close, g.draw);
+    if (g.msvfw) g.drawdib = g.draw_open();
 }
 
 void unbind_drawdib() {
