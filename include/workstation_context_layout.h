@@ -157,11 +157,12 @@ struct WorkstationContext {
     std::int16_t toothPickerQuadrant; // hovered tooth, -1 none
     std::int16_t toothPickerTooth;
     std::int32_t fitToPane;
-    std::uint8_t viewerReserved5549[4];
+    std::int32_t singleModeFit; // the single pane's fit setting, kept while modes 1 and 2 fit
     HWND videoToothHistoryWindow;
     std::uint8_t acquisitionReserved5557[34];
     RECT cameraWindowRect; // screen rectangle of the camera window
-    std::uint8_t viewerReserved5607[256];
+    std::int32_t comparisonEquivalentSize; // 1: the comparison panes get equal shares
+    std::uint8_t viewerReserved5611[252];
 
     // --- printing ---
     PrintPage printPage;
@@ -273,8 +274,10 @@ ZW_CONTEXT_AT(monitorLive, 5397);
 ZW_CONTEXT_AT(sensorOption, 5401);
 ZW_CONTEXT_AT(toothPickerWindow, 5537);
 ZW_CONTEXT_AT(fitToPane, 5545);
+ZW_CONTEXT_AT(singleModeFit, 5549);
 ZW_CONTEXT_AT(videoToothHistoryWindow, 5553);
 ZW_CONTEXT_AT(cameraWindowRect, 5591);
+ZW_CONTEXT_AT(comparisonEquivalentSize, 5607);
 ZW_CONTEXT_AT(printPage, 5863);
 ZW_CONTEXT_AT(printPage.imageCount, 5919);
 ZW_CONTEXT_AT(printPage.imageRects, 5923);

@@ -38,12 +38,6 @@ void on_timer() {
 
 } // namespace
 
-void SaveCurrentViewerPos() {}
-
-int RestoreViewerPos(HWND, int, int, int) {
-    return 0;
-}
-
 void FocusWorkWindow() {
     HWND target = MainWindows.main;
     if (Context) {
