@@ -255,6 +255,19 @@ class MainWindow : public ::testing::Test {
         return {a.x, a.y, b.x, b.y};
     }
 
+    struct Band {
+        RECT rect;
+        int type;
+        COLORREF first, second;
+    };
+    // The band of practice 1 and its colours.
+    static Band current_band() {
+        Band b{};
+        GetPracticeBandRect(MainWindows.main, &b.rect);
+        ReadCabColorFromIni(1, &b.type, &b.first, &b.second);
+        return b;
+    }
+
     static POINT client_to_screen(POINT p) {
         ClientToScreen(MainWindows.main, &p);
         return p;
@@ -401,11 +414,7 @@ TEST_F(MainWindow, AlternateDatabaseMarksTheBand) {
 
 TEST_F(MainWindow, BandGradientAtThirtyTwoBitsAndFlatAtEight) {
     HWND main = start({});
-    RECT band;
-    GetPracticeBandRect(main, &band);
-    int type = 0;
-    COLORREF c1 = 0, c2 = 0;
-    ReadCabColorFromIni(1, &type, &c1, &c2);
+    auto [band, type, c1, c2] = current_band();
     ASSERT_NE(c1, c2);
     // The top row above the frame: the first and last columns, and the
     // first of the right half.
@@ -453,12 +462,8 @@ std::string rgb_text(COLORREF c) {
 }
 
 TEST_F(MainWindow, CtrlShiftClickEditsTheBandColours) {
-    HWND main = start({});
-    RECT band;
-    GetPracticeBandRect(main, &band);
-    int type = 0;
-    COLORREF c1 = 0, c2 = 0;
-    ReadCabColorFromIni(1, &type, &c1, &c2);
+    start({});
+    auto [band, type, c1, c2] = current_band();
     const int third = (band.right - band.left) / 3;
     const int y = (band.top + band.bottom) / 2;
 
