@@ -15,8 +15,8 @@
 
 #include "camera_test_support.h"
 #include "packed_dib.h"
-#include "zw/bmp_file.h"
 #include "win/profile.h"
+#include "zw/bmp_file.h"
 #include "zw/paths.h"
 #include "zw/picture_test.h"
 #include "zw/test_control.h"
@@ -93,9 +93,11 @@ TEST_F(CamhostTest, ProbeDialogAndImagesInAndOut) {
     auto header = packed_dib::make_header(64, 48, 24);
     std::vector<std::uint8_t> dib(sizeof header + packed_dib::image_size(header));
     std::memcpy(dib.data(), &header, sizeof header);
-    for (std::size_t i = sizeof header; i < dib.size(); ++i) dib[i] = static_cast<std::uint8_t>(i * 3 + i / 192);
+    for (std::size_t i = sizeof header; i < dib.size(); ++i)
+        dib[i] = static_cast<std::uint8_t>(i * 3 + i / 192);
     const auto in = zw::gdi::bmp::write_bmp(dib);
-    std::ofstream(folder_ / "in.bmp", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
+    std::ofstream(folder_ / "in.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
 
     Process host = start_camhost();
     ASSERT_GT(host.pid, 0);
@@ -173,10 +175,12 @@ TEST_F(CamhostTest, PedalThenPollAndTheContextMenusItems) {
     camtest::fresh_installation(Installation::Card);
     WritePrivateProfileString("Zenla", "CamNum", "1", "C:\\CAM\\Vucam.ini");
     const auto answers = folder_ / "answers.txt";
-    std::ofstream(answers) << "menu 502\ndialog #200 201=384 202=288 IDOK\nmenu 612\nmenu 501\ndialog #100 IDOK\nmenu 610\n";
+    std::ofstream(answers) << "menu 502\ndialog #200 201=384 202=288 IDOK\nmenu 612\nmenu "
+                              "501\ndialog #100 IDOK\nmenu 610\n";
     const auto shown_log = folder_ / "shown.log";
     std::filesystem::remove(shown_log);
-    Process host = start_camhost({"ZENLA_TEST_ANSWERS=" + answers.string(), "ZENLA_TEST_LOG=" + shown_log.string()});
+    Process host = start_camhost(
+        {"ZENLA_TEST_ANSWERS=" + answers.string(), "ZENLA_TEST_LOG=" + shown_log.string()});
     ASSERT_GT(host.pid, 0);
     zw::control::Client c(static_cast<std::uint32_t>(host.pid));
     auto dialog = c.wait_for_window("#32770", "CAMERA : GLIMRA - PC", 20000);
@@ -206,8 +210,9 @@ TEST_F(CamhostTest, PedalThenPollAndTheContextMenusItems) {
     // Elsewhere, so that the two presses make no double click.
     ASSERT_TRUE(c.click({dialog->handle}, std::pair{200, 300}, zw::control::Button::Right).ok());
     const std::string hardware = zw::system_directory() + "\\DIGICAM_DLL.INI";
-    EXPECT_TRUE(wait_until(
-        [&] { return GetPrivateProfileInt("Option", "DIGICAM_ON_SVIDEO_EXT", -1, hardware.c_str()) == 1; }));
+    EXPECT_TRUE(wait_until([&] {
+        return GetPrivateProfileInt("Option", "DIGICAM_ON_SVIDEO_EXT", -1, hardware.c_str()) == 1;
+    }));
     // The source dialog, then the digital camera switched off.
     ASSERT_TRUE(c.wait_idle({}, 20, 10000).ok());
     ASSERT_TRUE(c.click({dialog->handle}, std::pair{300, 200}, zw::control::Button::Right).ok());
@@ -231,7 +236,8 @@ TEST_F(CamhostTest, MirrorWhileLiveAndDragOfTheLiveVideo) {
     std::vector<std::uint8_t> dib(sizeof header + packed_dib::image_size(header));
     std::memcpy(dib.data(), &header, sizeof header);
     const auto in = zw::gdi::bmp::write_bmp(dib);
-    std::ofstream(folder_ / "in.bmp", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
+    std::ofstream(folder_ / "in.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
     Process host = start_camhost();
     ASSERT_GT(host.pid, 0);
     zw::control::Client c(static_cast<std::uint32_t>(host.pid));
@@ -285,14 +291,17 @@ TEST_F(CamhostTest, ContextMenuInFrenchAndTheSettingsItem) {
 
     ASSERT_TRUE(c.click({dialog->handle}, std::pair{60, 60}, zw::control::Button::Right).ok());
     std::optional<zw::control::WindowInfo> menu;
-    ASSERT_TRUE(wait_until([&] { return (menu = c.wait_for_window("#32768", {}, 100)).has_value(); }));
+    ASSERT_TRUE(
+        wait_until([&] { return (menu = c.wait_for_window("#32768", {}, 100)).has_value(); }));
     const auto got = zw::test::picture_dump_path("context_menu_french");
     ASSERT_TRUE(c.dump({menu->handle}, got).ok());
-    EXPECT_TRUE(zw::test::picture_matches(got, std::filesystem::path(CAMCAPTURE_EXPECTED_DIR) / "context_menu_french.png"));
+    EXPECT_TRUE(zw::test::picture_matches(got, std::filesystem::path(CAMCAPTURE_EXPECTED_DIR) /
+                                                   "context_menu_french.png"));
     // "Réglages Caméra numérique" is the sixth item.
     const int item_y = (menu->bottom - menu->top) - 19 - 19 / 2 - 3;
     ASSERT_TRUE(c.click({menu->handle}, std::pair{40, item_y}).ok());
-    EXPECT_TRUE(wait_until([&] { return c.wait_for_window("#32770", "GLIMRA - PC", 100).has_value(); }));
+    EXPECT_TRUE(
+        wait_until([&] { return c.wait_for_window("#32770", "GLIMRA - PC", 100).has_value(); }));
 
     ASSERT_TRUE(c.key({c.wait_for_window("ZwCamHost", {}, 5000)->handle}, {"Alt+F4"}).ok());
     EXPECT_EQ(host.wait_exit(10000), 0);
@@ -306,4 +315,50 @@ TEST_F(CamhostTest, NoCaptureHardwareEndsTheHost) {
     EXPECT_EQ(host.wait_exit(20000), 1);
 }
 
-}  // namespace
+} // namespace
+
+// The USB camera: its caption names the firmware, no settings panel opens,
+// and the head button (`zwcamctl button`) toggles live and frozen through
+// the back-end's notice.
+TEST_F(CamhostTest, UsbCameraHeadButtonTogglesLiveAndFrozen) {
+    camtest::fresh_installation(Installation::Usb);
+    camtest::clear_camera_log("DigicamUsb.dll");
+    Process host = start_camhost();
+    ASSERT_GT(host.pid, 0);
+    zw::control::Client c(static_cast<std::uint32_t>(host.pid));
+    auto dialog = c.wait_for_window(
+        "#32770", "CAMERA : NOVA Lu-K Usb 2.0 Version 1.31 - Protocol 1.2 - T: 3 - DCam 4A.07",
+        20000);
+    ASSERT_TRUE(dialog) << "no capture dialog with the USB caption";
+    auto video = child(c, dialog->handle, 1000);
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->class_name, "zwVideoRend");
+    EXPECT_FALSE(c.wait_for_window("#32770", "NOVA Lu-K", 500))
+        << "no settings panel with the USB camera";
+
+    // Each press flips the camera's bit; the workstation's own answer to a
+    // notice (its poll) makes the library skip the next one, so a state is
+    // reached within a few presses, whatever the poll's timing.
+    auto press_until = [&](bool live) {
+        for (int press = 0; press < 4; ++press) {
+            camctl("button");
+            for (int waited = 0; waited < 1500; waited += 50) {
+                auto v = child(c, dialog->handle, 1000);
+                if (v && v->visible == live) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(press_until(true));
+    EXPECT_TRUE(press_until(false));
+    EXPECT_TRUE(press_until(true));
+    const auto log = camtest::camera_log("DigicamUsb.dll");
+    EXPECT_GE(std::count(log.begin(), log.end(), "ModeManu"), 2);
+    EXPECT_GE(std::count(log.begin(), log.end(), "ModeAuto"), 1);
+
+    ASSERT_TRUE(c.key({c.wait_for_window("ZwCamHost", {}, 5000)->handle}, {"Alt+F4"}).ok());
+    EXPECT_EQ(host.wait_exit(10000), 0);
+    const auto closed = camtest::camera_log("DigicamUsb.dll");
+    EXPECT_EQ(closed.back(), "Close");
+}
