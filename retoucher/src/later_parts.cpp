@@ -5,13 +5,6 @@
 
 using retoucher::CurrentState;
 
-void StartTextEntry(HWND, int, int) {}
-void TextKeyDown(HWND, UINT) {}
-void TextChar(HWND, UINT) {}
-void DiscardTextEntry(HWND) {}
-void DrawTextOverlay(HWND, HDC) {}
-void ChooseTextFont(HWND) {}
-
 void DropSelection() {
     if (auto* s = CurrentState()) s->selFloating = 0;
 }
@@ -37,7 +30,6 @@ void RotateSelection(HWND, int) {}
 void TrackMoveDrag(HWND, UINT, int, int, RECT*) {}
 void TrackResizeDrag(HWND, UINT, int, int, DWORD, RECT*, int, int) {}
 void TrackRotateDrag(HWND, UINT, int, int, RECT*) {}
-
 
 BOOL ToggleLibraryDialog(BOOL show, HWND) {
     auto* s = CurrentState();

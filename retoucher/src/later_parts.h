@@ -14,9 +14,9 @@
 #include "win/types.h"
 
 // Text tool.
-void StartTextEntry(HWND canvas, int x, int y);
-void TextKeyDown(HWND canvas, UINT key);
-void TextChar(HWND canvas, UINT character);
+BOOL StartTextEntry(HWND canvas, int x, int y);
+BOOL TextKeyDown(HWND canvas, UINT key);
+BOOL TextChar(HWND canvas, UINT character);
 void DiscardTextEntry(HWND canvas);
 void DrawTextOverlay(HWND canvas, HDC dc);
 void ChooseTextFont(HWND panel);
