@@ -8,8 +8,12 @@
 #include "city_directory.h"
 #include "language_code.h"
 #include "record_file_access.h"
+#include "shared_gdi.h"
+#include "uikit32/uikit32.h"
 #include "win/combo_box.h"
 #include "win/dialog.h"
+#include "win/gdi.h"
+#include "win/paint.h"
 #include "win/window.h"
 
 namespace {
@@ -126,4 +130,50 @@ int DeleteSelectedCity(HWND combo) {
     if (!DeleteCityPair(entry_at(combo, index).c_str())) return 0;
     SendMessage(combo, CB_DELETESTRING, WPARAM(index), 0);
     return 1;
+}
+
+void DrawCityItem(const DRAWITEMSTRUCT* item, HWND card, int city_item, int postal_item) {
+    if (!item) return;
+    HDC dc = item->hDC;
+    if (item->itemID == UINT(-1) || item->itemAction == ODA_FOCUS) {
+        DrawFocusRect(dc, &item->rcItem);
+        return;
+    }
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    EraseBKItemListBox(item, FALSE);
+    const COLORREF colour = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                     : GetTextColorItemListBox(item->hwndItem, nullptr, nullptr);
+    const std::string entry = entry_at(GetDlgItem(card, city_item), int(item->itemID));
+    const int old_mode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF old_colour = SetTextColor(dc, colour);
+    HGDIOBJ old_font = SelectSharedFont(dc, 0);
+
+    RECT area = item->rcItem;
+    InflateRect(&area, -2, -4);
+    constexpr UINT kFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP;
+    const std::string postal = postal_of(entry);
+    if (UsesTownsFile()) {
+        RECT span = area;
+        RECT postal_rect{};
+        if (HWND postal_window = GetDlgItem(card, postal_item)) {
+            GetWindowRect(postal_window, &postal_rect);
+            POINT corners[2] = {{postal_rect.left, postal_rect.top},
+                                {postal_rect.right, postal_rect.bottom}};
+            if (HWND drawn = WindowFromDC(dc)) {
+                ScreenToClient(drawn, &corners[0]);
+                ScreenToClient(drawn, &corners[1]);
+            }
+            span.left = corners[0].x;
+            span.right = corners[1].x;
+        }
+        DrawText(dc, postal.c_str(), int(postal.size()), &span, kFlags | DT_LEFT);
+    } else {
+        DrawText(dc, postal.c_str(), int(postal.size()), &area, kFlags | DT_RIGHT);
+    }
+    const std::string city = entry.substr(0, std::min(entry.size(), kCityNameSize));
+    DrawText(dc, city.c_str(), int(city.size()), &area, kFlags | DT_LEFT);
+
+    if (old_font) SelectObject(dc, old_font);
+    SetTextColor(dc, old_colour);
+    SetBkMode(dc, old_mode);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "win/window.h"
 
 // Trims the city item's text and cuts the postal item's text ("TOWNS.DAT":
 // 13 characters as typed; "VILLES.DAT": 5, trimmed), writing both back; a
@@ -20,3 +21,8 @@ void FindCityByName(HWND card, WPARAM notification_and_item, HWND combo, int pos
 // directory and the list; a pair held by another workstation stays in both.
 // 1 when deleted.
 int DeleteSelectedCity(HWND combo);
+// Owner-draw of a city combo entry: the postal code ("TOWNS.DAT": 13
+// characters in the horizontal span of the card's postal item; otherwise 5,
+// right-aligned), then the city left-aligned, in shared font 0 on the
+// highlight or the control library's list background.
+void DrawCityItem(const DRAWITEMSTRUCT* item, HWND card, int city_item, int postal_item);

@@ -12,7 +12,9 @@
 #include "win/combo_box.h"
 #include "win/dialog.h"
 #include "win/edit.h"
+#include "win/gdi.h"
 #include "win/list_box.h"
+#include "win/paint.h"
 #include "win/window.h"
 
 namespace patient_files_test {
@@ -251,6 +253,43 @@ TEST_F(CityCombo, DeleteKeyRemovesTheSelectedPairUnlessHeld) {
     SendMessage(combo_, CB_GETLBTEXT, 0, LPARAM(first));
     EXPECT_EQ(std::string(first), entry("Lyon", "69001"));
     EXPECT_EQ(listed("COMBOBOX"), std::vector<std::string>{entry("Lyon", "69001")});
+}
+
+TEST_F(CityCombo, DrawnEntryPutsTheCodeRightAndTheCityLeft) {
+    ASSERT_EQ(AddCityPair(entry("Lyon", "69001").c_str()), 1);
+    ASSERT_EQ(FillCityList(combo_), 1);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 24);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+
+    DRAWITEMSTRUCT item{};
+    item.CtlID = 109;
+    item.itemID = 0;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = ODS_SELECTED;
+    item.hwndItem = combo_;
+    item.hDC = dc;
+    item.rcItem = {0, 0, 300, 24};
+    DrawCityItem(&item, card_, 109, 108);
+
+    const COLORREF text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    auto inked = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < 24; ++y)
+                if (GetPixel(dc, x, y) == text) return true;
+        return false;
+    };
+    EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_TRUE(inked(2, 60)) << "the city at the left";
+    EXPECT_TRUE(inked(240, 298)) << "the post code at the right";
+    EXPECT_FALSE(inked(120, 200));
+    EXPECT_FALSE(inked(298, 300)) << "2 pixels kept free at the right";
+
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 } // namespace
