@@ -1,0 +1,148 @@
+// Switching the viewer's display modes on its template: the record follows
+// the target pane, a portrait radiograph is turned for the bitewings and
+// back with its measurements, a panoramic record is never taken by a
+// bitewing pane, two panoramics are compared stacked.
+#include <cstring>
+#include <vector>
+
+#include "dibkit/dib_toolkit.h"
+#include "pane_fixture.h"
+#include "pane_geometry.h"
+#include "pane_props.h"
+#include "settings_store.h"
+#include "viewer_fixture.h"
+#include "viewer_layout.h"
+#include "viewer_modes.h"
+#include "win/memory.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "workstation_context.h"
+
+using namespace viewer_test;
+
+namespace {
+
+class ViewerModes : public ViewerTest {
+  protected:
+    void SetUp() override {
+        start(32);
+        viewer = open_viewer(400, 300);
+        Context->fitToPane = 1;
+        Context->singleModeFit = 1;
+        for (const char* s :
+             {"Radios", "RadiosH", "PanoPos", "PanoPoV", "CompPos", "CompPosPano", "BitWPos"})
+            WriteSetting(s, nullptr, nullptr);
+    }
+    void TearDown() override {
+        if (Context) {
+            Context->displayMode = 0;
+            if (IsWindow(Context->viewerWindow)) DestroyWindow(Context->viewerWindow);
+        }
+        PanoramicComparison = 0;
+        for (HGLOBAL list : lists) GlobalFree(list);
+        ViewerTest::TearDown();
+    }
+    HGLOBAL show(int id, int width, int height, bool panoramic = false) {
+        lists.push_back(
+            show_image(pane(id), grey_image(width, height, [](int x, int) { return x & 255; })));
+        if (panoramic) edit_record(lists.back(), 0, [](RadioInfo& r) { r.panoramic = 1; });
+        return lists.back();
+    }
+    static std::pair<int, int> size_of(HGLOBAL dib) {
+        LONG w = 0, h = 0;
+        WORD bits = 0;
+        GetDibSize(dib, &w, &h, &bits);
+        return {w, h};
+    }
+    HWND viewer{};
+    std::vector<HGLOBAL> lists;
+};
+
+MeasureSegment first_segment(HGLOBAL block) {
+    MeasureSegment s;
+    std::memcpy(&s, GlobalLock(block), sizeof s);
+    GlobalUnlock(block);
+    return s;
+}
+
+TEST_F(ViewerModes, APortraitRadiographIsTurnedForTheBitewingsAndBackWithItsMeasurements) {
+    HGLOBAL list = show(200, 300, 400);
+    const MeasureSegment original{10, 20, 100, 50, 95};
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof original);
+    std::memcpy(GlobalLock(block), &original, sizeof original);
+    GlobalUnlock(block);
+    edit_record(list, 0, [&](RadioInfo& r) {
+        r.segments = block.value;
+        r.has_segments = 1;
+        r.segment_count = 1;
+    });
+
+    SetViewerMode(viewer, 2);
+    EXPECT_EQ(Context->displayMode, 2);
+    HGLOBAL shown;
+    int index;
+    ASSERT_TRUE(GetPaneRecord(pane(801), &shown, &index));
+    EXPECT_EQ(shown, list);
+    EXPECT_FALSE(GetPaneRecord(pane(200), &shown, &index));
+    EXPECT_EQ(size_of(GetPaneDib(pane(801))), std::make_pair(400, 300));
+    EXPECT_EQ(IsTurnedForBitewing(list, 0), 1);
+    const MeasureSegment turned = first_segment(block);
+    EXPECT_EQ(turned.x1, 20);
+    EXPECT_EQ(turned.y1, 290);
+    EXPECT_TRUE(IsWindowVisible(pane(804)));
+    EXPECT_FALSE(IsWindowVisible(pane(200)));
+    EXPECT_EQ(Context->fitToPane, 1);
+
+    SetViewerMode(viewer, 0);
+    ASSERT_TRUE(GetPaneRecord(pane(200), &shown, &index));
+    EXPECT_EQ(size_of(GetPaneDib(pane(200))), std::make_pair(300, 400));
+    EXPECT_EQ(IsTurnedForBitewing(list, 0), 0);
+    const MeasureSegment back = first_segment(block);
+    EXPECT_EQ(back.x1, original.x1);
+    EXPECT_EQ(back.y1, original.y1);
+    EXPECT_EQ(back.x2, original.x2);
+    EXPECT_EQ(back.y2, original.y2);
+    EXPECT_TRUE(IsWindowVisible(pane(200)));
+    EXPECT_FALSE(IsWindowVisible(pane(801)));
+}
+
+TEST_F(ViewerModes, TheSingleModesFitSettingSurvivesBothMultiPaneModes) {
+    Context->fitToPane = 0;
+    show(200, 640, 480);
+    SetViewerMode(viewer, 1);
+    EXPECT_EQ(Context->fitToPane, 1);
+    SetViewerMode(viewer, 2);
+    SetViewerMode(viewer, 0);
+    EXPECT_EQ(Context->fitToPane, 0);
+}
+
+TEST_F(ViewerModes, BitewingsLeaveAPanoramicRecordInTheHiddenPane) {
+    HGLOBAL list = show(200, 2000, 1000, true);
+    SetViewerMode(viewer, 2);
+    HGLOBAL shown;
+    int index;
+    EXPECT_FALSE(GetPaneRecord(pane(801), &shown, &index));
+    ASSERT_TRUE(GetPaneRecord(pane(200), &shown, &index));
+    EXPECT_EQ(shown, list);
+    EXPECT_FALSE(IsWindowVisible(pane(200)));
+}
+
+TEST_F(ViewerModes, TwoPanoramicsAreComparedStacked) {
+    show(200, 2000, 1000, true);
+    SetViewerMode(viewer, 1);
+    show(191, 2000, 1000, true);
+    SetViewerMode(viewer, 1);
+    EXPECT_EQ(PanoramicComparison, 1);
+    RECT first{}, second{}, texts{};
+    GetWindowRect(pane(190), &first);
+    GetWindowRect(pane(191), &second);
+    GetWindowRect(GetDlgItem(viewer, 280), &texts);
+    EXPECT_EQ(second.left, first.left);
+    EXPECT_EQ(second.top, first.bottom + 1);
+    EXPECT_EQ(texts.top, second.bottom); // the second caption row below
+    char text[64] = "";
+    SaveCurrentViewerPos();
+    EXPECT_TRUE(ReadSettingString("CompPosPano", "Position", text, sizeof text));
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+// The switch between the viewer's display modes (0 single pane, 1 two
+// comparison panes, 2 four bitewing panes) and the sizing of the viewer
+// window to its images.
+#pragma once
+
+#include "win/types.h"
+
+void SetViewerMode(HWND viewer, int mode);
+void ShowSinglePane(HWND viewer, int show);
+void ShowComparisonPanes(HWND viewer, int show);
+void ShowBitewingPanes(HWND viewer, int show);
+// Sizes the viewer to its images (position kept); with `turned`, its client
+// area is turned a quarter instead.
+void FitViewerToImage(HWND viewer, int mode, int turned);
