@@ -2,6 +2,7 @@
 // the target pane, a portrait radiograph is turned for the bitewings and
 // back with its measurements, a panoramic record is never taken by a
 // bitewing pane, two panoramics are compared stacked.
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -58,11 +59,12 @@ class ViewerModes : public ViewerTest {
     std::vector<HGLOBAL> lists;
 };
 
-MeasureSegment first_segment(HGLOBAL block) {
+// The first segment's ends, copied out of the packed element.
+std::vector<long> first_segment(HGLOBAL block) {
     MeasureSegment s;
     std::memcpy(&s, GlobalLock(block), sizeof s);
     GlobalUnlock(block);
-    return s;
+    return {s.x1, s.y1, s.x2, s.y2};
 }
 
 TEST_F(ViewerModes, APortraitRadiographIsTurnedForTheBitewingsAndBackWithItsMeasurements) {
@@ -78,7 +80,7 @@ TEST_F(ViewerModes, APortraitRadiographIsTurnedForTheBitewingsAndBackWithItsMeas
     });
 
     SetViewerMode(viewer, 2);
-    EXPECT_EQ(Context->displayMode, 2);
+    EXPECT_EQ(int{Context->displayMode}, 2);
     HGLOBAL shown;
     int index;
     ASSERT_TRUE(GetPaneRecord(pane(801), &shown, &index));
@@ -86,22 +88,16 @@ TEST_F(ViewerModes, APortraitRadiographIsTurnedForTheBitewingsAndBackWithItsMeas
     EXPECT_FALSE(GetPaneRecord(pane(200), &shown, &index));
     EXPECT_EQ(size_of(GetPaneDib(pane(801))), std::make_pair(400, 300));
     EXPECT_EQ(IsTurnedForBitewing(list, 0), 1);
-    const MeasureSegment turned = first_segment(block);
-    EXPECT_EQ(turned.x1, 20);
-    EXPECT_EQ(turned.y1, 290);
+    EXPECT_EQ(first_segment(block), (std::vector<long>{20, 290, 50, 200}));
     EXPECT_TRUE(IsWindowVisible(pane(804)));
     EXPECT_FALSE(IsWindowVisible(pane(200)));
-    EXPECT_EQ(Context->fitToPane, 1);
+    EXPECT_EQ(std::int32_t{Context->fitToPane}, 1);
 
     SetViewerMode(viewer, 0);
     ASSERT_TRUE(GetPaneRecord(pane(200), &shown, &index));
     EXPECT_EQ(size_of(GetPaneDib(pane(200))), std::make_pair(300, 400));
     EXPECT_EQ(IsTurnedForBitewing(list, 0), 0);
-    const MeasureSegment back = first_segment(block);
-    EXPECT_EQ(back.x1, original.x1);
-    EXPECT_EQ(back.y1, original.y1);
-    EXPECT_EQ(back.x2, original.x2);
-    EXPECT_EQ(back.y2, original.y2);
+    EXPECT_EQ(first_segment(block), (std::vector<long>{10, 20, 100, 50}));
     EXPECT_TRUE(IsWindowVisible(pane(200)));
     EXPECT_FALSE(IsWindowVisible(pane(801)));
 }
@@ -110,10 +106,10 @@ TEST_F(ViewerModes, TheSingleModesFitSettingSurvivesBothMultiPaneModes) {
     Context->fitToPane = 0;
     show(200, 640, 480);
     SetViewerMode(viewer, 1);
-    EXPECT_EQ(Context->fitToPane, 1);
+    EXPECT_EQ(std::int32_t{Context->fitToPane}, 1);
     SetViewerMode(viewer, 2);
     SetViewerMode(viewer, 0);
-    EXPECT_EQ(Context->fitToPane, 0);
+    EXPECT_EQ(std::int32_t{Context->fitToPane}, 0);
 }
 
 TEST_F(ViewerModes, BitewingsLeaveAPanoramicRecordInTheHiddenPane) {
