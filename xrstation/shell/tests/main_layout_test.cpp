@@ -34,6 +34,7 @@
 #include "win/dialog.h"
 #include "win/files.h"
 #include "win/gdi.h"
+#include "win/memory.h"
 #include "win/modules.h"
 #include "win/profile.h"
 #include "win/system_info.h"
@@ -635,6 +636,28 @@ TEST_F(MainWindow, MaskedFormOffTakesTheSocialSecurityMaskAway) {
     EXPECT_EQ(GetWindowLong(number, GWL_STYLE) & 0xFFFF, 0);
     stop();
     WriteSetting("Options", "NumSS", nullptr);
+}
+
+// The panel frees the block its property 0x3e8 holds, and only when one is
+// there; every property goes with it.
+TEST_F(MainWindow, PanelFreesItsBlockOnlyWhenThere) {
+    std::size_t left_behind[2] = {};
+    for (bool with_block : {false, true}) {
+        start({});
+        HWND panel = PatientPanel;
+        const std::size_t blocks = zw::global_block_count();
+        if (with_block) {
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 64);
+            ASSERT_TRUE(block);
+            SetProp(panel, MAKEINTATOM(kPanelBlockProperty), block);
+        }
+        DestroyWindow(panel);
+        left_behind[with_block] = blocks - zw::global_block_count();
+        EXPECT_FALSE(PatientPanel);
+        stop();
+    }
+    EXPECT_EQ(left_behind[1], left_behind[0])
+        << "with the block as without: it goes with the panel";
 }
 
 // The panel has no tab buttons: switching pages changes nothing; a panel
