@@ -33,12 +33,15 @@ struct PathCase {
     Installation kind;
     std::vector<std::pair<std::string, std::string>> camlib, vucam;
     Lines live, freeze;
-    std::function<camtest::Frame()> expected;  // empty frame: no image
+    std::function<camtest::Frame()> expected; // empty frame: no image
 };
 
-const Lines kLiveWithCamera = {"SetNonInterlaced 1", "SetVideoScheme 2", "SetCompOutput 0", "SetYCOutput 1",
-                               "DCAMSetAutoShutter", "DCAMLive", "DCAMWbAuto", "DCAMInversionDG 1",
-                               "DCAMSetAutoFocus 1", "DCAMSetFocus 0", "SetOff 4", "SetOffAuto 120",
+const Lines kLiveWithCamera = {"SetNonInterlaced 1", "SetVideoScheme 2",
+                               "SetCompOutput 0",    "SetYCOutput 1",
+                               "DCAMSetAutoShutter", "DCAMLive",
+                               "DCAMWbAuto",         "DCAMInversionDG 1",
+                               "DCAMSetAutoFocus 1", "DCAMSetFocus 0",
+                               "SetOff 4",           "SetOffAuto 120",
                                "SetEblouissement 1", "SetExpositionDuration 0"};
 const Lines kFrozenSchemes = {"SetVideoScheme 3", "SetCompOutput 0", "SetYCOutput 1"};
 
@@ -50,34 +53,60 @@ Lines join(std::initializer_list<Lines> parts) {
 
 TEST_F(LiveTest, EachBackEndGoesLiveAndFreezesWithItsCallsAndImage) {
     const PathCase cases[] = {
-        {"card", Installation::Card, {}, {},
-         {"FrameMemClear", "SetNonInterlaced 1", "SetVideoScheme 1", "SetCompOutput 1", "SetYCOutput 0", "DCAMLive"},
-         join({{"SetVideoScheme 0", "FrameMemLoad 768x576 size=1327104", "SetVideoScheme 3", "SetYCOutput 1",
-                "SetCompOutput 0"},
+        {"card",
+         Installation::Card,
+         {},
+         {},
+         {"FrameMemClear", "SetNonInterlaced 1", "SetVideoScheme 1", "SetCompOutput 1",
+          "SetYCOutput 0", "DCAMLive"},
+         join({{"SetVideoScheme 0", "FrameMemLoad 768x576 size=1327104", "SetVideoScheme 3",
+                "SetYCOutput 1", "SetCompOutput 0"},
                kFrozenSchemes}),
          [] { return camtest::resample(camera_frame(768, 576), 768, 576); }},
-        {"card, digital camera, 720-wide frames", Installation::Card, {{"Width", "720"}}, {{"CamNum", "1"}},
-         join({{"FrameMemClear"}, kLiveWithCamera, {"DCAMLive"}}), join({{"DCAMFreeze"}, kFrozenSchemes}),
+        {"card, digital camera, 720-wide frames",
+         Installation::Card,
+         {{"Width", "720"}},
+         {{"CamNum", "1"}},
+         join({{"FrameMemClear"}, kLiveWithCamera, {"DCAMLive"}}),
+         join({{"DCAMFreeze"}, kFrozenSchemes}),
          [] { return camtest::resample(camtest::crop(camera_frame(720, 576), 32, 10), 720, 540); }},
         {"STV card", Installation::Stv, {}, {}, {}, {}, [] { return camtest::Frame{}; }},
-        {"camera library, second model, digital camera", Installation::Digicam, {}, {{"CamNum", "1"}},
+        {"camera library, second model, digital camera",
+         Installation::Digicam,
+         {},
+         {{"CamNum", "1"}},
          join({kLiveWithCamera, {"GelNonInterlaced 1", "RunVideo", "DCAMLive"}}),
-         join({{"StopVideo", "DCAMFreeze", "GetBitmapInfoHeader", "GetSampleGrabber_To_RgbBuffer"}, kFrozenSchemes}),
+         join({{"StopVideo", "DCAMFreeze", "GetBitmapInfoHeader", "GetSampleGrabber_To_RgbBuffer"},
+               kFrozenSchemes}),
          [] { return camtest::crop(camera_frame(768, 576), 8, 4); }},
-        {"camera library, second model", Installation::Digicam, {}, {},
-         {"SetNonInterlaced 1", "SetVideoScheme 1", "SetCompOutput 1", "SetYCOutput 0", "RunVideo", "DCAMLive"},
-         join({{"StopVideo", "GetBitmapInfoHeader", "GetSampleGrabber_To_RgbBuffer"}, kFrozenSchemes}),
+        {"camera library, second model",
+         Installation::Digicam,
+         {},
+         {},
+         {"SetNonInterlaced 1", "SetVideoScheme 1", "SetCompOutput 1", "SetYCOutput 0", "RunVideo",
+          "DCAMLive"},
+         join({{"StopVideo", "GetBitmapInfoHeader", "GetSampleGrabber_To_RgbBuffer"},
+               kFrozenSchemes}),
          [] { return camtest::crop(camera_frame(768, 576), 8, 4); }},
-        {"camera library, first model, no image size", Installation::Digicam, {{"Info", "0"}, {"ImageSize", "0"}}, {},
-         {"SetNonInterlaced 1", "SetVideoScheme 1", "SetCompOutput 1", "SetYCOutput 0", "RunVideo", "DCAMLive"},
-         join({{"StopVideo", "GetBitmapInfoHeader", "GetSampleGrabber_To_RgbBuffer", "SetVideoScheme 0",
-                "FrameMemLoad 768x576 size=1327104", "SetVideoScheme 3", "SetYCOutput 1", "SetCompOutput 0"},
+        {"camera library, first model, no image size",
+         Installation::Digicam,
+         {{"Info", "0"}, {"ImageSize", "0"}},
+         {},
+         {"SetNonInterlaced 1", "SetVideoScheme 1", "SetCompOutput 1", "SetYCOutput 0", "RunVideo",
+          "DCAMLive"},
+         join({{"StopVideo", "GetBitmapInfoHeader", "GetSampleGrabber_To_RgbBuffer",
+                "SetVideoScheme 0", "FrameMemLoad 768x576 size=1327104", "SetVideoScheme 3",
+                "SetYCOutput 1", "SetCompOutput 0"},
                kFrozenSchemes}),
          [] { return camera_frame(768, 576); }},
-        {"camera library without its pixels", Installation::Digicam,
-         {{"Withhold", "DIGICAM_GetSampleGrabber_To_RgbBuffer"}}, {},
-         {"SetNonInterlaced 1", "SetVideoScheme 1", "SetCompOutput 1", "SetYCOutput 0", "RunVideo", "DCAMLive"},
-         join({{"StopVideo", "GetBitmapInfoHeader"}, kFrozenSchemes}), [] { return camtest::Frame{}; }},
+        {"camera library without its pixels",
+         Installation::Digicam,
+         {{"Withhold", "DIGICAM_GetSampleGrabber_To_RgbBuffer"}},
+         {},
+         {"SetNonInterlaced 1", "SetVideoScheme 1", "SetCompOutput 1", "SetYCOutput 0", "RunVideo",
+          "DCAMLive"},
+         join({{"StopVideo", "GetBitmapInfoHeader"}, kFrozenSchemes}),
+         [] { return camtest::Frame{}; }},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +126,8 @@ TEST_F(LiveTest, EachBackEndGoesLiveAndFreezesWithItsCallsAndImage) {
             e_.F9(SW_SHOW);
             zw::test::pump();
             HWND still = GetDlgItem(dialog_, kStillChild);
-            EXPECT_EQ(zw::test::window_pixel(still, 100, 100), RGB(255, 255, 255)) << "a white still child";
+            EXPECT_EQ(zw::test::window_pixel(still, 100, 100), RGB(255, 255, 255))
+                << "a white still child";
         } else {
             EXPECT_EQ(difference(got, expected), "");
         }
@@ -105,4 +135,47 @@ TEST_F(LiveTest, EachBackEndGoesLiveAndFreezesWithItsCallsAndImage) {
     }
 }
 
-}  // namespace
+} // namespace
+
+namespace camtest_usb {
+
+using camtest::Frame;
+
+// Rows `first` .. `first + count - 1` (bottom-up) of a frame.
+Frame rows_of(const Frame& src, int first, int count) {
+    Frame out{src.width, count, {}};
+    out.rows.assign(src.rows.begin() + first * src.stride(),
+                    src.rows.begin() + (first + count) * src.stride());
+    return out;
+}
+
+// Left and right exchanged in every row.
+Frame mirrored(Frame f) {
+    for (int y = 0; y < f.height; ++y)
+        for (int a = 0, b = f.width - 1; a < b; ++a, --b)
+            std::swap_ranges(f.at(a, y), f.at(a, y) + 3, f.at(b, y));
+    return f;
+}
+
+// The USB camera through the library's exports: live after the video
+// window's first ticks, and the frozen image is the camera's frame of that
+// moment without the 5 blank rows at each end of its 768-wide frames,
+// mirrored by the camera as the "Mirror" setting (on by default) asks.
+TEST_F(LiveTest, UsbCameraFreezesOnTheFrameOfThatMoment) {
+    for (const bool mirror : {true, false}) {
+        SCOPED_TRACE(mirror);
+        ASSERT_TRUE(open(Installation::Usb, {}, {{"Mirror", mirror ? "1" : "0"}}));
+        zw::test::advance(50);
+        ASSERT_EQ(e_.F10(1), 1);
+        zw::test::advance(2000);
+        const Frame whole = rows_of(camera_frame(768, 576), 5, 566);
+        ASSERT_EQ(e_.F10(0), 1);
+        EXPECT_TRUE(still_shown());
+        EXPECT_EQ(difference(frozen(), mirror ? mirrored(whole) : whole), "");
+        const auto log = camtest::camera_log("DigicamUsb.dll");
+        EXPECT_EQ(log.back(), "ModeManu");
+        close();
+    }
+}
+
+} // namespace camtest_usb
