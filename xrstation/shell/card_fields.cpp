@@ -1,6 +1,7 @@
 #include "card_fields.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "language_code.h"
@@ -72,4 +73,28 @@ int AffectePayeurAuPatient(PatientRecord& record, std::int32_t number) {
     std::memset(record.dependants_1_5, 0, sizeof record.dependants_1_5);
     std::memset(record.dependants_6_10, 0, sizeof record.dependants_6_10);
     return 1;
+}
+
+void PrepareNewPatientRecord(PatientRecord& record, std::span<const std::uint8_t> header) {
+    static constexpr std::size_t kValueOffsets[3] = {313, 317, 321};
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::int32_t value = 0;
+        if (header.size() >= kValueOffsets[i] + sizeof value)
+            std::memcpy(&value, header.data() + kValueOffsets[i], sizeof value);
+        std::memcpy(reinterpret_cast<char*>(&record) + offsetof(PatientRecord, practice_values) +
+                        i * sizeof value,
+                    &value, sizeof value);
+    }
+    std::memset(record.zeroed_66, 0, sizeof record.zeroed_66);
+    std::memset(record.zeroed_74, 0, sizeof record.zeroed_74);
+    std::memset(record.zeroed_94, 0, sizeof record.zeroed_94);
+    std::memset(record.zeroed_114, 0, sizeof record.zeroed_114);
+    record.zeroed_370 = 0;
+    std::memset(record.zeroed_410, 0, sizeof record.zeroed_410);
+    record.zeroed_422 = 0;
+    std::memset(record.zeroed_424, 0, sizeof record.zeroed_424);
+    std::memset(record.zeroed_596, 0, sizeof record.zeroed_596);
+    std::memset(record.zeroed_788, 0, sizeof record.zeroed_788);
+    std::memset(record.comment, ' ', sizeof record.comment);
+    record.created_marker = 'N';
 }

@@ -3,6 +3,8 @@
 // the new patient as its own payer.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,3 +24,9 @@ void StoreRegionPostal(std::string_view text, PatientRecord& record);
 // The patient pays for itself: the payer number becomes `number` and both
 // dependant lists are emptied. 1.
 int AffectePayeurAuPatient(PatientRecord& record, std::int32_t number);
+
+// A record the card creates: the three values at the constants header's
+// offsets 313, 317 and 321 go to the practice values, the ranges a new
+// patient starts without are zeroed, the comment is blanks and the created
+// marker 'N'. A header shorter than 325 bytes leaves the values at 0.
+void PrepareNewPatientRecord(PatientRecord& record, std::span<const std::uint8_t> constants_header);

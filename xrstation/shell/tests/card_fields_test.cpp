@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "card_fields.h"
 #include "language_code.h"
@@ -83,6 +84,38 @@ TEST(OwnPayer, NumberSetAndBothDependantListsEmptied) {
     std::memset(expected.dependants_1_5, 0, sizeof expected.dependants_1_5);
     std::memset(expected.dependants_6_10, 0, sizeof expected.dependants_6_10);
     EXPECT_EQ(std::memcmp(&r, &expected, sizeof r), 0);
+}
+
+TEST(NewPatient, ConstantsCopiedRangesZeroedAndKeptBytesKept) {
+    std::vector<std::uint8_t> header(512, 0x11);
+    const std::int32_t values[3] = {7, -2, 65536};
+    std::memcpy(header.data() + 313, values, sizeof values);
+    PatientRecord r = record_with("QC", "H2X1Y4    ");
+    const PatientRecord before = r;
+    PrepareNewPatientRecord(r, header);
+
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+    const auto* old = reinterpret_cast<const unsigned char*>(&before);
+    struct Range {
+        std::size_t first, end;
+        int fill; // -1: the constants
+    } changed[] = {{66, 124, 0},    {334, 346, -1},  {370, 372, 0}, {410, 436, 0},
+                   {438, 439, 'N'}, {536, 596, ' '}, {596, 784, 0}, {788, 940, 0}};
+    for (std::size_t i = 0; i < sizeof r; ++i) {
+        const Range* in = nullptr;
+        for (const Range& c : changed)
+            if (i >= c.first && i < c.end) in = &c;
+        if (!in)
+            EXPECT_EQ(bytes[i], old[i]) << "offset " << i;
+        else if (in->fill >= 0)
+            EXPECT_EQ(bytes[i], in->fill) << "offset " << i;
+    }
+    EXPECT_EQ(std::memcmp(bytes + 334, values, sizeof values), 0);
+
+    PatientRecord short_header = record_with("QC", "H2X1Y4    ");
+    PrepareNewPatientRecord(short_header, std::span<const std::uint8_t>(header.data(), 320));
+    const std::int32_t expected[3] = {7, 0, 0};
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&short_header) + 334, expected, 12), 0);
 }
 
 } // namespace
