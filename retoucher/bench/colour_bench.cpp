@@ -5,6 +5,8 @@
 // never gating; the Pillow row is skipped when Python has no Pillow.
 #include <benchmark/benchmark.h>
 
+#include "bench_still.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,23 +21,9 @@
 
 namespace {
 
-constexpr LONG kWidth = 1600, kHeight = 1200;
+constexpr LONG kWidth = rbench::kStillWidth, kHeight = rbench::kStillHeight;
 
-HGLOBAL still() {
-    HGLOBAL dib = DibCreate(kWidth, kHeight, 24);
-    auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
-    auto* bits = reinterpret_cast<std::uint8_t*>(h + 1);
-    const std::size_t stride = (kWidth * 3 + 3) & ~3u;
-    for (LONG y = 0; y < kHeight; ++y)
-        for (LONG x = 0; x < kWidth; ++x) {
-            std::uint8_t* p = bits + stride * static_cast<std::size_t>(y) + x * 3;
-            p[0] = static_cast<std::uint8_t>(x);
-            p[1] = static_cast<std::uint8_t>(y);
-            p[2] = static_cast<std::uint8_t>(x + y);
-        }
-    GlobalUnlock(dib);
-    return dib;
-}
+using rbench::still;
 
 void adjust(benchmark::State& state, int saturation, int hue) {
     HGLOBAL source = still();
