@@ -21,8 +21,6 @@ using retoucher::library;
 
 namespace {
 
-constexpr int kDialogTexture = 66;
-constexpr int kGrabCursor = 15001;
 constexpr int kResetBitmapTable = 102;
 constexpr int kOkCancelBitmapTable = 2000;
 
@@ -207,6 +205,8 @@ void PlaceContrastDialog(HWND dialog, const RECT* buttonRect) {
 INT_PTR CALLBACK ContrastDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* s = CurrentState();
     if (!s) return FALSE;
+    if (INT_PTR answer = FALSE; HandleTexturedDragMessage(dialog, message, wparam, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         const int aspect = GetCurrentAspectZenla();
@@ -217,19 +217,6 @@ INT_PTR CALLBACK ContrastDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARA
         PlaceContrastDialog(dialog, reinterpret_cast<const RECT*>(lparam));
         return TRUE;
     }
-    case WM_ERASEBKGND:
-        FillDlgWithTexture(dialog, HDC(static_cast<std::uint32_t>(wparam)), kDialogTexture);
-        SetWindowLongPtr(dialog, DWLP_MSGRESULT, TRUE);
-        return TRUE;
-    case WM_NCHITTEST:
-        SetWindowLongPtr(dialog, DWLP_MSGRESULT, HTCAPTION);
-        return TRUE;
-    case WM_NCLBUTTONDOWN:
-        SetCursor(LoadCursor(library().module, MAKEINTRESOURCE(kGrabCursor)));
-        return FALSE;
-    case WM_NCLBUTTONUP:
-        SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
-        return FALSE;
     case WM_PAINT:
         on_paint(dialog);
         return TRUE;

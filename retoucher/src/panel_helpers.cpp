@@ -1,6 +1,7 @@
 #include "panel_helpers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -127,4 +128,29 @@ void DrawRaisedBox(HDC dc, const RECT* rect) {
     DeleteObject(light);
     DeleteObject(dark);
     SetROP2(dc, old_mode);
+}
+
+bool HandleTexturedDragMessage(HWND dialog, UINT message, WPARAM wparam, INT_PTR* answer) {
+    constexpr int kDialogTexture = 66;
+    constexpr int kGrabCursor = 15001;
+    switch (message) {
+    case WM_ERASEBKGND:
+        FillDlgWithTexture(dialog, HDC(static_cast<std::uint32_t>(wparam)), kDialogTexture);
+        SetWindowLongPtr(dialog, DWLP_MSGRESULT, TRUE);
+        *answer = TRUE;
+        return true;
+    case WM_NCHITTEST:
+        SetWindowLongPtr(dialog, DWLP_MSGRESULT, HTCAPTION);
+        *answer = TRUE;
+        return true;
+    case WM_NCLBUTTONDOWN:
+        SetCursor(LoadCursor(retoucher::library().module, MAKEINTRESOURCE(kGrabCursor)));
+        *answer = FALSE;
+        return true;
+    case WM_NCLBUTTONUP:
+        SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
+        *answer = FALSE;
+        return true;
+    }
+    return false;
 }

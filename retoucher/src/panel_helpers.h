@@ -15,6 +15,11 @@ BOOL StepScrollBar(HWND bar, int kind, int code, int thumb, int min, int max, in
 // The library's cursor as the window's class cursor.
 void SetCanvasCursor(HWND window, int cursorId);
 void RemoveWindowProps(HWND window);
+// What the library's dialogs share: the control library's textured
+// background (its dialog 66), and a drag by any press outside their controls
+// with the grab cursor while it lasts. True when the message was one of
+// these, with the dialog procedure's answer in `answer`.
+bool HandleTexturedDragMessage(HWND dialog, UINT message, WPARAM wparam, INT_PTR* answer);
 // Button-face box with a one-pixel raised edge.
 void DrawRaisedBox(HDC dc, const RECT* rect);
 

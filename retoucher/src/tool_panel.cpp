@@ -18,9 +18,6 @@ namespace retoucher {
 
 namespace {
 
-constexpr int kPanelTexture = 66;
-constexpr int kGrabCursor = 15001;
-
 struct ToolCursor {
     LONG tool;
     int cursor;
@@ -326,27 +323,16 @@ void OnToolCommand(HWND panel, int id) {
 INT_PTR CALLBACK ToolPanelDlgProc(HWND panel, UINT message, WPARAM wparam, LPARAM lparam) {
     RetouchState* s = CurrentState();
     if (!s) return FALSE;
+    if (INT_PTR answer = FALSE; HandleTexturedDragMessage(panel, message, wparam, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         s->panelWnd = panel;
         init_panel(panel);
         return TRUE;
-    case WM_ERASEBKGND:
-        FillDlgWithTexture(panel, HDC(static_cast<std::uint32_t>(wparam)), kPanelTexture);
-        SetWindowLongPtr(panel, DWLP_MSGRESULT, TRUE);
-        return TRUE;
     case WM_PAINT:
         paint_preview(panel);
         return TRUE;
-    case WM_NCHITTEST:
-        SetWindowLongPtr(panel, DWLP_MSGRESULT, HTCAPTION);
-        return TRUE;
-    case WM_NCLBUTTONDOWN:
-        SetCursor(LoadCursor(library().module, MAKEINTRESOURCE(kGrabCursor)));
-        return FALSE;
-    case WM_NCLBUTTONUP:
-        SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
-        return FALSE;
     case WM_HSCROLL:
     case WM_VSCROLL:
         on_scroll(panel, wparam, lparam);
