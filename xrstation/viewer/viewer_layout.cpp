@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "acquisition.h"
+#include "dialog_items.h"
 #include "dibkit/dib_toolkit.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
@@ -101,13 +102,8 @@ Size bitewing_need(HWND viewer) {
 
 RECT item_rect(HWND viewer, int id) {
     RECT r{};
-    HWND item = GetDlgItem(viewer, id);
-    if (!item) return r;
-    GetWindowRect(item, &r);
-    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-    ScreenToClient(viewer, &corners[0]);
-    ScreenToClient(viewer, &corners[1]);
-    return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    if (GetDlgItem(viewer, id)) GetItemRectInParent(viewer, id, &r);
+    return r;
 }
 
 void move_item(HWND viewer, int id, int x, int y, int w, int h) {
@@ -144,6 +140,29 @@ bool panoramic_record(HWND pane) {
     HGLOBAL list;
     int index;
     return GetPaneRecord(pane, &list, &index) && IsRecordPanoramic(list, index);
+}
+
+// Splits `total` along one axis between two images whose sides along it are
+// a0 and a1 (equally with `comparisonEquivalentSize`, else in proportion),
+// then keeps each pane to its image's aspect: its other side, from the
+// images' b0 and b1, at most `limit`, the first side recomputed when cut.
+void share_panes(std::int64_t a0, std::int64_t a1, std::int64_t b0, std::int64_t b1,
+                 std::int64_t total, std::int64_t limit, std::int64_t along[2],
+                 std::int64_t across[2]) {
+    const std::int64_t a[2] = {a0, a1}, b[2] = {b0, b1};
+    if (Context->comparisonEquivalentSize || a0 + a1 <= 0) {
+        along[0] = along[1] = total / 2;
+    } else {
+        along[0] = total * a0 / (a0 + a1);
+        along[1] = total - along[0];
+    }
+    for (int i = 0; i < 2; ++i) {
+        across[i] = a[i] ? b[i] * along[i] / a[i] : limit;
+        if (across[i] > limit) {
+            across[i] = limit;
+            along[i] = b[i] ? a[i] * limit / b[i] : along[i];
+        }
+    }
 }
 
 } // namespace
@@ -244,42 +263,14 @@ void LayoutPanes(HWND viewer, int mode) {
 
     if (active) move_pane(viewer, GetDlgCtrlID(active), 0, c, cw, one_row);
     if (mode == 1) {
-        const Size img[2] = {first, second};
-        std::int64_t pw[2], ph[2];
         if (!PanoramicComparison) {
-            std::int64_t share[2];
-            if (Context->comparisonEquivalentSize || img[0].w + img[1].w <= 0) {
-                share[0] = share[1] = cw / 2;
-            } else {
-                share[0] = cw * img[0].w / (img[0].w + img[1].w);
-                share[1] = cw - share[0];
-            }
-            for (int i = 0; i < 2; ++i) {
-                pw[i] = share[i];
-                ph[i] = img[i].w ? img[i].h * share[i] / img[i].w : one_row;
-                if (ph[i] > one_row) {
-                    ph[i] = one_row;
-                    pw[i] = img[i].h ? img[i].w * one_row / img[i].h : share[i];
-                }
-            }
+            std::int64_t pw[2], ph[2];
+            share_panes(first.w, second.w, first.h, second.h, cw, one_row, pw, ph);
             move_pane(viewer, pane_ids::kCompareFirst, 0, c, pw[0], ph[0]);
             move_pane(viewer, pane_ids::kCompareSecond, pw[0] + 1, c, pw[1], ph[1]);
         } else {
-            std::int64_t share[2];
-            if (Context->comparisonEquivalentSize || img[0].h + img[1].h <= 0) {
-                share[0] = share[1] = two_rows / 2;
-            } else {
-                share[0] = two_rows * img[0].h / (img[0].h + img[1].h);
-                share[1] = two_rows - share[0];
-            }
-            for (int i = 0; i < 2; ++i) {
-                ph[i] = share[i];
-                pw[i] = img[i].h ? img[i].w * share[i] / img[i].h : cw;
-                if (pw[i] > cw) {
-                    pw[i] = cw;
-                    ph[i] = img[i].w ? img[i].h * cw / img[i].w : share[i];
-                }
-            }
+            std::int64_t pw[2], ph[2];
+            share_panes(first.h, second.h, first.w, second.w, two_rows, cw, ph, pw);
             move_pane(viewer, pane_ids::kCompareFirst, 0, c, pw[0], ph[0]);
             move_pane(viewer, pane_ids::kCompareSecond, 0, c + ph[0] + 1, pw[1], ph[1]);
         }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pane_geometry.h"
 #include "pane_props.h"
 #include "program_state.h"
 #include "radio_records.h"
@@ -34,6 +35,13 @@ void edit_record(HGLOBAL list, int index, const std::function<void(RadioInfo&)>&
     RadioInfo* r = radio_records::LockRecord(list, index);
     edit(*r);
     GlobalUnlock(list);
+}
+
+std::vector<long> first_segment(HGLOBAL block) {
+    MeasureSegment s;
+    std::memcpy(&s, GlobalLock(block), sizeof s);
+    GlobalUnlock(block);
+    return {s.x1, s.y1, s.x2, s.y2};
 }
 
 RadioInfo read_record(HGLOBAL list, int index) {

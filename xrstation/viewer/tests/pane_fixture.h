@@ -36,6 +36,10 @@ struct StandinPalette {
 };
 StandinPalette& open_palette();
 
+// The ends of the first measured segment of a block, copied out of the
+// packed element.
+std::vector<long> first_segment(HGLOBAL block);
+
 // The text of a child window.
 std::string item_text(HWND parent, int id);
 

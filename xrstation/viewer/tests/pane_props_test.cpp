@@ -448,13 +448,6 @@ HGLOBAL segments(std::vector<MeasureSegment> list) {
     return block;
 }
 
-std::vector<long> first_segment(HGLOBAL block) {
-    MeasureSegment s;
-    std::memcpy(&s, GlobalLock(block), sizeof s);
-    GlobalUnlock(block);
-    return {s.x1, s.y1, s.x2, s.y2};
-}
-
 TEST_F(PaneProps, MeasurementsFollowEachTurnAndAreFreed) {
     open_viewer();
     HWND single = pane(200);

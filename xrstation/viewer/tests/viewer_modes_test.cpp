@@ -59,14 +59,6 @@ class ViewerModes : public ViewerTest {
     std::vector<HGLOBAL> lists;
 };
 
-// The first segment's ends, copied out of the packed element.
-std::vector<long> first_segment(HGLOBAL block) {
-    MeasureSegment s;
-    std::memcpy(&s, GlobalLock(block), sizeof s);
-    GlobalUnlock(block);
-    return {s.x1, s.y1, s.x2, s.y2};
-}
-
 TEST_F(ViewerModes, APortraitRadiographIsTurnedForTheBitewingsAndBackWithItsMeasurements) {
     HGLOBAL list = show(200, 300, 400);
     const MeasureSegment original{10, 20, 100, 50, 95};
