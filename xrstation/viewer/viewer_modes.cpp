@@ -271,3 +271,17 @@ void FitViewerToImage(HWND viewer, int mode, int turned) {
     if (IsWindowVisible(viewer) && Context->fitToPane && GetActivePaneRecord(&list, &index))
         SaveCurrentViewerPos();
 }
+
+void ShiftComparisonImage() {
+    if (!Context || Context->displayMode != 1 || !IsWindow(Context->viewerWindow)) return;
+    HWND viewer = Context->viewerWindow;
+    HWND left = GetDlgItem(viewer, pane_ids::kCompareFirst);
+    HWND right = GetDlgItem(viewer, pane_ids::kCompareSecond);
+    HGLOBAL list;
+    int index;
+    if (!GetPaneRecord(left, &list, &index)) return;
+    // Taking the record leaves the left pane without one.
+    SetPaneRecord(right, list, index);
+    InvalidateRect(left, nullptr, TRUE);
+    InvalidateRect(right, nullptr, TRUE);
+}

@@ -12,3 +12,5 @@ void ShowBitewingPanes(HWND viewer, int show);
 // Sizes the viewer to its images (position kept); with `turned`, its client
 // area is turned a quarter instead.
 void FitViewerToImage(HWND viewer, int mode, int turned);
+// In mode 1, pane 191 takes the record of pane 190, which is left empty.
+void ShiftComparisonImage();

@@ -134,3 +134,62 @@ TEST_F(ViewerModes, TwoPanoramicsAreComparedStacked) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewerModes, TheWindowIsSizedToItsImages) {
+    const int c = CaptionStripHeight(viewer);
+    const int fw = GetSystemMetrics(SM_CXFRAME), fh = GetSystemMetrics(SM_CYFRAME);
+    const int bar_w = GetSystemMetrics(SM_CXVSCROLL);
+    const int sh = GetSystemMetrics(SM_CYSCREEN);
+    auto window_size = [&] {
+        RECT r{};
+        GetWindowRect(viewer, &r);
+        return std::make_pair(static_cast<int>(r.right - r.left),
+                              static_cast<int>(r.bottom - r.top));
+    };
+    const struct {
+        const char* what;
+        int mode, fit, width, height;
+        int ew, eh;
+    } cases[] = {
+        {"fit mode", 0, 1, 600, 400, 600 + 2 * fw + 2, 400 + c + 2 * fh},
+        {"real size, all shown", 0, 0, 600, 400, 600 + 2 * fw + 2, 400 + c + 2 * fh},
+        // Higher than the screen: cut to it, and one vertical bar wider.
+        {"real size, higher than shown", 0, 0, 500, sh + 200, 500 + 2 * fw + 2 + bar_w, sh},
+        {"small image as 384 x 480", 0, 1, 200, 200, 384 + 2 * fw + 2, 480 + c + 2 * fh},
+        {"bitewings: half the rows", 2, 1, 640, 480, 320 + 2 * fw + 2, 240 + c + 2 * fh},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetWindowPos(viewer, HWND(), 0, 0, 300, 300, SWP_NOZORDER);
+        Context->displayMode = static_cast<std::uint16_t>(k.mode);
+        Context->fitToPane = k.fit;
+        show(k.mode == 2 ? 801 : 200, k.width, k.height);
+        FitViewerToImage(viewer, k.mode, 0);
+        EXPECT_EQ(window_size(), std::make_pair(k.ew, k.eh));
+    }
+    // Turned: the client area turns a quarter, the caption strip on top.
+    Context->displayMode = 0;
+    SetWindowPos(viewer, HWND(), 0, 0, 500, 300, SWP_NOZORDER);
+    FitViewerToImage(viewer, 0, 1);
+    EXPECT_EQ(window_size(), std::make_pair(300 - c, 500 + c));
+}
+
+TEST_F(ViewerModes, TheComparisonImageShiftsToTheRightPane) {
+    Context->displayMode = 1;
+    HGLOBAL left = show(190, 640, 480);
+    show(191, 500, 400);
+    ShiftComparisonImage();
+    HGLOBAL shown;
+    int index;
+    ASSERT_TRUE(GetPaneRecord(pane(191), &shown, &index));
+    EXPECT_EQ(shown, left);
+    EXPECT_FALSE(GetPaneRecord(pane(190), &shown, &index));
+    // Nothing to shift from an empty left pane.
+    ShiftComparisonImage();
+    ASSERT_TRUE(GetPaneRecord(pane(191), &shown, &index));
+    EXPECT_EQ(shown, left);
+}
+
+} // namespace
