@@ -115,6 +115,7 @@ ZW_MODULE_EXPORTS(
     {249, "draw_dotHVLine", (void*)&draw_dotHVLine},
     {250, "InitZControl", (void*)&InitZControl},
     {251, "EndZControl", (void*)&EndZControl},
+    {252, "ChooseDlgFond", (void*)&ChooseDlgFond},
 )
 // clang-format on
 ZW_MODULE_ENTRY(ControlLibraryMain)

@@ -532,6 +532,10 @@ LRESULT ToList(HWND combo, UINT m, WPARAM wp, LPARAM lp) {
 
 } // namespace
 
+bool ComboPopupOpen() {
+    return open_popup.popup && IsWindow(open_popup.popup) && IsWindowVisible(open_popup.popup);
+}
+
 HWND ComboEdit(HWND combo) {
     return Handle(combo, kEdit);
 }

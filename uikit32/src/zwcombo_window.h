@@ -22,6 +22,8 @@ inline constexpr int kComboPopupId = 27002;
 inline constexpr int kComboListId = 27003;
 
 HWND ComboEdit(HWND combo);
+// A combo's drop-down list is open in this process.
+bool ComboPopupOpen();
 HWND ComboList(HWND combo);
 HWND ComboPopup(HWND combo);
 

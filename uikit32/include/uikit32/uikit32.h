@@ -124,6 +124,9 @@ BOOL WINAPI WriteCabColorToIni(int practice, int type, COLORREF c1, COLORREF c2)
 void WINAPI draw_dotHVLine(HDC dc, int x, int y, int length, COLORREF colour, BOOL vertical); // 249
 BOOL WINAPI InitZControl();                                                                   // 250
 void WINAPI EndZControl();                                                                    // 251
+// The background chooser for `target` (a dialog of the suite), modal over
+// `owner`. Always 1; a second call while it is open opens nothing.
+BOOL WINAPI ChooseDlgFond(HWND owner, HWND target); // 252
 
 #include "uikit32/fields.h"
 #include "uikit32/numbers.h"
