@@ -265,20 +265,19 @@ TEST_F(SkinModelsTest, MessagesFollowTheInterfaceLanguage) {
              {"FRA", "Sauvegarder les derni\xE8res modifications dans un mod\xE8le ?"},
              {"FRC", "Sauvegarder les derni\xE8res modifications dans un mod\xE8le ?"},
              {"ENU", "Save the last modifications into a model ?"},
-             {"ENC", "Save the last modifications into a model ?"}}) {
+             {"ENC", "Save the last modifications into a model ?"},
+             // Languages Windows-1252 cannot write carry the English texts.
+             {"JPN", "Save the last modifications into a model ?"},
+             {"RUS", "Save the last modifications into a model ?"}}) {
         zw::set_user_locale(c.locale);
         char text[128] = {};
         EXPECT_GT(LoadLangString(Library(), 3, text, sizeof text), 0) << c.locale;
         EXPECT_STREQ(text, c.text) << c.locale;
     }
-    zw::set_user_locale("JPN"); // no Japanese block: the box is skipped
+    zw::set_user_locale("ITA");
     char text[128] = {};
-    EXPECT_EQ(LoadLangString(Library(), 3, text, sizeof text), 0);
-    WriteWinFile(ModelFolder() + "BLEU.mdl", kBlue);
-    ListModels(chooser);
-    Select("BLEU");
-    EXPECT_EQ(DeleteModel(chooser), 0);
-    EXPECT_FALSE(ReadWinFile(ModelFolder() + "BLEU.mdl").empty());
+    EXPECT_GT(LoadLangString(Library(), 1, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Confermare l'eliminazione del modello: ");
 }
 
 } // namespace
