@@ -500,12 +500,19 @@ TEST_F(MainWindow, CtrlShiftClickEditsTheBandColours) {
     zw::test::pump();
     EXPECT_EQ(cab_color_by_python(1), before);
 
-    // Outside the band nothing opens: the answer stays queued.
+    // Outside the band no colour dialog opens: the answer stays queued. The
+    // point lies on the status line, a child of the main window, where the
+    // control library's background chooser opens instead: it is cancelled.
     zw::ui::clear();
+    zw::test::on_dialog_shown([](HWND chooser) {
+        PostMessage(chooser, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
     RECT panel = client_rect_of(PatientPanel);
     POINT outside = client_to_screen({panel.left - 2, panel.bottom + 2});
     zw::test::click(outside.x, outside.y, zw::test::Button::Left, zw::test::Ctrl | zw::test::Shift);
     zw::test::pump();
+    zw::test::on_dialog_shown({});
     for (const auto& r : zw::ui::records())
         EXPECT_NE(r.kind, zw::ui::Kind::CommonDialog) << "a dialog opened";
     EXPECT_EQ(cab_color_by_python(1), before);
