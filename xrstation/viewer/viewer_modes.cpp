@@ -285,3 +285,25 @@ void ShiftComparisonImage() {
     InvalidateRect(left, nullptr, TRUE);
     InvalidateRect(right, nullptr, TRUE);
 }
+
+HWND PaneFromPoint(int x, int y, int allowBrowser) {
+    if (!Context) return HWND();
+    const POINT point{x, y};
+    HWND under = WindowFromPoint(point);
+    const int mode = Context->displayMode;
+    if (mode == 4 || mode == 7) return under;
+    HWND browser = Context->toothBrowserWindow;
+    if (allowBrowser && under && IsWindow(browser) && (under == browser || IsChild(browser, under)))
+        return browser;
+    HWND viewer = Context->viewerWindow;
+    if (!IsWindow(viewer)) return HWND();
+    const int first = mode == 2 ? 801 : mode == 1 ? pane_ids::kCompareFirst : pane_ids::kSingle;
+    const int count = mode == 2 ? 4 : mode == 1 ? 2 : 1;
+    for (int i = 0; i < count; ++i) {
+        HWND pane = GetDlgItem(viewer, first + i);
+        RECT r{};
+        if (!pane || !IsWindowVisible(pane) || !GetWindowRect(pane, &r)) continue;
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return pane;
+    }
+    return HWND();
+}

@@ -14,3 +14,8 @@ void ShowBitewingPanes(HWND viewer, int show);
 void FitViewerToImage(HWND viewer, int mode, int turned);
 // In mode 1, pane 191 takes the record of pane 190, which is left empty.
 void ShiftComparisonImage();
+// The shown pane of the current mode under the screen point, else null;
+// with `allowBrowser`, the tooth browser when the point is on it or on one
+// of its children. In the Status window (4) and free layout (7) modes, the
+// window under the point itself.
+HWND PaneFromPoint(int x, int y, int allowBrowser);

@@ -15,6 +15,7 @@
 #include "viewer_layout.h"
 #include "viewer_modes.h"
 #include "win/memory.h"
+#include "win/modules.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "workstation_context.h"
@@ -190,6 +191,39 @@ TEST_F(ViewerModes, TheComparisonImageShiftsToTheRightPane) {
     ShiftComparisonImage();
     ASSERT_TRUE(GetPaneRecord(pane(191), &shown, &index));
     EXPECT_EQ(shown, left);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewerModes, PaneFromPointFindsTheShownPaneOrTheBrowser) {
+    show(200, 640, 480);
+    SetViewerMode(viewer, 1);
+    RECT second{}, first{};
+    GetWindowRect(pane(191), &second);
+    GetWindowRect(pane(190), &first);
+    const int sx = second.left + 3, sy = second.top + 3;
+    EXPECT_EQ(PaneFromPoint(sx, sy, 0), pane(191));
+    EXPECT_EQ(PaneFromPoint(first.left + 3, first.top + 3, 0), pane(190));
+    // Off the panes (the caption strip), nothing.
+    EXPECT_EQ(PaneFromPoint(first.left + 3, first.top - 2, 0), HWND());
+    // Modes 4 and 7: the window under the point.
+    Context->displayMode = 7;
+    EXPECT_EQ(PaneFromPoint(sx, sy, 0), WindowFromPoint(POINT{sx, sy}));
+    Context->displayMode = 1;
+
+    // The tooth browser, only when allowed, also through its children.
+    HWND browser = make_window("BrowserStandin", DefWindowProc, 700, 500, 60, 60);
+    HWND child = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, browser,
+                                HMENU(), GetModuleHandle(nullptr), nullptr);
+    Context->toothBrowserWindow = browser;
+    RECT on_child{};
+    GetWindowRect(child, &on_child);
+    EXPECT_EQ(PaneFromPoint(on_child.left + 2, on_child.top + 2, 1), browser);
+    EXPECT_EQ(PaneFromPoint(on_child.left + 2, on_child.top + 2, 0), HWND());
+    Context->toothBrowserWindow = HWND();
+    DestroyWindow(browser);
 }
 
 } // namespace
