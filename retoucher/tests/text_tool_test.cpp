@@ -1,6 +1,7 @@
 // The Text tool during a run: editing by key sequences, the line's place,
 // Enter and presses writing lines (only their rows inside the image), the
 // blend of a written line, and Escape or a panel command discarding it.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "win/gdi.h"
 #include "win/input.h"
 #include "win/user.h"
+#include "zw/test_controls.h"
 
 namespace rtest {
 namespace {
@@ -239,6 +241,32 @@ TEST_F(TextToolTest, CaretAndDiscardByPanelCommand) {
     EXPECT_EQ(state().textBuffer, nullptr);
     EXPECT_EQ(state().textBitmap, nullptr);
     EXPECT_FALSE(state().caretCreated);
+    EXPECT_EQ(written_rows(), std::vector<LONG>{});
+}
+
+TEST_F(TextToolTest, FontDialogSetsFontHeightAndColour) {
+    open(300, 240);
+    click_pixel(100, 50);
+    type("ab");
+    // A second press on Text: the open line is thrown away, the dialog
+    // answered with a size beyond the bar's 48 and a colour.
+    zw::test::answer_font("Arial", 40, "Bold", zw::test::FontEffects{RGB(0, 128, 0), false, false});
+    click_item(kToolText);
+    EXPECT_EQ(state().textBuffer, nullptr);
+    EXPECT_STREQ(state().textFont.lfFaceName, "Arial");
+    EXPECT_GT(state().brushHeight, 48);
+    EXPECT_EQ(state().brushHeight, std::abs(state().textFont.lfHeight));
+    EXPECT_EQ(state().brushColour, RGB(0, 128, 0));
+    EXPECT_TRUE(IsWindowEnabled(frame()));
+    // Cancelled: font, height and colour stay.
+    const LONG height = state().brushHeight;
+    zw::test::cancel_common_dialog("ChooseFont");
+    click_item(kToolText);
+    EXPECT_EQ(state().brushHeight, height);
+    EXPECT_EQ(state().brushColour, RGB(0, 128, 0));
+    // The next line takes the new height.
+    click_pixel(100, 100);
+    EXPECT_EQ(state().textY, 100 - height);
     EXPECT_EQ(written_rows(), std::vector<LONG>{});
 }
 

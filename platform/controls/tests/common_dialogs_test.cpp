@@ -257,6 +257,21 @@ TEST_F(CommonDialogs, ChooseFontFillsTheLogFont) {
     auto rec = shown(zw::ui::Kind::CommonDialog).back();
     EXPECT_EQ(rec.text, "face=Times New Roman;height=-16");
     EXPECT_EQ(rec.texts, (std::vector<std::string>{"Arial", "12", "Bold"}));
+    // A starting colour none of the named ones stays selected as its own
+    // entry; scripted effects set colour, underline and strike-out.
+    cf.rgbColors = RGB(255, 128, 192);
+    zw::test::answer_font("Arial", 12, "Bold");
+    ASSERT_TRUE(ChooseFont(&cf));
+    EXPECT_EQ(cf.rgbColors, RGB(255, 128, 192));
+    for (const zw::test::FontEffects& e : {zw::test::FontEffects{RGB(0, 128, 0), true, false},
+                                           zw::test::FontEffects{RGB(1, 2, 3), false, true},
+                                           zw::test::FontEffects{RGB(255, 128, 192), false, false}}) {
+        zw::test::answer_font("Arial", 12, "Bold", e);
+        ASSERT_TRUE(ChooseFont(&cf));
+        EXPECT_EQ(cf.rgbColors, e.color);
+        EXPECT_EQ(lf.lfUnderline, e.underline ? 1 : 0);
+        EXPECT_EQ(lf.lfStrikeOut, e.strikeout ? 1 : 0);
+    }
     // A face the platform does not have is refused.
     zw::test::answer_font("Nonesuch", 10);
     EXPECT_FALSE(ChooseFont(&cf));

@@ -28,6 +28,14 @@ void answer_color(COLORREF color);
 // ChooseFont: face name, size in points and style ("Bold", "Italic",
 // "Bold Italic" or "Regular"/"Normal").
 void answer_font(std::string face, int points, std::string style = {});
+// ChooseFont with its effects (CF_EFFECTS): the colour (one of the list's,
+// or any other as an entry of its own), underline and strike-out.
+struct FontEffects {
+    COLORREF color = 0;
+    bool underline = false;
+    bool strikeout = false;
+};
+void answer_font(std::string face, int points, std::string style, const FontEffects& effects);
 // SHBrowseForFolder: the folder selected (a Windows path).
 void answer_folder(std::string path);
 // The next common dialog of that function name (any when empty) is

@@ -140,6 +140,23 @@ int size_of(const std::string& text) {
     return static_cast<int>(v);
 }
 
+// Selects the entry of that colour; a colour that is none of the named ones
+// gets an entry of its own, so OK without touching the list keeps it.
+void select_color(HWND dlg, COLORREF color) {
+    color &= 0xFFFFFF;
+    const LRESULT count = SendDlgItemMessage(dlg, kColor, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        if (static_cast<COLORREF>(SendDlgItemMessage(dlg, kColor, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == color) {
+            SendDlgItemMessage(dlg, kColor, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            return;
+        }
+    }
+    const LRESULT at =
+        SendDlgItemMessage(dlg, kColor, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tr("Personnalis\xE9" "e", "Custom")));
+    SendDlgItemMessage(dlg, kColor, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(color));
+    SendDlgItemMessage(dlg, kColor, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+}
+
 COLORREF color_of(HWND dlg) {
     LRESULT sel = SendDlgItemMessage(dlg, kColor, CB_GETCURSEL, 0, 0);
     if (sel < 0) return RGB(0, 0, 0);
@@ -196,7 +213,7 @@ void init(HWND dlg, FontDialog& d) {
             SendDlgItemMessage(dlg, kColor, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
     }
     if ((cf.Flags & CF_EFFECTS) && SendDlgItemMessage(dlg, kColor, CB_GETCURSEL, 0, 0) < 0)
-        SendDlgItemMessage(dlg, kColor, CB_SETCURSEL, 0, 0);
+        select_color(dlg, cf.rgbColors);
     std::string face = d.faces.front().font.lfFaceName;
     int points = 10;
     const Style* style = &kStyles[0];
@@ -269,6 +286,13 @@ bool apply_answer(HWND dlg, FontDialog&, const zw::ui::Answer& a) {
     SetDlgItemText(dlg, kFace, a.texts[0].c_str());
     SetDlgItemText(dlg, kSize, a.texts[1].c_str());
     if (a.texts.size() > 2 && !a.texts[2].empty()) SetDlgItemText(dlg, kStyle, a.texts[2].c_str());
+    // Effects: "#RRGGBB", then underline and strike-out as "1" or "0".
+    if (a.texts.size() > 5) {
+        unsigned r = 0, g = 0, b = 0;
+        if (std::sscanf(a.texts[3].c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) select_color(dlg, RGB(r, g, b));
+        CheckDlgButton(dlg, kUnderline, a.texts[4] == "1" ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dlg, kStrike, a.texts[5] == "1" ? BST_CHECKED : BST_UNCHECKED);
+    }
     return true;
 }
 

@@ -43,6 +43,15 @@ void answer_font(std::string face, int points, std::string style) {
     queue("ChooseFont", kOk, {std::move(face), std::to_string(points), std::move(style)});
 }
 
+void answer_font(std::string face, int points, std::string style, const FontEffects& effects) {
+    char color[16];
+    std::snprintf(color, sizeof color, "#%02X%02X%02X", effects.color & 0xFF, (effects.color >> 8) & 0xFF,
+                  (effects.color >> 16) & 0xFF);
+    queue("ChooseFont", kOk,
+          {std::move(face), std::to_string(points), std::move(style), color, effects.underline ? "1" : "0",
+           effects.strikeout ? "1" : "0"});
+}
+
 void answer_folder(std::string path) {
     queue("SHBrowseForFolder", kOk, {std::move(path)});
 }
