@@ -331,6 +331,13 @@ void UnregisterUsbVideoClass(HINSTANCE module) {
     UnregisterClass(kVideoWindowClass, module);
 }
 
+void FreeUsbFrameBuffers() {
+    free_frame_buffers();
+}
+int PrepareUsbFrameBuffers() {
+    return prepare_frame_buffers();
+}
+
 void SetOverlayRenderer(OverlayRenderer* renderer) {
     g_renderer = renderer;
 }
@@ -404,9 +411,6 @@ int StopUsbVideo() {
 
 int ShowUsbSourceDialog(HWND) {
     return 0;
-}
-int ShowUsbFormatDialog(HWND) {
-    return 1;
 }
 
 int GetUsbFrameHeader(BITMAPINFOHEADER* out) {

@@ -63,6 +63,11 @@ void SetUsbCardDialogOpen(bool open);
 // the camera counts it).
 int UsbFirmwareSupportsButton();
 
+// The frame block and header for the camera's present format (1), or
+// none (0); freeing also releases the overlay.
+int PrepareUsbFrameBuffers();
+void FreeUsbFrameBuffers();
+
 // One tick of the video window's timer: grab, button, reconnection.
 void UsbFrameTick();
 

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "capture_fixture.h"
+#include "win/combo_box.h"
+#include "win/dialog.h"
 
 namespace {
 
@@ -174,6 +176,65 @@ TEST_F(LiveTest, UsbCameraFreezesOnTheFrameOfThatMoment) {
         EXPECT_EQ(difference(frozen(), mirror ? mirrored(whole) : whole), "");
         const auto log = camtest::camera_log("DigicamUsb.dll");
         EXPECT_EQ(log.back(), "ModeManu");
+        close();
+    }
+}
+
+// The format dialog lists the camera's formats as "%d x %d" with the
+// selected one chosen, checks the focus mode and shows the firmware; OK
+// applies a new format and focus and restarts video, Escape restarts video
+// with nothing changed.
+TEST_F(LiveTest, UsbFormatDialogAppliesOrLeavesTheFormatAndRestartsVideo) {
+    struct Case {
+        int button;
+        std::uint32_t width;
+        std::vector<std::string> settings_calls;
+    };
+    for (const Case& c :
+         {Case{IDOK, 1280, {"SetVideoFormatSel 2", "SetAutofocus 1"}}, Case{IDCANCEL, 768, {}}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(open(Installation::Usb));
+        zw::test::advance(50);
+        ASSERT_EQ(e_.F10(1), 1);
+        zw::test::advance(100);
+        camtest::clear_camera_log("DigicamUsb.dll");
+        std::vector<std::string> items;
+        int checked = 0;
+        std::string firmware;
+        zw::test::on_dialog_shown([&](HWND d) {
+            HWND list = GetDlgItem(d, 101);
+            for (int i = 0; i < SendMessage(list, CB_GETCOUNT, 0, 0); ++i) {
+                char text[32] = {};
+                SendMessage(list, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                            reinterpret_cast<LPARAM>(text));
+                items.push_back(text);
+            }
+            items.push_back("selected " + std::to_string(SendMessage(list, CB_GETCURSEL, 0, 0)));
+            for (int id : {102, 103, 104})
+                if (IsDlgButtonChecked(d, id)) checked = id;
+            char text[80] = {};
+            GetDlgItemText(d, 105, text, sizeof text);
+            firmware = text;
+            SendMessage(list, CB_SETCURSEL, 2, 0);
+            CheckRadioButton(d, 102, 104, 103);
+            PostMessage(d, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+            return true;
+        });
+        SendMessage(dialog_, WM_COMMAND, 502, 0);
+        zw::test::on_dialog_shown({});
+        EXPECT_EQ(items,
+                  (std::vector<std::string>{"640 x 480", "768 x 576", "1280 x 720", "selected 1"}));
+        EXPECT_EQ(checked, 104); // the camera starts in automatic focus
+        EXPECT_EQ(firmware, " Version 1.31 - Protocol 1.2 - T: 3 - DCam 4A.07");
+        EXPECT_EQ(zw::video::camera_settings().width, c.width);
+        std::vector<std::string> expected{"ModeManu"};
+        expected.insert(expected.end(), c.settings_calls.begin(), c.settings_calls.end());
+        expected.push_back("ModeAuto");
+        std::vector<std::string> calls;
+        for (const auto& line : camtest::camera_log("DigicamUsb.dll"))
+            if (line != "SynchroImage") calls.push_back(line);
+        calls.resize(std::min(calls.size(), expected.size()));
+        EXPECT_EQ(calls, expected);
         close();
     }
 }
