@@ -17,6 +17,7 @@
 #include "win/input.h"
 #include "win/user.h"
 #include "zw/test_controls.h"
+#include "zw/test_input.h"
 
 namespace rtest {
 namespace {
@@ -231,11 +232,15 @@ TEST_F(TextToolTest, CaretAndDiscardByPanelCommand) {
     open(300, 240);
     click_pixel(100, 50);
     type("ab");
-    POINT caret{};
-    GetCaretPos(&caret);
-    EXPECT_EQ(caret.y, 30);
-    EXPECT_GT(caret.x, 100);
-    EXPECT_EQ(caret.x, state().caretX);
+    // The caret is 2 by H in image units: the canvas's own mapping scales it.
+    const zw::test::CaretInfo caret = zw::test::caret();
+    EXPECT_EQ(caret.hwnd, canvas());
+    EXPECT_TRUE(caret.shown);
+    EXPECT_EQ(caret.pos.y, 30);
+    EXPECT_GT(caret.pos.x, 100);
+    EXPECT_EQ(caret.pos.x, state().caretX);
+    EXPECT_EQ(caret.size.cx, 2);
+    EXPECT_EQ(caret.size.cy, 20);
     // Any panel command throws the line away unwritten.
     click_item(kToolBrush);
     EXPECT_EQ(state().textBuffer, nullptr);
