@@ -12,6 +12,7 @@
 #include "dialog_utilities.h"
 #include "dibkit/dib_toolkit.h"
 #include "imaging_windows_ids.h"
+#include "measurements.h"
 #include "message_boxes.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
@@ -39,15 +40,6 @@ constexpr int kPixelsItem = IDC_CALIBRATION_PIXELS;
 constexpr int kWidthItem = IDC_CALIBRATION_WIDTH;
 constexpr int kHeightItem = IDC_CALIBRATION_HEIGHT;
 constexpr int kTextureNumber = 40;
-
-// The smallest n with n * n >= v.
-std::uint64_t ceil_sqrt(std::uint64_t v) {
-    if (v == 0) return 0;
-    auto n = static_cast<std::uint64_t>(__builtin_sqrt(static_cast<double>(v)));
-    while (n > 0 && n * n >= v) --n;
-    while (n * n < v) ++n;
-    return n;
-}
 
 DWORD saturate(std::uint64_t v) {
     return static_cast<DWORD>(std::min<std::uint64_t>(v, std::numeric_limits<DWORD>::max()));
@@ -170,7 +162,7 @@ int InitCalibration(HWND dialog, const CalibrationBlock* block) {
     const std::int64_t dy =
         extent_h > 0 ? std::llabs(std::int64_t{block->y1} - block->y2) * ih / extent_h : 0;
     const auto udx = static_cast<std::uint64_t>(dx), udy = static_cast<std::uint64_t>(dy);
-    const std::uint64_t pixels = ceil_sqrt(udx * udx + udy * udy);
+    const std::uint64_t pixels = CeilSqrt64(udx * udx + udy * udy);
     char text[32];
     std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(pixels));
     SetDlgItemText(dialog, kPixelsItem, text);
@@ -181,7 +173,7 @@ int InitCalibration(HWND dialog, const CalibrationBlock* block) {
     // the square sum would not fit 64 bits beyond that either.
     const std::uint64_t cap = std::uint64_t{1} << 31;
     const std::uint64_t mx = std::min(dxm, cap), my = std::min(dym, cap);
-    const std::uint64_t length = (ceil_sqrt(mx * mx + my * my) + 5) / 10;
+    const std::uint64_t length = (CeilSqrt64(mx * mx + my * my) + 5) / 10;
     SetPaneProp(dialog, calibration::kPropLength, saturate(length));
     set_amount(dialog, kLengthItem, static_cast<std::int64_t>(length) * 100);
     SetPaneProp(dialog, calibration::kPropWidth, static_cast<ULONG_PTR>(iw));

@@ -1,0 +1,127 @@
+// Segments added to a pane's record in image pixels, their lengths, and the
+// physical size measurements are read in.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "dibkit/dib_toolkit.h"
+#include "measurements.h"
+#include "pane_fixture.h"
+#include "pane_geometry.h"
+#include "pane_props.h"
+#include "settings_store.h"
+#include "viewer_fixture.h"
+#include "viewer_layout.h"
+#include "win/bitmap_types.h"
+#include "win/memory.h"
+#include "win/scroll_bar.h"
+#include "win/window.h"
+#include "workstation_context.h"
+
+using namespace viewer_test;
+
+namespace {
+
+TEST(CeilSqrt64, SmallestRootAtOrAbove) {
+    const std::uint64_t big = 65536ull * 65536ull;
+    const struct {
+        std::uint64_t v, root;
+    } cases[] = {{0, 0},
+                 {1, 1},
+                 {2, 2},
+                 {8, 3},
+                 {9, 3},
+                 {10, 4},
+                 {big, 65536},
+                 {big + 1, 65537},
+                 {1ull << 62, 1ull << 31},
+                 {(1ull << 62) + 1, (1ull << 31) + 1}};
+    for (const auto& c : cases) EXPECT_EQ(CeilSqrt64(c.v), c.root) << c.v;
+}
+
+class Measurements : public ViewerTest {
+  protected:
+    void SetUp() override {
+        start(32);
+        open_viewer(400, 300);
+        Context->fitToPane = 1;
+    }
+    void TearDown() override {
+        HorzBarNeeded = 0;
+        if (Context && IsWindow(Context->viewerWindow)) DestroyWindow(Context->viewerWindow);
+        for (HGLOBAL list : lists) GlobalFree(list);
+        ViewerTest::TearDown();
+    }
+    std::vector<HGLOBAL> lists;
+};
+
+TEST_F(Measurements, SegmentsAreAppendedInImagePixelsWithTheirLength) {
+    HWND single = pane(200);
+    RECT client{};
+    GetClientRect(single, &client);
+    ASSERT_EQ(client.right, 400);
+    // No scroll ranges: the client is the whole image.
+    SetScrollRange(single, SB_HORZ, 0, 0, FALSE);
+    SetScrollRange(single, SB_VERT, 0, 0, FALSE);
+    EXPECT_EQ(AddMeasureSegment(single, &client, 0, 0, 30, 40), 0); // no record yet
+
+    lists.push_back(show_image(single, grey_image(800, 600, [](int, int) { return 0; })));
+    EXPECT_EQ(AddMeasureSegment(single, &client, 0, 0, 30, 40), 100); // (0,0)-(60,80)
+    EXPECT_EQ(AddMeasureSegment(single, &client, 10, 10, 11, 11), 3); // 2 x 2: ceil(sqrt 8)
+    const RadioInfo r = read_record(lists.back(), 0);
+    const std::int16_t count = r.segment_count;
+    const std::uint32_t flag = r.has_segments, block = r.segments;
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(flag, 1u);
+    EXPECT_EQ(first_segment(HGLOBAL(block)), (std::vector<long>{0, 0, 60, 80}));
+    MeasureSegment second;
+    std::memcpy(&second, static_cast<std::uint8_t*>(GlobalLock(HGLOBAL(block))) + sizeof second,
+                sizeof second);
+    GlobalUnlock(HGLOBAL(block));
+    const std::int32_t x1 = second.x1, x2 = second.x2;
+    const std::uint16_t length = second.length;
+    EXPECT_EQ(x1, 20);
+    EXPECT_EQ(x2, 22);
+    EXPECT_EQ(length, 3);
+
+    // The horizontal span counts only while its bar is needed.
+    SetScrollRange(single, SB_HORZ, 0, 400, FALSE);
+    HorzBarNeeded = 0;
+    EXPECT_EQ(AddMeasureSegment(single, &client, 0, 0, 100, 0), 200);
+    HorzBarNeeded = 1;
+    EXPECT_EQ(AddMeasureSegment(single, &client, 0, 0, 100, 0), 100);
+    FreeMeasurements(single);
+}
+
+TEST_F(Measurements, ThePhysicalSizeIsWorkedOutOnceAndFollowsTheImagesTurn) {
+    RadioInfo none{};
+    EXPECT_EQ(EnsurePhysicalSize(&none), 0);
+
+    // 10,000 pixels per metre: 1,000 pixels are 100 mm.
+    HGLOBAL dib = grey_image(1000, 500, [](int, int) { return 0; });
+    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+    header->biXPelsPerMeter = header->biYPelsPerMeter = 10000;
+    GlobalUnlock(dib);
+    RadioInfo r{};
+    r.working_image = dib.value;
+    EXPECT_EQ(EnsurePhysicalSize(&r), 1000);
+    EXPECT_EQ(std::int32_t{r.physical_height}, 500);
+
+    // Turned a quarter: the cached sizes swap.
+    HGLOBAL turned = RotateDibCounterClockwise(dib);
+    r.working_image = turned.value;
+    EXPECT_EQ(EnsurePhysicalSize(&r), 500);
+    EXPECT_EQ(std::int32_t{r.physical_height}, 1000);
+    GlobalFree(dib);
+    GlobalFree(turned);
+
+    // Without a resolution: the calibration table.
+    WriteSetting("CCD", "512X768", nullptr);
+    HGLOBAL plain = grey_image(768, 512, [](int, int) { return 0; });
+    RadioInfo t{};
+    t.working_image = plain.value;
+    EXPECT_EQ(EnsurePhysicalSize(&t), 300);
+    GlobalFree(plain);
+}
+
+} // namespace
