@@ -6,6 +6,7 @@
 
 #include "acquisition.h"
 #include "message_boxes.h"
+#include "notes_file.h"
 #include "patient_store.h"
 #include "program_state.h"
 #include "record_file_access.h"
@@ -62,24 +63,6 @@ void leave_payer(std::int32_t payer, std::int32_t number) {
     BtrieveCall(op::kClose, block.data(), &record, &length, key, 0);
 }
 
-// The patient's note in "OBSERVS.DAT"; a missing notes file holds none.
-void delete_note(std::int32_t number) {
-    PositionBlock block{};
-    if (OpenRecordFile(block, std::string(DataFolder) + "OBSERVS.DAT") != st::kSuccess) return;
-    char head[10] = {};
-    WORD length = sizeof head;
-    char key[4];
-    std::memcpy(key, &number, sizeof key);
-    int status = BtrieveCall(op::kGetEqual + op::kWaitLock, block.data(), head, &length, key, 0);
-    if (status == st::kSuccess || status == st::kDataBufferTooShort) {
-        length = sizeof head;
-        status = BtrieveCall(op::kDelete, block.data(), head, &length, key, 0);
-    }
-    length = 0;
-    BtrieveCall(op::kClose, block.data(), head, &length, key, 0);
-    if (status != st::kSuccess && status != st::kKeyNotFound) BtrieveError(status);
-}
-
 } // namespace
 
 int efface_fiche() {
@@ -102,7 +85,7 @@ int efface_fiche() {
     const int status = BtrieveCall(op::kDelete, ClientsPosBlock.data(), &CurrentPatient, &length,
                                    ClientsKeyBuffer, kPatientNumberKey);
     if (status == st::kSuccess) {
-        delete_note(number);
+        EffaceObs();
         DeletePatientRadioFolders();
         ClearCurrentPatient();
     } else {

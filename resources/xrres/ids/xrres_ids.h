@@ -15,3 +15,4 @@
 #include "mouth_window_ids.h"
 #include "acquisition_panel_ids.h"
 #include "shell_panel_ids.h"
+#include "patient_notes_ids.h"
