@@ -136,7 +136,8 @@ struct WorkstationContext {
     HWND toothBrowserWindow;
     char toothBrowserSection[18]; // string 238
     std::int32_t viewerLayout;
-    std::uint8_t acquisitionReserved5145[12];
+    std::int32_t radiographyFilter; // [Radios] "Filter" while radiography mode is on
+    std::uint8_t acquisitionReserved5149[8];
     std::int32_t statusAssignmentsChanged; // write the patient record back at the session's end
 
     // --- the viewer's small-image skin ---
@@ -268,6 +269,7 @@ ZW_CONTEXT_AT(paletteWindow, 5043);
 ZW_CONTEXT_AT(statusWindow, 5079);
 ZW_CONTEXT_AT(freeLayoutWindow, 5083);
 ZW_CONTEXT_AT(toothBrowserWindow, 5119);
+ZW_CONTEXT_AT(radiographyFilter, 5145);
 ZW_CONTEXT_AT(statusAssignmentsChanged, 5157);
 ZW_CONTEXT_AT(smallImageFrame, 5161);
 ZW_CONTEXT_AT(monitorLive, 5397);

@@ -46,9 +46,7 @@ void RefreshPanoramicStrip();
 int EnterRadiographyMode(HWND mouth);
 void LeaveRadiographyMode();
 int SwitchPatientImages(long patient);
-// What the image session's stand-in answers to EnterRadiographyMode (tests).
-extern int RadiographyModeAnswer;
-void ReleasePatientImages();
+int ReleasePatientImages();
 void OpenToothImageWindow(int quadrant, int tooth, int flag);
 void OpenArchiveDialog(HWND owner);
 void OpenRestoreDialog(HWND owner);

@@ -9,3 +9,8 @@
 /* The radiograph could be written neither in the patient's folder nor in the
    pending folder. */
 #define IDS_RADIOGRAPH_NOT_STORED 31074
+/* Before a count: radiographs of the patient without a tooth. */
+#define IDS_UNASSIGNED_RADIOGRAPHS 31031
+/* The Status assignments made in radiography mode could not be written into
+   the patient file. */
+#define IDS_STATUS_NOT_SAVED 31075

@@ -41,7 +41,6 @@ void MouthWindowFixture::SetUp() {
     ChartSettings = ChartSettingsValues{};
     ChartSettings.flags = kChartSchematic;
     AcquisitionModeOn = 0;
-    RadiographyModeAnswer = 0;
     SelectedTooth = {-1, -1};
     ChartAnchor = {-1, -1};
     CurrentPatient = {};
@@ -85,7 +84,6 @@ void MouthWindowFixture::TearDown() {
     SelectedTooth = {-1, -1};
     ChartAnchor = {-1, -1};
     AcquisitionModeOn = 0;
-    RadiographyModeAnswer = 0;
     std::strcpy(LanguageCode, "");
     zw::gdi::use_test_font(false);
     zw::reset_keyboard_state();

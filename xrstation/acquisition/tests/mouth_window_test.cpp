@@ -89,7 +89,8 @@ TEST_F(MouthWindow, OpeningGivesItsItemsInFrenchAndUsEnglish) {
         EXPECT_TRUE(logged("SwitchPatientImages 7"));
         EXPECT_TRUE(logged("EnterRadiographyMode"));
         EXPECT_TRUE(logged("SetPanoStripRange"));
-        EXPECT_EQ(AcquisitionModeOn, 0) << "the session's stand-in refuses";
+        EXPECT_EQ(AcquisitionModeOn, 1) << "the session opens the tools";
+        EXPECT_TRUE(logged("ShowAcquisitionPanel 1"));
         EXPECT_EQ(ChartViewWord, 2);
         EXPECT_EQ(ShowMouthWindow(0), 1);
         EXPECT_FALSE(IsWindow(mouth_));
@@ -103,7 +104,6 @@ TEST_F(MouthWindow, OpeningGivesItsItemsInFrenchAndUsEnglish) {
 }
 
 TEST_F(MouthWindow, RadiographyModeAtOpeningWhenTheSessionAgrees) {
-    RadiographyModeAnswer = 1;
     ASSERT_TRUE(open());
     EXPECT_EQ(AcquisitionModeOn, 1);
 }
@@ -256,12 +256,15 @@ TEST_F(MouthWindow, TrackbarRepaintsTheChartOnAChangeAndAtTheEnd) {
 
 TEST_F(MouthWindow, RadiographyModeToggles) {
     ASSERT_TRUE(open());
-    RadiographyModeAnswer = 1;
+    ASSERT_EQ(AcquisitionModeOn, 1);
+    SendMessage(mouth_, WM_COMMAND, kMouthRadiographyItem, 0);
+    ASSERT_EQ(AcquisitionModeOn, 0);
     calls_.clear();
     ChartViewWord = 3;
     SendMessage(mouth_, WM_COMMAND, kMouthRadiographyItem, 0);
     EXPECT_EQ(AcquisitionModeOn, 1);
-    EXPECT_EQ(calls_, std::vector<std::string>{"EnterRadiographyMode"});
+    EXPECT_TRUE(logged("EnterRadiographyMode"));
+    EXPECT_FALSE(logged("LeaveRadiographyMode"));
     EXPECT_EQ(IsDlgButtonChecked(mouth_, kMouthSideViewItem), BST_CHECKED);
     EXPECT_EQ(ChartViewWord, 2);
     EXPECT_TRUE(chart_needs_paint());
@@ -275,16 +278,18 @@ TEST_F(MouthWindow, RadiographyModeToggles) {
     EXPECT_EQ(IsDlgButtonChecked(mouth_, kMouthSideViewItem), BST_UNCHECKED);
     EXPECT_EQ(ChartViewWord, 3) << "both views after radiography";
 
-    // The session refuses: the mode stays off and nothing is left.
-    RadiographyModeAnswer = 0;
+    // The session refuses without the workstation context: the mode stays
+    // off and nothing is left.
+    WorkstationContext* context = Context;
+    Context = nullptr;
     calls_.clear();
     SendMessage(mouth_, WM_COMMAND, kMouthRadiographyItem, 0);
+    Context = context;
     EXPECT_EQ(AcquisitionModeOn, 0);
     EXPECT_EQ(calls_, std::vector<std::string>{"EnterRadiographyMode"});
 }
 
 TEST_F(MouthWindow, EnterOpensTheSelectedToothsWindowInRadiographyMode) {
-    RadiographyModeAnswer = 1;
     ASSERT_TRUE(open());
     SelectedTooth = {0, 2};
     OpenToothImageWindow(0, 2, -1);
@@ -402,6 +407,8 @@ TEST_F(MouthWindow, ZoomFillsTheScreenUntilAReleaseOrAKey) {
 
 TEST_F(MouthWindow, EscapeClosesAndReleasesTheImages) {
     ASSERT_TRUE(open());
+    SendMessage(mouth_, WM_COMMAND, kMouthRadiographyItem, 0);
+    ASSERT_EQ(AcquisitionModeOn, 0);
     calls_.clear();
     SendMessage(mouth_, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(IsWindow(mouth_)) << "closed through a posted WM_CLOSE";
@@ -436,7 +443,6 @@ TEST_F(MouthWindow, ClosingFocusesTheNextMainWindowBelowIt) {
 }
 
 TEST_F(MouthWindow, ClosingInRadiographyModeLeavesItFirstAndSavesThePosition) {
-    RadiographyModeAnswer = 1;
     ASSERT_TRUE(open());
     ASSERT_EQ(AcquisitionModeOn, 1);
     MoveWindow(mouth_, 40, 30, 561, 375, TRUE);
