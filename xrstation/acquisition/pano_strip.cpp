@@ -23,12 +23,13 @@ namespace {
 
 // Entry n of the strip; false out of range or without strip.
 bool strip_entry(int n, RadioRef& entry) {
-    if (!Context || !Context->panoramicStrip || n < 0 || n >= Context->panoramicStripCount)
-        return false;
-    const auto* entries = static_cast<const RadioRef*>(GlobalLock(Context->panoramicStrip));
+    if (!Context || n < 0 || n >= Context->panoramicStripCount) return false;
+    // Packed context fields are read by value.
+    const HGLOBAL strip = Context->panoramicStrip;
+    const auto* entries = static_cast<const RadioRef*>(GlobalLock(strip));
     if (!entries) return false;
     entry = entries[n];
-    GlobalUnlock(Context->panoramicStrip);
+    GlobalUnlock(strip);
     return true;
 }
 
@@ -135,14 +136,16 @@ int FreePanoStripImage(int n) {
 }
 
 int RemoveFromPanoStrip(HGLOBAL list, int index) {
-    if (!Context || !Context->panoramicStrip) return 0;
-    if (auto* entries = static_cast<RadioRef*>(GlobalLock(Context->panoramicStrip))) {
+    if (!Context) return 0;
+    const HGLOBAL strip = Context->panoramicStrip;
+    if (!strip) return 0;
+    if (auto* entries = static_cast<RadioRef*>(GlobalLock(strip))) {
         for (int i = 0; i < Context->panoramicStripCount; ++i)
             if (entries[i].list == list.value && entries[i].index == index) {
                 entries[i] = RadioRef{};
                 break;
             }
-        GlobalUnlock(Context->panoramicStrip);
+        GlobalUnlock(strip);
     }
     RefreshPanoramicStrip();
     return 1;
@@ -155,7 +158,7 @@ int OpenPanoStripItem(int n) {
     const HGLOBAL list = HGLOBAL(entry.list);
     if (IsRecordArchived(list, entry.index)) return 0;
     AcquiredImagePending = 0;
-    if (Context->viewerWindow) SendMessage(Context->viewerWindow, WM_CLOSE, 0, 0);
+    if (const HWND viewer = Context->viewerWindow; viewer) SendMessage(viewer, WM_CLOSE, 0, 0);
     Context->viewerInitIndex = entry.index;
     OpenViewer(1, ToolWindowParent, static_cast<LPARAM>(entry.list));
     return 1;

@@ -74,8 +74,9 @@ void PendingFileExtension(LPCSTR name, char (&extension)[4]) {
 
 int HighestFolderNumber() {
     if (!Context) return 0;
-    const std::string folder(Context->patientXrayFolder,
-                             strnlen(Context->patientXrayFolder, sizeof Context->patientXrayFolder));
+    const std::string folder(
+        Context->patientXrayFolder,
+        strnlen(Context->patientXrayFolder, sizeof Context->patientXrayFolder));
     WIN32_FIND_DATA found{};
     HANDLE search = FindFirstFile((folder + "*.*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
@@ -175,7 +176,7 @@ int ReleasePatientImages() {
     c.currentStillIndex = 0;
     c.lastAddedList = HGLOBAL();
     c.lastAddedIndex = 0;
-    if (c.panoramicStrip) GlobalFree(c.panoramicStrip);
+    if (const HGLOBAL strip = c.panoramicStrip; strip) GlobalFree(strip);
     c.panoramicStrip = HGLOBAL();
     c.panoramicStripCount = 0;
     RemovePatientXrayFolder();

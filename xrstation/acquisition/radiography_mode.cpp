@@ -57,7 +57,8 @@ void write_status_assignments() {
     bool saved = false;
     if (OuvreClients()) {
         if (BloqueFiche()) {
-            std::memcpy(reinterpret_cast<char*>(&CurrentPatient) + offsetof(PatientRecord, full_mouth),
+            std::memcpy(reinterpret_cast<char*>(&CurrentPatient) +
+                            offsetof(PatientRecord, full_mouth),
                         reinterpret_cast<const char*>(&kept) + offsetof(PatientRecord, full_mouth),
                         sizeof CurrentPatient.full_mouth);
             saved = _updateClient() == 0;
@@ -90,8 +91,9 @@ int OpenRadiographyTools(HWND window) {
     Context->sensorOption = 0;
     ToolWindowParent = MainWindows.mouth;
     Context->radiographyFilter = ReadSettingInt("Radios", "Filter");
-    if (!Context->commandBarWindow) OpenCommandBar(1, window);
-    if (!Context->acquisitionPanelWindow) ShowAcquisitionPanel(1, window);
+    // Packed context fields are read by value.
+    if (const HWND bar = Context->commandBarWindow; !bar) OpenCommandBar(1, window);
+    if (const HWND panel = Context->acquisitionPanelWindow; !panel) ShowAcquisitionPanel(1, window);
 
     std::string unassigned;
     if (const int count = Context->xrayUntoothedCount)
@@ -111,8 +113,10 @@ int OpenRadiographyTools(HWND window) {
 
 int EndRadiographyMode() {
     if (!Context) return 0;
-    const int filter = std::clamp<int>(Context->radiographyFilter, 0, 99);
-    const char digits[3] = {static_cast<char>('0' + filter / 10), static_cast<char>('0' + filter % 10), 0};
+    const int kept = Context->radiographyFilter; // packed: read by value
+    const int filter = std::clamp(kept, 0, 99);
+    const char digits[3] = {static_cast<char>('0' + filter / 10),
+                            static_cast<char>('0' + filter % 10), 0};
     WriteSetting("Radios", "Filter", digits);
     drain_queue();
     if (Context->statusAssignmentsChanged) {

@@ -47,7 +47,7 @@ class PanoStrip : public MouthWindowFixture {
         HGLOBAL strip = GlobalAlloc(GHND, sizeof(RadioRef));
         *static_cast<RadioRef*>(GlobalLock(strip)) = RadioRef{list.value, 0};
         GlobalUnlock(strip);
-        if (Context->panoramicStrip) GlobalFree(Context->panoramicStrip);
+        if (const HGLOBAL old = Context->panoramicStrip; old) GlobalFree(old);
         Context->panoramicStrip = strip;
         Context->panoramicStripCount = 1;
     }
@@ -61,7 +61,7 @@ TEST_F(PanoStrip, AnEmptyStripGivesTheRangeZeroToZeroAtZero) {
     EXPECT_EQ(SendMessage(trackbar(), TBM_GETRANGEMIN, 0, 0), 0);
     EXPECT_EQ(SendMessage(trackbar(), TBM_GETRANGEMAX, 0, 0), 0);
     EXPECT_EQ(SendMessage(trackbar(), TBM_GETPOS, 0, 0), 0);
-    EXPECT_EQ(Context->panoramicStripCount, 0);
+    EXPECT_EQ(int{Context->panoramicStripCount}, 0);
 }
 
 TEST_F(PanoStrip, APortraitPictureFillsTheHeightBetweenBlackBars) {
@@ -78,9 +78,9 @@ TEST_F(PanoStrip, APortraitPictureFillsTheHeightBetweenBlackBars) {
         int x, y;
         bool black;
     };
-    for (const Probe& p : {Probe{0, 0, true}, Probe{74, 50, true}, Probe{75, 0, false},
-                           Probe{100, 50, false}, Probe{124, 99, false}, Probe{125, 50, true},
-                           Probe{199, 99, true}}) {
+    for (const Probe& p :
+         {Probe{0, 0, true}, Probe{74, 50, true}, Probe{75, 0, false}, Probe{100, 50, false},
+          Probe{124, 99, false}, Probe{125, 50, true}, Probe{199, 99, true}}) {
         const COLORREF c = GetPixel(dc, p.x, p.y);
         EXPECT_EQ(c == RGB(0, 0, 0), p.black) << p.x << "," << p.y << " " << std::hex << c;
     }
@@ -116,7 +116,7 @@ TEST_F(PanoStrip, ADoubleClickOpensTheEntryInTheViewerAndClearsThePendingImage) 
     ASSERT_EQ(ChartKind(chart), kChartKindPanoStrip);
     SendMessage(chart, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 20));
     EXPECT_EQ(AcquiredImagePending, 0);
-    EXPECT_EQ(Context->viewerInitIndex, 0);
+    EXPECT_EQ(int{Context->viewerInitIndex}, 0);
     EXPECT_FALSE(IsWindow(old_viewer)) << "the open viewer was closed first";
 
     // An archived record stays where it is.
@@ -135,7 +135,7 @@ TEST_F(PanoStrip, RadiographyToolsOpenUnderTheMouthWindowWithTheUnassignedCount)
     EXPECT_TRUE(logged("ShowAcquisitionPanel 1"));
     EXPECT_EQ(ToolWindowParent, mouth_);
     EXPECT_TRUE(IsWindow(Context->commandBarWindow));
-    EXPECT_EQ(Context->monitorLive, 0);
+    EXPECT_EQ(int{Context->monitorLive}, 0);
 
     Context->xrayUntoothedCount = 3;
     SetDlgItemText(mouth_, kSelectedToothItem, "36");
@@ -145,7 +145,8 @@ TEST_F(PanoStrip, RadiographyToolsOpenUnderTheMouthWindowWithTheUnassignedCount)
     LoadString(Modules.language, IDS_UNASSIGNED_RADIOGRAPHS, text, sizeof text);
     EXPECT_EQ(this->text(mouth_, kSelectionRangeItem), "3 " + std::string(text));
     EXPECT_EQ(this->text(mouth_, kSelectedToothItem), "");
-    EXPECT_EQ(Context->commandBarWindow, bar) << "kept while it is open";
+    const HWND kept = Context->commandBarWindow;
+    EXPECT_EQ(kept, bar) << "kept while it is open";
     Context->xrayUntoothedCount = 0;
 }
 

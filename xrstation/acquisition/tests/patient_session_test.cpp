@@ -38,7 +38,8 @@ std::string read(const fs::path& file) {
 std::set<std::string> names_in(const fs::path& folder) {
     std::set<std::string> names;
     if (fs::exists(folder))
-        for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(folder))
+            names.insert(e.path().filename().string());
     return names;
 }
 
@@ -133,11 +134,9 @@ TEST_F(Session, OddPendingNamesComeInUnderTheirNumberOrStayPending) {
         const char* imported; // null: the name cannot be opened, the file stays pending
     };
     const Case cases[] = {
-        {"noext", "001"},
-        {"longname1.tif", "001"}, // the dot lies beyond the eighth character
-        {".hidden", "001.hid"},
-        {"a.t\\..\\..\\x", nullptr},
-        {"b.\\..\\..\\", nullptr},
+        {"noext", "001"},       {"longname1.tif", "001"}, // the dot lies beyond the eighth
+                                                          // character
+        {".hidden", "001.hid"}, {"a.t\\..\\..\\x", nullptr}, {"b.\\..\\..\\", nullptr},
         {"c.t:x", nullptr},
     };
     const auto before = tree_of(roots_).size();
@@ -182,7 +181,7 @@ TEST_F(Session, SwitchingListsOnceAndReleasingFreesEveryBlockAndEmptyFolder) {
     ASSERT_TRUE(std::filesystem::copy_file(xray_file("001.TIF"), pending_file("001.TIF")));
     context_->sessionPatient = 0;
     ASSERT_EQ(SwitchPatientImages(42), 1);
-    EXPECT_EQ(context_->sessionPatient, 42);
+    EXPECT_EQ(value_of(context_->sessionPatient), 42);
     const auto listed = all_xrays();
     ASSERT_EQ(listed.size(), 2u) << "the file and the imported one";
     EXPECT_TRUE(fs::exists(xray_file("002.TIF")));
@@ -195,9 +194,9 @@ TEST_F(Session, SwitchingListsOnceAndReleasingFreesEveryBlockAndEmptyFolder) {
     fs::remove(xray_file("003.TIF"));
 
     ASSERT_EQ(ReleasePatientImages(), 1);
-    EXPECT_EQ(context_->sessionPatient, 0);
+    EXPECT_EQ(value_of(context_->sessionPatient), 0);
     EXPECT_TRUE(all_xrays().empty());
-    EXPECT_FALSE(context_->lastAddedList);
+    EXPECT_FALSE(value_of(context_->lastAddedList));
     EXPECT_EQ(zw::global_block_count(), blocks_) << "records, lists, strip and drawings freed";
     EXPECT_TRUE(fs::exists(xray_folder())) << "a folder with files stays";
     fs::remove_all(xray_folder());
@@ -213,7 +212,7 @@ TEST_F(Session, SwitchingToAnotherPatientReleasesTheFirstOnesImages) {
     ASSERT_EQ(all_xrays().size(), 1u);
     CurrentPatient.patient.number = 43;
     ASSERT_EQ(SwitchPatientImages(43), 1);
-    EXPECT_EQ(context_->sessionPatient, 43);
+    EXPECT_EQ(value_of(context_->sessionPatient), 43);
     EXPECT_TRUE(all_xrays().empty()) << "nothing of patient 42 is kept";
     EXPECT_EQ(zw::global_block_count(), blocks_);
 }

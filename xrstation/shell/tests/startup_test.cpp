@@ -256,7 +256,6 @@ TEST_F(Startup, RadiographsAndAcquisitionButtonsOpenTheMouthWindowForAPatient) {
     EXPECT_FALSE(MainWindows.mouth) << "no patient, no window";
 
     CurrentPatient.patient.number = 7;
-    RadiographyModeAnswer = 0;
     calls_.clear();
     SendMessage(main, WM_COMMAND, IDC_MAIN_MOUTH, 0);
     HWND mouth = MainWindows.mouth;
@@ -265,11 +264,13 @@ TEST_F(Startup, RadiographsAndAcquisitionButtonsOpenTheMouthWindowForAPatient) {
     char name[16] = "";
     GetClassName(GetDlgItem(mouth, 120), name, sizeof name);
     EXPECT_STREQ(name, "bouche");
-    // Opening asks for the mode, the button once more since it stayed off.
-    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "EnterRadiographyMode"), 2);
-    EXPECT_EQ(AcquisitionModeOn, 0);
+    // Opening asks the image session for the mode, which it grants.
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "EnterRadiographyMode"), 1);
+    EXPECT_EQ(AcquisitionModeOn, 1);
 
-    RadiographyModeAnswer = 1;
+    // Left by the mouth window's button, the Acquisition button enters it again.
+    SendMessage(mouth, WM_COMMAND, 104, 0);
+    ASSERT_EQ(AcquisitionModeOn, 0);
     SendMessage(main, WM_COMMAND, IDC_MAIN_ACQUISITION, 0);
     EXPECT_EQ(MainWindows.mouth, mouth) << "the open window serves";
     zw::test::pump();
@@ -279,7 +280,6 @@ TEST_F(Startup, RadiographsAndAcquisitionButtonsOpenTheMouthWindowForAPatient) {
     calls_.clear();
     SendMessage(main, WM_COMMAND, IDC_MAIN_MOUTH, 0);
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "EnterRadiographyMode"), 0) << "already on";
-    RadiographyModeAnswer = 0;
     CurrentPatient.patient.number = 0;
 }
 

@@ -36,7 +36,8 @@ class LeavingRadiography : public PatientFiles {
     }
     // Assignments as the Status window leaves them in the current record.
     static void assign_status() {
-        for (int i = 0; i < 20; ++i) CurrentPatient.full_mouth[i] = static_cast<std::int16_t>(100 + i);
+        for (int i = 0; i < 20; ++i)
+            CurrentPatient.full_mouth[i] = static_cast<std::int16_t>(100 + i);
         Context->statusAssignmentsChanged = 1;
     }
     static bool assignments_kept() {
@@ -66,8 +67,9 @@ TEST_F(LeavingRadiography, StatusAssignmentsJoinTheRecordAnotherWorkstationRenam
     // Meanwhile another workstation renames the patient.
     PatientRecord renamed = patient(42, "RENAMED", "Paul", "42");
     const std::string file = linux_file("CLIENTS.DAT").string();
-    const std::string script = "open " + file + "\n5 key=0 kv=#42 len=1010\n3 key=0 data=x:" +
-                               hex(&renamed, 33) + " len=1010\nquit\n";
+    const std::string script = "open " + file +
+                               "\n5 key=0 kv=#42 len=1010\n3 key=0 data=x:" + hex(&renamed, 33) +
+                               " len=1010\nquit\n";
     const std::string command = "printf '%s' '" + script + "' | '" +
                                 (program_folder() / "btrtool").string() + "' shell >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -76,7 +78,7 @@ TEST_F(LeavingRadiography, StatusAssignmentsJoinTheRecordAnotherWorkstationRenam
 
     EXPECT_EQ(EndRadiographyMode(), 0);
     EXPECT_EQ(boxes().size(), 0u);
-    EXPECT_EQ(Context->statusAssignmentsChanged, 0);
+    EXPECT_EQ(int{Context->statusAssignmentsChanged}, 0);
     char filter[8] = "";
     ReadSettingString("Radios", "Filter", filter, sizeof filter);
     EXPECT_STREQ(filter, "07");
