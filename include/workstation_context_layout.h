@@ -174,7 +174,7 @@ struct WorkstationContext {
     std::int32_t acquiredExtraOral;
     std::uint8_t panoExpoData[104];
     // --- the application palette and the display lookup table ---
-    PALETTEENTRY paletteEntries[256]; // band order: animated grey, false colour, cube, static grey
+    PALETTEENTRY paletteEntries[256];    // band order: animated grey, false colour, cube, static grey
     std::uint8_t falseColourRgb[256][4]; // red, green, blue, flags
     PALETTEENTRY savedSystemPalette[256];
     PALETTEENTRY animatedEntries[64]; // the current colours of the animated band
