@@ -405,5 +405,36 @@ TEST_F(HostTest, ZoomedCanvasPaintsAndShowsTheStrokeAtItsScale) {
     expect_written_image_is_the_input();
 }
 
+// The contrast dialog of each language, opened by the panel's Contrast
+// button with the image's preview at its right; Cancel leaves the image.
+TEST_F(HostTest, ContrastDialogInFrenchAndEnglish) {
+    for (const auto& [locale, picture] :
+         {std::pair{"FRA", "contrast_fr"}, {"ENU", "contrast_en"}}) {
+        auto w = start(locale);
+        ASSERT_TRUE(w) << locale;
+        Client& c = *client_;
+        ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+        ASSERT_TRUE(c.click({w->panel.handle, 114}).ok());
+        std::optional<WindowInfo> dialog;
+        for (int waited = 0; !dialog && waited < 20000; waited += 50) {
+            if (auto all = c.windows())
+                for (const WindowInfo& i : *all)
+                    if (i.class_name == "#32770" && i.owner == w->panel.handle && i.visible)
+                        dialog = i;
+            if (!dialog) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(dialog) << locale << ": no dialog";
+        EXPECT_GE(dialog->left, w->panel.right - 2) << locale << ": right of the Contrast button";
+        EXPECT_LE(dialog->left, w->panel.right) << locale;
+        ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+        EXPECT_TRUE(dump_matches(c, dialog->handle, picture)) << locale;
+        ASSERT_TRUE(c.click({dialog->handle, 2}).ok());
+        ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+        ASSERT_TRUE(c.click({w->panel.handle, 8}).ok());
+        EXPECT_EQ(host_.wait_exit(10000), 1);
+        expect_written_image_is_the_input();
+    }
+}
+
 } // namespace
 } // namespace rtest
