@@ -24,4 +24,11 @@ std::string UpperText(std::string_view text) {
     return s;
 }
 
+std::string WindowText(HWND window) {
+    int length = GetWindowTextLength(window);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowText(window, text.data(), length + 1)));
+    return text;
+}
+
 } // namespace uikit32

@@ -1,4 +1,5 @@
-// Class names of windows, as the library compares them: upper-cased.
+// Class names of windows, as the library compares them (upper-cased), and
+// their texts.
 #pragma once
 
 #include <string>
@@ -13,5 +14,7 @@ namespace uikit32 {
 std::string UpperClassName(HWND window, int room = 40);
 bool ClassNameStartsWith(HWND window, std::string_view upper_prefix, int room = 32);
 std::string UpperText(std::string_view text);
+// The window's whole text (empty when it has none).
+std::string WindowText(HWND window);
 
 } // namespace uikit32

@@ -75,13 +75,6 @@ bool is_amount_field(HWND w) {
     return (style & 0x007) == 0x007 && !(style & field_type::kCoefficient);
 }
 
-std::string window_text(HWND w) {
-    int length = GetWindowTextLength(w);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowText(w, text.data(), length + 1)));
-    return text;
-}
-
 bool checked(HWND dialog, int control) {
     return SendDlgItemMessage(dialog, control, BM_GETCHECK, 0, 0) != 0;
 }
@@ -163,11 +156,11 @@ void set_conversion_row(HWND dialog, HWND target) {
     }
     const NumberSettings& numbers = FieldNumbers();
     for (int control : {id::kToEuro, id::kFromEuro}) {
-        std::string pattern = window_text(GetDlgItem(dialog, control));
+        std::string pattern = WindowText(GetDlgItem(dialog, control));
         SetDlgItemText(dialog, control,
                        ConversionCaption(pattern, numbers.currency_letter).c_str());
     }
-    K.saved = window_text(target).substr(0, 31);
+    K.saved = WindowText(target).substr(0, 31);
     HWND display = GetDlgItem(dialog, id::kDisplay);
     SendMessage(display, WM_SETFONT, SendMessage(target, WM_GETFONT, 0, 0), 0);
     SetWindowText(display, K.saved.c_str());
@@ -205,11 +198,10 @@ void convert(HWND dialog, HWND target, bool to_euro) {
     if (to_euro) {
         if (K.saved.empty())
             K.saved =
-                FormatAmount(window_text(target), 32, numbers.amount_decimals, numbers.decimal)
-                    .text;
+                FormatAmount(WindowText(target), 32, numbers.amount_decimals, numbers.decimal).text;
         shown = DecimalText(FrancEnEuro(DigitsValue(K.saved)), 2, numbers.decimal);
     } else {
-        K.saved = FormatAmount(window_text(target), 32, 2, numbers.decimal).text;
+        K.saved = FormatAmount(WindowText(target), 32, 2, numbers.decimal).text;
         shown = DecimalText(EuroEnFranc(DigitsValue(K.saved)), numbers.amount_decimals,
                             numbers.decimal);
     }
@@ -260,7 +252,7 @@ void on_command(HWND dialog, int control) {
         convert(dialog, target, control == id::kToEuro);
         return;
     } else if (control == id::kApply) {
-        SetWindowText(target, window_text(GetDlgItem(dialog, id::kDisplay)).c_str());
+        SetWindowText(target, WindowText(GetDlgItem(dialog, id::kDisplay)).c_str());
     } else if (control == id::kRestore) {
         SetWindowText(target, K.saved.c_str());
         SetDlgItemText(dialog, id::kDisplay, K.saved.c_str());

@@ -74,13 +74,6 @@ void hide_tooltip() {
     S.hide_request = 0;
 }
 
-std::string window_text(HWND w) {
-    int length = GetWindowTextLength(w);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowText(w, text.data(), length + 1)));
-    return text;
-}
-
 // The tooltip's rectangle for a text of tw x th at the cursor, kept on the
 // screen.
 RECT place_tooltip(int tw, int th) {
@@ -99,7 +92,7 @@ RECT place_tooltip(int tw, int th) {
 
 void show_tooltip(HWND w) {
     if (S.shown || GetCapture()) return;
-    std::string caption = window_text(w);
+    std::string caption = WindowText(w);
     std::optional<std::string> text = TooltipText(caption, IsJapaneseUi() != FALSE);
     if (!text) {
         forget_tick_window();
@@ -140,7 +133,7 @@ void paint_tooltip(HWND w) {
     HGDIOBJ old_font = SelectObject(dc, S.font);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
     SetBkMode(dc, TRANSPARENT);
-    std::string text = window_text(w);
+    std::string text = WindowText(w);
     RECT place{6, 3, client.right, client.bottom};
     DrawText(dc, text.c_str(), -1, &place, 0);
     SelectObject(dc, old_font);
