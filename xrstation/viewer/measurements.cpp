@@ -6,16 +6,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "dialog_items.h"
 #include "dibkit/dib_toolkit.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
+#include "pane_tools.h"
 #include "radio_images.h"
 #include "record_lock.h"
+#include "shared_gdi.h"
 #include "viewer_layout.h"
+#include "win/gdi.h"
 #include "win/memory.h"
 #include "win/scroll_bar.h"
+#include "win/user.h"
 
 std::uint64_t CeilSqrt64(std::uint64_t v) {
     if (v == 0) return 0;
@@ -84,4 +91,127 @@ int AddMeasureSegment(HWND pane, const RECT* rect, int x1, int y1, int x2, int y
         added = s.length;
     });
     return added;
+}
+
+namespace {
+
+constexpr int kSegmentPen = 10;  // green
+constexpr int kLabelColour = 12; // red
+constexpr int kChainColour = 14; // yellow
+constexpr int kChainSlack = 4;   // image pixels between a segment's end and the next start
+
+struct Drawn {
+    std::vector<MeasureSegment> segments;
+    std::int64_t physical_w = 0, physical_h = 0;
+};
+
+// The segments and the physical size, copied out of the record (the block
+// is never read beyond its allocation).
+Drawn read_segments(HWND pane) {
+    Drawn d;
+    HGLOBAL list;
+    int index;
+    if (!GetPaneRecord(pane, &list, &index)) return d;
+    WriteRecord(list, index, [&](RadioInfo& r) {
+        const std::int16_t count = r.segment_count;
+        HGLOBAL block = HGLOBAL(r.segments);
+        if (!r.has_segments || !block || count <= 0) return;
+        EnsurePhysicalSize(&r);
+        d.physical_w = r.physical_width;
+        d.physical_h = r.physical_height;
+        const SIZE_T fit = GlobalSize(block) / sizeof(MeasureSegment);
+        const SIZE_T n = std::min<SIZE_T>(static_cast<SIZE_T>(count), fit);
+        const auto* p = static_cast<const std::uint8_t*>(GlobalLock(block));
+        if (!p) return;
+        d.segments.resize(n);
+        std::memcpy(d.segments.data(), p, n * sizeof(MeasureSegment));
+        GlobalUnlock(block);
+    });
+    return d;
+}
+
+std::int64_t clamp31(std::int64_t v) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 31;
+    return std::clamp(v, -kLimit, kLimit);
+}
+
+} // namespace
+
+void DrawMeasurements(HWND pane, HDC dc, const RECT* rect, int imageWidth, int imageHeight) {
+    if (!rect || imageWidth <= 0 || imageHeight <= 0) return;
+    const Drawn d = read_segments(pane);
+    if (d.segments.empty()) return;
+    const std::int64_t span_w =
+        std::int64_t{rect->right} - rect->left + GetScrollSpan(pane, SB_HORZ);
+    const std::int64_t span_h =
+        std::int64_t{rect->bottom} - rect->top + GetScrollSpan(pane, SB_VERT);
+    const std::int64_t pos_x = GetScrollPos(pane, SB_HORZ), pos_y = GetScrollPos(pane, SB_VERT);
+    auto to_x = [&](std::int64_t x) {
+        return static_cast<int>(clamp31(x * span_w / imageWidth + rect->left - pos_x));
+    };
+    auto to_y = [&](std::int64_t y) {
+        return static_cast<int>(clamp31(y * span_h / imageHeight + rect->top - pos_y));
+    };
+    // Length in tenths of a millimetre, in 64 bits.
+    auto tenths = [&](const MeasureSegment& s) {
+        const std::int64_t dx = std::llabs(std::int64_t{s.x2} - s.x1);
+        const std::int64_t dy = std::llabs(std::int64_t{s.y2} - s.y1);
+        const std::int64_t mx = clamp31(dx * d.physical_w / imageWidth);
+        const std::int64_t my = clamp31(dy * d.physical_h / imageHeight);
+        return static_cast<std::int64_t>(
+            CeilSqrt64(static_cast<std::uint64_t>(mx * mx) + static_cast<std::uint64_t>(my * my)));
+    };
+
+    // A pen of its own: width 0 whatever the shared pens are made with.
+    HPEN pen = CreatePen(PS_SOLID, 0, SharedGdi.colours[kSegmentPen]);
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_font = SelectObject(dc, SharedFontHandle(kDialogFont));
+    const int old_mode = SetBkMode(dc, TRANSPARENT);
+    auto label_at = [&](int x, int y, const std::string& text, int colour, bool keep_inside) {
+        SIZE size{};
+        GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        RECT box{x - size.cx / 2, y - size.cy / 2, 0, 0};
+        if (keep_inside) {
+            box.left = std::min<LONG>(box.left, rect->right - size.cx);
+            box.top = std::min<LONG>(box.top, rect->bottom - size.cy);
+            box.left = std::max<LONG>(box.left, 0);
+            box.top = std::max<LONG>(box.top, 0);
+        }
+        box.right = box.left + size.cx;
+        box.bottom = box.top + size.cy;
+        DrawShadowText(dc, text.c_str(), static_cast<int>(text.size()), &box,
+                       DT_SINGLELINE | DT_NOCLIP, colour, kBlack);
+    };
+
+    for (const MeasureSegment& s : d.segments) {
+        const int x1 = to_x(s.x1), y1 = to_y(s.y1), x2 = to_x(s.x2), y2 = to_y(s.y2);
+        MoveToEx(dc, x1, y1, nullptr);
+        LineTo(dc, x2, y2);
+        const std::int64_t mm = (tenths(s) + 5) / 10;
+        label_at((x1 + x2) / 2 + 1, (y1 + y2) / 2 + 1, std::to_string(mm) + "mm", kLabelColour,
+                 false);
+    }
+    for (std::size_t i = 0; i < d.segments.size();) {
+        std::size_t j = i;
+        std::int64_t total = tenths(d.segments[i]);
+        while (j + 1 < d.segments.size()) {
+            const MeasureSegment& a = d.segments[j];
+            const MeasureSegment& b = d.segments[j + 1];
+            if (std::llabs(std::int64_t{b.x1} - a.x2) > kChainSlack ||
+                std::llabs(std::int64_t{b.y1} - a.y2) > kChainSlack)
+                break;
+            ++j;
+            total += tenths(b);
+        }
+        if (j > i) {
+            const std::string text =
+                std::to_string(total / 10) + "," + std::to_string(total % 10) + "mm";
+            label_at(to_x(d.segments[i].x1), to_y(d.segments[i].y1), text, kChainColour, true);
+        }
+        i = j + 1;
+    }
+    SetBkMode(dc, old_mode);
+    SelectObject(dc, old_font);
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
 }

@@ -45,9 +45,6 @@ int PaneMouseUp(HWND, int rightButton, LPARAM lParam) {
     LogCall(with_point(rightButton ? "PaneMouseUp right" : "PaneMouseUp left", lParam));
     return 1;
 }
-void DrawMeasurements(HWND, HDC, const RECT*, int, int) {
-    LogCall("DrawMeasurements");
-}
 int HasImplantSlices(HWND) {
     return ImplantSlicesOn;
 }

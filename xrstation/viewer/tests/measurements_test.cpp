@@ -9,7 +9,9 @@
 #include "pane_fixture.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
+#include "pane_tools.h"
 #include "settings_store.h"
+#include "shared_gdi.h"
 #include "viewer_fixture.h"
 #include "viewer_layout.h"
 #include "win/bitmap_types.h"
@@ -122,6 +124,60 @@ TEST_F(Measurements, ThePhysicalSizeIsWorkedOutOnceAndFollowsTheImagesTurn) {
     t.working_image = plain.value;
     EXPECT_EQ(EnsurePhysicalSize(&t), 300);
     GlobalFree(plain);
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of one colour inside a rectangle of the bitmap.
+int count_colour(const ScreenBitmap& b, RECT r, COLORREF colour) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += b.at(x, y) == colour;
+    return n;
+}
+
+TEST_F(Measurements, SegmentsAreDrawnWithLabelsAndChainsWithATotal) {
+    HWND single = pane(200);
+    SetScrollRange(single, SB_HORZ, 0, 0, FALSE);
+    SetScrollRange(single, SB_VERT, 0, 0, FALSE);
+    lists.push_back(show_image(single, grey_image(400, 300, [](int, int) { return 0; })));
+    // One image pixel is 0.1 mm.
+    edit_record(lists.back(), 0, [](RadioInfo& r) {
+        r.physical_width = 400;
+        r.physical_height = 300;
+    });
+    RECT client{0, 0, 400, 300};
+    const COLORREF green = SharedGdi.colours[10], red = SharedGdi.colours[12],
+                   yellow = SharedGdi.colours[14];
+    {
+        AddMeasureSegment(single, &client, 10, 50, 110, 50);
+        ScreenBitmap b(400, 300, RGB(0, 0, 64));
+        DrawMeasurements(single, b.dc(), &client, 400, 300);
+        EXPECT_EQ(b.at(30, 50), green);
+        EXPECT_EQ(b.at(100, 50), green);
+        EXPECT_GT(count_colour(b, RECT{40, 35, 90, 70}, red), 10);   // "10mm" at the middle
+        EXPECT_EQ(count_colour(b, RECT{0, 0, 400, 300}, yellow), 0); // no chain
+    }
+    // Two more, each starting within 4 pixels of the previous end: one chain.
+    AddMeasureSegment(single, &client, 113, 52, 113, 152);
+    AddMeasureSegment(single, &client, 110, 150, 210, 150);
+    ScreenBitmap b(400, 300, RGB(0, 0, 64));
+    DrawMeasurements(single, b.dc(), &client, 400, 300);
+    EXPECT_GT(count_colour(b, RECT{0, 35, 60, 70}, yellow), 10); // total at the first point
+    EXPECT_EQ(count_colour(b, RECT{100, 0, 400, 300}, yellow), 0);
+    EXPECT_EQ(b.at(113, 70), green);
+    FreeMeasurements(single);
+}
+
+TEST_F(Measurements, NoSegmentsDrawNothing) {
+    HWND single = pane(200);
+    lists.push_back(show_image(single, grey_image(400, 300, [](int, int) { return 0; })));
+    ScreenBitmap b(40, 30, RGB(0, 0, 64));
+    RECT client{0, 0, 40, 30};
+    DrawMeasurements(single, b.dc(), &client, 400, 300);
+    EXPECT_EQ(count_colour(b, client, RGB(0, 0, 64)), 40 * 30);
 }
 
 } // namespace
