@@ -436,5 +436,28 @@ TEST_F(HostTest, ContrastDialogInFrenchAndEnglish) {
     }
 }
 
+// Text typed into the running program: a line, Enter and the next line, a
+// press elsewhere writing it and opening another, Escape throwing the last
+// away; the canvas and the saved image carry the written lines only.
+TEST_F(HostTest, TextLinesTypedWrittenAndSaved) {
+    auto w = start("ENU");
+    ASSERT_TRUE(w);
+    Client& c = *client_;
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    ASSERT_TRUE(c.click({w->panel.handle, 123}).ok());
+    ASSERT_TRUE(c.click({w->canvas.handle}, std::pair{8, 30}).ok());
+    ASSERT_TRUE(c.type({w->canvas.handle}, "Hi").ok());
+    ASSERT_TRUE(c.key({w->canvas.handle}, {"RETURN"}).ok());
+    ASSERT_TRUE(c.type({w->canvas.handle}, "ok").ok());
+    ASSERT_TRUE(c.click({w->canvas.handle}, std::pair{60, 70}).ok());
+    ASSERT_TRUE(c.type({w->canvas.handle}, "Zz").ok());
+    ASSERT_TRUE(c.key({w->canvas.handle}, {"ESCAPE"}).ok());
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    EXPECT_TRUE(dump_matches(c, w->canvas.handle, "text_lines"));
+    ASSERT_TRUE(c.click({w->panel.handle, 8}).ok());
+    EXPECT_EQ(host_.wait_exit(10000), 1);
+    EXPECT_NE(rows_of(file_bytes(folder_ / "out.bmp")), rows_of(input_));
+}
+
 } // namespace
 } // namespace rtest
