@@ -409,9 +409,6 @@ int StopUsbVideo() {
     return 1;
 }
 
-int ShowUsbSourceDialog(HWND) {
-    return 0;
-}
 
 int GetUsbFrameHeader(BITMAPINFOHEADER* out) {
     if (!out) return 0;

@@ -6,6 +6,7 @@
 
 #include "capture_fixture.h"
 #include "win/combo_box.h"
+#include "win/commctrl.h"
 #include "win/dialog.h"
 
 namespace {
@@ -235,6 +236,51 @@ TEST_F(LiveTest, UsbFormatDialogAppliesOrLeavesTheFormatAndRestartsVideo) {
             if (line != "SynchroImage") calls.push_back(line);
         calls.resize(std::min(calls.size(), expected.size()));
         EXPECT_EQ(calls, expected);
+        close();
+    }
+}
+
+// The source dialog's trackbars send the five bytes at every step: the
+// brightness thumb at -128 as 0x80, a right arrow at 255 keeps 255;
+// "Defaut" then "Annuler" leaves the camera at its defaults; no hue
+// trackbar when the camera has no hue control.
+TEST_F(LiveTest, UsbSourceDialogSendsTheBytesOfEachStep) {
+    for (const bool no_hue : {false, true}) {
+        SCOPED_TRACE(no_hue);
+        ASSERT_TRUE(open(Installation::Usb));
+        zw::video::set_value("DigicamUsb.dll", "NoHue", no_hue ? "1" : "0");
+        zw::video::set_controls({5, 90, 80, 70, 3});
+        zw::test::advance(50);
+        camtest::clear_camera_log("DigicamUsb.dll");
+        bool hue_shown = false;
+        std::vector<int> positions;
+        zw::test::on_dialog_shown([&](HWND d) {
+            hue_shown = IsWindowVisible(GetDlgItem(d, 108)) && IsWindowVisible(GetDlgItem(d, -2));
+            for (int id : {107, 106, 109, 111, 108})
+                positions.push_back(static_cast<int>(SendDlgItemMessage(d, id, TBM_GETPOS, 0, 0)));
+            auto scroll = [&](int id, int code, int position = 0) {
+                SendMessage(d, WM_HSCROLL, MAKEWPARAM(code, position),
+                            static_cast<LPARAM>(GetDlgItem(d, id).value));
+            };
+            scroll(107, TB_THUMBTRACK, 0x80);
+            scroll(106, TB_BOTTOM);
+            scroll(106, TB_LINEDOWN);
+            scroll(109, TB_PAGEUP);
+            SendMessage(d, WM_COMMAND, 110, 0);
+            PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+        SendMessage(dialog_, WM_COMMAND, 501, 0);
+        zw::test::on_dialog_shown({});
+        EXPECT_EQ(hue_shown, !no_hue);
+        EXPECT_EQ(positions, (std::vector<int>{5, 90, 80, 70, 3}));
+        std::vector<std::string> sent;
+        for (const auto& line : camtest::camera_log("DigicamUsb.dll"))
+            if (line.starts_with("SetVideoSettings")) sent.push_back(line.substr(17));
+        EXPECT_EQ(sent, (std::vector<std::string>{"128 90 80 70 3", "128 255 80 70 3",
+                                                  "128 255 80 70 3", "128 255 55 70 3",
+                                                  "0 100 100 100 0", "0 100 100 100 0"}));
+        EXPECT_EQ(zw::video::camera_settings().controls.contrast, 100);
         close();
     }
 }
