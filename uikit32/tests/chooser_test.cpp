@@ -15,9 +15,12 @@
 #include "skin_models.h"
 #include "tooltips.h"
 #include "uikit32/uikit32.h"
+#include "win/combo_box.h"
 #include "win/dialog.h"
+#include "win/files.h"
 #include "win/gdi.h"
 #include "win/modules.h"
+#include "win/profile.h"
 #include "win/user.h"
 #include "window_helpers.h"
 #include "zw/gdi_surface.h"
@@ -239,6 +242,35 @@ TEST_F(ChooserTest, PicturesPickedIntoTheDialogOrRefused) {
         EXPECT_FALSE(GetAspectSaisieDib(dialog)) << "no picture";
         EXPECT_NE(GetAspectSaisieType(dialog), 4);
     });
+}
+
+TEST_F(ChooserTest, ModelsSavedAppliedAndDeletedThroughItsButtons) {
+    CreateDirectory((LibraryFolder() + "BMP").c_str(), nullptr);
+    std::string model = ModelFolder() + "BLEU.mdl";
+    DeleteFile(model.c_str());
+    Open([&](HWND c) {
+        zw::test::answer_color(RGB(0, 0, 200));
+        Command(c, 1001);
+        zw::test::answer_save_file(ModelFolder() + "bleu");
+        Command(c, 12); // saves the changed records, then the model
+        EXPECT_FALSE(ReadWinFile(model).empty());
+        EXPECT_NE(ReadWinFile(model).find("0xC80000"), std::string::npos);
+        SendDlgItemMessage(c, kModelList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("BLEU"));
+        Command(c, 110); // nothing left unsaved: applied at once
+    });
+    char current[64] = {};
+    GetPrivateProfileString("Fonds", "Model", "", current, sizeof current,
+                            (LibraryFolder() + "zwfonds.ini").c_str());
+    EXPECT_STREQ(current, "BLEU");
+
+    Open([&](HWND c) {
+        SendDlgItemMessage(c, kModelList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("BLEU"));
+        zw::test::answer_message_box(IDYES);
+        Command(c, 10);
+    });
+    EXPECT_TRUE(ReadWinFile(model).empty());
 }
 
 TEST_F(ChooserTest, StandardWindowsShowsOnlyTheTopPart) {
