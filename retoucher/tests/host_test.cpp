@@ -459,5 +459,30 @@ TEST_F(HostTest, TextLinesTypedWrittenAndSaved) {
     EXPECT_NE(rows_of(file_bytes(folder_ / "out.bmp")), rows_of(input_));
 }
 
+// At twice the zoom and a lower opacity: the line lands at the same image
+// place, blended, and the canvas shows it scaled.
+TEST_F(HostTest, TextAtTwiceTheZoomAndLowerOpacity) {
+    auto w = start("ENU");
+    ASSERT_TRUE(w);
+    Client& c = *client_;
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    ASSERT_TRUE(drag_right_border(c, *w, 120));
+    auto zoomed = wait_for_run(c);
+    ASSERT_TRUE(zoomed);
+    ASSERT_EQ(zoomed->canvas.right - zoomed->canvas.left, 240);
+    ASSERT_TRUE(c.click({zoomed->panel.handle, 123}).ok());
+    // A page click at the bar's left end: ten steps less opacity.
+    ASSERT_TRUE(c.click({zoomed->panel.handle, 212}, std::pair{12, 4}).ok());
+    ASSERT_TRUE(c.click({zoomed->canvas.handle}, std::pair{16, 60}).ok());
+    ASSERT_TRUE(c.type({zoomed->canvas.handle}, "Hi").ok());
+    ASSERT_TRUE(c.key({zoomed->canvas.handle}, {"RETURN"}).ok());
+    ASSERT_TRUE(c.key({zoomed->canvas.handle}, {"ESCAPE"}).ok());
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    EXPECT_TRUE(dump_matches(c, zoomed->canvas.handle, "text_zoomed"));
+    ASSERT_TRUE(c.click({zoomed->panel.handle, 8}).ok());
+    EXPECT_EQ(host_.wait_exit(10000), 1);
+    EXPECT_NE(rows_of(file_bytes(folder_ / "out.bmp")), rows_of(input_));
+}
+
 } // namespace
 } // namespace rtest
