@@ -4,6 +4,7 @@
 
 #include "call_log.h"
 #include "image_pane.h"
+#include "measure_tool.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
 #include "pane_tools.h"
@@ -34,15 +35,18 @@ int PaneMouseDown(HWND pane, WPARAM, LPARAM lParam) {
     if (!GetPaneProp(pane, pane_props::kActive)) ActivatePane(pane);
     int width, height;
     GetPaneImageSize(pane, &width, &height);
-    if (IsSmallImageInFrame(width)) HitSkinButton(pane, lParam);
+    if (IsSmallImageInFrame(width) && HitSkinButton(pane, lParam)) return 1;
+    if (IsMeasureMode(pane)) MeasurePress(pane, PointFromLParam(lParam));
     return 1;
 }
-int PaneMouseMove(HWND, WPARAM, LPARAM lParam) {
+int PaneMouseMove(HWND pane, WPARAM, LPARAM lParam) {
     LogCall(with_point("PaneMouseMove", lParam));
+    if (IsMeasureMode(pane)) MeasureMove(pane, PointFromLParam(lParam));
     return 1;
 }
-int PaneMouseUp(HWND, int rightButton, LPARAM lParam) {
+int PaneMouseUp(HWND pane, int rightButton, LPARAM lParam) {
     LogCall(with_point(rightButton ? "PaneMouseUp right" : "PaneMouseUp left", lParam));
+    if (IsMeasureMode(pane)) MeasureRelease(pane, rightButton, PointFromLParam(lParam));
     return 1;
 }
 int HasImplantSlices(HWND) {

@@ -16,9 +16,12 @@
 #include "viewer_layout.h"
 #include "win/bitmap_types.h"
 #include "win/memory.h"
+#include "win/message_box.h"
 #include "win/scroll_bar.h"
+#include "win/user.h"
 #include "win/window.h"
 #include "workstation_context.h"
+#include "zw/test_input.h"
 
 using namespace viewer_test;
 
@@ -178,6 +181,50 @@ TEST_F(Measurements, NoSegmentsDrawNothing) {
     RECT client{0, 0, 40, 30};
     DrawMeasurements(single, b.dc(), &client, 400, 300);
     EXPECT_EQ(count_colour(b, client, RGB(0, 0, 64)), 40 * 30);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Measurements, ARightButtonSegmentOfMoreThan16PixelsOpensTheCalibration) {
+    HWND single = pane(200);
+    SetScrollRange(single, SB_HORZ, 0, 0, FALSE);
+    SetScrollRange(single, SB_VERT, 0, 0, FALSE);
+    lists.push_back(show_image(single, grey_image(400, 300, [](int, int) { return 0; })));
+    SetMeasureMode(single, 1);
+    int opened = 0;
+    zw::test::on_dialog_shown([&](HWND dialog) {
+        ++opened;
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    const struct {
+        int dx, dy, right, opens;
+    } cases[] = {{17, 0, 1, 1}, {16, 0, 1, 0}, {0, 17, 1, 1}, {16, 16, 1, 0}, {30, 0, 0, 0}};
+    int segments = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.dx << "," << k.dy << " right " << k.right);
+        opened = 0;
+        PaneMouseDown(single, 0, MAKELPARAM(50, 60));
+        PaneMouseMove(single, 0, MAKELPARAM(50 + k.dx, 60 + k.dy));
+        PaneMouseUp(single, k.right, MAKELPARAM(50 + k.dx, 60 + k.dy));
+        EXPECT_EQ(opened, k.opens);
+        EXPECT_EQ(int{Context->mouseTracking}, 0);
+        ++segments;
+    }
+    zw::test::on_dialog_shown(nullptr);
+    const RadioInfo r = read_record(lists.back(), 0);
+    const std::int16_t count = r.segment_count;
+    EXPECT_EQ(count, segments);
+    // The end is one pixel beyond the release point.
+    EXPECT_EQ(first_segment(HGLOBAL(std::uint32_t{r.segments})),
+              (std::vector<long>{50, 60, 68, 61}));
+    // A press and release on the same point adds nothing.
+    PaneMouseDown(single, 0, MAKELPARAM(80, 80));
+    PaneMouseUp(single, 0, MAKELPARAM(80, 80));
+    EXPECT_EQ(std::int16_t{read_record(lists.back(), 0).segment_count}, segments);
+    FreeMeasurements(single);
 }
 
 } // namespace
