@@ -421,8 +421,10 @@ TEST_F(ImagePane, MouseMessagesReachTheToolsOnlyInTheirStates) {
     Context->mouseTracking = 1;
     zw::test::mouse_up(p.x, p.y, zw::test::Button::Right);
     EXPECT_EQ(count("PaneMouseUp right 50,60"), 1);
-    // A right press while tracking ends the action as a right release.
+    // A right press while tracking ends the action as a right release (the
+    // measure tool's release above ended the tracking: start it again).
     zw::test::advance(1000);
+    Context->mouseTracking = 1;
     zw::test::mouse_down(p.x, p.y, zw::test::Button::Right);
     EXPECT_EQ(count("PaneMouseUp right"), 2);
     Context->mouseTracking = 0;
