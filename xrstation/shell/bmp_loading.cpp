@@ -67,7 +67,8 @@ HGLOBAL PackedBitmapFromBmp(std::span<const std::uint8_t> file) {
         return HGLOBAL();
     }
     std::memcpy(out, &header, sizeof header);
-    std::memcpy(out + kInfoHeaderSize, file.data() + table_at, static_cast<std::size_t>(table_size));
+    std::memcpy(out + kInfoHeaderSize, file.data() + table_at,
+                static_cast<std::size_t>(table_size));
     std::memcpy(out + kInfoHeaderSize + table_size, file.data() + pixels_at,
                 static_cast<std::size_t>(image));
     GlobalUnlock(block);
@@ -76,18 +77,7 @@ HGLOBAL PackedBitmapFromBmp(std::span<const std::uint8_t> file) {
 
 HGLOBAL LoadBmpFile(LPCSTR path) {
     if (!FileExists(path)) return HGLOBAL();
-    HANDLE f = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, HANDLE());
-    if (f == INVALID_HANDLE_VALUE) return HGLOBAL();
-    DWORD high = 0;
-    DWORD low = GetFileSize(f, &high);
-    std::uint64_t size = (std::uint64_t{high} << 32) | low;
-    std::vector<std::uint8_t> bytes;
-    bool read = false;
-    if (low != INVALID_FILE_SIZE && size <= kMostFileBytes) {
-        bytes.resize(static_cast<std::size_t>(size));
-        DWORD got = 0;
-        read = ReadFile(f, bytes.data(), static_cast<DWORD>(size), &got, nullptr) && got == size;
-    }
-    CloseHandle(f);
-    return read ? PackedBitmapFromBmp(bytes) : HGLOBAL();
+    const std::optional<std::string> file = ReadWholeFile(path, FILE_SHARE_READ, kMostFileBytes);
+    if (!file) return HGLOBAL();
+    return PackedBitmapFromBmp({reinterpret_cast<const std::uint8_t*>(file->data()), file->size()});
 }

@@ -105,3 +105,20 @@ int CreateFolderPath(LPCSTR path) {
     }
     return 1;
 }
+
+std::optional<std::string> ReadWholeFile(LPCSTR path, DWORD share, std::uint64_t most_bytes) {
+    HANDLE f = CreateFile(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, HANDLE());
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+    DWORD high = 0;
+    const DWORD low = GetFileSize(f, &high);
+    const std::uint64_t size = (std::uint64_t{high} << 32) | low;
+    std::optional<std::string> bytes;
+    if (low != INVALID_FILE_SIZE && size <= most_bytes) {
+        bytes.emplace(static_cast<std::size_t>(size), '\0');
+        DWORD got = 0;
+        if (!ReadFile(f, bytes->data(), static_cast<DWORD>(size), &got, nullptr) || got != size)
+            bytes.reset();
+    }
+    CloseHandle(f);
+    return bytes;
+}

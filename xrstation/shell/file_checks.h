@@ -2,6 +2,10 @@
 // a missing floppy or network drive simply does not exist.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "win/types.h"
 
 // 1 when the path (3 to 256 characters) names a non-empty file or a drive
@@ -15,3 +19,6 @@ int FolderExists(LPCSTR path);
 // Creates every missing folder along the path (at most 65 characters);
 // 1 when all exist at the end.
 int CreateFolderPath(LPCSTR path);
+// The whole file, opened for reading with `share`; nothing when it cannot
+// be opened or read, or holds more than `most_bytes`.
+std::optional<std::string> ReadWholeFile(LPCSTR path, DWORD share, std::uint64_t most_bytes);
