@@ -12,6 +12,7 @@
 #include "library_fixture.h"
 #include "library_paths.h"
 #include "library_state.h"
+#include "peer_process.h"
 #include "skin_models.h"
 #include "tooltips.h"
 #include "uikit32/uikit32.h"
@@ -164,6 +165,28 @@ TEST_F(ChooserTest, ClicksPassedOnOrRefused) {
     EXPECT_EQ(count, 0);
     EXPECT_NE(GetFocus(), button);
     // ChooseDlgFond still opens it.
+    EXPECT_EQ(ChooseDlgFond(dialog, dialog), TRUE);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(ChooserTest, ClickRefusedWhileAnotherProgramHoldsTheSuitesMainWindow) {
+    DestroyWindow(suite);
+    zw::desktop::test::PeerProcess peer({"serve", "ZENLA", "Zenla"}, {}, "../desktop_peer");
+    HWND main = peer.window();
+    ASSERT_TRUE(main);
+    ASSERT_EQ(FindWindow("ZENLA", nullptr), main) << "the suite's main window is the peer's";
+    ASSERT_TRUE(InitZControl());
+    int count = 0;
+    zw::test::on_dialog_shown([&](HWND d) {
+        if (!IsChooser(d)) return false;
+        ++count;
+        PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    SetFocus(dialog);
+    zw::test::click(60, 32, zw::test::Button::Left, zw::test::Ctrl | zw::test::Alt);
+    EXPECT_EQ(count, 0);
+    EXPECT_NE(GetFocus(), button) << "swallowed";
     EXPECT_EQ(ChooseDlgFond(dialog, dialog), TRUE);
     EXPECT_EQ(count, 1);
 }
