@@ -5,10 +5,13 @@
 #include "call_log.h"
 #include "image_pane.h"
 #include "measure_tool.h"
+#include "pan_tool.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
 #include "pane_tools.h"
 #include "win/gdi.h"
+#include "win/user.h"
+#include "workstation_context.h"
 
 int AnnotationMode = 0;
 int ImplantSlicesOn = 0;
@@ -36,17 +39,32 @@ int PaneMouseDown(HWND pane, WPARAM, LPARAM lParam) {
     int width, height;
     GetPaneImageSize(pane, &width, &height);
     if (IsSmallImageInFrame(width) && HitSkinButton(pane, lParam)) return 1;
-    if (IsMeasureMode(pane)) MeasurePress(pane, PointFromLParam(lParam));
+    if (IsMeasureMode(pane)) {
+        MeasurePress(pane, PointFromLParam(lParam));
+    } else if (!IsZoomRectOn(pane) && !IsBoneDensityOpen() && !AnnotationMode && !IsLoupeOn() &&
+               !HasImplantSlices(pane) && CanPanPane(pane)) {
+        PanPress(pane, PointFromLParam(lParam));
+    }
     return 1;
 }
 int PaneMouseMove(HWND pane, WPARAM, LPARAM lParam) {
     LogCall(with_point("PaneMouseMove", lParam));
-    if (IsMeasureMode(pane)) MeasureMove(pane, PointFromLParam(lParam));
+    if (IsMeasureMode(pane))
+        MeasureMove(pane, PointFromLParam(lParam));
+    else if (!IsZoomRectOn(pane) && !AnnotationMode && !IsLoupeOn() && !HasImplantSlices(pane) &&
+             Context && Context->mouseTracking)
+        PanMove(pane, PointFromLParam(lParam));
     return 1;
 }
 int PaneMouseUp(HWND pane, int rightButton, LPARAM lParam) {
     LogCall(with_point(rightButton ? "PaneMouseUp right" : "PaneMouseUp left", lParam));
-    if (IsMeasureMode(pane)) MeasureRelease(pane, rightButton, PointFromLParam(lParam));
+    if (IsMeasureMode(pane)) {
+        MeasureRelease(pane, rightButton, PointFromLParam(lParam));
+    } else if (Context && Context->mouseTracking && !IsZoomRectOn(pane)) {
+        // The end of a pan.
+        Context->mouseTracking = 0;
+        if (GetCapture() == pane) ReleaseCapture();
+    }
     return 1;
 }
 int HasImplantSlices(HWND) {

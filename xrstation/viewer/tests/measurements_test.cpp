@@ -228,3 +228,31 @@ TEST_F(Measurements, ARightButtonSegmentOfMoreThan16PixelsOpensTheCalibration) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Measurements, DraggingPansTheImageWithinItsSpan) {
+    HWND single = pane(200);
+    lists.push_back(show_image(single, grey_image(1600, 1200, [](int x, int) { return x & 255; })));
+    Context->fitToPane = 0;
+    SetViewerScrollRanges(Context->viewerWindow);
+    const int span_x = GetScrollSpan(single, SB_HORZ), span_y = GetScrollSpan(single, SB_VERT);
+    ASSERT_GT(span_x, 100);
+    PaneMouseDown(single, 0, MAKELPARAM(100, 100));
+    EXPECT_EQ(int{Context->mouseTracking}, 1);
+    PaneMouseMove(single, 0, MAKELPARAM(92, 100)); // 8 pixels to the left: content follows
+    EXPECT_EQ(GetScrollPos(single, SB_HORZ), 8);
+    EXPECT_EQ(GetScrollPos(single, SB_VERT), 0);
+    PaneMouseMove(single, 0, MAKELPARAM(100, 110)); // back, and down: clamped at 0
+    EXPECT_EQ(GetScrollPos(single, SB_HORZ), 0);
+    EXPECT_EQ(GetScrollPos(single, SB_VERT), 0);
+    PaneMouseMove(single, 0, MAKELPARAM(-3000, -3000)); // far: clamped at the spans
+    EXPECT_EQ(GetScrollPos(single, SB_HORZ), span_x);
+    EXPECT_EQ(GetScrollPos(single, SB_VERT), span_y);
+    PaneMouseUp(single, 0, MAKELPARAM(-3000, -3000));
+    EXPECT_EQ(int{Context->mouseTracking}, 0);
+    PaneMouseMove(single, 0, MAKELPARAM(0, 0)); // not tracked any more
+    EXPECT_EQ(GetScrollPos(single, SB_HORZ), span_x);
+}
+
+} // namespace
