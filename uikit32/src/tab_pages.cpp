@@ -16,6 +16,7 @@
 #include "win/dialog.h"
 #include "win/gdi.h"
 #include "win/user.h"
+#include "zw/modal_loops.h"
 
 namespace uikit32 {
 namespace {
@@ -280,6 +281,7 @@ INT_PTR WINAPI ZwTabDialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, 
     ShowWindow(dialog, SW_SHOW);
     SetFocus(dialog);
     if (owner) EnableWindow(owner, FALSE);
+    zw::modal_dialog_shown(dialog);
     MSG msg{};
     while (GetMessage(&msg, nullptr, 0, 0)) {
         if (GetActiveWindow() == dialog && IsTabSysKeyMessage(dialog, &msg)) continue;
@@ -288,6 +290,8 @@ INT_PTR WINAPI ZwTabDialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, 
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
+    const INT_PTR result = static_cast<INT_PTR>(msg.wParam);
+    zw::modal_dialog_ended(dialog, msg.hwnd == dialog ? result : 0);
     if (owner) {
         EnableWindow(owner, TRUE);
         if (IsWindow(owner)) SetFocus(owner);

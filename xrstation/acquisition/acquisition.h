@@ -71,6 +71,9 @@ extern int CardModeOn;
 extern int LastAcquisitionTest;
 extern int AcquiredImagePending;
 extern int SensorFilterOn;
+// Set when the outside image program was started in card mode: the next
+// activation of the program reopens the acquisition session.
+extern int SensorReopenMark;
 struct ToothSelection {
     int quadrant; // -1: none
     int tooth;

@@ -1,22 +1,50 @@
-// The window itself; the commands it answers are not built yet (the texts
-// it receives are only logged).
+// The link window: every text the suite sets on it is logged in its list
+// and run as commands; the answer is the current patient number.
 #include "link_window.h"
 
-#include "call_log.h"
+#include <string_view>
+
+#include "link_command.h"
 #include "program_state.h"
+#include "win/controls.h"
+#include "win/list_box.h"
 #include "win/user.h"
 #include "win/user_draw.h"
 
 namespace {
 
+constexpr int kLogListId = 10000;
+
+void on_set_text(HWND w, LPCSTR text) {
+    HWND list = GetDlgItem(w, kLogListId);
+    if (list) {
+        LRESULT index = SendMessage(list, LB_ADDSTRING, 0, (LPARAM)text);
+        if (index >= 0) SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+}
+
 LRESULT CALLBACK LinkWndProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, message, wp, lp);
+    switch (message) {
+    case WM_CREATE:
+        CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_HASSTRINGS, 0, 0,
+                       0, 0, w, HMENU(kLogListId), Modules.program, nullptr);
+        return 0;
+    case WM_SIZE:
+        MoveWindow(GetDlgItem(w, kLogListId), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        return 0;
+    case WM_SETTEXT: {
+        LPCSTR text = reinterpret_cast<LPCSTR>(lp);
+        on_set_text(w, text);
+        return LinkCommand(text ? std::string_view(text) : std::string_view());
+    }
+    default:
+        return DefWindowProc(w, message, wp, lp);
+    }
 }
 
 } // namespace
 
 int CreateLinkWindow(int show) {
-    LogCall("CreateLinkWindow");
     WNDCLASS wc{};
     wc.lpfnWndProc = LinkWndProc;
     wc.hInstance = Modules.program;

@@ -1,10 +1,12 @@
 #include "main_window.h"
 
 #include "about_box.h"
-#include "dialog_items.h"
 #include "access_password.h"
 #include "acquisition.h"
+#include "dialog_items.h"
 #include "foreign_practice.h"
+#include "help_context.h"
+#include "main_commands.h"
 #include "main_layout.h"
 #include "main_surface.h"
 #include "message_boxes.h"
@@ -21,6 +23,7 @@
 #include "uikit32/uikit32.h"
 #include "win/dialog.h"
 #include "win/message_box.h"
+#include "win/time.h"
 #include "win/user.h"
 #include "win/user_draw.h"
 #include "xrres_ids.h"
@@ -46,13 +49,38 @@ void on_init_dialog(HWND main) {
     if (RestoreWindowPos(main, kMainClassName))
         SetProp(main, MAKEINTATOM(kMaximisedProperty), AnyHandle(1));
     SetTimer(main, kMainTimer, kMainTimerPeriod, nullptr);
+    InstallHelpHook(main);
 }
 
 void on_timer(HWND main, UINT_PTR id) {
     PollVideoCamera();
-    if (id != kMainTimer) return;
+    if (id != kMainTimer) {
+        if (GetTickCount() % 5000 < 1000)
+            InvalidateRect(GetDlgItem(main, IDC_MAIN_STATUS_LINE), nullptr, TRUE);
+        return;
+    }
     TickCaptionClock(main);
     if (!AcquiredImagePending) PollAcquisition();
+}
+
+void on_activate(HWND main, WPARAM state) {
+    if (LOWORD(state) == WA_INACTIVE) return;
+    ResetHelpContext();
+    HWND popup = GetLastActivePopup(main);
+    if (!popup) popup = main;
+    SetActiveWindow(popup);
+    SetFocus(popup);
+}
+
+// WM_USER+199: the suite's other programs select a patient by number.
+void select_patient_by_number(std::int32_t number) {
+    ReleasePatientImages();
+    if (!LoadPatient(number)) return;
+    if (AcquisitionModeOn && MainWindows.mouth) {
+        LeaveRadiographyMode();
+        AcquisitionModeOn = 0;
+    }
+    if (CurrentPatient.patient.number) PatientChanged(1);
 }
 
 // The close question; on Yes the placement is saved and the window destroyed.
@@ -76,50 +104,14 @@ void on_destroy(HWND main) {
     ResetPatientFileAccess();
     BtrieveStop();
     KillTimer(main, kMainTimer);
+    RemoveHelpHook();
+    UnloadScanLibrary();
     ZwUnregisterSizesOfControls(main);
     EndDialogTexture(main);
     CloseVideoDriver(main);
     UnloadVideoDriver();
     MainWindows.main = HWND();
     PostQuitMessage(0);
-}
-
-// With a current patient: the mouth window brought to the top, or opened;
-// true when it is there.
-bool show_mouth_window() {
-    if (!CurrentPatient.patient.number) return false;
-    if (MainWindows.mouth && IsWindow(MainWindows.mouth))
-        BringWindowToTop(MainWindows.mouth);
-    else
-        ShowMouthWindow(1);
-    return MainWindows.mouth && IsWindow(MainWindows.mouth);
-}
-
-void on_command(HWND main, WORD command) {
-    if (!IsWindowEnabled(main)) return;
-    switch (command) {
-    case IDC_MAIN_MOUTH:
-        if (show_mouth_window() && !AcquisitionModeOn)
-            AcquisitionModeOn = EnterRadiographyMode(MainWindows.mouth);
-        break;
-    case IDC_MAIN_ACQUISITION:
-        // The mouth window's own radiography button turns the mode on.
-        if (show_mouth_window() && !AcquisitionModeOn)
-            PostMessage(MainWindows.mouth, WM_COMMAND, IDC_MOUTH_RADIOGRAPHY, 0);
-        break;
-    case IDC_MAIN_QUIT:
-        PostMessage(main, WM_CLOSE, 0, 0);
-        break;
-    case IDC_MAIN_PASSWORD:
-        CloseSideWindows();
-        ChangeAccessPassword();
-        break;
-    case IDC_MAIN_ABOUT:
-        ShowAboutBox();
-        break;
-    default:
-        break;
-    }
 }
 
 ATOM register_class(LPCSTR name, UINT style, WNDPROC proc, HICON icon) {
@@ -148,12 +140,13 @@ int RegisterMainClasses() {
 int CloseSideWindows() {
     if (MainWindows.notes) ToggleNotesWindow(0);
     if (MainWindows.mouth) ShowMouthWindow(0);
-    MainWindows.scan = HWND();
+    CloseScanWindow();
     return 1;
 }
 
 LRESULT CALLBACK MainWndProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     if (LRESULT result = 0; HandleMainSurfaceMessage(w, message, wp, lp, &result)) return result;
+    if (HelpMessage && message == HelpMessage) return OnHelpMessage(w, (HWND)wp);
     switch (message) {
     case WM_NCCREATE:
         // Enabled again at the end of start-up.
@@ -169,7 +162,30 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         on_timer(w, wp);
         return 0;
     case WM_COMMAND:
-        on_command(w, LOWORD(wp));
+        return MainCommand(w, LOWORD(wp), (HWND)lp);
+    case WM_KEYDOWN:
+        MainKeyDown(w, static_cast<UINT>(wp));
+        return 0;
+    case WM_CHAR:
+        MainCharCommand(w, static_cast<UINT>(wp));
+        return 0;
+    case WM_MENUCHAR:
+        return MainCharCommand(w, LOWORD(wp));
+    case WM_ACTIVATE:
+        on_activate(w, wp);
+        return 0;
+    case WM_SETFOCUS:
+        if (HWND popup = GetLastActivePopup(w); popup && popup != w && IsWindowVisible(popup))
+            SetFocus(popup);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wp & 0xFFF0) == SC_SCREENSAVE) {
+            if (MainWindows.notes) SendMessage(MainWindows.notes, message, wp, lp);
+            if (MainWindows.mouth) SendMessage(MainWindows.mouth, message, wp, lp);
+        }
+        break;
+    case WM_USER + 199:
+        select_patient_by_number(static_cast<std::int32_t>(lp));
         return 0;
     case WM_CLOSE:
         on_close(w);
@@ -178,7 +194,12 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         RefreshSharedSystemColours();
         break;
     case WM_ACTIVATEAPP:
-        if (!wp) DetectForeignPracticeWindow();
+        if (!wp) {
+            DetectForeignPracticeWindow();
+        } else if (SensorReopenMark) {
+            ReopenAcquisitionSession();
+            SensorReopenMark = 0;
+        }
         break;
     case WM_DESTROY:
         on_destroy(w);

@@ -40,10 +40,20 @@ const RecordManagerLibrary& library() {
     return lib;
 }
 
+RecordManagerHook g_hook = nullptr;
+
 } // namespace
+
+void SetRecordManagerHook(RecordManagerHook hook) {
+    g_hook = hook;
+}
 
 int BtrieveCall(WORD operation, void* position_block, void* data, WORD* data_length, void* key,
                 signed char key_number) {
+    if (g_hook) {
+        int status = g_hook(operation, data);
+        if (status >= 0) return status;
+    }
     const RecordManagerLibrary& lib = library();
     if (!lib.call) return kRecordManagerInactive;
     return lib.call(operation, position_block, data, data_length, key, kKeyLength, key_number);

@@ -21,6 +21,11 @@ inline constexpr int kRecordManagerInactive = 20;
 // back at most the used key's own length.
 int BtrieveCall(WORD operation, void* position_block, void* data, WORD* data_length, void* key,
                 signed char key_number);
+// Tests stand in front of the record manager: the hook sees every call
+// first and answers a status of its own, or -1 to let the call through.
+using RecordManagerHook = int (*)(WORD operation, void* data);
+void SetRecordManagerHook(RecordManagerHook hook);
+
 // Ordinal 5 with the option text; its result, 0 when the library is missing.
 int BtrieveStart(LPCSTR options);
 // Ordinal 6; its result, 0 when the library is missing.

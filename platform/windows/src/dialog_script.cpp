@@ -1,4 +1,5 @@
 #include "dialog_script.h"
+#include "zw/modal_loops.h"
 
 #include <cstdlib>
 #include <functional>
@@ -175,3 +176,12 @@ void record_menu_choice(HMENU menu, UINT chosen) {
 }
 
 } // namespace zw::win
+
+void zw::modal_dialog_shown(HWND dialog) {
+    if (!zw::win::find_window(dialog)) return;
+    if (!zw::win::notify_dialog_shown(dialog)) zw::win::apply_dialog_script(dialog);
+}
+
+void zw::modal_dialog_ended(HWND dialog, INT_PTR result) {
+    zw::win::record_dialog_end(dialog, result);
+}

@@ -10,11 +10,12 @@
 #include "messaging.h"
 #include "move_size_loop.h"
 #include "nc_layout.h"
-#include "scroll_bar_hooks.h"
 #include "screen_metrics.h"
+#include "scroll_bar_hooks.h"
 #include "sound.h"
 #include "thread_state.h"
 #include "win/gdi.h"
+#include "win/menu.h"
 #include "win/user.h"
 #include "window_pos.h"
 #include "window_table.h"
@@ -240,6 +241,36 @@ LRESULT default_nc_button(Window* w, UINT message, WPARAM hit_code, LPARAM lPara
     }
 }
 
+namespace {
+
+// An Alt+letter that opens nothing: the top-level window hears of it as a
+// character of its window menu and answers what to do (0: a beep).
+void offer_menu_char(Window* top, unsigned char character) {
+    if (!top || top == desktop()) {
+        beep(0);
+        return;
+    }
+    HWND handle = top->handle;
+    HMENU menu = GetSystemMenu(handle, FALSE);
+    LRESULT answer = send(top, WM_MENUCHAR, MAKEWPARAM(character, MF_SYSMENU), (LPARAM)menu);
+    switch (HIWORD(answer)) {
+    case MNC_EXECUTE: {
+        UINT id = menu ? GetMenuItemID(menu, LOWORD(answer)) : UINT(-1);
+        if (id != UINT(-1) && find_window(handle)) SendMessage(handle, WM_SYSCOMMAND, id, 0);
+        return;
+    }
+    case MNC_CLOSE:
+    case MNC_SELECT:
+        // No menu is open to close or to move in.
+        return;
+    default:
+        beep(0);
+        return;
+    }
+}
+
+} // namespace
+
 LRESULT default_key(Window* w, UINT message, WPARAM vk, LPARAM lParam) {
     Window* top = top_level_of(w);
     bool alt = (lParam >> 29) & 1;
@@ -256,7 +287,7 @@ LRESULT default_key(Window* w, UINT message, WPARAM vk, LPARAM lParam) {
         if (vk == ' ' && top)
             send(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         else if (vk != VK_RETURN && vk != VK_ESCAPE && vk != VK_TAB)
-            beep(0);
+            offer_menu_char(top, static_cast<unsigned char>(vk));
         return 0;
     default:
         return 0;

@@ -62,6 +62,55 @@ TEST_F(Keyboard, AltMakesSystemKeysWithTheContextBitAndSysChar) {
     EXPECT_TRUE(of(WM_CHAR).empty());
 }
 
+TEST_F(Keyboard, AltLetterReachesTheTopLevelWindowAsAMenuCharacter) {
+    struct Case {
+        LRESULT answer;
+        bool beeps;
+        bool closes;
+    } cases[] = {{0, true, false},
+                 {MAKELRESULT(0, MNC_CLOSE), false, false},
+                 {MAKELRESULT(0, MNC_SELECT), false, false},
+                 {MAKELRESULT(6, MNC_EXECUTE), false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(HIWORD(c.answer));
+        HWND w = CreateWindowEx(0, "Recorder", "", WS_POPUP | WS_VISIBLE | WS_SYSMENU, 0, 0, 50, 50,
+                                HWND(), HMENU(), HINSTANCE(), nullptr);
+        HWND child = CreateWindowEx(0, "Recorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, w,
+                                    HMENU(5), HINSTANCE(), nullptr);
+        SetFocus(child);
+        HMENU system = GetSystemMenu(w, FALSE);
+        ASSERT_EQ(GetMenuItemID(system, 6), UINT(SC_CLOSE));
+        std::vector<Logged> menu_chars;
+        bool closed = false;
+        set_handler([&](HWND h, UINT m, WPARAM wp, LPARAM lp, LRESULT* result) {
+            if (m == WM_MENUCHAR) {
+                menu_chars.push_back({h, m, wp, lp});
+                *result = c.answer;
+                return true;
+            }
+            if (m == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_CLOSE) {
+                closed = true;
+                *result = 0;
+                return true;
+            }
+            return false;
+        });
+        zw::ui::clear();
+        zw::test::key_press('Q', zw::test::Alt);
+        set_handler(nullptr);
+        ASSERT_EQ(menu_chars.size(), 1u);
+        EXPECT_EQ(menu_chars[0].hwnd, w) << "the top-level window, not the focus";
+        EXPECT_EQ(LOWORD(menu_chars[0].wParam), 'q');
+        EXPECT_EQ(HIWORD(menu_chars[0].wParam), MF_SYSMENU);
+        EXPECT_EQ((HMENU)menu_chars[0].lParam, system);
+        std::size_t beeps = 0;
+        for (const auto& r : zw::ui::records()) beeps += r.kind == zw::ui::Kind::Beep;
+        EXPECT_EQ(beeps, c.beeps ? 1u : 0u);
+        EXPECT_EQ(closed, c.closes);
+        DestroyWindow(w);
+    }
+}
+
 TEST_F(Keyboard, GetKeyStateAnswersAsOfTheMessageBeingProcessed) {
     HWND w = focused();
     std::vector<bool> shift_seen;

@@ -16,3 +16,4 @@
 #include "acquisition_panel_ids.h"
 #include "shell_panel_ids.h"
 #include "patient_notes_ids.h"
+#include "shell_options_ids.h"

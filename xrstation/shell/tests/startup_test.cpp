@@ -109,7 +109,7 @@ class Startup : public ::testing::Test {
 TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
     ASSERT_EQ(start(), kContinueToLoop);
     EXPECT_EQ(calls_, (std::vector<std::string>{
-                          "LoadVideoDriver", "LoadPreferences",
+                          "LoadVideoDriver",
                           "LoadAcquisitionConfig", "InitWorkstationContext",
                           "BuildAppPalette", "BuildPaletteAnimation", "LoadFilterParams",
                           "LoadDefaultAdjustments", "OpenAcquisitionSession"}));

@@ -1,0 +1,46 @@
+// Not built yet: each entry point logs its call and does the least its
+// callers rely on.
+#include "pending_entry_points.h"
+
+#include <string>
+
+#include "call_log.h"
+#include "win/dialog.h"
+#include "win/user.h"
+
+int ShowPatient(HWND) {
+    LogCall("ShowPatient");
+    return 1;
+}
+
+INT_PTR CALLBACK PatientCardProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_INITDIALOG) {
+        LogCall("PatientCardProc " + std::to_string(lparam));
+        return TRUE;
+    }
+    if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wparam) == IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int OpenPatientSearch(HWND) {
+    LogCall("OpenPatientSearch");
+    return 0;
+}
+
+int IsClientObs() {
+    LogCall("IsClientObs");
+    return 0;
+}
+
+int ReloadNotesWindow() {
+    LogCall("ReloadNotesWindow");
+    return 1;
+}
+
+int DatabaseMaintenance(HWND) {
+    LogCall("DatabaseMaintenance");
+    return 1;
+}

@@ -1,0 +1,305 @@
+// The main window's commands, keys and mnemonics, the commands that follow
+// the current patient, the help key and the practice that follows the
+// patient, on the real main window started in this process on the test clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "constants_fixture.h"
+#include "file_checks.h"
+#include "language_code.h"
+#include "link_window.h"
+#include "main_commands.h"
+#include "main_window.h"
+#include "patient_store.h"
+#include "practice_config.h"
+#include "preferences.h"
+#include "program_state.h"
+#include "settings_store.h"
+#include "startup.h"
+#include "win/controls.h"
+#include "win/files.h"
+#include "win/keyboard_state.h"
+#include "win/message_box.h"
+#include "win/modules.h"
+#include "win/profile.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "xrres_ids.h"
+#include "zw/test_input.h"
+#include "zw/ui_script.h"
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        zw::test::reset();
+        zw::test::use_test_clock();
+        zw::test::set_screen(1024, 768, 32);
+        zw::ui::clear();
+        WriteProfileString("Intl", "sLanguage", nullptr);
+        ReadLanguageCode();
+        WorkstationNumber = 1;
+        WriteSetting("ZENLA", "Position", nullptr);
+        GetModuleHandle(nullptr);
+        CreateDirectory("C:\\MAINWND", nullptr);
+        std::strcpy(DataFolder, "C:\\MAINWND\\");
+        if (!FileExists("C:\\MAINWND\\CLIENTS.DAT")) CreeClients("C:\\MAINWND\\CLIENTS.DAT");
+        shell_test::write_bytes("C:\\MAINWND\\CONST_W.DAT",
+                                shell_test::constants_bytes(3, "", {"ONE", "TWO", "THREE"}));
+        shell_test::set_registry_folder("Yes", "C:\\MAINWND");
+        SetCallObserver([this](std::string_view name) { calls_.emplace_back(name); });
+        ASSERT_EQ(StartProgram(GetModuleHandle(nullptr), "", SW_SHOWNORMAL), kContinueToLoop);
+        main_ = MainWindows.main;
+        ClearCurrentPatient();
+        zw::test::pump();
+        calls_.clear();
+        zw::ui::clear();
+    }
+    void TearDown() override {
+        zw::test::on_dialog_shown(nullptr);
+        if (IsWindow(MainWindows.main)) DestroyWindow(MainWindows.main);
+        RunMessageLoop();
+        EndProgram();
+        SetCallObserver(nullptr);
+        UnregisterClass(kLinkWindowClass, Modules.program);
+        Prefs = Preferences{};
+        zw::test::reset();
+    }
+
+    // The commands posted to the main window, taken off its queue; with the
+    // items that were shown pressed.
+    std::vector<int> posted_commands(std::vector<int>* pressed = nullptr) {
+        std::vector<int> ids;
+        MSG msg;
+        while (PeekMessage(&msg, HWND(), WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            if (msg.hwnd == main_) ids.push_back(LOWORD(msg.wParam));
+        while (PeekMessage(&msg, HWND(), BM_SETSTATE, BM_SETSTATE, PM_REMOVE))
+            if (msg.wParam && pressed) pressed->push_back(GetDlgCtrlID(msg.hwnd));
+        return ids;
+    }
+    int count(std::string_view name) const {
+        return static_cast<int>(std::count(calls_.begin(), calls_.end(), name));
+    }
+    bool enabled(int id) const { return IsWindowEnabled(GetDlgItem(main_, id)); }
+
+    HWND main_{};
+    std::vector<std::string> calls_;
+};
+
+TEST_F(MainWindow, KeysPressTheirCommandsWithAndWithoutCtrl) {
+    struct Case {
+        UINT key;
+        int plain;
+        int with_ctrl;
+    } cases[] = {{VK_PRIOR, 111, 109}, {VK_NEXT, 112, 110}, {VK_INSERT, 1201, 1201},
+                 {VK_F1, 1901, 1901},  {VK_F2, 114, 114},   {VK_F3, 104, 104},
+                 {VK_F4, 103, 103},    {VK_F5, 106, 1609},  {VK_F6, 102, 102},
+                 {VK_F7, 1202, 1202},  {VK_F8, 1501, 1501}, {VK_F9, 119, 119}};
+    for (bool ctrl : {false, true}) {
+        if (ctrl) zw::test::key_down(VK_CONTROL);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.key) + (ctrl ? " with Ctrl" : ""));
+            posted_commands();
+            std::vector<int> pressed;
+            MainKeyDown(main_, c.key);
+            int expected = ctrl ? c.with_ctrl : c.plain;
+            EXPECT_EQ(posted_commands(&pressed), std::vector<int>{expected});
+            // F1, and F5 with Ctrl, post their command without a button.
+            bool posted_only = c.key == VK_F1 || (ctrl && c.key == VK_F5);
+            if (GetDlgItem(main_, expected) && !posted_only)
+                EXPECT_EQ(pressed, std::vector<int>{expected});
+            else
+                EXPECT_TRUE(pressed.empty());
+        }
+        if (ctrl) zw::test::key_up(VK_CONTROL);
+    }
+    EnableWindow(main_, FALSE);
+    MainKeyDown(main_, VK_NEXT);
+    EXPECT_TRUE(posted_commands().empty()) << "a disabled main window takes no key";
+}
+
+TEST_F(MainWindow, HomeRemembersAndBringsBackAPatient) {
+    RememberedPatient = 0;
+    MainKeyDown(main_, VK_HOME);
+    EXPECT_EQ(count("ShowPatient"), 0) << "nothing remembered: nothing happens";
+    CurrentPatient.patient.number = 5;
+    zw::test::key_down(VK_CONTROL);
+    MainKeyDown(main_, VK_HOME);
+    zw::test::key_up(VK_CONTROL);
+    EXPECT_EQ(RememberedPatient, 5);
+    MainKeyDown(main_, VK_DELETE);
+    EXPECT_EQ(std::int32_t{CurrentPatient.patient.number}, 0);
+    EXPECT_EQ(count("ShowPatient"), 1);
+    EXPECT_FALSE(enabled(IDC_MAIN_PATIENT_CARD));
+    MainKeyDown(main_, VK_HOME);
+    EXPECT_EQ(count("ShowPatient"), 2) << "the remembered patient is read again and shown";
+    RememberedPatient = 0;
+}
+
+TEST_F(MainWindow, EnterCtrlNAndMnemonicsPressEnabledButtons) {
+    struct Case {
+        UINT character;
+        int command; // 0: nothing pressed
+    } cases[] = {{'\r', IDC_MAIN_SEARCH_PATIENT},
+                 {14, IDC_MAIN_DEVICE_CONFIG},
+                 {'x', IDC_MAIN_NEXT_PATIENT},
+                 {'X', IDC_MAIN_NEXT_PATIENT},
+                 {'q', IDC_MAIN_QUIT},
+                 {'d', 0}, // "Patient car&d" needs a patient
+                 {'z', 0}};
+    EnablePatientCommands();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.character);
+        posted_commands();
+        LRESULT result = MainCharCommand(main_, c.character);
+        EXPECT_EQ(result, c.command ? 0x10000 : 0);
+        EXPECT_EQ(posted_commands(), c.command ? std::vector<int>{c.command} : std::vector<int>{});
+    }
+    EXPECT_EQ(FindMnemonicItem(main_, 'b'), IDC_MAIN_MAINTENANCE);
+    EXPECT_EQ(FindMnemonicItem(main_, '&'), 0);
+
+    // Alt+H through the keyboard runs "&Help": WinHelp on the contents.
+    posted_commands();
+    zw::test::key_press('H', zw::test::Alt);
+    zw::test::pump();
+    auto help = zw::test::help_calls();
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].file, "lmoray.hlp");
+    EXPECT_EQ(help[0].command, UINT(HELP_CONTENTS));
+}
+
+TEST_F(MainWindow, CommandListsFollowThePatientAndTheViewer) {
+    EnablePatientCommands();
+    for (int id :
+         {IDC_MAIN_MOUTH, IDC_MAIN_NOTES, IDC_MAIN_ACQUISITION, IDC_MAIN_IMAGE_PROGRAM,
+          IDC_MAIN_ARCHIVE, IDC_MAIN_PATIENT_CARD, IDC_MAIN_DELETE_PATIENT, IDC_MAIN_RESTORE})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(IDC_MAIN_NEW_PATIENT));
+    CurrentPatient.patient.number = 5;
+    EnablePatientCommands();
+    for (int id : {IDC_MAIN_MOUTH, IDC_MAIN_IMAGE_PROGRAM, IDC_MAIN_PATIENT_CARD, IDC_MAIN_RESTORE})
+        EXPECT_TRUE(enabled(id)) << id;
+
+    EnableMainCommands(0);
+    for (int id : {IDC_MAIN_MOUTH, IDC_MAIN_SCAN, IDC_MAIN_OPTIONS, IDC_MAIN_PASSWORD,
+                   IDC_MAIN_PATIENT_CARD, IDC_MAIN_DELETE_PATIENT})
+        EXPECT_FALSE(enabled(id)) << id;
+    for (int id : {IDC_MAIN_SEARCH_PATIENT, IDC_MAIN_PREVIOUS_PATIENT, IDC_MAIN_NEXT_PATIENT,
+                   IDC_MAIN_NEW_PATIENT, IDC_MAIN_QUIT})
+        EXPECT_TRUE(enabled(id)) << id;
+    EnableMainCommands(1);
+    EXPECT_TRUE(enabled(IDC_MAIN_SCAN));
+    EXPECT_TRUE(enabled(IDC_MAIN_PATIENT_CARD));
+}
+
+TEST_F(MainWindow, F1InADialogOpensTheHelpOfItsContext) {
+    zw::test::on_dialog_shown([](HWND dialog) {
+        zw::test::queue_key_press(VK_F1);
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    MainCommand(main_, IDC_MAIN_ABOUT, HWND());
+    zw::test::pump();
+    auto help = zw::test::help_calls();
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].file, "lmoray.hlp");
+    EXPECT_EQ(help[0].command, UINT(HELP_CONTENTS)) << "the context was reset before the command";
+    EXPECT_EQ(help[0].hwnd, main_.value);
+}
+
+TEST_F(MainWindow, LaterCommandsReachTheirEntryPointsOnce) {
+    struct Case {
+        int command;
+        const char* call;
+        bool needs_patient;
+    } cases[] = {{IDC_MAIN_SEARCH_PATIENT, "OpenPatientSearch", false},
+                 {IDC_MAIN_NOTES, "ToggleNotesWindow 1", true},
+                 {IDC_MAIN_DEVICE_CONFIG, "OpenDeviceConfigDialog", false},
+                 {IDC_MAIN_MAINTENANCE, "DatabaseMaintenance", false},
+                 {1102, "RefreshPhotoPanel", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        CurrentPatient.patient.number = c.needs_patient ? 5 : 0;
+        EnablePatientCommands();
+        calls_.clear();
+        if (c.command == IDC_MAIN_MAINTENANCE) zw::test::answer_message_box(IDOK);
+        MainCommand(main_, static_cast<WORD>(c.command), HWND());
+        EXPECT_EQ(count(c.call), 1);
+    }
+    EXPECT_EQ(CurrentPractice.number, 2) << "command 1102 selects practice 2";
+    calls_.clear();
+    zw::test::answer_message_box(IDCANCEL);
+    MainCommand(main_, IDC_MAIN_MAINTENANCE, HWND());
+    EXPECT_EQ(count("DatabaseMaintenance"), 0) << "Cancel to the warning";
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(MainWindow, ScanLibraryLoadsOnceAndFollowsThePatient) {
+    const std::string log = ::testing::TempDir() + "zwscan_calls.txt";
+    std::remove(log.c_str());
+    setenv("ZWSCAN_LOG", log.c_str(), 1);
+    CurrentPatient.patient.number = 5;
+    CurrentPatient.scanner_word = 77;
+    MainCommand(main_, IDC_MAIN_SCAN, HWND());
+    ASSERT_TRUE(IsWindow(MainWindows.scan));
+    HWND scan = MainWindows.scan;
+    MainCommand(main_, IDC_MAIN_SCAN, HWND());
+    EXPECT_EQ(MainWindows.scan, scan) << "an open scan window only gets the focus";
+    CurrentPatient.patient.number = 6;
+    PatientChanged(0);
+    CloseSideWindows();
+    EXPECT_FALSE(IsWindow(scan));
+    PatientChanged(0);
+    unsetenv("ZWSCAN_LOG");
+    EXPECT_EQ(read_file(log), "open C:\\MAINWND\\ 5 77\nchange C:\\MAINWND\\ 6 77\nclose\n");
+}
+
+TEST_F(MainWindow, PracticeFollowsThePatientAsTheOptionSays) {
+    struct Case {
+        int change;
+        int answer; // for "ask"
+        bool french;
+        int result;
+        int practice_after;
+    } cases[] = {{0, 0, false, 0, 1},
+                 {1, 0, false, 1, 3},
+                 {2, IDYES, false, 1, 3},
+                 {2, IDNO, false, 0, 1},
+                 {1, 0, true, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change * 10 + c.french);
+        WriteProfileString("Intl", "sLanguage", c.french ? "FRA" : "ENU");
+        ReadLanguageCode();
+        LoadPracticeRecord(1);
+        CurrentPractice.number = 1;
+        CurrentPractice.count = 3;
+        CurrentPatient.patient.number = 5;
+        CurrentPatient.practice = 3;
+        Prefs.change_practice = c.change;
+        zw::ui::clear();
+        if (c.answer) zw::test::answer_message_box(c.answer);
+        EXPECT_EQ(FollowPatientPractice(), c.result);
+        EXPECT_EQ(CurrentPractice.number, c.practice_after);
+        std::size_t boxes = 0;
+        for (const auto& r : zw::ui::records()) boxes += r.kind == zw::ui::Kind::MessageBox;
+        EXPECT_EQ(boxes, c.answer ? 1u : 0u);
+    }
+    CurrentPatient.practice = 1;
+    EXPECT_EQ(FollowPatientPractice(), 1) << "the same practice: nothing to do";
+}
+
+} // namespace
