@@ -13,6 +13,7 @@
 #include "main_window.h"
 #include "message_boxes.h"
 #include "patient_store.h"
+#include "notes_file.h"
 #include "pending_entry_points.h"
 #include "practice_band.h"
 #include "practice_config.h"

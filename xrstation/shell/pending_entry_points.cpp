@@ -30,11 +30,6 @@ int OpenPatientSearch(HWND) {
     return 0;
 }
 
-int IsClientObs() {
-    LogCall("IsClientObs");
-    return 0;
-}
-
 int ReloadNotesWindow() {
     LogCall("ReloadNotesWindow");
     return 1;

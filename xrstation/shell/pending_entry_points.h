@@ -12,8 +12,6 @@ int ShowPatient(HWND window);
 INT_PTR CALLBACK PatientCardProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 // The patient search; on OK the chosen patient is current.
 int OpenPatientSearch(HWND owner);
-// 1 when the current patient has notes.
-int IsClientObs();
 // Reads the current patient's notes into the open notes window; 0 when the
 // notes file cannot be opened.
 int ReloadNotesWindow();
