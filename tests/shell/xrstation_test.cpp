@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -172,6 +173,33 @@ TEST(Xrstation, LinkedHideGoesUnderTheSuiteWindow) {
     auto main = *main_window(c);
     EXPECT_FALSE(main.visible);
     EXPECT_EQ(main.parent, suite);
+}
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Xrstation, LinkSelectsCreatesAndAnswersTheCurrentPatient) {
+    ProgramCase c("link_select");
+    std::uint32_t suite = c.hold_suite_window();
+    ASSERT_NE(suite, 0u);
+    start_and_settle(c, "/LINK " + std::to_string(suite));
+    auto send = [&](const std::string& text) {
+        std::string out;
+        EXPECT_EQ(c.zwsend({"settext", "XrstationLinkWndClass", text}, &out), 0) << text;
+        return out;
+    };
+    const fs::path number_file = c.root() / "program" / "numfiche.txt";
+    EXPECT_EQ(send("/P:12345,DUPONT,Jean,1234567890123,12/03/1960,Mr"), "1\n");
+    EXPECT_EQ(file_text(number_file), "ZENLA Physical patient file number =1");
+    EXPECT_EQ(send("/P:12345"), "1\n") << "the same code selects the patient it made";
+    EXPECT_EQ(send("/P:;"), "0\n") << "an empty code deselects";
+    EXPECT_EQ(file_text(number_file), "ZENLA Physical patient file number =0");
+    EXPECT_EQ(send("/P:12345;/N:MARTIN,Paul"), "1\n");
+    c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
+    EXPECT_EQ(c.wait_exit(kExitWait), 1u) << "ends without a question";
+    EXPECT_TRUE(c.shown().empty());
 }
 
 TEST(Xrstation, LinkedHideWithADeadHandleStaysHiddenWithoutParent) {
