@@ -136,7 +136,7 @@ HWND set_focus(Window* w) {
 }
 
 void forget_window(Window* w) {
-    for (ThreadState* t : all_threads()) {
+    for (const auto& t : all_threads()) {
         if (t->focus == w->handle) t->focus = HWND();
         if (t->active == w->handle) t->active = HWND();
         if (t->capture == w->handle) t->capture = HWND();

@@ -17,13 +17,16 @@ std::mutex& registry_mutex() {
     static std::mutex* m = new std::mutex;
     return *m;
 }
-std::map<DWORD, ThreadState*>& registry() {
-    static auto* r = new std::map<DWORD, ThreadState*>;
+// The registry shares ownership of each state, so that a process-wide walk
+// (all_threads) keeps every state it visits alive even when its thread ends
+// meanwhile; a thread's exit only drops its own share.
+std::map<DWORD, std::shared_ptr<ThreadState>>& registry() {
+    static auto* r = new std::map<DWORD, std::shared_ptr<ThreadState>>;
     return *r;
 }
 
 struct ThreadSlot {
-    std::unique_ptr<ThreadState> state;
+    std::shared_ptr<ThreadState> state;
     ~ThreadSlot() {
         if (!state) return;
         std::lock_guard lock(registry_mutex());
@@ -41,11 +44,11 @@ DWORD current_thread_id() {
 ThreadState& this_thread() {
     thread_local ThreadSlot slot;
     if (!slot.state) {
-        slot.state = std::make_unique<ThreadState>();
+        slot.state = std::make_shared<ThreadState>();
         slot.state->id = current_thread_id();
         note_look(*slot.state);
         std::lock_guard lock(registry_mutex());
-        registry()[slot.state->id] = slot.state.get();
+        registry()[slot.state->id] = slot.state;
     }
     return *slot.state;
 }
@@ -54,13 +57,13 @@ ThreadState* thread_state(DWORD id) {
     if (id == current_thread_id()) return &this_thread();
     std::lock_guard lock(registry_mutex());
     auto it = registry().find(id);
-    return it == registry().end() ? nullptr : it->second;
+    return it == registry().end() ? nullptr : it->second.get();
 }
 
-std::vector<ThreadState*> all_threads() {
+std::vector<std::shared_ptr<ThreadState>> all_threads() {
     this_thread();
     std::lock_guard lock(registry_mutex());
-    std::vector<ThreadState*> out;
+    std::vector<std::shared_ptr<ThreadState>> out;
     for (auto& [id, t] : registry()) out.push_back(t);
     return out;
 }

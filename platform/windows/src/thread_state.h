@@ -128,8 +128,9 @@ DWORD current_thread_id();
 ThreadState& this_thread();
 // The state of another thread of the process, or nullptr.
 ThreadState* thread_state(DWORD id);
-// Every thread known to the layer (for process-wide enumerations).
-std::vector<ThreadState*> all_threads();
+// Every thread known to the layer (for process-wide enumerations); the
+// shares keep each state valid during the walk even if its thread ends.
+std::vector<std::shared_ptr<ThreadState>> all_threads();
 
 // Wakes a thread that waits for messages (after something arrived).
 void notify_arrival(ThreadState& t);

@@ -43,7 +43,7 @@ std::optional<std::uint64_t> next_timer_due(const ThreadState& t) {
 }
 
 void kill_window_timers(HWND hwnd) {
-    for (ThreadState* t : all_threads()) {
+    for (const auto& t : all_threads()) {
         auto& v = t->timers;
         v.erase(std::remove_if(v.begin(), v.end(), [&](const Timer& x) { return x.hwnd == hwnd; }),
                 v.end());

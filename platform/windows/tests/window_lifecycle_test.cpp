@@ -4,9 +4,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "test_window.h"
 
@@ -214,3 +216,23 @@ TEST_F(Lifecycle, OverlappedWindowCreatedMaximisedHearsNoShowWindow) {
 }
 
 } // namespace
+
+// Destroying a window walks the state of every thread of the process; short
+// threads that touch the window layer and end meanwhile (the desktop's
+// command threads do exactly that) must not leave that walk on freed state.
+TEST_F(Lifecycle, DestroyingWindowsWhileOtherThreadsComeAndGo) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> churn;
+    for (int n = 0; n < 4; ++n)
+        churn.emplace_back([&] {
+            while (!stop.load()) std::thread([] { (void)GetFocus(); }).join();
+        });
+    for (int i = 0; i < 1000; ++i) {
+        HWND w = CreateWindowEx(0, "Recorder", "Churn", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, HWND(),
+                                HMENU(), HINSTANCE(), nullptr);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(DestroyWindow(w));
+    }
+    stop = true;
+    for (auto& t : churn) t.join();
+}
