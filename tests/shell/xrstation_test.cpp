@@ -197,6 +197,16 @@ TEST(Xrstation, LinkSelectsCreatesAndAnswersTheCurrentPatient) {
     EXPECT_EQ(send("/P:;"), "0\n") << "an empty code deselects";
     EXPECT_EQ(file_text(number_file), "ZENLA Physical patient file number =0");
     EXPECT_EQ(send("/P:12345;/N:MARTIN,Paul"), "1\n");
+    // The suite's other programs select by number with WM_USER+199.
+    auto select_by_number = [&](const char* number) {
+        EXPECT_EQ(c.zwsend({"post", "ZENLA", "WM_USER+199", "0", number}), 0);
+        c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"});
+    };
+    EXPECT_EQ(send("/P:"), "0\n");
+    select_by_number("1");
+    EXPECT_EQ(send(";"), "1\n");
+    select_by_number("99");
+    EXPECT_EQ(send(";"), "1\n") << "an unknown number keeps the patient";
     c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
     EXPECT_EQ(c.wait_exit(kExitWait), 1u) << "ends without a question";
     EXPECT_TRUE(c.shown().empty());
