@@ -40,14 +40,6 @@ void show_and_enable() {
     EnablePatientCommands();
 }
 
-void deselect() {
-    ResetPatientFileAccess();
-    CurrentPatient.patient.number = 0;
-    CloseSideWindows();
-    ClearCurrentPatient();
-    show_and_enable();
-}
-
 void bring_up_mouth() {
     BringWindowToTop(MainWindows.main);
     if (MainWindows.mouth) BringWindowToTop(MainWindows.mouth);
@@ -231,7 +223,7 @@ void select_tooth(std::string_view argument) {
 void set_folder(char* global, std::size_t capacity, std::string_view argument) {
     std::optional<std::string> folder = LinkFolder(argument, capacity);
     if (!folder) return;
-    deselect();
+    DeselectPatient();
     std::memcpy(global, folder->c_str(), folder->size() + 1);
 }
 

@@ -13,6 +13,7 @@
 #include "notes_window.h"
 #include "notice_window.h"
 #include "patient_store.h"
+#include "pending_entry_points.h"
 #include "practice_band.h"
 #include "program_state.h"
 #include "record_manager_gate.h"
@@ -22,6 +23,7 @@
 #include "status_line.h"
 #include "uikit32/uikit32.h"
 #include "win/dialog.h"
+#include "win/keyboard_state.h"
 #include "win/message_box.h"
 #include "win/time.h"
 #include "win/user.h"
@@ -83,6 +85,25 @@ void select_patient_by_number(std::int32_t number) {
     if (CurrentPatient.patient.number) PatientChanged(1);
 }
 
+// A Ctrl+right press inside the practice band swaps between the main and
+// the alternate database ("ZWALTDB.INI", read again at each press). The
+// Ctrl state is read from the keyboard, not from the message, so that a
+// press forwarded from a child (whose parameters carry no key flags) counts.
+void on_right_button(HWND main, LPARAM lp) {
+    if (GetKeyState(VK_CONTROL) >= 0) return;
+    ReadAltDatabase();
+    if (!AltDatabaseConfigured()) return;
+    RECT band;
+    GetPracticeBandRect(main, &band);
+    if (!PtInRect(&band, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) return;
+    DeselectPatient();
+    if (AltDatabaseInUse())
+        UseMainDatabase();
+    else
+        UseAltDatabase();
+    RedrawPracticeBand(main);
+}
+
 // The close question; on Yes the placement is saved and the window destroyed.
 void on_close(HWND main) {
     bool maximised = IsZoomed(main);
@@ -137,6 +158,15 @@ int RegisterMainClasses() {
     return 0;
 }
 
+void DeselectPatient() {
+    ResetPatientFileAccess();
+    CurrentPatient.patient.number = 0;
+    CloseSideWindows();
+    ClearCurrentPatient();
+    ShowPatient(MainWindows.main);
+    EnablePatientCommands();
+}
+
 int CloseSideWindows() {
     if (MainWindows.notes) ToggleNotesWindow(0);
     if (MainWindows.mouth) ShowMouthWindow(0);
@@ -183,6 +213,13 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
             if (MainWindows.notes) SendMessage(MainWindows.notes, message, wp, lp);
             if (MainWindows.mouth) SendMessage(MainWindows.mouth, message, wp, lp);
         }
+        break;
+    case WM_RBUTTONDOWN:
+        on_right_button(w, lp);
+        return 0;
+    case WM_PARENTNOTIFY:
+        // A right press on a child reaches the window as if made on it.
+        if (LOWORD(wp) == WM_RBUTTONDOWN) PostMessage(w, WM_RBUTTONDOWN, wp, lp);
         break;
     case WM_USER + 199:
         select_patient_by_number(static_cast<std::int32_t>(lp));

@@ -15,3 +15,6 @@ int RegisterMainClasses();
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Closes the notes, mouth and scan windows when they are open; 1.
 int CloseSideWindows();
+// Drops the patient file's locks, clears the current patient, closes the
+// side windows and shows the empty panel with the patient commands off.
+void DeselectPatient();

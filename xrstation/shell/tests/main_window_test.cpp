@@ -20,11 +20,13 @@
 #include "main_commands.h"
 #include "main_window.h"
 #include "patient_store.h"
+#include "practice_band.h"
 #include "practice_config.h"
 #include "preferences.h"
 #include "program_state.h"
 #include "settings_store.h"
 #include "startup.h"
+#include "startup_config.h"
 #include "win/controls.h"
 #include "win/files.h"
 #include "win/keyboard_state.h"
@@ -300,6 +302,101 @@ TEST_F(MainWindow, PracticeFollowsThePatientAsTheOptionSays) {
     }
     CurrentPatient.practice = 1;
     EXPECT_EQ(FollowPatientPractice(), 1) << "the same practice: nothing to do";
+}
+
+// "ZWALTDB.INI" beside the program naming C:\MAINALT\ for every folder;
+// removed again (and the main database back in use) at the end.
+class AlternateDatabaseFile {
+  public:
+    AlternateDatabaseFile() {
+        char program[MAX_PATH];
+        GetModuleFileName(HMODULE(), program, sizeof program);
+        path_ = program;
+        path_ = path_.substr(0, path_.rfind('\\') + 1) + "ZWALTDB.INI";
+        CreateDirectory("C:\\MAINALT", nullptr);
+        WritePrivateProfileString("AltDbase", "UseAltDbase", "1", path_.c_str());
+        for (const char* key : {"PatientPath", "XrayPath", "ImagesPath"})
+            WritePrivateProfileString("AltDbase", key, "C:\\MAINALT\\", path_.c_str());
+    }
+    ~AlternateDatabaseFile() {
+        UseMainDatabase();
+        DeleteFile(path_.c_str());
+        ReadAltDatabase();
+    }
+    void turn_off() const {
+        WritePrivateProfileString("AltDbase", "UseAltDbase", "0", path_.c_str());
+    }
+
+  private:
+    std::string path_;
+};
+
+TEST_F(MainWindow, CtrlRightPressInTheBandSwapsTheDatabase) {
+    RECT band;
+    GetPracticeBandRect(main_, &band);
+    ASSERT_LT(band.left + 4, band.right);
+    const LPARAM inside = MAKELPARAM(band.left + 4, band.top + 2);
+    const LPARAM outside = MAKELPARAM(band.left + 4, band.bottom + 5);
+    auto press = [this](LPARAM at, bool ctrl) {
+        CurrentPatient.patient.number = 5;
+        calls_.clear();
+        if (ctrl) zw::test::key_down(VK_CONTROL);
+        SendMessage(main_, WM_RBUTTONDOWN, ctrl ? MK_RBUTTON | MK_CONTROL : MK_RBUTTON, at);
+        if (ctrl) zw::test::key_up(VK_CONTROL);
+    };
+
+    press(inside, true);
+    EXPECT_EQ(std::int32_t{CurrentPatient.patient.number}, 5) << "no alternate database file";
+    EXPECT_STREQ(DataFolder, "C:\\MAINWND\\");
+
+    AlternateDatabaseFile file;
+    press(inside, false);
+    press(outside, true);
+    EXPECT_EQ(std::int32_t{CurrentPatient.patient.number}, 5) << "without Ctrl or outside the band";
+    EXPECT_FALSE(AltDatabaseInUse());
+
+    press(inside, true);
+    EXPECT_TRUE(AltDatabaseInUse());
+    EXPECT_STREQ(DataFolder, "C:\\MAINALT\\");
+    EXPECT_EQ(std::int32_t{CurrentPatient.patient.number}, 0);
+    EXPECT_EQ(count("ShowPatient"), 1) << "the empty patient is shown";
+    EXPECT_FALSE(enabled(IDC_MAIN_PATIENT_CARD));
+    EXPECT_EQ(PracticeBandText().substr(PracticeBandText().size() - 2), " *");
+
+    press(inside, true);
+    EXPECT_FALSE(AltDatabaseInUse());
+    EXPECT_STREQ(DataFolder, "C:\\MAINWND\\") << "the second press brings the main one back";
+
+    file.turn_off();
+    press(inside, true);
+    EXPECT_FALSE(AltDatabaseInUse()) << "the file is read again at each press";
+    EXPECT_EQ(std::int32_t{CurrentPatient.patient.number}, 5);
+}
+
+TEST_F(MainWindow, ChildRightPressIsForwardedAsTheWindowsOwn) {
+    AlternateDatabaseFile file;
+    RECT band;
+    GetPracticeBandRect(main_, &band);
+    const LPARAM inside = MAKELPARAM(band.left + 4, band.top + 2);
+    MSG msg;
+    while (PeekMessage(&msg, main_, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE)) {
+    }
+    SendMessage(main_, WM_PARENTNOTIFY, WM_LBUTTONDOWN, inside);
+    EXPECT_FALSE(PeekMessage(&msg, main_, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_NOREMOVE))
+        << "a left press is not forwarded";
+    SendMessage(main_, WM_PARENTNOTIFY, WM_RBUTTONDOWN, inside);
+    ASSERT_TRUE(PeekMessage(&msg, main_, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, WPARAM(WM_RBUTTONDOWN));
+    EXPECT_EQ(msg.lParam, inside);
+
+    // Delivered with Ctrl held, the forwarded press switches the database.
+    zw::test::key_down(VK_CONTROL);
+    zw::test::pump();
+    SendMessage(main_, WM_PARENTNOTIFY, WM_RBUTTONDOWN, inside);
+    zw::test::pump();
+    zw::test::key_up(VK_CONTROL);
+    zw::test::pump();
+    EXPECT_TRUE(AltDatabaseInUse());
 }
 
 } // namespace
