@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -368,6 +369,90 @@ TEST(Xrstation, DemonstrationDevicesStartTheSimulatorThroughThePlugIn) {
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()),
               (std::vector<std::string>{"FreeRVGMemory", "XrayClose"}));
+}
+
+// The first directory's entries of a little-endian TIFF, by tag (short or
+// long values only); empty when it is no such file.
+std::map<int, std::uint32_t> tiff_tags(const fs::path& path) {
+    const std::string bytes = read_file(path);
+    auto at16 = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8);
+    };
+    auto at32 = [&](std::size_t i) { return at16(i) | at16(i + 2) << 16; };
+    std::map<int, std::uint32_t> tags;
+    if (bytes.size() < 8 || bytes.compare(0, 4, "II*\0", 4) != 0) return tags;
+    const std::size_t ifd = at32(4);
+    if (ifd + 2 > bytes.size()) return tags;
+    const std::size_t count = at16(ifd);
+    for (std::size_t e = 0; e < count && ifd + 2 + 12 * (e + 1) <= bytes.size(); ++e) {
+        const std::size_t entry = ifd + 2 + 12 * e;
+        tags[static_cast<int>(at16(entry))] = at16(entry + 2) == 3 ? at16(entry + 8)
+                                                                   : at32(entry + 8);
+    }
+    return tags;
+}
+
+// The acquisition road through the real programs: the suite's link makes
+// the patient, the main window's Radiographs button opens the mouth window
+// with the acquisition panel, the simulator started by the plug-in exposes,
+// and the workstation stores the radiograph as "001.TIF" (LZW, 8 bits, the
+// simulator's size) in the new patient's folder; "/END" ends both programs.
+TEST(Xrstation, LinkedExposureIsStoredInTheNewPatientsFolder) {
+    ProgramCase c("road");
+    const fs::path plugin = c.root() / "program" / "QRNBRIDGE3.DLL";
+    const fs::path built = fs::read_symlink(plugin);
+    fs::remove(plugin);
+    fs::copy_file(built, plugin);
+    c.link_into_program("zwsensorsim", "zwsensorsim");
+    ASSERT_TRUE(c.install(true));
+    std::ofstream(c.root() / "drive_c" / "WINDOWS" / "ZWSENSOR.INI")
+        << "[Sensor]\r\nWidth=200\r\nHeight=240\r\nReadoutMs=50\r\n";
+    std::uint32_t suite = c.hold_suite_window();
+    ASSERT_NE(suite, 0u);
+    ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
+    ASSERT_TRUE(settled(c));
+    const std::string pid = std::to_string(c.pid());
+    std::string out;
+    ASSERT_EQ(c.zwsend({"settext", "XrstationLinkWndClass",
+                        "/P:777,ROAD,Anne,,12/03/1960,Mrs"}, &out), 0);
+    ASSERT_EQ(out, "1\n") << "the new patient's number";
+    ASSERT_EQ(c.zwsend({"-c", "103", "click", "ZENLA"}), 0) << "Radiographs";
+    ASSERT_EQ(c.zwsend({"-p", pid, "idle", "100", "5000"}), 0);
+    ASSERT_TRUE(window_of_class(c, "bouche")) << "the mouth chart is open";
+
+    const fs::path folder = c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1";
+    EXPECT_FALSE(fs::exists(folder / "001.TIF"));
+    // The sensor is armed by the workstation's first poll: until then the
+    // simulator refuses the exposure.
+    std::string answer;
+    for (int tries = 0; tries < 100 && answer != "1\n"; ++tries) {
+        ASSERT_EQ(c.zwsend({"settext", "ZwSensorSimClass", "sim expose"}, &answer), 0);
+        if (answer != "1\n") usleep(50000);
+    }
+    ASSERT_EQ(answer, "1\n") << "the simulator took the exposure";
+    std::map<int, std::uint32_t> tags;
+    for (int tries = 0; tries < 200 && !tags.count(257); ++tries) {
+        usleep(50000);
+        tags = tiff_tags(folder / "001.TIF");
+    }
+    EXPECT_EQ(tags[256], 200u) << "width";
+    EXPECT_EQ(tags[257], 240u) << "height";
+    EXPECT_EQ(tags[258], 8u) << "bits";
+    EXPECT_EQ(tags[259], 5u) << "LZW";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"001.TIF"});
+    EXPECT_TRUE(c.shown().empty());
+
+    c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
+    EXPECT_EQ(c.wait_exit(kExitWait), 1u) << "ends without a question";
+    bool gone = false;
+    for (int tries = 0; tries < 200 && !gone; ++tries) {
+        gone = c.zwsend({"find", "ZwSensorSimClass"}) == 2;
+        if (!gone) usleep(50000);
+    }
+    EXPECT_TRUE(gone) << "the simulator ended with the workstation";
 }
 
 // The real program on a fixed screen with the test font and a standing
