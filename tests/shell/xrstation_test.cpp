@@ -395,7 +395,9 @@ std::map<int, std::uint32_t> tiff_tags(const fs::path& path) {
 
 // The acquisition road through the real programs: the suite's link makes
 // the patient, the main window's Radiographs button opens the mouth window
-// with the acquisition panel, the simulator started by the plug-in exposes,
+// with the acquisition panel, its tooth field takes a tooth (Universal
+// numbering: the interface is English), the simulator started by the
+// plug-in exposes,
 // and the workstation stores the radiograph as "001.TIF" (LZW, 8 bits, the
 // simulator's size) in the new patient's folder; "/END" ends both programs.
 TEST(Xrstation, LinkedExposureIsStoredInTheNewPatientsFolder) {
@@ -420,6 +422,17 @@ TEST(Xrstation, LinkedExposureIsStoredInTheNewPatientsFolder) {
     ASSERT_EQ(c.zwsend({"-c", "103", "click", "ZENLA"}), 0) << "Radiographs";
     ASSERT_EQ(c.zwsend({"-p", pid, "idle", "100", "5000"}), 0);
     ASSERT_TRUE(window_of_class(c, "bouche")) << "the mouth chart is open";
+    std::uint32_t field = 0;
+    if (auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.id == 198) field = w.handle;
+    ASSERT_NE(field, 0u) << "the acquisition panel's tooth field";
+    const std::string f = std::to_string(field);
+    ASSERT_EQ(c.zwsend({"-w", f, "settext", "19"}), 0);
+    ASSERT_EQ(c.zwsend({"-p", pid, "idle", "100", "5000"}), 0);
+    std::string tooth;
+    c.zwsend({"-w", f, "text"}, &tooth);
+    EXPECT_EQ(tooth, "19\n") << "Universal 19 (FDI 36) in the English interface";
 
     const fs::path folder = c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1";
     EXPECT_FALSE(fs::exists(folder / "001.TIF"));
