@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "video_driver.h"
+#include "win/memory.h"
 #include "win/types.h"
 #include "zw/video_control.h"
 
@@ -51,5 +54,20 @@ struct CameraExports {
     video_driver::CaptureDialogProc F18;
 };
 CameraExports bind_exports(HMODULE module);
+
+// A global block's bytes, and a moveable block made from bytes.
+inline std::vector<std::uint8_t> bytes_of(HGLOBAL block) {
+    std::vector<std::uint8_t> out(GlobalSize(block));
+    std::memcpy(out.data(), GlobalLock(block), out.size());
+    GlobalUnlock(block);
+    return out;
+}
+
+inline HGLOBAL block_of(const std::vector<std::uint8_t>& bytes) {
+    HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(b), bytes.data(), bytes.size());
+    GlobalUnlock(b);
+    return b;
+}
 
 }  // namespace camtest

@@ -30,15 +30,6 @@ using Lines = std::vector<std::string>;
 
 inline constexpr int kStillChild = 12345, kCaptureWindow = 1000;
 
-
-
-inline std::vector<std::uint8_t> bytes_of(HGLOBAL block) {
-    std::vector<std::uint8_t> out(GlobalSize(block));
-    std::memcpy(out.data(), GlobalLock(block), out.size());
-    GlobalUnlock(block);
-    return out;
-}
-
 // The camera's frame now, as the stand-ins give it.
 inline camtest::Frame camera_frame(int width, int height) {
     return camtest::frame_of(zw::video::packed_camera_frame(zw::video::current_frame_number(),

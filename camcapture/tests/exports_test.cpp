@@ -22,19 +22,8 @@ using Exports = camtest::CameraExports;
 
 Exports bind(HMODULE m) { return camtest::bind_exports(m); }
 
-std::vector<std::uint8_t> bytes_of(HGLOBAL block) {
-    std::vector<std::uint8_t> out(GlobalSize(block));
-    std::memcpy(out.data(), GlobalLock(block), out.size());
-    GlobalUnlock(block);
-    return out;
-}
-
-HGLOBAL block_of(const std::vector<std::uint8_t>& bytes) {
-    HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    std::memcpy(GlobalLock(b), bytes.data(), bytes.size());
-    GlobalUnlock(b);
-    return b;
-}
+using camtest::block_of;
+using camtest::bytes_of;
 
 // Raw RGB rows of 3 x width padded to 4, every byte telling where it is.
 std::vector<std::uint8_t> raw_picture(int width, int height) {

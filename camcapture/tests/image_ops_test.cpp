@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "camera_test_support.h"
 #include "capture_format.h"
 #include "frame_memory.h"
 #include "frame_ops.h"
@@ -59,19 +60,8 @@ Image from_block(const std::vector<std::uint8_t>& block, int bits) {
     return {h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, bits, block};
 }
 
-std::vector<std::uint8_t> bytes_of(HGLOBAL block) {
-    std::vector<std::uint8_t> out(GlobalSize(block));
-    std::memcpy(out.data(), GlobalLock(block), out.size());
-    GlobalUnlock(block);
-    return out;
-}
-
-HGLOBAL block_of(const std::vector<std::uint8_t>& bytes) {
-    HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    std::memcpy(GlobalLock(b), bytes.data(), bytes.size());
-    GlobalUnlock(b);
-    return b;
-}
+using camtest::block_of;
+using camtest::bytes_of;
 
 // Pixel (x, row) of `out` must equal pixel `from` of `src` for every pixel.
 template <class Source>
