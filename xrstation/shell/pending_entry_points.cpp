@@ -5,6 +5,7 @@
 #include <string>
 
 #include "call_log.h"
+#include "namesake_chooser.h"
 #include "win/dialog.h"
 #include "win/user.h"
 
@@ -28,6 +29,11 @@ INT_PTR CALLBACK PatientCardProc(HWND dialog, UINT message, WPARAM wparam, LPARA
 int OpenPatientSearch(HWND) {
     LogCall("OpenPatientSearch");
     return 0;
+}
+
+int ChooseNamesake(HWND) {
+    LogCall("ChooseNamesake");
+    return 2;
 }
 
 int ReloadNotesWindow() {
