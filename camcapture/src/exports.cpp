@@ -7,6 +7,7 @@
 #include "hardware_probe.h"
 #include "image_transfer.h"
 #include "library_state.h"
+#include "overlay_renderer.h"
 #include "usb_backend.h"
 #include "win/system_info.h"
 #include "win/user.h"
@@ -29,9 +30,11 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         lib.WindowsNtFlag = version.dwPlatformId == VER_PLATFORM_WIN32_NT;
         ChooseBackendAndHardwareFile();
         if (!RegisterStillClass(instance)) return FALSE;
+        usb::SetOverlayRenderer(&usb::DirectDrawOverlay());
     } else if (reason == DLL_PROCESS_DETACH) {
         UnregisterStillClass(instance);
         usb::UnregisterUsbVideoClass(instance);
+        usb::SetOverlayRenderer(nullptr);
         ReleaseLibraries();
     }
     return lib.module ? TRUE : FALSE;

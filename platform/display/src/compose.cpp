@@ -109,6 +109,7 @@ void compose_screen() {
         Window* w = *it;
         if (w->visible_flag() && w->surface && !w->destroying) draw_window(*screen, w);
     }
+    run_screen_composer(*screen, RECT{0, 0, screen->width(), screen->height()});
     after_composition(*screen);
     clear_composition_stale();
 }

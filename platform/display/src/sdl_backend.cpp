@@ -234,8 +234,9 @@ class SdlBackend final : public Backend {
         if (!target) return;
         const zw::gdi::Surface* shown = w->surface.get();
         std::optional<zw::gdi::Surface> with_drawings;
-        if (screen_drawings_shown()) {
+        if (screen_drawings_shown() || screen_composer_set()) {
             with_drawings.emplace(*w->surface);
+            run_screen_composer(*with_drawings, r);
             lay_drawings_over(*with_drawings, r, 0, 0);
             shown = &*with_drawings;
         }

@@ -199,6 +199,7 @@ std::string install(Installation kind) {
     }
     modules.push_back({"avicap32.dll", nullptr});
     modules.push_back({"MSVFW32.DLL", nullptr});
+    modules.push_back({"DDRAW.DLL", nullptr});
     for (auto [file, as] : modules)
         if (!install_module(file, as ? as : ""))
             return std::string("cannot install ") + file + " from " + system_module_folder().string();

@@ -50,4 +50,9 @@ void window_drawn_again(const RECT& on_screen);
 // Drops every drawing (tests start from a clean screen).
 void forget_screen_drawings();
 
+// The registered screen composer (zw/screen_composer.h) over `target`,
+// which shows `area` of the screen.
+void run_screen_composer(zw::gdi::Surface& target, const RECT& area);
+bool screen_composer_set();
+
 } // namespace zw::win::display
