@@ -362,6 +362,105 @@ CURSORS = {
 }
 
 
+# Letters of the selection buttons' cursors, 5 x 7 cells.
+GLYPHS = {
+    "H": ["w...w", "w...w", "w...w", "wwwww", "w...w", "w...w", "w...w"],
+    "S": [".wwww", "w....", "w....", ".www.", "....w", "....w", "wwww."],
+    "C": [".wwww", "w....", "w....", "w....", "w....", "w....", ".wwww"],
+    "W": ["w...w", "w...w", "w...w", "w.w.w", "w.w.w", "ww.ww", "w...w"],
+    "+": [".....", "..w..", "..w..", "wwwww", "..w..", "..w..", "....."],
+    "-": [".....", ".....", ".....", "wwwww", ".....", ".....", "....."],
+}
+
+
+def glyph(g, ch, x, y, scale=2):
+    for j, row in enumerate(GLYPHS[ch]):
+        for i, c in enumerate(row):
+            if c == "w":
+                g.rect(x + i * scale, y + j * scale, x + i * scale + scale - 1,
+                       y + j * scale + scale - 1, "w")
+
+
+def c_letters(text):
+    def draw(g):
+        g.line(1, 1, 1, 9, "w")
+        g.line(1, 1, 9, 1, "w")
+        g.line(1, 1, 9, 9, "w")
+        for n, ch in enumerate(text):
+            glyph(g, ch, 6 + n * 12, 12)
+    return draw
+
+
+def c_flip(g):
+    g.line(4, 15, 27, 15, "w")
+    g.line(15, 2, 15, 12, "w", 2)
+    g.line(15, 18, 15, 29, "w", 2)
+    for k in range(5):
+        g.line(15 - k, 2 + k, 16 + k, 2 + k, "w")
+        g.line(15 - k, 29 - k, 16 + k, 29 - k, "w")
+
+
+def c_mirror(g):
+    g.line(15, 4, 15, 27, "w")
+    g.line(2, 15, 12, 15, "w", 2)
+    g.line(18, 15, 29, 15, "w", 2)
+    for k in range(5):
+        g.line(2 + k, 15 - k, 2 + k, 16 + k, "w")
+        g.line(29 - k, 15 - k, 29 - k, 16 + k, "w")
+
+
+def c_sun(filled, sign):
+    def draw(g):
+        g.circle(12, 12, 6, "w", filled)
+        for a in range(0, 360, 45):
+            x = 12 + round(9 * math.cos(math.radians(a)))
+            y = 12 + round(9 * math.sin(math.radians(a)))
+            g.line(x, y, 12 + round(11 * math.cos(math.radians(a))),
+                   12 + round(11 * math.sin(math.radians(a))), "w")
+        glyph(g, sign, 20, 18)
+    return draw
+
+
+def c_rotate(g):
+    for a in range(40, 330, 4):
+        g.put(15 + round(10 * math.cos(math.radians(a))), 15 - round(10 * math.sin(math.radians(a))),
+              "w")
+        g.put(15 + round(11 * math.cos(math.radians(a))), 15 - round(11 * math.sin(math.radians(a))),
+              "w")
+    for k in range(5):
+        g.line(23 + k, 7 - k, 23 + k, 13 + k, "w")
+
+
+def c_drop(g):
+    g.rect(4, 4, 27, 27, "w", False)
+    for (x, y) in ((7, 7), (21, 7), (14, 14), (7, 21), (21, 21)):
+        g.rect(x, y, x + 3, y + 3, "w")
+    g.line(2, 2, 29, 29, "w", 2)
+
+
+def c_move(g):
+    g.line(15, 3, 15, 28, "w", 2)
+    g.line(3, 15, 28, 15, "w", 2)
+    for k in range(5):
+        g.line(15 - k, 3 + k, 16 + k, 3 + k, "w")
+        g.line(15 - k, 28 - k, 16 + k, 28 - k, "w")
+        g.line(3 + k, 15 - k, 3 + k, 16 + k, "w")
+        g.line(28 - k, 15 - k, 28 - k, 16 + k, "w")
+
+
+SELECTION_CURSORS = {
+    116: cursor(c_flip, (15, 15)), 118: cursor(c_mirror, (15, 15)),
+    120: cursor(c_sun(False, "-"), (12, 12)), 122: cursor(c_sun(True, "+"), (12, 12)),
+    126: cursor(c_rotate, (15, 15)), 128: cursor(c_letters("W+"), (1, 1)),
+    129: cursor(c_letters("W-"), (1, 1)), 130: cursor(c_letters("H-"), (1, 1)),
+    132: cursor(c_letters("H+"), (1, 1)), 134: cursor(c_letters("S-"), (1, 1)),
+    136: cursor(c_letters("S+"), (1, 1)), 138: cursor(c_letters("C+"), (1, 1)),
+    140: cursor(c_letters("C-"), (1, 1)), 144: cursor(c_drop, (15, 15)),
+    15002: cursor(c_move, (15, 15)),
+}
+CURSORS.update(SELECTION_CURSORS)
+
+
 def write(name, text, out, folder=HERE):
     path = os.path.join(folder, name + ".txt")
     with open(path, "w") as f:

@@ -268,12 +268,18 @@ void on_release(HWND canvas, LPARAM lparam) {
                 TrackResizeDrag(s.frameWnd, WM_LBUTTONUP, at.x, at.y, s.pressHitCode, &r, 0, 0);
             MapWindowPoints(s.frameWnd, canvas, reinterpret_cast<POINT*>(&r), 2);
             HDC dc = GetDC(canvas);
+            RECT pressed = s.selRect;
+            LPtoDP(dc, reinterpret_cast<POINT*>(&pressed), 2);
             DPtoLP(dc, reinterpret_cast<POINT*>(&r), 2);
             ReleaseDC(canvas, dc);
-            if (s.pressHitCode == 1)
-                MoveSelection(r.left - s.selRect.left, r.top - s.selRect.top);
-            else
-                ResizeSelection(canvas, &r);
+            // A rectangle released where it was pressed leaves the selection
+            // as it is (the trip through device pixels may round at zooms).
+            if (!EqualRect(&r, &pressed)) {
+                if (s.pressHitCode == 1)
+                    MoveSelection(r.left - s.selRect.left, r.top - s.selRect.top);
+                else
+                    ResizeSelection(canvas, &r);
+            }
             s.pressHitCode = 0;
             s.frameDragActive = 0;
         } else if (s.pressHitCode == 0) {

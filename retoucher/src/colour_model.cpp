@@ -89,6 +89,30 @@ BOOL MakeContrastLut(BYTE* table, int c, int b) {
     return 1;
 }
 
+namespace retoucher {
+
+ColourStep::ColourStep(int contrast, int brightness, int saturation, int hue, int scale)
+    : hls_(!(saturation == 50 && hue == 0)), satScale_((100 - saturation) * scale / 100),
+      hue_(hue) {
+    MakeContrastLut(table_, (100 - contrast) * scale / 200, (100 - brightness) * scale / 200);
+}
+
+void ColourStep::apply(BYTE& red, BYTE& green, BYTE& blue) const {
+    red = table_[red];
+    green = table_[green];
+    blue = table_[blue];
+    if (!hls_) return;
+    WORD h, l, s;
+    RgbToHls(red, green, blue, &h, &l, &s);
+    const int scaled = std::min((static_cast<int>(s) * satScale_) >> 7, kHlsMax);
+    int nh = static_cast<int>(h) + hue_;
+    if (nh < 0) nh += kHlsMax;
+    if (nh > kHlsMax) nh -= kHlsMax;
+    HlsToRgb(static_cast<WORD>(nh), l, static_cast<WORD>(std::max(scaled, 0)), &red, &green, &blue);
+}
+
+} // namespace retoucher
+
 void AdjustDibColours(HGLOBAL source, HGLOBAL destination, int contrast, int brightness,
                       int saturation, int hue) {
     using retoucher::DibLock;
@@ -104,30 +128,15 @@ void AdjustDibColours(HGLOBAL source, HGLOBAL destination, int contrast, int bri
             dst->stride() != src.stride())
             return;
     }
-    const int c = (100 - contrast) * 256 / 200;
-    const int b = (100 - brightness) * 256 / 200;
-    const int satScale = (100 - saturation) * 256 / 100;
-    BYTE table[256];
-    MakeContrastLut(table, c, b);
-    const bool hls = !(saturation == 50 && hue == 0);
-
+    const retoucher::ColourStep step(contrast, brightness, saturation, hue, 256);
     std::vector<BYTE> row(src.stride());
     for (LONG k = 0; k < src.height(); ++k) {
         std::memcpy(row.data(), src.memory_row(k), row.size());
         BYTE* p = row.data();
         for (LONG x = 0; x < src.width(); ++x, p += 3) {
             // Stored blue, green, red.
-            BYTE bl = table[p[0]], gr = table[p[1]], re = table[p[2]];
-            if (hls) {
-                WORD h, l, s;
-                RgbToHls(re, gr, bl, &h, &l, &s);
-                const int scaled = std::min((static_cast<int>(s) * satScale) >> 7, kHlsMax);
-                int nh = static_cast<int>(h) + hue;
-                if (nh < 0) nh += kHlsMax;
-                if (nh > kHlsMax) nh -= kHlsMax;
-                HlsToRgb(static_cast<WORD>(nh), l, static_cast<WORD>(std::max(scaled, 0)), &re, &gr,
-                         &bl);
-            }
+            BYTE bl = p[0], gr = p[1], re = p[2];
+            step.apply(re, gr, bl);
             p[0] = bl;
             p[1] = gr;
             p[2] = re;

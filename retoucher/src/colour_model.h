@@ -21,6 +21,23 @@ void AdjustDibColours(HGLOBAL source, HGLOBAL destination, int contrast, int bri
                       int saturation, int hue);
 
 namespace retoucher {
+
+// One pixel's colour adjustment: the contrast and brightness table, then,
+// unless saturation and hue are neutral, the saturation scale and the hue
+// shift in HLS space. `scale` is the top of the level arithmetic: 256 for
+// the whole-image dialog, 255 for the floating selection.
+class ColourStep {
+  public:
+    ColourStep(int contrast, int brightness, int saturation, int hue, int scale);
+    void apply(BYTE& red, BYTE& green, BYTE& blue) const;
+
+  private:
+    BYTE table_[256];
+    bool hls_;
+    int satScale_;
+    int hue_;
+};
+
 // How many RGB-to-HLS conversions ran since the program started: lets tests
 // see that neutral saturation and hue skip the HLS step.
 unsigned long HlsConversionCount();

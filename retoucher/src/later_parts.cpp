@@ -5,30 +5,25 @@
 
 using retoucher::CurrentState;
 
-void DropSelection() {
-    if (auto* s = CurrentState()) s->selFloating = 0;
-}
-void BeginLasso(HWND, int, int) {}
-void ExtendLasso(HWND, int, int) {}
-void CloseLasso(HWND, int, int) {}
-DWORD SelectionHitTest(int, int) {
-    return 0;
-}
-void DrawFloatingSelection(HDC) {}
-void MoveSelection(int, int) {}
-void ResizeSelection(HWND, const RECT*) {}
-void FlipSelection(HWND) {}
-void MirrorSelection(HWND) {}
-void StepBrightnessDown(HWND) {}
-void StepBrightnessUp(HWND) {}
-void StepHue(HWND, int) {}
-void StepSaturation(HWND, int) {}
-void StepContrast(HWND, int) {}
-void StepWhitening(HWND, int) {}
-void StampSelection(HWND) {}
 void RotateSelection(HWND, int) {}
-void TrackMoveDrag(HWND, UINT, int, int, RECT*) {}
-void TrackResizeDrag(HWND, UINT, int, int, DWORD, RECT*, int, int) {}
+namespace {
+
+// The press's rectangle comes back unchanged at the release.
+void keep_rect(UINT message, RECT* rect) {
+    auto* s = CurrentState();
+    if (!s || !rect) return;
+    if (message == WM_LBUTTONDOWN) s->trackRect = *rect;
+    if (message == WM_LBUTTONUP) *rect = s->trackRect;
+}
+
+} // namespace
+
+void TrackMoveDrag(HWND, UINT message, int, int, RECT* rect) {
+    keep_rect(message, rect);
+}
+void TrackResizeDrag(HWND, UINT message, int, int, DWORD, RECT* rect, int, int) {
+    keep_rect(message, rect);
+}
 void TrackRotateDrag(HWND, UINT, int, int, RECT*) {}
 
 BOOL ToggleLibraryDialog(BOOL show, HWND) {

@@ -26,6 +26,7 @@ void delete_bitmap(HBITMAP& bitmap) {
 
 // Every block and object the run's tools may have left in the record.
 void release_run_objects(RetouchState& s) {
+    FreeSelection(s);
     for (HGLOBAL* block :
          {&s.keptOriginal, &s.brushMask, &s.pickupDib, &s.strokeCoverage, &s.strokeStartImage,
           &s.strokeSnapshot, &s.contrastWorkDib, &s.contrastSourceDib, &s.selImage,

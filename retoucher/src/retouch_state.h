@@ -5,6 +5,7 @@
 
 #include <type_traits>
 
+#include "selection_lists.h"
 #include "tool_settings.h"
 #include "win/gdi.h"
 #include "win/types.h"
@@ -47,11 +48,11 @@ struct RetouchState {
     LONG strokeX, strokeY;
     LONG strokePrevX, strokePrevY;
     HGLOBAL keptOriginal;
-    void* crossingLists;
+    CrossingLists* crossingLists;
     LONG crossingRowCount;
     DWORD pressHitCode;
-    POINT* outlineCopy;
-    POINT* outlinePoints;
+    Outline* outlineCopy;
+    Outline* outlinePoints;
     LONG outlinePointCount;
     RECT selRect;
     RECT stampButtonRect, flipButtonRect, mirrorButtonRect, brightnessMinusButtonRect,
@@ -59,7 +60,7 @@ struct RetouchState {
         bottomLeftHandleRect, dropButtonRect;
     RECT selRectAtCreation;
     RECT selOuterRect;
-    void* crossingListsCopy;
+    CrossingLists* crossingListsCopy;
     RECT hueMinusButtonRect, huePlusButtonRect, saturationMinusButtonRect, saturationPlusButtonRect,
         contrastMinusButtonRect, contrastPlusButtonRect, rotateButtonRect, whiteningPlusButtonRect,
         whiteningMinusButtonRect;
@@ -67,6 +68,8 @@ struct RetouchState {
     POINT rotateCentre;
     double rotateStartAngle;
     LONG selAngle;
+    SelectionSnapshot rotateBase;
+    SelectionSnapshot resizeBase;
     LONG rotateDegrees;
     POINT lassoLastPoint, lassoFirstPoint;
     HGLOBAL selImage, selImageOriginal;
