@@ -16,6 +16,10 @@
 #include "language_code.h"
 #include "packed_date.h"
 #include "patient_age.h"
+#include "patient_photos.h"
+#include "patient_store.h"
+#include "preferences.h"
+#include "program_state.h"
 #include "record_file_access.h"
 #include "uikit32/numbers.h"
 #include "win/combo_box.h"
@@ -37,6 +41,7 @@ constexpr int kPhone2Item = 111;
 constexpr int kCommentItem = 118;
 constexpr int kSocialSecurityItem = 125;
 constexpr int kRegionPostalItem = 5104;
+constexpr int kPhotoItem = 500;
 
 // A fixed-width field as text: up to its first zero byte.
 std::string FieldText(const char* field, std::size_t size) {
@@ -227,4 +232,17 @@ void ReadCardFields(HWND card, PatientRecord& r, const CardDisplayOptions& optio
         StoreRegionPostal(ItemText(card, kRegionPostalItem), r);
     std::memset(r.zeroed_972, 0, sizeof r.zeroed_972);
     r.scanner_word = 0;
+}
+
+CardDisplayOptions CurrentCardOptions() {
+    return {Prefs.panel_flags, Prefs.masked_social_security};
+}
+
+int ShowPatient(HWND window) {
+    HWND target = window;
+    if (window && window == MainWindows.main) target = PatientPanel;
+    if (!target) return 1;
+    ShowPatientFields(target, CurrentPatient, CurrentCardOptions());
+    if (GetDlgItem(target, kPhotoItem)) RefreshPhotoPanel(target);
+    return 1;
 }

@@ -19,6 +19,11 @@ struct CardDisplayOptions {
 // telephones whatever the flags say and selects the patient's city and
 // postal code in the city combo 109.
 void ShowPatientFields(HWND target, const PatientRecord& record, const CardDisplayOptions& options);
+// The options of the workstation's preferences.
+CardDisplayOptions CurrentCardOptions();
+// Fills the patient panel (for the main window) or the card from the
+// current patient, and the photo of a target that has one; 1.
+int ShowPatient(HWND window);
 // The card's items into `record`: identity, practice, birth date, address,
 // telephones, social security number, region and postal code; the 38 bytes
 // at 972 and the scanner word are zeroed. A patient who is its own payer

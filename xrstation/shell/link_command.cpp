@@ -8,6 +8,7 @@
 
 #include "acquisition.h"
 #include "alias_index.h"
+#include "card_show.h"
 #include "link_grammar.h"
 #include "main_commands.h"
 #include "main_window.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "card_show.h"
 #include "date_order.h"
 #include "language_code.h"
 #include "link_command.h"

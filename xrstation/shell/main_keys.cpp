@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "card_show.h"
 #include "main_commands.h"
 #include "main_window.h"
 #include "patient_panel.h"

@@ -3,6 +3,7 @@
 #include "about_box.h"
 #include "access_password.h"
 #include "acquisition.h"
+#include "card_show.h"
 #include "dialog_items.h"
 #include "foreign_practice.h"
 #include "help_context.h"

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "acquisition.h"
+#include "card_show.h"
 #include "dialog_utilities.h"
 #include "language_code.h"
 #include "main_commands.h"
 #include "main_window.h"
 #include "message_boxes.h"
-#include "patient_store.h"
 #include "notes_file.h"
+#include "patient_store.h"
 #include "pending_entry_points.h"
 #include "practice_band.h"
 #include "practice_config.h"

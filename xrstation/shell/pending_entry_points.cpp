@@ -9,21 +9,9 @@
 #include "win/dialog.h"
 #include "win/user.h"
 
-int ShowPatient(HWND) {
-    LogCall("ShowPatient");
-    return 1;
-}
-
-INT_PTR CALLBACK PatientCardProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_INITDIALOG) {
-        LogCall("PatientCardProc " + std::to_string(lparam));
-        return TRUE;
-    }
-    if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
-        EndDialog(dialog, LOWORD(wparam) == IDOK);
-        return TRUE;
-    }
-    return FALSE;
+int RunNamesakeChooser(HWND) {
+    LogCall("RunNamesakeChooser");
+    return 2;
 }
 
 int OpenPatientSearch(HWND) {

@@ -15,6 +15,7 @@
 #include "call_log.h"
 #include "constants_fixture.h"
 #include "file_checks.h"
+#include "foreign_practice.h"
 #include "language_code.h"
 #include "link_window.h"
 #include "main_commands.h"
@@ -93,6 +94,13 @@ class MainWindow : public ::testing::Test {
         return static_cast<int>(std::count(calls_.begin(), calls_.end(), name));
     }
     bool enabled(int id) const { return IsWindowEnabled(GetDlgItem(main_, id)); }
+    // The panel's number item is marked; a show of the patient writes it.
+    void mark_panel() { SetDlgItemText(PatientPanel, IDC_PANEL_NUMBER, "?"); }
+    bool panel_shown() const {
+        char text[16] = {};
+        GetDlgItemText(PatientPanel, IDC_PANEL_NUMBER, text, sizeof text);
+        return std::string_view(text) != "?";
+    }
 
     HWND main_{};
     std::vector<std::string> calls_;
@@ -132,8 +140,9 @@ TEST_F(MainWindow, KeysPressTheirCommandsWithAndWithoutCtrl) {
 
 TEST_F(MainWindow, HomeRemembersAndBringsBackAPatient) {
     RememberedPatient = 0;
+    mark_panel();
     MainKeyDown(main_, VK_HOME);
-    EXPECT_EQ(count("ShowPatient"), 0) << "nothing remembered: nothing happens";
+    EXPECT_FALSE(panel_shown()) << "nothing remembered: nothing happens";
     CurrentPatient.patient.number = 5;
     zw::test::key_down(VK_CONTROL);
     MainKeyDown(main_, VK_HOME);
@@ -141,10 +150,11 @@ TEST_F(MainWindow, HomeRemembersAndBringsBackAPatient) {
     EXPECT_EQ(RememberedPatient, 5);
     MainKeyDown(main_, VK_DELETE);
     EXPECT_EQ(std::int32_t{CurrentPatient.patient.number}, 0);
-    EXPECT_EQ(count("ShowPatient"), 1);
+    EXPECT_TRUE(panel_shown());
     EXPECT_FALSE(enabled(IDC_MAIN_PATIENT_CARD));
+    mark_panel();
     MainKeyDown(main_, VK_HOME);
-    EXPECT_EQ(count("ShowPatient"), 2) << "the remembered patient is read again and shown";
+    EXPECT_TRUE(panel_shown()) << "the remembered patient is read again and shown";
     RememberedPatient = 0;
 }
 
@@ -340,6 +350,7 @@ TEST_F(MainWindow, CtrlRightPressInTheBandSwapsTheDatabase) {
     auto press = [this](LPARAM at, bool ctrl) {
         CurrentPatient.patient.number = 5;
         calls_.clear();
+        mark_panel();
         if (ctrl) zw::test::key_down(VK_CONTROL);
         SendMessage(main_, WM_RBUTTONDOWN, ctrl ? MK_RBUTTON | MK_CONTROL : MK_RBUTTON, at);
         if (ctrl) zw::test::key_up(VK_CONTROL);
@@ -359,7 +370,7 @@ TEST_F(MainWindow, CtrlRightPressInTheBandSwapsTheDatabase) {
     EXPECT_TRUE(AltDatabaseInUse());
     EXPECT_STREQ(DataFolder, "C:\\MAINALT\\");
     EXPECT_EQ(std::int32_t{CurrentPatient.patient.number}, 0);
-    EXPECT_EQ(count("ShowPatient"), 1) << "the empty patient is shown";
+    EXPECT_TRUE(panel_shown()) << "the empty patient is shown";
     EXPECT_FALSE(enabled(IDC_MAIN_PATIENT_CARD));
     EXPECT_EQ(PracticeBandText().substr(PracticeBandText().size() - 2), " *");
 
