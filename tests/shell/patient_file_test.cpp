@@ -1,16 +1,23 @@
-// The workstation started on an installation whose patient file is missing:
-// the question to create it, answered No and Yes.
+// The workstation's patient file from outside: the question to create a
+// missing one, and patients created, modified and deleted through the card.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "program_case.h"
+#include "zw/picture_test.h"
 
 namespace {
 
@@ -55,14 +62,67 @@ bool started(ProgramCase& c) {
     return false;
 }
 
-std::string btrtool_info(const fs::path& file) {
+std::string btrtool(const std::string& arguments) {
     fs::path tool = fs::canonical("/proc/self/exe").parent_path() / "btrtool";
-    std::string command = "'" + tool.string() + "' info '" + file.string() + "'";
+    std::string command = "'" + tool.string() + "' " + arguments;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string out;
     std::array<char, 1024> buffer;
     while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
     return out;
+}
+
+std::string btrtool_info(const fs::path& file) {
+    return btrtool("info '" + file.string() + "'");
+}
+
+// Every record of the file, from btrtool's hexadecimal dump.
+std::vector<std::vector<std::uint8_t>> records_of(const fs::path& file) {
+    std::istringstream dump(btrtool("dump '" + file.string() + "' --hex"));
+    std::vector<std::vector<std::uint8_t>> records;
+    std::string line;
+    while (std::getline(dump, line)) {
+        if (line.rfind("record at", 0) == 0) {
+            records.emplace_back();
+            continue;
+        }
+        // Hexadecimal lines only ("  0010  4d 6d ..."), not the described fields.
+        auto hex = [&](std::size_t at) {
+            return at + 2 <= line.size() && std::isxdigit(static_cast<unsigned char>(line[at])) &&
+                   std::isxdigit(static_cast<unsigned char>(line[at + 1]));
+        };
+        if (records.empty() || line.rfind("  ", 0) != 0 || !hex(2) || !hex(4) ||
+            line.compare(6, 2, "  ") != 0)
+            continue;
+        // Up to 16 bytes, two hexadecimal digits each, three columns apart.
+        for (std::size_t at = 8; at + 2 <= line.size() && at < 8 + 3 * 16; at += 3) {
+            if (!hex(at)) break;
+            records.back().push_back(
+                static_cast<std::uint8_t>(std::stoul(line.substr(at, 2), nullptr, 16)));
+        }
+    }
+    return records;
+}
+
+std::string text_at(const std::vector<std::uint8_t>& r, std::size_t at, std::size_t size) {
+    return at + size <= r.size() ? std::string(r.begin() + at, r.begin() + at + size) : "";
+}
+std::int32_t number_at(const std::vector<std::uint8_t>& r, std::size_t at) {
+    std::int32_t value = 0;
+    if (at + 4 <= r.size()) std::memcpy(&value, r.data() + at, 4);
+    return value;
+}
+
+// The record whose name begins with `name`; empty when there is none.
+std::vector<std::uint8_t> patient_named(const ProgramCase& c, const std::string& name) {
+    for (auto& r : records_of(patient_file(c)))
+        if (text_at(r, 13, name.size()) == name) return r;
+    return {};
+}
+
+void command(ProgramCase& c, const char* id) {
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_COMMAND", id}), 0);
+    ASSERT_EQ(c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"}), 0);
 }
 
 TEST(PatientFileAtStart, MissingFileIsCreatedOnlyWhenTheUserSaysYes) {
@@ -92,6 +152,66 @@ TEST(PatientFileAtStart, MissingFileIsCreatedOnlyWhenTheUserSaysYes) {
                       "  key 2: position 1, length 6, flags 2 (string, unique, modifiable)\n");
         }
     }
+}
+
+// New (1201), card (1202) and delete (1203) from the main window, the card
+// answered by script as a user fills it.
+TEST(PatientCardOfTheProgram, CreatesModifiesAndDeletesAPatient) {
+    ProgramCase c("patient_card");
+    c.set_screen("1024x768x32");
+    c.set_wall_time("2024-05-17 09:41:07");
+    ASSERT_TRUE(c.install());
+    {
+        std::ofstream settings(c.settings_file(), std::ios::app);
+        settings << "[ZENLA]\r\nPosition=0, 20, 20, 667, 527\r\n";
+    }
+    ASSERT_NE(c.start(), 0u);
+    ASSERT_TRUE(started(c));
+
+    c.answer("dialog \"Patient card\" 122=Mme 101=DURAND 102=jeanne 104=12/03/1985 "
+             "106=\"3 rue Haute\" 109=LYON 110=0478000000 8");
+    command(c, "1201");
+    std::vector<std::uint8_t> r = patient_named(c, "DURAND");
+    ASSERT_EQ(r.size(), 1010u);
+    const std::int32_t number = number_at(r, 6);
+    EXPECT_GT(number, 0);
+    EXPECT_EQ(text_at(r, 0, 6),
+              std::string(6 - std::to_string(number).size(), ' ') + std::to_string(number))
+        << "the code: the number's text right-aligned";
+    EXPECT_EQ(text_at(r, 33, 20), "Jeanne              ") << "capital first letter";
+    EXPECT_EQ(text_at(r, 10, 3), "Mme");
+    EXPECT_EQ(r[438], 'N');
+    EXPECT_EQ(text_at(r, 536, 60), std::string(60, ' '));
+    EXPECT_EQ(number_at(r, 439), number) << "its own payer";
+
+    // The main window shows the new patient.
+    const fs::path expected = fs::path(ZW_SHELL_E2E_DIR) / "expected" / "xrstation_patient.png";
+    ::testing::AssertionResult matched = ::testing::AssertionFailure() << "no dump";
+    for (int attempt = 0; attempt < 3 && !matched; ++attempt) {
+        usleep(400000);
+        ASSERT_EQ(c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"}), 0);
+        const auto got = zw::test::picture_dump_path("xrstation_patient");
+        ASSERT_EQ(c.zwsend({"dump", "ZENLA", got.string()}), 0);
+        matched = zw::test::picture_matches(got, expected);
+    }
+    EXPECT_TRUE(matched);
+
+    c.answer("dialog \"Patient card\" 102=Marie 8");
+    command(c, "1202");
+    r = patient_named(c, "DURAND");
+    EXPECT_EQ(text_at(r, 33, 6), "Marie ");
+    EXPECT_EQ(number_at(r, 6), number) << "the same record";
+
+    c.answer("box IDNO");
+    command(c, "1203");
+    EXPECT_EQ(patient_named(c, "DURAND").size(), 1010u) << "No keeps the patient";
+    c.answer("box IDYES");
+    command(c, "1203");
+    EXPECT_TRUE(patient_named(c, "DURAND").empty());
+
+    c.answer("box IDYES");
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", "16"}), 0);
+    EXPECT_EQ(c.wait_exit(20000), 1u);
 }
 
 } // namespace

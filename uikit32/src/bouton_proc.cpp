@@ -261,6 +261,9 @@ LRESULT BoutonWndFn(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case BM_BOUTONCLICK_OLD:
         on_bouton_click(w, wp);
         return 0;
+    case BM_CLICK:
+        if (IsWindowEnabled(w)) on_bouton_click(w, 1);
+        return 0;
     case WM_SETFOCUS:
         on_set_focus(w, wp);
         return 0;

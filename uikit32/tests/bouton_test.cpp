@@ -191,6 +191,13 @@ TEST_F(BoutonTest, ClicksByMouseAndSpace) {
     SendMessage(other, BM_BOUTONCLICK, 0, 0);
     SendMessage(other, BM_BOUTONCLICK_OLD, 0, 0);
     EXPECT_EQ(Clicks(other), 2);
+    // The standard BM_CLICK, which scripts and other programs send, clicks
+    // an enabled button only.
+    SendMessage(other, BM_CLICK, 0, 0);
+    EXPECT_EQ(Clicks(other), 3);
+    EnableWindow(other, FALSE);
+    SendMessage(other, BM_CLICK, 0, 0);
+    EXPECT_EQ(Clicks(other), 3);
 }
 
 TEST_F(BoutonTest, TabAndArrowsMoveTheFocusAndTheRadioCheck) {
