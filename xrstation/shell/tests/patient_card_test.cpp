@@ -128,7 +128,7 @@ TEST_F(PatientCard, CreateProposesTheNextFreeCodeAndSavesTheTypedPatient) {
     EXPECT_EQ(field(r.payer.name, 20), "DURAND              ");
     EXPECT_EQ(field(r.code, 6), "     2");
     EXPECT_EQ(field(r.address1, 11), "1 rue Haute");
-    EXPECT_EQ(r.practice, 2);
+    EXPECT_EQ(std::uint16_t{r.practice}, 2);
     EXPECT_EQ(reinterpret_cast<const char*>(&r)[438], 'N');
     EXPECT_EQ(field(r.comment, 60), std::string(60, ' '));
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "RunNamesakeChooser"), 0) << "no namesake";
