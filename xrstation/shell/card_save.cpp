@@ -11,10 +11,10 @@
 #include "date_order.h"
 #include "language_code.h"
 #include "message_boxes.h"
+#include "namesake_chooser.h"
 #include "packed_date.h"
 #include "patient_card.h"
 #include "patient_store.h"
-#include "pending_entry_points.h"
 #include "practice_config.h"
 #include "record_file_access.h"
 #include "record_manager_gate.h"
@@ -123,7 +123,7 @@ int ConfirmNamesake(HWND card, int modify) {
     const std::string padded_first = AlignedText(first, sizeof CurrentPatient.patient.first_name);
     std::memcpy(CurrentPatient.patient.name, padded_name.data(), padded_name.size());
     std::memcpy(CurrentPatient.patient.first_name, padded_first.data(), padded_first.size());
-    const int answer = RunNamesakeChooser(card);
+    const int answer = ChooseNamesake(card);
     // Cancel and "create anyway" go on with the new patient as typed.
     if (answer != 1) CurrentPatient = kept;
     return answer;

@@ -9,11 +9,6 @@
 #include "win/dialog.h"
 #include "win/user.h"
 
-int RunNamesakeChooser(HWND) {
-    LogCall("RunNamesakeChooser");
-    return 2;
-}
-
 int OpenPatientSearch(HWND) {
     LogCall("OpenPatientSearch");
     return 0;

@@ -131,7 +131,7 @@ TEST_F(PatientCard, CreateProposesTheNextFreeCodeAndSavesTheTypedPatient) {
     EXPECT_EQ(std::uint16_t{r.practice}, 2);
     EXPECT_EQ(reinterpret_cast<const char*>(&r)[438], 'N');
     EXPECT_EQ(field(r.comment, 60), std::string(60, ' '));
-    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "RunNamesakeChooser"), 0) << "no namesake";
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "ChooseNamesake"), 0) << "no namesake";
 }
 
 TEST_F(PatientCard, CancelAfterCreateKeepsTheFileAndTheFormerPatient) {
@@ -294,7 +294,7 @@ TEST_F(PatientCard, NamesakeIsAskedOnceBeforeTheSave) {
                            save(card);
                        }),
               1);
-    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "RunNamesakeChooser"), 1)
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "ChooseNamesake"), 1)
         << "answered on Enter, not asked again";
     EXPECT_EQ(field(stored(2).patient.name, 6), "MARTIN") << "created anyway";
     EXPECT_EQ(field(stored(1).patient.first_name, 4), "Paul");
