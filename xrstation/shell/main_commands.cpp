@@ -11,6 +11,7 @@
 #include "help_context.h"
 #include "main_window.h"
 #include "message_boxes.h"
+#include "database_maintenance.h"
 #include "notes_window.h"
 #include "options_dialog.h"
 #include "patient_card.h"

@@ -14,6 +14,7 @@
 #include "main_window.h"
 #include "message_boxes.h"
 #include "notes_file.h"
+#include "notes_window.h"
 #include "patient_store.h"
 #include "pending_entry_points.h"
 #include "practice_band.h"

@@ -18,13 +18,3 @@ int ChooseNamesake(HWND) {
     LogCall("ChooseNamesake");
     return 2;
 }
-
-int ReloadNotesWindow() {
-    LogCall("ReloadNotesWindow");
-    return 1;
-}
-
-int DatabaseMaintenance(HWND) {
-    LogCall("DatabaseMaintenance");
-    return 1;
-}

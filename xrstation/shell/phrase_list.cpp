@@ -13,14 +13,14 @@ namespace {
 // Far above any list of phrases typed by hand; a larger file is not read.
 constexpr std::uint64_t kMostFileBytes = 4u << 20;
 
-std::string_view trimmed(std::string_view s) {
+} // namespace
+
+std::string_view TrimmedPhrase(std::string_view s) {
     constexpr std::string_view kBlanks = " \t";
     const std::size_t first = s.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) return {};
     return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
-
-} // namespace
 
 std::vector<std::string> ParsePhraseLines(std::string_view bytes) {
     std::vector<std::string> lines;
@@ -28,7 +28,7 @@ std::vector<std::string> ParsePhraseLines(std::string_view bytes) {
     while (at < bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", at);
         if (end == std::string_view::npos) end = bytes.size();
-        const std::string_view line = trimmed(bytes.substr(at, end - at));
+        const std::string_view line = TrimmedPhrase(bytes.substr(at, end - at));
         if (!line.empty()) lines.emplace_back(line);
         if (end == bytes.size()) break;
         const bool pair = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
@@ -40,7 +40,7 @@ std::vector<std::string> ParsePhraseLines(std::string_view bytes) {
 std::string PhraseFileBytes(std::span<const std::string> phrases) {
     std::string out;
     for (const std::string& phrase : phrases) {
-        out += trimmed(phrase).substr(0, kMaxPhraseChars);
+        out += TrimmedPhrase(phrase).substr(0, kMaxPhraseChars);
         out += "\r\n";
     }
     return out;

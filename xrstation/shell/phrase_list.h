@@ -12,6 +12,8 @@
 // The longest phrase written back.
 inline constexpr std::size_t kMaxPhraseChars = 159;
 
+// Without leading and trailing blanks and tabs.
+std::string_view TrimmedPhrase(std::string_view text);
 // The file's lines, trimmed, empty ones left out. A line ends at CR, LF or
 // CR LF, or at the end of the file: a last line without its end is kept.
 std::vector<std::string> ParsePhraseLines(std::string_view bytes);

@@ -16,4 +16,5 @@
 #include "acquisition_panel_ids.h"
 #include "shell_panel_ids.h"
 #include "patient_notes_ids.h"
+#include "database_maintenance_ids.h"
 #include "shell_options_ids.h"

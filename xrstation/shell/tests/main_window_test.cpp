@@ -34,6 +34,7 @@
 #include "win/message_box.h"
 #include "win/modules.h"
 #include "win/profile.h"
+#include "win/system_info.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "xrres_ids.h"
@@ -235,24 +236,37 @@ TEST_F(MainWindow, LaterCommandsReachTheirEntryPointsOnce) {
         const char* call;
         bool needs_patient;
     } cases[] = {{IDC_MAIN_SEARCH_PATIENT, "OpenPatientSearch", false},
-                 {IDC_MAIN_NOTES, "ToggleNotesWindow 1", true},
                  {IDC_MAIN_DEVICE_CONFIG, "OpenDeviceConfigDialog", false},
-                 {IDC_MAIN_MAINTENANCE, "DatabaseMaintenance", false},
                  {1102, "RefreshPhotoPanel", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         CurrentPatient.patient.number = c.needs_patient ? 5 : 0;
         EnablePatientCommands();
         calls_.clear();
-        if (c.command == IDC_MAIN_MAINTENANCE) zw::test::answer_message_box(IDOK);
         MainCommand(main_, static_cast<WORD>(c.command), HWND());
         EXPECT_EQ(count(c.call), 1);
     }
     EXPECT_EQ(CurrentPractice.number, 2) << "command 1102 selects practice 2";
-    calls_.clear();
+}
+
+TEST_F(MainWindow, MaintenanceOpensItsDialogOnlyAfterTheWarning) {
+    auto dialogs = [] {
+        std::string names;
+        for (const auto& r : zw::ui::records())
+            if (r.kind == zw::ui::Kind::Dialog) names += r.caption + "|";
+        return names;
+    };
+    zw::ui::clear();
     zw::test::answer_message_box(IDCANCEL);
     MainCommand(main_, IDC_MAIN_MAINTENANCE, HWND());
-    EXPECT_EQ(count("DatabaseMaintenance"), 0) << "Cancel to the warning";
+    EXPECT_EQ(dialogs(), "") << "Cancel to the warning";
+    zw::set_computer_name("POSTE1");
+    zw::test::answer_message_box(IDOK);
+    zw::test::answer_dialog("Before the maintenance", IDOK);
+    zw::test::answer_dialog("Database maintenance", IDCANCEL);
+    MainCommand(main_, IDC_MAIN_MAINTENANCE, HWND());
+    EXPECT_EQ(dialogs(), "Before the maintenance|Database maintenance|");
+    zw::set_computer_name("");
 }
 
 std::string read_file(const std::string& path) {
