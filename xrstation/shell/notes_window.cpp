@@ -225,13 +225,17 @@ void on_command(HWND window, WORD command, WORD code) {
     SetFocus(note_of(window));
 }
 
+// String 23 under the window's title: true for Yes.
+bool asks_to_save(HWND window) {
+    char title[20] = "";
+    GetWindowText(window, title, sizeof title);
+    const std::string text = LanguageString(IDS_SAVE_NOTE, 255);
+    return MessageBox(window, text.c_str(), title, MB_YESNO | MB_ICONERROR) == IDYES;
+}
+
 void on_close(HWND window) {
     if (note_modified(window)) {
-        char title[20] = "";
-        GetWindowText(window, title, sizeof title);
-        const std::string text = LanguageString(IDS_SAVE_NOTE, 255);
-        if (MessageBox(window, text.c_str(), title, MB_YESNO | MB_ICONERROR) == IDYES &&
-            !save(window))
+        if (asks_to_save(window) && !save(window))
             return; // not stored: the window stays, the note is kept
         if (!IsWindow(window)) return;
     }
@@ -242,10 +246,7 @@ void on_close(HWND window) {
 // Yes keeps the session from ending, so that the note can still be saved.
 BOOL allows_session_end(HWND window) {
     if (!note_modified(window)) return TRUE;
-    char title[20] = "";
-    GetWindowText(window, title, sizeof title);
-    const std::string text = LanguageString(IDS_SAVE_NOTE, 255);
-    if (MessageBox(window, text.c_str(), title, MB_YESNO | MB_ICONERROR) == IDYES) return FALSE;
+    if (asks_to_save(window)) return FALSE;
     // Destroyed once the answer is given: a window destroyed inside the
     // message would answer 0, holding the session.
     PostMessage(window, kDestroyLater, 0, 0);
