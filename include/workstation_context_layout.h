@@ -163,7 +163,15 @@ struct WorkstationContext {
     std::uint8_t acquisitionReserved5557[34];
     RECT cameraWindowRect; // screen rectangle of the camera window
     std::int32_t comparisonEquivalentSize; // 1: the comparison panes get equal shares
-    std::uint8_t viewerReserved5611[252];
+    HWND reliefWindow;
+    std::uint8_t acquiredImported; // the pending image came from TWAIN or a file
+    // The unsharp mask's radius (0 counts as 6) and the large-image filter's
+    // gain (FullG), radius (FullR) and threshold.
+    std::int32_t unsharpRadius;
+    double largeFilterGain;
+    double largeFilterRadius;
+    double largeFilterThreshold;
+    std::uint8_t viewerReserved5644[219];
 
     // --- printing ---
     PrintPage printPage;

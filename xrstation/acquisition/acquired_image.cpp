@@ -96,21 +96,3 @@ JawTurns JawTurnsForSelectedTooth() {
                    (right && setting_on("MesDDisDroite", false));
     return turns;
 }
-
-void StoreAcquiredImage(int orientation, int halfTurn, int mirror) {
-    if (!Context) return;
-    WorkstationContext& c = *Context;
-    if (c.acquiredExtraOral) orientation = halfTurn = mirror = 0;
-    TakeAcquiredImage(orientation, halfTurn, mirror, c.acquiredDib);
-    if (c.acquiredDib) {
-        SaveNewRadiograph(AcquiredImageKind());
-        // No pane shows the new record yet: the hand-over's copy goes.
-        GlobalFree(c.acquiredDib);
-        c.acquiredDib = HGLOBAL();
-    }
-    if (setting_on("Bip", false)) MessageBeep(MB_ICONASTERISK);
-    c.acquiredWidth = c.acquiredHeight = 0;
-    AcquiredImagePending = 0;
-    LastAcquisitionTest = 0;
-    if (AcquisitionSessionOpen) DrvStartRVGAcquiry();
-}

@@ -32,10 +32,3 @@ struct JawTurns {
     int mirror;
 };
 JawTurns JawTurnsForSelectedTooth();
-
-// A consumer's store of the pending image: taken with the given turns,
-// stored as a new radiograph of its kind, the bitmap freed, the hand-over
-// emptied and the pending flag cleared; a beep when "Bip" is set; the
-// sensor armed again when the session is open. What the stand-in viewer's
-// timer does.
-void StoreAcquiredImage(int orientation, int halfTurn, int mirror);

@@ -93,6 +93,7 @@ int LoadPreferences() {
     p.right_orientation = on(kRadios, "MesDDisDroite");
     p.button_size = on(kRadios, "BoutonTaille");
     p.keep_erase = !on(kRadios, "Aeffacer");
+    p.keep_adjustments = on(kRadios, "Reglages");
     p.radio_info_flags = ReadFlagList(kRadios, "Infos");
     p.clock_at_left = on(kClock, "gauche");
     p.clock_on_active_window = on(kClock, "Fenetre active");

@@ -36,6 +36,7 @@ struct Preferences {
     bool right_orientation = false;             // "MesDDisDroite"
     bool button_size = false;                   // "BoutonTaille"
     bool keep_erase = true;                     // "Aeffacer" (stored as 0 when kept)
+    bool keep_adjustments = false;              // "Reglages": adjustments kept in the file
     std::uint16_t radio_info_flags = 0;         // [Radios] "Infos"
     bool clock_at_left = false;                 // [Heure] "gauche"
     bool clock_on_active_window = false;        // [Heure] "Fenetre active"

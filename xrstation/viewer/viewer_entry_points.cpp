@@ -1,42 +1,42 @@
 // Viewer entry points not built yet: the calls are logged; the tool windows'
 // dialogs stay empty and close on WM_CLOSE, the imaging classes' windows are
 // plain windows. The viewer button and the series lists' subclass already
-// do their part: they only pass messages on.
+// do their part: they only pass messages on; the tools palette runs the
+// image tool commands it is sent.
 #include <cstddef>
 
 #include "call_log.h"
 #include "tool_window_stub.h"
 #include "viewer.h"
+#include "viewer_window.h"
 #include "win/user.h"
 #include "workstation_context.h"
 
 namespace {
 
 constexpr UINT kOpenViewerCommand = 107;
+constexpr UINT kCloseViewerCommand = 2;
 
 } // namespace
 
-void LoadFilterParams() {
-    LogCall("LoadFilterParams");
-}
-void LoadDefaultAdjustments() {
-    LogCall("LoadDefaultAdjustments");
-}
-void SaveFilterParams() {
-    LogCall("SaveFilterParams");
-}
-
 LRESULT ReliefViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
-LRESULT GreyWedgeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
 INT_PTR CommandBarProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("CommandBarProc", dialog, message);
 }
-INT_PTR ToolPaletteProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+// The palette runs the image tool commands it is sent; 2 closes the viewer.
+INT_PTR ToolPaletteProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && Context) {
+        HWND viewer = Context->viewerWindow;
+        if (LOWORD(wParam) == kCloseViewerCommand) {
+            if (viewer && IsWindow(viewer)) PostMessage(viewer, WM_CLOSE, 0, 0);
+        } else {
+            RunImageTool(viewer, dialog, LOWORD(wParam));
+        }
+        return TRUE;
+    }
     return ToolWindowStub("ToolPaletteProc", dialog, message);
 }
 INT_PTR ImageBrowserProc(HWND dialog, UINT message, WPARAM, LPARAM) {

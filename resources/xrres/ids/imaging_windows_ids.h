@@ -75,3 +75,5 @@
 #define IDC_CALIBRATION_WIDTH 104
 #define IDC_CALIBRATION_HEIGHT 105
 #define IDS_CALIBRATION_GLOBAL 31062
+/* The question of the image tools' command 126 with the right button held. */
+#define IDS_SAVE_DEFAULT_ADJUSTMENTS 31064

@@ -111,8 +111,7 @@ TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
     EXPECT_EQ(calls_, (std::vector<std::string>{
                           "LoadVideoDriver",
                           "LoadAcquisitionConfig", "InitWorkstationContext",
-                          "BuildAppPalette", "BuildPaletteAnimation", "LoadFilterParams",
-                          "LoadDefaultAdjustments", "OpenAcquisitionSession"}));
+                          "BuildAppPalette", "BuildPaletteAnimation", "OpenAcquisitionSession"}));
     HWND main = MainWindows.main;
     ASSERT_TRUE(IsWindow(main));
     EXPECT_TRUE(IsWindowVisible(main));
@@ -131,8 +130,7 @@ TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
                                                 "CloseVideoDriver", "UnloadVideoDriver",
                                                 "FreeWorkstationContext", "ShowToothVideoHistory 0",
                                                 "OpenFreeLayoutWindow 0", "ShowAcquisitionPanel 0",
-                                                "ReleasePatientImages", "RestoreSystemPalette",
-                                                "SaveFilterParams"}));
+                                                "ReleasePatientImages", "RestoreSystemPalette"}));
     EXPECT_FALSE(IsWindow(main));
     EXPECT_EQ(ReadSettingInt("CABINET", "CABINET"), 1) << "the practice written at exit";
 }

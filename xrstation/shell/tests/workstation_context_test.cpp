@@ -13,6 +13,7 @@
 #include "call_log.h"
 #include "dibkit/palette_tables.h"
 #include "program_state.h"
+#include "settings_store.h"
 #include "uikit32/uikit32.h"
 #include "viewer.h"
 #include "win/gdi.h"
@@ -95,6 +96,11 @@ bool same_rect(RECT a, RECT b) {
 }
 
 TEST_F(ContextTest, FreshBlockHoldsItsInitialValuesFieldByField) {
+    // The filter parameters and the default adjustments come from the settings.
+    WriteSetting("Radios", "FullG", "12");
+    WriteSetting("Radios", "FullR", "9");
+    WriteSetting("Radios", "Glble_gamma_Intra", "140");
+    WriteSetting("Radios", "Glble_br_Pano", "-7");
     ASSERT_EQ(InitWorkstationContext(), 1);
     ASSERT_TRUE(Context);
     EXPECT_EQ(GlobalLock(ContextBlock), Context) << "the pointer is the block's";
@@ -172,9 +178,17 @@ TEST_F(ContextTest, FreshBlockHoldsItsInitialValuesFieldByField) {
     EXPECT_EQ(value_of(c.sessionPatient), 0);
     EXPECT_EQ(value_of(c.displayMode), 0);
 
+    EXPECT_EQ(value_of(c.largeFilterGain), 5.0) << "FullG outside 3..10";
+    EXPECT_EQ(value_of(c.largeFilterRadius), 9.0);
+    std::int32_t defaults[6];
+    std::memcpy(defaults, c.defaultAdjustments, sizeof defaults);
+    EXPECT_EQ(std::vector<std::int32_t>(defaults, defaults + 6),
+              (std::vector<std::int32_t>{140, 0, 0, 0, 0, -7}));
+    for (const char* key : {"FullG", "FullR", "Glble_gamma_Intra", "Glble_br_Pano"})
+        WriteSetting("Radios", key, nullptr);
+
     EXPECT_EQ(calls_, (std::vector<std::string>{"InitWorkstationContext", "BuildAppPalette",
-                                                "BuildPaletteAnimation", "LoadFilterParams",
-                                                "LoadDefaultAdjustments"}));
+                                                "BuildPaletteAnimation"}));
 }
 
 struct ClassSpec {
@@ -490,13 +504,16 @@ TEST_F(ContextTest, CloseToolWindowsClosesInItsOrder) {
     EXPECT_EQ(CloseToolWindows(), 1);
     // The tooth windows close first, through their own procedure.
     for (HWND tooth : teeth) EXPECT_FALSE(IsWindow(tooth));
-    // The viewer's panes reset the display table as they go.
+    // The viewer's panes reset the display table as they go; the zoom
+    // preview follows its sizing.
     std::erase(calls_, "BuildPaletteAnimation");
+    std::erase(calls_, "RefreshZoomPreview");
     EXPECT_EQ(calls_,
               (std::vector<std::string>{"ToothBrowserProc destroyed", "ShowToothVideoHistory 0",
                                         "ImageBrowserProc destroyed", "StatusDlgProc destroyed",
                                         "OpenFreeLayoutWindow 0", "ShowStoredStillWindow 0",
-                                        "ViewerProc destroyed"}));
+                                        "ToolPaletteProc destroyed"}));
+    EXPECT_FALSE(value_of(Context->viewerWindow)) << "the viewer closed last";
     EXPECT_FALSE(value_of(Context->toothXrayWindows[0][1]));
     EXPECT_FALSE(value_of(Context->toothVideoWindows[3][6]));
     DestroyWindow(still);
@@ -538,7 +555,7 @@ LRESULT recording_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 TEST_F(ContextTest, ViewerButtonReachesTheCommandBarAndSeriesListsKeepTheirProcedure) {
     received().clear();
-    ClickViewerButton();  // no block, no command bar: nothing happens
+    ClickViewerButton(); // no block, no command bar: nothing happens
     ASSERT_EQ(InitWorkstationContext(), 1);
     ClickViewerButton();
     HWND bar = OpenCommandBar(1, ToolWindowParent);

@@ -1,0 +1,113 @@
+// The viewer window's own messages: the settings written at close (the
+// single mode's size preference kept through the comparison), the right
+// press that opens the tooth picker, the grey wedge.
+#include <string>
+#include <vector>
+
+#include "pane_fixture.h"
+#include "pane_props.h"
+#include "program_state.h"
+#include "settings_store.h"
+#include "viewer.h"
+#include "viewer_modes.h"
+#include "win/gdi.h"
+#include "win/memory.h"
+#include "win/messages.h"
+#include "win/modules.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "window_fixture.h"
+#include "workstation_context.h"
+#include "zw/test_input.h"
+
+using namespace viewer_test;
+
+namespace {
+
+std::string setting(const char* key) {
+    char text[16] = "";
+    ReadSettingString("Radios", key, text, sizeof text);
+    return text;
+}
+
+class ViewerWindow : public ViewerWindowTest {};
+
+struct CloseCase {
+    const char* taille;
+    int mode;
+    const char* written_taille;
+    const char* written_mode;
+};
+
+TEST_F(ViewerWindow, ClosingWritesTheSizeModeAndComparisonSettings) {
+    // Modes 1 and 2 fit the panes; the single mode's preference is written.
+    const CloseCase cases[] = {
+        {"1", 0, "1", "0"}, {"0", 0, "0", "0"}, {nullptr, 0, "0", "0"},
+        {"1", 1, "1", "1"}, {"1", 2, "1", "2"}, {"0", 2, "0", "2"},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(std::string(c.taille ? c.taille : "missing") + " mode " +
+                     std::to_string(c.mode));
+        open(32);
+        OpenViewer(0, ToolWindowParent, 0);
+        WriteSetting("Radios", "Taille", c.taille);
+        WriteSetting("Radios", "CmpTailleEquiv", "1");
+        viewer = OpenViewer(1, ToolWindowParent, 0);
+        EXPECT_EQ(int{Context->fitToPane}, c.written_taille[0] == '0' ? 1 : 0);
+        SetViewerMode(viewer, c.mode);
+        SendMessage(viewer, WM_CLOSE, 0, 0);
+        EXPECT_FALSE(IsWindow(viewer));
+        EXPECT_FALSE(HWND(Context->viewerWindow));
+        EXPECT_EQ(setting("Taille"), c.written_taille);
+        EXPECT_EQ(setting("Mode"), c.written_mode);
+        EXPECT_EQ(setting("CmpTailleEquiv"), "1");
+        TearDown();
+    }
+}
+
+LRESULT CALLBACK recording_panel(HWND w, UINT m, WPARAM wp, LPARAM lp);
+std::vector<WPARAM> g_panel_commands;
+LRESULT CALLBACK recording_panel(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_COMMAND) g_panel_commands.push_back(wp);
+    return DefWindowProc(w, m, wp, lp);
+}
+
+TEST_F(ViewerWindow, RightPressOnAPaneWithoutToolAsksThePanelForTheToothPicker) {
+    open(32);
+    g_panel_commands.clear();
+    HWND recorder = make_window("ViewerTestRecorder", recording_panel, 700, 500, 50, 50);
+    Context->acquisitionPanelWindow = recorder;
+    SetWindowPos(viewer, HWND(), 0, 0, 500, 400, SWP_NOZORDER);
+    zw::test::paint_all();
+    HWND pane = GetDlgItem(viewer, pane_ids::kSingle);
+    RECT r{};
+    GetWindowRect(pane, &r);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    zw::test::click(x, y, zw::test::Button::Right);
+    zw::test::pump();
+    EXPECT_EQ(g_panel_commands, std::vector<WPARAM>{119});
+
+    // In measure mode the pane keeps the press.
+    HGLOBAL list = show_image(pane, marked_image(200, 300));
+    SetMeasureMode(pane, 1);
+    g_panel_commands.clear();
+    zw::test::click(x, y, zw::test::Button::Right);
+    zw::test::pump();
+    EXPECT_TRUE(g_panel_commands.empty());
+    SetMeasureMode(pane, 0);
+    SetPaneRecord(pane, HGLOBAL(1), 0);
+    GlobalFree(list);
+    Context->acquisitionPanelWindow = panel;
+    DestroyWindow(recorder);
+}
+
+TEST_F(ViewerWindow, GreyWedgeLetsClicksThrough) {
+    open(32);
+    HWND wedge = CreateWindowEx(0, Context->greyWedgeClass, "", WS_CHILD | WS_VISIBLE, 10, 10, 128,
+                                20, viewer, HMENU(), GetModuleHandle(nullptr), nullptr);
+    ASSERT_TRUE(wedge);
+    EXPECT_EQ(SendMessage(wedge, WM_NCHITTEST, 0, MAKELPARAM(20, 20)), HTTRANSPARENT);
+    DestroyWindow(wedge);
+}
+
+} // namespace

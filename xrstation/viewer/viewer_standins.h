@@ -1,0 +1,29 @@
+// What the viewer window and the image tools call of windows that are not
+// built yet: the zoom window, the text annotations and their palette, the
+// bone-density tool, the radiograph properties dialog, the radiograph
+// manager and the free layout's tiles. Each logs its call; the questions
+// answer what tests set.
+#pragma once
+
+#include "win/types.h"
+
+// Zoom window: opened or closed on the viewer.
+void ToggleZoomWindow(HWND viewer, int open);
+// Text annotations: a text being typed, and its commit.
+int IsAnnotationTextOpen();
+void CommitAnnotationText();
+// The annotation palette shown or closed; 0 when refused.
+int ShowAnnotationPalette(HWND viewer, int show);
+// Bone density tool.
+void OpenBoneDensityWindow(HWND viewer);
+void CloseBoneDensityWindow();
+// The modal properties dialog of the active radiograph.
+void ShowRadiographProperties(HWND viewer);
+// The radiograph manager over the backdrop.
+void OpenRadiographManager(HWND backdrop, int open);
+// The free layout window's tiles rebuilt from their records.
+void RefreshFreeLayoutTiles();
+
+// Stand-in state for tests.
+void SetStandinAnnotationText(int open);
+void SetStandinAnnotationPaletteRefused(int refused);
