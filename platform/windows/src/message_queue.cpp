@@ -41,7 +41,7 @@ void finish(ThreadState& t, MSG* out, bool remove) {
     if (out->time == 0) out->time = clock::ticks();
     t.current = *out;
     if (hooks_installed(WH_GETMESSAGE))
-        call_hooks(WH_GETMESSAGE, remove ? PM_REMOVE : PM_NOREMOVE, 0,
+        call_hooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE,
                    reinterpret_cast<LPARAM>(out));
 }
 

@@ -1,6 +1,8 @@
 // Queues, sending and posting, quit messages, nested loops, timers on the
 // test clock, and hooks.
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "test_window.h"
 #include "zw/clock.h"
@@ -182,6 +184,33 @@ TEST_F(Messaging, MessageFilterHookSeesDialogLoopMessagesWithCodeZeroAndMaySwall
                                                        {MSGF_DIALOGBOX, WM_USER + 6}}));
     EXPECT_TRUE(UnhookWindowsHookEx(hook));
     EXPECT_FALSE(UnhookWindowsHookEx(hook));
+}
+
+TEST_F(Messaging, GetMessageHookSeesEachMessageWithHowItLeavesTheQueue) {
+    static std::vector<std::tuple<int, WPARAM, UINT>> seen;
+    seen.clear();
+    HHOOK hook = SetWindowsHookEx(
+        WH_GETMESSAGE,
+        [](int code, WPARAM w, LPARAM l) -> LRESULT {
+            seen.emplace_back(code, w, reinterpret_cast<MSG*>(l)->message);
+            return CallNextHookEx(HHOOK(), code, w, l);
+        },
+        HINSTANCE(), GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    HWND w = make();
+    PostMessage(w, WM_USER + 7, 0, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, HWND(), WM_USER + 7, WM_USER + 7, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessage(&m, HWND(), WM_USER + 7, WM_USER + 7, PM_REMOVE));
+    SetTimer(w, 4, 100, nullptr);
+    zw::clock::advance_by(100);
+    ASSERT_TRUE(GetMessage(&m, HWND(), WM_TIMER, WM_TIMER));
+    KillTimer(w, 4);
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    using Seen = std::tuple<int, WPARAM, UINT>;
+    EXPECT_EQ(seen, (std::vector<Seen>{{HC_ACTION, PM_NOREMOVE, WM_USER + 7},
+                                       {HC_ACTION, PM_REMOVE, WM_USER + 7},
+                                       {HC_ACTION, PM_REMOVE, WM_TIMER}}));
 }
 
 TEST_F(Messaging, HookChainsCallTheNewestFirstAndCallNextHookExGoesOn) {

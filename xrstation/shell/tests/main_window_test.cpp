@@ -33,6 +33,7 @@
 #include "win/keyboard_state.h"
 #include "win/message_box.h"
 #include "win/modules.h"
+#include "win/process_environment.h"
 #include "win/profile.h"
 #include "win/system_info.h"
 #include "win/user.h"
@@ -422,6 +423,31 @@ TEST_F(MainWindow, ChildRightPressIsForwardedAsTheWindowsOwn) {
     zw::test::key_up(VK_CONTROL);
     zw::test::pump();
     EXPECT_TRUE(AltDatabaseInUse());
+}
+
+// The main window's own timer: every 300 ms of the test clock it reaches
+// the window (whose handler polls the acquisition, see the acquisition
+// session's tests), three times in 900 ms.
+int main_timer_ticks = 0;
+HWND timer_window{};
+LRESULT count_main_timer(int code, WPARAM wparam, LPARAM lparam) {
+    const MSG* msg = reinterpret_cast<const MSG*>(lparam);
+    if (code >= 0 && wparam == PM_REMOVE && msg->message == WM_TIMER && msg->hwnd == timer_window &&
+        msg->wParam == kMainTimer)
+        ++main_timer_ticks;
+    return CallNextHookEx(HHOOK(), code, wparam, lparam);
+}
+
+TEST_F(MainWindow, MainTimerTicksThreeTimesIn900Ms) {
+    zw::test::pump();
+    timer_window = main_;
+    main_timer_ticks = 0;
+    HHOOK hook =
+        SetWindowsHookEx(WH_GETMESSAGE, count_main_timer, HINSTANCE(), GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    zw::test::advance(900);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(main_timer_ticks, 3);
 }
 
 } // namespace
