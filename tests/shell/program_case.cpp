@@ -68,6 +68,21 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     return pid;
 }
 
+// A tool of the build run to its end; its exit code, its standard output in `out`.
+int run_tool(const std::string& tool, const std::vector<std::string>& args,
+             const std::vector<std::string>& env, std::string& out) {
+    std::vector<std::string> argv{(build_bin() / tool).string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int fd = -1;
+    pid_t pid = spawn(argv, env, &fd);
+    char buffer[512];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    close(fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 } // namespace
 
 ProgramCase::ProgramCase(const std::string& name) {
@@ -116,7 +131,8 @@ void ProgramCase::set_language(const std::string& code) {
 std::vector<std::string> ProgramCase::environment() const {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "ZENLA_", 6) != 0 && std::strncmp(*e, "XRSTATION_", 10) != 0)
+        if (std::strncmp(*e, "ZENLA_", 6) != 0 && std::strncmp(*e, "XRSTATION_", 10) != 0 &&
+            std::strncmp(*e, "IMAGE_ARGS_FILE=", 16) != 0)
             env.emplace_back(*e);
     env.push_back("ZENLA_ROOT=" + root_.string());
     env.push_back("ZENLA_DESKTOP=" + (root_ / "desktop").string());
@@ -126,6 +142,7 @@ std::vector<std::string> ProgramCase::environment() const {
     env.push_back("ZENLA_TEST_ANSWERS=" + (root_ / "answers").string());
     env.push_back("ZENLA_TEST_LOG=" + (root_ / "shown.log").string());
     env.push_back("XRSTATION_CALL_LOG=" + (root_ / "calls.log").string());
+    env.push_back("IMAGE_ARGS_FILE=" + image_arguments_file().string());
     if (!screen_.empty()) env.push_back("ZENLA_TEST_SCREEN=" + screen_);
     if (!wall_time_.empty()) env.push_back("ZENLA_TEST_WALL_TIME=" + wall_time_);
     return env;
@@ -219,18 +236,10 @@ std::vector<LoggedBox> ProgramCase::shown() const {
 }
 
 int ProgramCase::zwsend(const std::vector<std::string>& args, std::string* out) const {
-    std::vector<std::string> argv{(build_bin() / "zwsend").string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    int fd = -1;
-    pid_t pid = spawn(argv, environment(), &fd);
     std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    close(fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    int code = run_tool("zwsend", args, environment(), text);
     if (out) *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code;
 }
 
 std::uint32_t ProgramCase::hold_suite_window() {
@@ -242,6 +251,66 @@ std::uint32_t ProgramCase::hold_suite_window() {
     while (read(fd, &c, 1) == 1 && c != '\n') line += c;
     close(fd);
     return static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 10));
+}
+
+bool ProgramCase::idle() const {
+    return zwsend({"-p", std::to_string(pid_), "idle", "100", "5000"}) == 0;
+}
+
+std::optional<std::vector<zw::control::WindowInfo>> ProgramCase::windows() const {
+    std::string out;
+    if (zwsend({"-p", std::to_string(pid_), "list"}, &out) != 0) return std::nullopt;
+    return zw::control::parse_window_list(out);
+}
+
+std::optional<zw::control::WindowInfo> ProgramCase::window_of_class(std::string_view name) const {
+    if (auto all = windows())
+        for (const auto& w : *all)
+            if (w.class_name == name) return w;
+    return std::nullopt;
+}
+
+bool ProgramCase::settle() {
+    for (int tries = 0; tries < 400; ++tries) {
+        if (wait_exit(0)) return false;
+        if (idle() && window_of_class("ZENLA") && !window_of_class("ZWMSGW")) return true;
+        usleep(50000);
+    }
+    return false;
+}
+
+std::string ProgramCase::link(const std::string& text) const {
+    std::string out;
+    if (zwsend({"settext", "XrstationLinkWndClass", text}, &out) != 0) return "failed";
+    return out;
+}
+
+void ProgramCase::install_image_program() {
+    link_into_program("image", "image");
+    std::ofstream(program_ / "image.pif", std::ios::binary) << "[Program]\r\nPath=image\r\n";
+}
+
+std::string ProgramCase::btrtool(const std::vector<std::string>& args) const {
+    std::string text;
+    run_tool("btrtool", args, environment(), text);
+    return text;
+}
+
+fs::path ProgramCase::data_file(const std::string& name) const {
+    auto upper = [](std::string s) {
+        for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return s;
+    };
+    // The folders as the set-up named them, matched without regard to case.
+    fs::path at = root_ / "drive_c";
+    for (const std::string& part : {std::string("ZENLA"), std::string("DATAS"), name}) {
+        fs::path found = at / part;
+        if (fs::is_directory(at))
+            for (const auto& entry : fs::directory_iterator(at))
+                if (upper(entry.path().filename().string()) == upper(part)) found = entry.path();
+        at = found;
+    }
+    return at;
 }
 
 fs::path ProgramCase::settings_file() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "win/types.h"
+#include "zw/test_control.h"
 
 namespace shell_e2e {
 
@@ -58,7 +59,28 @@ class ProgramCase {
     // zwsend hold: a window of the suite, held until the case ends; its handle.
     std::uint32_t hold_suite_window();
 
+    // Idle with its main window made and the splash gone (the control
+    // channel opens with the program, so it is asked again until it answers).
+    bool settle();
+    // Idle within five seconds.
+    bool idle() const;
+    // Every window of the running program, as the test control lists them.
+    std::optional<std::vector<zw::control::WindowInfo>> windows() const;
+    std::optional<zw::control::WindowInfo> window_of_class(std::string_view name) const;
+    // The link's answer to a WM_SETTEXT of `text` (the number and a line end).
+    std::string link(const std::string& text) const;
+    // "image.pif" beside the program names the build's stand-in "image",
+    // which writes its arguments, one a line, to image_arguments_file().
+    void install_image_program();
+    std::filesystem::path image_arguments_file() const { return root_ / "image.args"; }
+
+    // btrtool run on a file; its standard output.
+    std::string btrtool(const std::vector<std::string>& args) const;
+    // A file of the installation's data folder, found without regard to case.
+    std::filesystem::path data_file(const std::string& name) const;
+
     std::filesystem::path root() const { return root_; }
+    std::filesystem::path program_folder() const { return program_; }
     std::filesystem::path settings_file() const;
     // Standard error of the program goes here.
     std::filesystem::path error_file() const { return root_ / "stderr.txt"; }

@@ -27,42 +27,14 @@ constexpr DWORD kExitWait = 20000;
 constexpr char kQuestionEn[] = "Do you want to quit PELVAR - Lumoray?";
 constexpr char kCloseMessage[] = "16"; // WM_CLOSE
 
-std::optional<std::vector<zw::control::WindowInfo>> windows_of(const ProgramCase& c) {
-    std::string out;
-    if (c.zwsend({"-p", std::to_string(c.pid()), "list"}, &out) != 0) return std::nullopt;
-    return zw::control::parse_window_list(out);
-}
-
-std::optional<zw::control::WindowInfo> window_of_class(const ProgramCase& c,
-                                                       std::string_view name) {
-    if (auto windows = windows_of(c))
-        for (const auto& w : *windows)
-            if (w.class_name == name) return w;
-    return std::nullopt;
-}
-
 std::optional<zw::control::WindowInfo> main_window(const ProgramCase& c) {
-    return window_of_class(c, "ZENLA");
-}
-
-// Idle with its main window made and the splash gone (the program is idle
-// while it keeps the splash up); the control channel opens with the
-// program, so it is asked again until it answers.
-bool settled(ProgramCase& c) {
-    for (int tries = 0; tries < 400; ++tries) {
-        if (c.wait_exit(0)) return false;
-        if (c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"}) == 0 &&
-            main_window(c) && !window_of_class(c, "ZWMSGW"))
-            return true;
-        usleep(50000);
-    }
-    return false;
+    return c.window_of_class("ZENLA");
 }
 
 void start_and_settle(ProgramCase& c, const std::string& arguments = "") {
     ASSERT_TRUE(c.install());
     ASSERT_NE(c.start(arguments), 0u);
-    ASSERT_TRUE(settled(c));
+    ASSERT_TRUE(c.settle());
 }
 
 // Installed, started, and its exit code once it ended.
@@ -276,7 +248,7 @@ TEST(Xrstation, PasswordAskedThreeTimesAtStart) {
     c.answer("dialog Password 100=wrong IDOK\nbox IDOK\ndialog Password 100=secre IDOK\n"
              "box IDOK\ndialog Password \"100= Secret \" IDOK\n");
     ASSERT_NE(c.start(), 0u);
-    ASSERT_TRUE(settled(c));
+    ASSERT_TRUE(c.settle());
     EXPECT_EQ(box_texts(c), (std::vector<std::string>{kWrongFirst, kWrongSecond}));
     c.answer("box IDYES");
     ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
@@ -338,7 +310,7 @@ TEST(Xrstation, DemonstrationDevicesStartTheSimulatorThroughThePlugIn) {
     std::ofstream(c.root() / "drive_c" / "WINDOWS" / "ZWSENSOR.INI")
         << "[Sensor]\r\nLogFile=C:\\sim.log\r\n";
     ASSERT_NE(c.start(), 0u);
-    ASSERT_TRUE(settled(c));
+    ASSERT_TRUE(c.settle());
     EXPECT_TRUE(c.shown().empty());
     ASSERT_EQ(c.zwsend({"find", "ZwSensorSimClass"}), 0) << "the simulator runs";
     auto commands = [&] {
@@ -387,8 +359,8 @@ std::map<int, std::uint32_t> tiff_tags(const fs::path& path) {
     const std::size_t count = at16(ifd);
     for (std::size_t e = 0; e < count && ifd + 2 + 12 * (e + 1) <= bytes.size(); ++e) {
         const std::size_t entry = ifd + 2 + 12 * e;
-        tags[static_cast<int>(at16(entry))] = at16(entry + 2) == 3 ? at16(entry + 8)
-                                                                   : at32(entry + 8);
+        tags[static_cast<int>(at16(entry))] =
+            at16(entry + 2) == 3 ? at16(entry + 8) : at32(entry + 8);
     }
     return tags;
 }
@@ -413,17 +385,18 @@ TEST(Xrstation, LinkedExposureIsStoredInTheNewPatientsFolder) {
     std::uint32_t suite = c.hold_suite_window();
     ASSERT_NE(suite, 0u);
     ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
-    ASSERT_TRUE(settled(c));
+    ASSERT_TRUE(c.settle());
     const std::string pid = std::to_string(c.pid());
     std::string out;
-    ASSERT_EQ(c.zwsend({"settext", "XrstationLinkWndClass",
-                        "/P:777,ROAD,Anne,,12/03/1960,Mrs"}, &out), 0);
+    ASSERT_EQ(
+        c.zwsend({"settext", "XrstationLinkWndClass", "/P:777,ROAD,Anne,,12/03/1960,Mrs"}, &out),
+        0);
     ASSERT_EQ(out, "1\n") << "the new patient's number";
     ASSERT_EQ(c.zwsend({"-c", "103", "click", "ZENLA"}), 0) << "Radiographs";
     ASSERT_EQ(c.zwsend({"-p", pid, "idle", "100", "5000"}), 0);
-    ASSERT_TRUE(window_of_class(c, "bouche")) << "the mouth chart is open";
+    ASSERT_TRUE(c.window_of_class("bouche")) << "the mouth chart is open";
     std::uint32_t field = 0;
-    if (auto windows = windows_of(c))
+    if (auto windows = c.windows())
         for (const auto& w : *windows)
             if (w.id == 198) field = w.handle;
     ASSERT_NE(field, 0u) << "the acquisition panel's tooth field";
@@ -481,7 +454,7 @@ TEST(Xrstation, MainWindowAsTheProgramDrawsIt) {
         settings << "[ZENLA]\r\nPosition=0, 20, 20, 667, 527\r\n";
     }
     ASSERT_NE(c.start(), 0u);
-    ASSERT_TRUE(settled(c));
+    ASSERT_TRUE(c.settle());
     // A repainted frame loses the clock until the next tick of its timer
     // (300 ms): a dump taken between the two is taken again after a tick.
     const fs::path expected = fs::path(ZW_SHELL_E2E_DIR) / "expected" / "xrstation_main.png";

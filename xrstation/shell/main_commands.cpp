@@ -97,8 +97,12 @@ void open_mouth(bool enter_mode) {
         AcquisitionModeOn = EnterRadiographyMode(MainWindows.mouth);
 }
 
+// A name field ends at its first zero byte (names written by the link are
+// followed by zero bytes): they must not reach the command line, which
+// would end there and lose the arguments after it.
 std::string trimmed_field(const char* field, std::size_t size) {
-    return std::string(TrimmedBlanks(std::string_view(field, size)));
+    std::string_view text(field, size);
+    return std::string(TrimmedBlanks(text.substr(0, text.find('\0'))));
 }
 
 // Each part of the patient's name is one argument of the outside program,
