@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "patient_file_maker.h"
 #include "patient_store.h"
 #include "program_state.h"
 #include "record_file_access.h"
@@ -21,8 +21,6 @@
 #include "zw/paths.h"
 
 namespace {
-
-namespace op = zwbtrdll::op;
 
 constexpr std::int32_t kPatients = 100000;
 constexpr std::int32_t kNames = 20000; // five patients share each name
@@ -44,34 +42,11 @@ std::string first_name_of(std::int32_t number) {
     return text;
 }
 
-std::int32_t record_count(const std::string& path) {
-    PositionBlock block{};
-    if (OpenRecordFile(block, path) != 0) return -1;
-    RecordFileSpec spec{};
-    WORD length = sizeof spec;
-    char key[64] = {};
-    int status = BtrieveCall(op::kStat, block.data(), &spec, &length, key, 0);
-    length = 0;
-    BtrieveCall(op::kClose, block.data(), nullptr, &length, nullptr, 0);
-    return status == 0 ? static_cast<std::int32_t>(spec.record_count) : -1;
-}
-
 // The data folder with its 100,000 patients, made once and kept.
 bool prepare_patient_file() {
     CreateDirectory("C:\\BENCH_PATIENTS", nullptr);
     std::strcpy(DataFolder, kFolder);
-    const std::string path = std::string(kFolder) + "CLIENTS.DAT";
-    if (record_count(path) == kPatients) return true;
-    PositionBlock block{};
-    if (CreateRecordFile(block, path + ".new", kPatientFileSpec) != 0) return false;
-    std::filesystem::rename(*zw::to_linux_path(path + ".new"), *zw::to_linux_path(path));
-    WORD length = 0;
-    char owner[1] = "";
-    char path_key[300] = {};
-    std::strcpy(path_key, path.c_str());
-    if (BtrieveCall(op::kOpen, block.data(), owner, &length, path_key, zwbtrdll::kOpenAccelerated))
-        return false;
-    for (std::int32_t n = 1; n <= kPatients; ++n) {
+    return MakePatientFile(std::string(kFolder) + "CLIENTS.DAT", kPatients, [](std::int32_t n) {
         PatientRecord r{};
         std::string code = AlignedText(std::to_string(n), kPatientCodeSize, true);
         std::memcpy(r.code, code.data(), kPatientCodeSize);
@@ -79,13 +54,8 @@ bool prepare_patient_file() {
         std::memcpy(r.patient.name, padded(name_of(n), kPatientNameSize).data(), kPatientNameSize);
         std::memcpy(r.patient.first_name, padded(first_name_of(n), kPatientNameSize).data(),
                     kPatientNameSize);
-        length = sizeof r;
-        char key[20] = {};
-        if (BtrieveCall(op::kInsert, block.data(), &r, &length, key, 0) != 0) return false;
-    }
-    length = 0;
-    BtrieveCall(op::kClose, block.data(), nullptr, &length, nullptr, 0);
-    return record_count(path) == kPatients;
+        return r;
+    });
 }
 
 // The same file read by SQLite directly: the record manager keeps each
@@ -96,8 +66,7 @@ class DirectQueries {
     DirectQueries() {
         std::string file = zw::to_linux_path(std::string(kFolder) + "CLIENTS.DAT")->string();
         sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_prepare_v2(db_, "SELECT data FROM records WHERE k0 = ?1", -1, &by_number_,
-                           nullptr);
+        sqlite3_prepare_v2(db_, "SELECT data FROM records WHERE k0 = ?1", -1, &by_number_, nullptr);
         sqlite3_prepare_v2(db_,
                            "SELECT data FROM records WHERE k1 = ?1 AND substr(data, 34, 20) = ?2 "
                            "ORDER BY s1 LIMIT 1",
@@ -110,10 +79,9 @@ class DirectQueries {
     }
     // The number of the record found, 0 when none.
     std::int32_t by_number(std::int32_t number) {
-        unsigned char key[4] = {static_cast<unsigned char>(number >> 24),
-                                static_cast<unsigned char>(number >> 16),
-                                static_cast<unsigned char>(number >> 8),
-                                static_cast<unsigned char>(number)};
+        unsigned char key[4] = {
+            static_cast<unsigned char>(number >> 24), static_cast<unsigned char>(number >> 16),
+            static_cast<unsigned char>(number >> 8), static_cast<unsigned char>(number)};
         sqlite3_bind_blob(by_number_, 1, key, sizeof key, SQLITE_STATIC);
         return found(by_number_);
     }
@@ -129,8 +97,7 @@ class DirectQueries {
         std::int32_t number = 0;
         if (sqlite3_step(statement) == SQLITE_ROW &&
             sqlite3_column_bytes(statement, 0) >= int(sizeof(PatientRecord)))
-            std::memcpy(&number,
-                        static_cast<const char*>(sqlite3_column_blob(statement, 0)) + 6,
+            std::memcpy(&number, static_cast<const char*>(sqlite3_column_blob(statement, 0)) + 6,
                         sizeof number);
         sqlite3_reset(statement);
         return number;
