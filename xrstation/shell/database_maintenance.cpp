@@ -50,29 +50,23 @@ bool fits_on_disk(HWND list, int index) {
     return FileSizeOf(path.c_str()) < DiskFreeBytes();
 }
 
-void on_selection_change(HWND dialog) {
+// Selected entries too large for the disk are deselected, once said.
+void refuse_too_large(HWND dialog) {
     const HWND list = files_of(dialog);
-    const int caret = int(SendMessage(list, LB_GETCARETINDEX, 0, 0));
-    if (caret < 0 || SendMessage(list, LB_GETSEL, WPARAM(caret), 0) <= 0) return;
-    if (fits_on_disk(list, caret)) return;
-    ShowInfoMessage(dialog, IDS_MAINTENANCE_NO_ROOM);
-    SendMessage(list, LB_SETSEL, FALSE, caret);
-}
-
-// Every entry selected (those too large for the disk left out, once said)
-// or none.
-void select_all(HWND dialog, bool select) {
-    const HWND list = files_of(dialog);
-    SendMessage(list, LB_SETSEL, select ? TRUE : FALSE, -1);
-    if (!select) return;
     bool refused = false;
     const int count = int(SendMessage(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        if (fits_on_disk(list, i)) continue;
+        if (SendMessage(list, LB_GETSEL, WPARAM(i), 0) <= 0 || fits_on_disk(list, i)) continue;
         SendMessage(list, LB_SETSEL, FALSE, i);
         refused = true;
     }
     if (refused) ShowInfoMessage(dialog, IDS_MAINTENANCE_NO_ROOM);
+}
+
+// Every entry selected (those too large for the disk left out) or none.
+void select_all(HWND dialog, bool select) {
+    SendMessage(files_of(dialog), LB_SETSEL, select ? TRUE : FALSE, -1);
+    if (select) refuse_too_large(dialog);
 }
 
 void on_init(HWND dialog) {
@@ -170,7 +164,7 @@ INT_PTR CALLBACK MaintenanceDlgProc(HWND dialog, UINT message, WPARAM wp, LPARAM
     case WM_COMMAND:
         switch (LOWORD(wp)) {
         case IDC_MAINTENANCE_FILES:
-            if (HIWORD(wp) == LBN_SELCHANGE) on_selection_change(dialog);
+            if (HIWORD(wp) == LBN_SELCHANGE) refuse_too_large(dialog);
             return TRUE;
         case IDC_MAINTENANCE_SELECT_ALL:
             select_all(dialog,
