@@ -14,7 +14,6 @@
 #include "main_window.h"
 #include "patient_delete.h"
 #include "patient_store.h"
-#include "pending_entry_points.h"
 #include "preferences.h"
 #include "program_state.h"
 #include "store_globals.h"

@@ -12,7 +12,6 @@
 #include "main_commands.h"
 #include "packed_date.h"
 #include "patient_store.h"
-#include "pending_entry_points.h"
 #include "practice_config.h"
 #include "program_state.h"
 #include "win/files.h"

@@ -18,7 +18,7 @@
 #include "patient_delete.h"
 #include "patient_photos.h"
 #include "patient_store.h"
-#include "pending_entry_points.h"
+#include "patient_search_dialog.h"
 #include "practice_band.h"
 #include "practice_config.h"
 #include "program_state.h"

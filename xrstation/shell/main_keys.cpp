@@ -7,7 +7,6 @@
 #include "main_window.h"
 #include "patient_panel.h"
 #include "patient_store.h"
-#include "pending_entry_points.h"
 #include "program_state.h"
 #include "win/controls.h"
 #include "win/keyboard_state.h"

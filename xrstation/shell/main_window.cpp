@@ -14,7 +14,6 @@
 #include "notes_window.h"
 #include "notice_window.h"
 #include "patient_store.h"
-#include "pending_entry_points.h"
 #include "practice_band.h"
 #include "program_state.h"
 #include "record_manager_gate.h"

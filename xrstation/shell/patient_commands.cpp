@@ -16,7 +16,6 @@
 #include "notes_file.h"
 #include "notes_window.h"
 #include "patient_store.h"
-#include "pending_entry_points.h"
 #include "practice_band.h"
 #include "practice_config.h"
 #include "preferences.h"

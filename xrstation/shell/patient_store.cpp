@@ -249,6 +249,10 @@ std::int32_t NextFreePatientNumber() {
     return highest > 0 ? highest + 1 : 1;
 }
 
+int CallPatientFile(WORD operation, std::int8_t key_number) {
+    return clients_call(operation, key_number);
+}
+
 int _patsuivantPrecedent(int next) {
     const std::int8_t key = PatientStepOrder == kCodeOrder ? kPatientCodeKey : kPatientNameKey;
     if (!OuvreClients()) return 0;

@@ -55,6 +55,10 @@ int IsPatientCodeFree(std::string_view code);
 int IsCodeAvailable(std::string_view code);
 std::int32_t NextFreePatientNumber();
 
+// Open file. One record-manager call on the patient file into
+// `CurrentPatient` with `ClientsKeyBuffer` as key; the status, not shown.
+int CallPatientFile(WORD operation, std::int8_t key_number);
+
 // Steps to the next (1) or previous (0) patient in the preferred order; from
 // no patient to the first or last. Past either end nothing changes. 1 when moved.
 int _patsuivantPrecedent(int next);

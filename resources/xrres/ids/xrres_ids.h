@@ -18,3 +18,4 @@
 #include "patient_notes_ids.h"
 #include "database_maintenance_ids.h"
 #include "shell_options_ids.h"
+#include "patient_search_ids.h"

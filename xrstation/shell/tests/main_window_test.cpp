@@ -236,8 +236,7 @@ TEST_F(MainWindow, LaterCommandsReachTheirEntryPointsOnce) {
         int command;
         const char* call;
         bool needs_patient;
-    } cases[] = {{IDC_MAIN_SEARCH_PATIENT, "OpenPatientSearch", false},
-                 {IDC_MAIN_DEVICE_CONFIG, "OpenDeviceConfigDialog", false},
+    } cases[] = {{IDC_MAIN_DEVICE_CONFIG, "OpenDeviceConfigDialog", false},
                  {1102, "RefreshPhotoPanel", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -268,6 +267,16 @@ TEST_F(MainWindow, MaintenanceOpensItsDialogOnlyAfterTheWarning) {
     MainCommand(main_, IDC_MAIN_MAINTENANCE, HWND());
     EXPECT_EQ(dialogs(), "Before the maintenance|Database maintenance|");
     zw::set_computer_name("");
+}
+
+TEST_F(MainWindow, SearchCommandOpensTheSearchDialog) {
+    zw::ui::clear();
+    zw::test::answer_dialog("Find a patient", IDCANCEL);
+    MainCommand(main_, IDC_MAIN_SEARCH_PATIENT, HWND());
+    int shown = 0;
+    for (const auto& r : zw::ui::records())
+        if (r.kind == zw::ui::Kind::Dialog && r.caption == "Find a patient") ++shown;
+    EXPECT_EQ(shown, 1);
 }
 
 std::string read_file(const std::string& path) {
