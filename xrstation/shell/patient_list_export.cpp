@@ -82,13 +82,16 @@ std::string ProgramFolder() {
 }
 
 std::string ExportReportFormat(std::string_view text) {
-    const auto percent = text.rfind('%');
+    std::string_view cut = text;
+    const auto percent = cut.rfind('%');
     if (percent != std::string_view::npos) {
-        text = text.substr(0, percent);
-        const auto comma = text.rfind(',');
-        if (comma != std::string_view::npos) text = text.substr(0, comma);
+        cut = cut.substr(0, percent);
+        const auto comma = cut.rfind(',');
+        if (comma != std::string_view::npos) cut = cut.substr(0, comma);
     }
-    return std::string(TrimmedBlanks(text));
+    // A string with a single conversion would lose it: it is used whole.
+    if (cut.find('%') == std::string_view::npos && percent != std::string_view::npos) cut = text;
+    return std::string(TrimmedBlanks(cut));
 }
 
 int ListAllPatients(HWND dialog) {

@@ -25,7 +25,8 @@ void SortPatientsByCode(HWND dialog, int practice);
 void ExportPatientList(HWND dialog);
 
 // The report's format from its language string: cut at its last '%', then
-// at the last ',' before it, and trimmed.
+// at the last ',' before it, and trimmed; a string whose cut would leave no
+// conversion is taken whole.
 std::string ExportReportFormat(std::string_view text);
 // The program's folder, with its backslash.
 std::string ProgramFolder();

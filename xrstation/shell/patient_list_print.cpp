@@ -85,6 +85,17 @@ HFONT make_print_font(HDC dc) {
 
 } // namespace
 
+void PrintTableMetrics(HDC dc, int* char_width, int* line_height) {
+    HFONT font = make_print_font(dc);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc, &metrics);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    *char_width = metrics.tmAveCharWidth;
+    *line_height = metrics.tmHeight + 5;
+}
+
 int PrintedRuleX(int column, int char_width) {
     const int x = column * char_width;
     return column == kFirstRule || column == kLastRule ? x : x + char_width / 2;

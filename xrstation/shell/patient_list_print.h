@@ -29,6 +29,9 @@ int PrintPatientPages(HDC dc, HWND list, const PatientListHeaders* headers, LPCS
 BOOL CALLBACK PrintListAbortProc(HDC dc, int code);
 INT_PTR CALLBACK PatientListProgressProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
+// The print font's average character width and line height (its height + 5)
+// on the device.
+void PrintTableMetrics(HDC dc, int* char_width, int* line_height);
 // The printed table's geometry in device pixels from the print font's
 // average character width: rule and text columns at c x width.
 int PrintedRuleX(int column, int char_width);
