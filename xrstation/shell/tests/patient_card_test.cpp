@@ -97,6 +97,15 @@ class PatientCard : public PatientFiles {
         return n;
     }
 
+    // The namesake chooser, found by its caption.
+    static constexpr char kChooserCaption[] = "Patients of the same name";
+    static int chooser_shown() {
+        int n = 0;
+        for (const auto& r : zw::ui::records())
+            n += r.kind == zw::ui::Kind::Dialog && r.caption == kChooserCaption;
+        return n;
+    }
+
     std::vector<std::string> calls_;
 };
 
@@ -131,7 +140,7 @@ TEST_F(PatientCard, CreateProposesTheNextFreeCodeAndSavesTheTypedPatient) {
     EXPECT_EQ(std::uint16_t{r.practice}, 2);
     EXPECT_EQ(reinterpret_cast<const char*>(&r)[438], 'N');
     EXPECT_EQ(field(r.comment, 60), std::string(60, ' '));
-    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "ChooseNamesake"), 0) << "no namesake";
+    EXPECT_EQ(chooser_shown(), 0) << "no namesake";
 }
 
 TEST_F(PatientCard, CancelAfterCreateKeepsTheFileAndTheFormerPatient) {
@@ -284,6 +293,7 @@ TEST_F(PatientCard, InsertTakesTheNextNumberOrReportsATakenCode) {
 TEST_F(PatientCard, NamesakeIsAskedOnceBeforeTheSave) {
     PatientRecord first = patient(1, "MARTIN", "Paul", "     1");
     make_patient_file({first});
+    zw::test::answer_dialog(kChooserCaption, IDC_NAMESAKE_CREATE);
     EXPECT_EQ(run_card(0,
                        [&](HWND card) {
                            type(card, IDC_CARD_NAME, "MARTIN");
@@ -294,8 +304,7 @@ TEST_F(PatientCard, NamesakeIsAskedOnceBeforeTheSave) {
                            save(card);
                        }),
               1);
-    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "ChooseNamesake"), 1)
-        << "answered on Enter, not asked again";
+    EXPECT_EQ(chooser_shown(), 1) << "answered on Enter, not asked again";
     EXPECT_EQ(field(stored(2).patient.name, 6), "MARTIN") << "created anyway";
     EXPECT_EQ(field(stored(1).patient.first_name, 4), "Paul");
 }
