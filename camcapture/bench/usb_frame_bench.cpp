@@ -1,17 +1,41 @@
 // Live preview of the USB camera as the back-end does it without an
 // overlay: each YUY2 frame converted to 24-bit rows, then stretched onto
 // the video window's 32-bit surface (COLORONCOLOR, as PaintUsbFrame draws
-// without DrawDib); against the floor, a plain copy of the same frame
-// bytes into the same surface. Frames per second in the "fps" counter.
+// without DrawDib); with the overlay: the frame written into the overlay's
+// back buffer and flipped, then the screen composed where the video window
+// shows the key colour. Against the floor, a plain copy of the same frame
+// bytes into the same surface, and libyuv's YUY2ToARGB and libswscale's
+// sws_scale into it when they are there. Frames per second in the "fps"
+// counter.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "overlay_renderer.h"
 #include "pixel_convert.h"
 #include "win/gdi.h"
+#include "win/modules.h"
+#include "win/user.h"
+#include "zw/gdi_surface.h"
+#include "zw/screen_composer.h"
+#include "zw/test_input.h"
 #include "zw/video_camera.h"
 #include "zw/video_color.h"
+#include "zw/video_control.h"
+
+#ifdef CAMCAPTURE_BENCH_LIBYUV
+#include <libyuv.h>
+#endif
+#ifdef CAMCAPTURE_BENCH_SWSCALE
+extern "C" {
+#include <libswscale/swscale.h>
+}
+#endif
 
 namespace {
 
@@ -104,12 +128,111 @@ void BM_MemcpyFloor(benchmark::State& state) {
     fps(state);
 }
 
+// A top-level window painted in the key colour, the overlay shown over
+// it, on a screen of the frame's size.
+void BM_LiveOverlayShowAndCompose(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const auto frame = yuy2_frame(width, height);
+    zw::test::set_screen(width, height, 32);
+    zw::video::set_value("DDRAW.DLL", "Overlay", "1");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hbrBackground = CreateSolidBrush(camcapture::usb::kOverlayColourKey);
+    wc.lpszClassName = "BenchVideo";
+    RegisterClass(&wc);
+    HWND window = CreateWindowEx(0, "BenchVideo", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                 nullptr, nullptr, nullptr, nullptr);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 16;
+    header.biCompression = 'Y' | 'U' << 8 | 'Y' << 16 | DWORD{'2'} << 24;
+    RECT where{0, 0, width, height};
+    if (camcapture::usb::InitOverlay(window, header, where) != 1) {
+        state.SkipWithError("no overlay");
+        DestroyWindow(window);
+        return;
+    }
+    zw::test::paint_all();
+    for (auto _ : state) {
+        camcapture::usb::OverlayShowFrame(header, frame.data());
+        benchmark::DoNotOptimize(zw::win::screen_pixels(false)->row(0));
+    }
+    camcapture::usb::OverlayRelease();
+    DestroyWindow(window);
+    fps(state);
+}
+
+#ifdef CAMCAPTURE_BENCH_LIBYUV
+void BM_LibyuvYuy2ToArgb(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const auto frame = yuy2_frame(width, height);
+    const int row = static_cast<int>(camcapture::Yuy2RowBytes(static_cast<std::size_t>(width)));
+    Surface surface(width, height);
+    for (auto _ : state) {
+        // A negative height reads the bottom-up rows from the last.
+        libyuv::YUY2ToARGB(frame.data(), row, static_cast<std::uint8_t*>(surface.bits), width * 4,
+                           width, -height);
+        benchmark::DoNotOptimize(surface.bits);
+    }
+    fps(state);
+}
+#endif
+
+#ifdef CAMCAPTURE_BENCH_SWSCALE
+void BM_SwscaleYuyvToBgra(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const auto frame = yuy2_frame(width, height);
+    const int row = static_cast<int>(camcapture::Yuy2RowBytes(static_cast<std::size_t>(width)));
+    Surface surface(width, height);
+    SwsContext* context = sws_getContext(width, height, AV_PIX_FMT_YUYV422, width, height,
+                                         AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    // The last row first, stepping back: the frame's rows are bottom-up.
+    const std::uint8_t* source[4] = {frame.data() + static_cast<std::size_t>(height - 1) * row};
+    const int source_stride[4] = {-row};
+    std::uint8_t* destination[4] = {static_cast<std::uint8_t*>(surface.bits)};
+    const int destination_stride[4] = {width * 4};
+    for (auto _ : state) {
+        sws_scale(context, source, source_stride, 0, height, destination, destination_stride);
+        benchmark::DoNotOptimize(surface.bits);
+    }
+    sws_freeContext(context);
+    fps(state);
+}
+#endif
+
 } // namespace
 
+BENCHMARK(BM_LiveOverlayShowAndCompose)
+    ->Args({640, 480})
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond);
+#ifdef CAMCAPTURE_BENCH_LIBYUV
+BENCHMARK(BM_LibyuvYuy2ToArgb)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+#endif
+#ifdef CAMCAPTURE_BENCH_SWSCALE
+BENCHMARK(BM_SwscaleYuyvToBgra)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_LivePreviewConvertAndDraw)
     ->Args({640, 480})
     ->Args({1280, 720})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertOnly)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyFloor)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+// The overlay needs "DDRAW.DLL" in a system folder: the benchmark runs in a
+// root of its own with the USB installation.
+int main(int argc, char** argv) {
+    const auto root = std::filesystem::temp_directory_path() / "camcapture_usb_bench";
+    std::filesystem::create_directories(root);
+    setenv("ZENLA_ROOT", root.c_str(), 1);
+    setenv("ZENLA_DISPLAY", "headless", 1);
+    if (const std::string error = zw::video::install(zw::video::Installation::Usb); !error.empty())
+        std::fprintf(stderr, "%s\n", error.c_str());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,8 +2,9 @@
 // workstation binds it. It loads the library (the path given, else
 // "camcapture.DLL"), probes (F2), creates the capture dialog (F4), puts its
 // video command panel into property 100, polls the pedal (F6) on a 300 ms
-// timer and answers with F10, and moves images in and out as BMP files of
-// its folder (the second argument, else the current folder):
+// timer and answers with F10 (each answer appended to "camhost.log"), and
+// moves images in and out as BMP files of its folder (the second argument,
+// else the current folder):
 //   103 "Take"      F11, written to "still.bmp"
 //   104 "Take raw"  F7, written to "raw.bmp"
 //   105 "Give"      "in.bmp" (24 bits) through F12

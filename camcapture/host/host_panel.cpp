@@ -96,7 +96,10 @@ void HostPanel::create(HWND parent, HINSTANCE instance, std::string folder, Vide
 void HostPanel::poll_pedal(VideoLibrary& library) {
     if (!library.F6()) return;
     live_ = !live_;
-    library.F10(live_ ? 1 : 0);
+    const int answer = library.F10(live_ ? 1 : 0);
+    // The library's answers to the poll, for whoever watches the host.
+    if (auto path = zw::to_linux_path(path_of("camhost.log")))
+        std::ofstream(*path, std::ios::app) << "F10 " << (live_ ? 1 : 0) << " -> " << answer << '\n';
 }
 
 std::string HostPanel::path_of(const char* name) const { return folder_ + "\\" + name; }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 
+#include "dialog_tint.h"
 #include "digicam_usb.h"
 #include "library_state.h"
 #include "usb_backend.h"
@@ -14,6 +15,7 @@
 #include "win/combo_box.h"
 #include "win/commctrl.h"
 #include "win/dialog.h"
+#include "win/gdi.h"
 #include "win/profile.h"
 #include "win/user.h"
 
@@ -34,6 +36,7 @@ constexpr std::array<int, 5> kTrackbars = {107, 106, 109, 111, 108};
 constexpr std::array<const char*, 5> kHardwareKeys = {"BRIGHT", "CONTRAST", "SAT_U", "SAT_V",
                                                       "HUE"};
 VideoSettings g_current = {0, 127, 127, 127, 127};
+HBRUSH g_source_tint{}; // the source dialog's tint brush, made on first use
 VideoSettings g_defaults = {0, 127, 127, 127, 127};
 
 int trackbar_index(int id) {
@@ -130,6 +133,16 @@ INT_PTR CALLBACK UsbSourceDlgProc(HWND dialog, UINT message, WPARAM wparam, LPAR
     case WM_HSCROLL:
         on_source_scroll(dialog, wparam, (HWND)lparam);
         return TRUE;
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        if (TintingOn() && !g_source_tint) g_source_tint = CreateSolidBrush(kTintBackground);
+        return TintControlColours((HDC)wparam, g_source_tint);
+    case WM_ERASEBKGND:
+        return PaintTintedBackground(dialog, (HDC)wparam);
+    case WM_DESTROY:
+        if (g_source_tint) DeleteObject(g_source_tint);
+        g_source_tint = nullptr;
+        return FALSE;
     case WM_COMMAND:
         switch (LOWORD(wparam)) {
         case IDOK:
@@ -195,6 +208,10 @@ INT_PTR CALLBACK UsbFormatDlgProc(HWND dialog, UINT message, WPARAM wparam, LPAR
     case WM_INITDIALOG:
         init_format_dialog(dialog);
         return TRUE;
+    case WM_CTLCOLORSTATIC: // transparent statics over the tint
+        return TintControlColours((HDC)wparam, (HBRUSH)GetStockObject(HOLLOW_BRUSH));
+    case WM_ERASEBKGND:
+        return PaintTintedBackground(dialog, (HDC)wparam);
     case WM_COMMAND:
         if (LOWORD(wparam) != IDOK && LOWORD(wparam) != IDCANCEL) return FALSE;
         if (LOWORD(wparam) == IDOK) apply_format(dialog);

@@ -16,7 +16,9 @@
 #include "camera_test_support.h"
 #include "packed_dib.h"
 #include "win/profile.h"
+#include "win/user.h"
 #include "zw/bmp_file.h"
+#include "zw/frames_file.h"
 #include "zw/paths.h"
 #include "zw/picture_test.h"
 #include "zw/test_control.h"
@@ -361,4 +363,129 @@ TEST_F(CamhostTest, UsbCameraHeadButtonTogglesLiveAndFrozen) {
     EXPECT_EQ(host.wait_exit(10000), 0);
     const auto closed = camtest::camera_log("DigicamUsb.dll");
     EXPECT_EQ(closed.back(), "Close");
+}
+
+namespace {
+
+// Lines of a text file of the host's folder.
+std::vector<std::string> lines_of(const std::filesystem::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Posts a message to the window of that class and title with zwsend.
+void post(const std::string& title, UINT message, WPARAM wparam) {
+    const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zwsend";
+    EXPECT_EQ(zw::test::run_program({program.string(), "-t", title, "post", "#32770",
+                                     std::to_string(message), std::to_string(wparam), "0"}),
+              0);
+}
+
+// A one-frame camera (four coloured quadrants), so that the screen holds
+// still whatever the clock.
+void still_camera(const std::filesystem::path& folder) {
+    zw::video::FramesFile file;
+    file.width = 64;
+    file.height = 48;
+    std::vector<std::uint8_t> rgb(64 * 48 * 3);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = &rgb[static_cast<std::size_t>(y * 64 + x) * 3];
+            const int quadrant = (y >= 24) * 2 + (x >= 32);
+            const std::uint8_t colours[4][3] = {{220, 40, 40}, {40, 200, 60}, {30, 60, 220}, {240, 240, 240}};
+            std::memcpy(p, colours[quadrant], 3);
+        }
+    file.frames.push_back(rgb);
+    ASSERT_TRUE(zw::video::write_frames_file(folder / "still.frm", file));
+    zw::video::use_frames_file("C:\\CAM\\still.frm");
+}
+
+}  // namespace
+
+// The USB camera through camhost with the display's overlay: the live video
+// shows through the key colour on the screen; the host's poll after a head
+// button press gets 0 from F10 (the library already switched); the system
+// menu's 501 and 502 open the dialogs, 615 (no memory card dialog yet)
+// leaves the video live, 616 toggles the mirror.
+TEST_F(CamhostTest, UsbCameraOverlaySystemMenuAndThePollsAnswer) {
+    camtest::fresh_installation(Installation::Usb);
+    zw::video::set_value("DDRAW.DLL", "Overlay", "1");
+    still_camera(folder_);
+    std::filesystem::remove(folder_ / "camhost.log");
+    // The window's size and the mirror from the library's defaults, not
+    // from what earlier tests left.
+    std::filesystem::remove(folder_ / "Vucam.ini");
+    camtest::clear_camera_log("DigicamUsb.dll");
+    const auto answers = folder_ / "answers.txt";
+    std::ofstream(answers) << "dialog #501 IDCANCEL\ndialog #502 IDCANCEL\n";
+    const auto shown_log = folder_ / "shown.log";
+    std::filesystem::remove(shown_log);
+    Process host = start_camhost(
+        {"ZENLA_TEST_ANSWERS=" + answers.string(), "ZENLA_TEST_LOG=" + shown_log.string()});
+    ASSERT_GT(host.pid, 0);
+    zw::control::Client c(static_cast<std::uint32_t>(host.pid));
+    const std::string title =
+        "CAMERA : NOVA Lu-K Usb 2.0 Version 1.31 - Protocol 1.2 - T: 3 - DCam 4A.07";
+    auto dialog = c.wait_for_window("#32770", title, 20000);
+    ASSERT_TRUE(dialog);
+    // Pressed once the back-end runs (its first tick puts the camera in
+    // automatic mode).
+    ASSERT_TRUE(wait_until([] {
+        const auto log = camtest::camera_log("DigicamUsb.dll");
+        return std::find(log.begin(), log.end(), "ModeAuto") != log.end();
+    }));
+
+    // The camera starts in automatic mode: a first press freezes, a second
+    // goes live. Each time the host's poll sees the toggle, and its F10 gets
+    // 0 (the library has already switched).
+    for (const std::size_t presses : {1u, 2u}) {
+        camctl("button");
+        ASSERT_TRUE(wait_until([&] { return lines_of(folder_ / "camhost.log").size() >= presses; }));
+    }
+    // The video window's timer never lets the host idle: give the polls time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(lines_of(folder_ / "camhost.log"), (std::vector<std::string>{"F10 1 -> 0", "F10 0 -> 0"}));
+    EXPECT_TRUE(wait_live(c, dialog->handle, true));
+
+    // The live video on the screen: the overlay over the video window's key colour.
+    // The host paints as its timer lets it: the picture is taken again until
+    // it settles.
+    ::testing::AssertionResult same = ::testing::AssertionFailure();
+    for (int attempt = 0; attempt < 10 && !same; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(attempt ? 300 : 0));
+        const auto got = zw::test::picture_dump_path("camhost_usb_overlay");
+        ASSERT_TRUE(c.dump({}, got).ok());
+        same = zw::test::picture_matches(
+            got, std::filesystem::path(CAMCAPTURE_EXPECTED_DIR) / "camhost_usb_overlay.png");
+    }
+    EXPECT_TRUE(same);
+
+    // The system menu's items.
+    post(title, WM_SYSCOMMAND, 501);
+    post(title, WM_SYSCOMMAND, 502);
+    EXPECT_TRUE(wait_until([&] {
+        const auto text = lines_of(shown_log);
+        return std::count_if(text.begin(), text.end(), [](const std::string& l) {
+                   return l.find("#501") != std::string::npos || l.find("#502") != std::string::npos;
+               }) >= 2;
+    })) << "both dialogs were shown and answered";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    camtest::clear_camera_log("DigicamUsb.dll");
+    post(title, WM_SYSCOMMAND, 615);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto card = camtest::camera_log("DigicamUsb.dll");
+    const auto manu = std::find(card.begin(), card.end(), "ModeManu");
+    EXPECT_NE(manu, card.end()) << "frozen for the memory card";
+    EXPECT_NE(std::find(manu, card.end(), "ModeAuto"), card.end()) << "live again without an image";
+    EXPECT_TRUE(wait_live(c, dialog->handle, true));
+    post(title, WM_SYSCOMMAND, 616);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    ASSERT_TRUE(c.key({c.wait_for_window("ZwCamHost", {}, 5000)->handle}, {"Alt+F4"}).ok());
+    EXPECT_EQ(host.wait_exit(10000), 0);
+    EXPECT_EQ(GetPrivateProfileInt("Zenla", "Mirror", -1, "C:\\CAM\\Vucam.ini"), 0) << "mirrored by default, then not";
+    const auto ddraw = camtest::camera_log("DDRAW.DLL");
+    EXPECT_NE(std::find(ddraw.begin(), ddraw.end(), "Release DirectDraw"), ddraw.end());
 }

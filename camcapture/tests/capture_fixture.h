@@ -91,7 +91,9 @@ class CaptureTest : public ::testing::Test {
     HWND open(Installation kind, const std::vector<std::pair<std::string, std::string>>& camlib = {},
               const std::vector<std::pair<std::string, std::string>>& vucam = {}) {
         camtest::fresh_installation(kind);
-        module_name_ = kind == Installation::Card ? "Tkcap3.dll" : "digicam.dll";
+        module_name_ = kind == Installation::Card  ? "Tkcap3.dll"
+                       : kind == Installation::Usb ? "DigicamUsb.dll"
+                                                   : "digicam.dll";
         for (const auto& [key, value] : camlib) {
             if (key == "Width") zw::video::set_format(static_cast<std::uint32_t>(std::stoi(value)), 576,
                                                       zw::video::PixelFormat::Rgb24);

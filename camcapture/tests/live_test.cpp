@@ -285,4 +285,37 @@ TEST_F(LiveTest, UsbSourceDialogSendsTheBytesOfEachStep) {
     }
 }
 
+// A camera library without the settings and format functions: the source
+// dialog starts from the hardware file's "HARDWARE" values, the format
+// dialog lists nothing.
+TEST_F(LiveTest, UsbDialogsWithoutTheCameraFunctionsUseTheHardwareFileAndListNothing) {
+    ASSERT_TRUE(open(Installation::Usb,
+                     {{"Withhold", "TKDIGICAM_USB_GetVideoSettings,TKDIGICAM_USB_GetVideoFormatSel,"
+                                  "TKDIGICAM_USB_GetVideoFormatInfo"}}));
+    // Without "digicam.dll" or "Tkcap3.dll" installed the hardware file is
+    // the one beside the library.
+    const std::string hardware = "C:\\CAM\\TKCAP.INI";
+    for (const auto& [key, value] :
+         {std::pair{"BRIGHT", "-20"}, {"CONTRAST", "140"}, {"SAT_U", "30"}, {"SAT_V", "200"}, {"HUE", "9"}})
+        WritePrivateProfileString("HARDWARE", key, value, hardware.c_str());
+    zw::test::advance(50);
+    std::vector<int> positions;
+    int formats = -1;
+    zw::test::on_dialog_shown([&](HWND d) {
+        if (GetDlgItem(d, 101))
+            formats = static_cast<int>(SendDlgItemMessage(d, 101, CB_GETCOUNT, 0, 0));
+        else
+            for (int id : {107, 106, 109, 111, 108})
+                positions.push_back(static_cast<int>(SendDlgItemMessage(d, id, TBM_GETPOS, 0, 0)));
+        PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    SendMessage(dialog_, WM_COMMAND, 501, 0);
+    SendMessage(dialog_, WM_COMMAND, 502, 0);
+    zw::test::on_dialog_shown({});
+    EXPECT_EQ(positions, (std::vector<int>{-20, 140, 30, 200, 9}));
+    EXPECT_EQ(formats, 0);
+    close();
+}
+
 } // namespace camtest_usb

@@ -107,4 +107,36 @@ TEST_F(PictureTest, ClassicPanelShowsTheCheckedRadioOnItsPushedFace) {
     EXPECT_TRUE(zw::test::window_matches(panel, expected("classic_panel")));
 }
 
+// The USB camera's source and format dialogs in the tint (the library
+// draws itself skinned): light blue background, statics and trackbars over
+// it, dark blue text.
+TEST_F(PictureTest, UsbDialogsAreTinted) {
+    ASSERT_TRUE(open(Installation::Usb));
+    zw::test::advance(50);
+    for (const auto& [command, picture] : {std::pair{501, "usb_source_tinted"}, {502, "usb_format_tinted"}}) {
+        SCOPED_TRACE(picture);
+        const char* name = picture;
+        COLORREF corner = 0;
+        bool matches = false;
+        zw::test::on_dialog_shown([&](HWND d) {
+            SetWindowPos(d, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            zw::test::paint_all();
+            // A point of the client area near its bottom-left corner.
+            RECT client, window;
+            GetClientRect(d, &client);
+            GetWindowRect(d, &window);
+            POINT origin{0, 0};
+            ClientToScreen(d, &origin);
+            corner = zw::test::window_pixel(d, origin.x - window.left + 3, origin.y - window.top + client.bottom - 3);
+            matches = zw::test::window_matches(d, expected(name));
+            PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+        SendMessage(dialog_, WM_COMMAND, static_cast<WPARAM>(command), 0);
+        zw::test::on_dialog_shown({});
+        EXPECT_EQ(corner, RGB(198, 216, 236));
+        EXPECT_TRUE(matches);
+    }
+}
+
 }  // namespace

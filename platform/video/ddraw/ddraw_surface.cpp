@@ -10,7 +10,6 @@
 #include "win/user.h"
 #include "zw/gdi_surface.h"
 #include "zw/screen_composer.h"
-#include "zw/video_color.h"
 
 namespace zw::ddraw {
 namespace {
@@ -51,19 +50,47 @@ std::string rect_text(const RECT& r) {
            "," + std::to_string(r.bottom);
 }
 
+std::uint8_t clamp_byte(int v) {
+    return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+std::uint32_t pack(int r, int g, int b) {
+    return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+}
+
+// BT.601 video range to RGB, as the camera's own conversion does it:
+// R = (298 (Y - 16) + 409 (V - 128) + 128) >> 8 and so on, the products
+// looked up.
+struct Bt601Tables {
+    int luma[256], red_v[256], green_u[256], green_v[256], blue_u[256];
+    Bt601Tables() {
+        for (int i = 0; i < 256; ++i) {
+            luma[i] = 298 * (i - 16) + 128;
+            red_v[i] = 409 * (i - 128);
+            green_u[i] = -100 * (i - 128);
+            green_v[i] = -208 * (i - 128);
+            blue_u[i] = 516 * (i - 128);
+        }
+    }
+    std::uint32_t rgb(int y, int u, int v) const {
+        const int l = luma[y];
+        return pack(clamp_byte((l + red_v[v]) >> 8), clamp_byte((l + green_u[u] + green_v[v]) >> 8),
+                    clamp_byte((l + blue_u[u]) >> 8));
+    }
+};
+const Bt601Tables& bt601() {
+    static const Bt601Tables tables;
+    return tables;
+}
+
 // One overlay pixel as 0x00RRGGBB.
 std::uint32_t overlay_pixel(const DDPIXELFORMAT& f, const BYTE* row, int x) {
-    auto pack = [](int r, int g, int b) {
-        return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
-    };
     if (f.dwFlags & DDPF_FOURCC) {
         const BYTE* pair = row + (x & ~1) * 2;
         const bool uyvy = f.dwFourCC == MAKEFOURCC('U', 'Y', 'V', 'Y');
         const BYTE y = uyvy ? pair[1 + (x & 1) * 2] : pair[(x & 1) * 2];
         const BYTE u = uyvy ? pair[0] : pair[1];
         const BYTE v = uyvy ? pair[2] : pair[3];
-        const zw::video::Rgb c = zw::video::yuv_to_rgb({y, u, v});
-        return pack(c.r, c.g, c.b);
+        return bt601().rgb(y, u, v);
     }
     switch (f.dwRGBBitCount) {
     case 32:
@@ -372,18 +399,40 @@ void Surface::compose_over(zw::gdi::Surface& target, const RECT& area) const {
     const long dw = destination_.right - destination_.left,
                dh = destination_.bottom - destination_.top;
     const long sw = source_.right - source_.left, sh = source_.bottom - source_.top;
-    for (int y = y0; y < y1; ++y) {
-        auto* out = reinterpret_cast<std::uint32_t*>(target.row(y - area.top)) - area.left;
-        const long sy = source_.top + (y - destination_.top) * sh / dh;
-        const BYTE* row = pixels_.data() + sy * pitch_;
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t here = out[x] & 0xFFFFFF;
-            if (keyed_ && (here < key_.dwColorSpaceLowValue || here > key_.dwColorSpaceHighValue))
-                continue;
-            const long sx = source_.left + (x - destination_.left) * sw / dw;
-            out[x] = overlay_pixel(format_, row, static_cast<int>(sx));
+    if (x0 >= x1 || y0 >= y1) return;
+    // The source column of every destination column, once.
+    std::vector<int> columns(static_cast<std::size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        columns[static_cast<std::size_t>(x - x0)] =
+            static_cast<int>(source_.left + (x - destination_.left) * sw / dw);
+    auto rows = [&](auto pixel) {
+        for (int y = y0; y < y1; ++y) {
+            auto* out = reinterpret_cast<std::uint32_t*>(target.row(y - area.top)) - area.left;
+            const long sy = source_.top + (y - destination_.top) * sh / dh;
+            const BYTE* row = pixels_.data() + sy * pitch_;
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t here = out[x] & 0xFFFFFF;
+                if (keyed_ &&
+                    (here < key_.dwColorSpaceLowValue || here > key_.dwColorSpaceHighValue))
+                    continue;
+                out[x] = pixel(row, columns[static_cast<std::size_t>(x - x0)]);
+            }
         }
-    }
+    };
+    // The packed YUV formats, the common case, get loops of their own.
+    const Bt601Tables& t = bt601();
+    if ((format_.dwFlags & DDPF_FOURCC) && format_.dwFourCC == MAKEFOURCC('Y', 'U', 'Y', '2'))
+        rows([&t](const BYTE* row, int x) {
+            const BYTE* pair = row + (x & ~1) * 2;
+            return t.rgb(pair[(x & 1) * 2], pair[1], pair[3]);
+        });
+    else if ((format_.dwFlags & DDPF_FOURCC) && format_.dwFourCC == MAKEFOURCC('U', 'Y', 'V', 'Y'))
+        rows([&t](const BYTE* row, int x) {
+            const BYTE* pair = row + (x & ~1) * 2;
+            return t.rgb(pair[1 + (x & 1) * 2], pair[0], pair[2]);
+        });
+    else
+        rows([this](const BYTE* row, int x) { return overlay_pixel(format_, row, x); });
 }
 
 } // namespace zw::ddraw
