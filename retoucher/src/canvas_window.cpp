@@ -270,11 +270,12 @@ void on_release(HWND canvas, LPARAM lparam) {
             HDC dc = GetDC(canvas);
             RECT pressed = s.selRect;
             LPtoDP(dc, reinterpret_cast<POINT*>(&pressed), 2);
-            DPtoLP(dc, reinterpret_cast<POINT*>(&r), 2);
-            ReleaseDC(canvas, dc);
             // A rectangle released where it was pressed leaves the selection
             // as it is (the trip through device pixels may round at zooms).
-            if (!EqualRect(&r, &pressed)) {
+            const bool unchanged = EqualRect(&r, &pressed);
+            DPtoLP(dc, reinterpret_cast<POINT*>(&r), 2);
+            ReleaseDC(canvas, dc);
+            if (!unchanged) {
                 if (s.pressHitCode == 1)
                     MoveSelection(r.left - s.selRect.left, r.top - s.selRect.top);
                 else

@@ -14,11 +14,14 @@
 #include <thread>
 
 #include "dib_utils.h"
+#include "floating_selection.h"
 #include "packed_dib.h"
 #include "run_test_support.h"
+#include "win/gdi.h"
 #include "win/memory.h"
 #include "win/modules.h"
 #include "win/paint.h"
+#include "win/system_info.h"
 #include "zw/bmp_file.h"
 #include "zw/picture_test.h"
 #include "zw/test_control.h"
@@ -482,6 +485,140 @@ TEST_F(HostTest, TextAtTwiceTheZoomAndLowerOpacity) {
     ASSERT_TRUE(c.click({zoomed->panel.handle, 8}).ok());
     EXPECT_EQ(host_.wait_exit(10000), 1);
     EXPECT_NE(rows_of(file_bytes(folder_ / "out.bmp")), rows_of(input_));
+}
+
+// The canvas's mapping of the 120 x 90 image at a canvas size, as the
+// run's canvas sets it: image points to client points and the frame's
+// handle size in image pixels.
+class CanvasMapping {
+  public:
+    CanvasMapping(int width, int height) : dc_(CreateCompatibleDC(HDC())) {
+        SetMapMode(dc_, MM_ANISOTROPIC);
+        SetWindowExtEx(dc_, 120, 90, nullptr);
+        SetViewportExtEx(dc_, width, height, nullptr);
+    }
+    ~CanvasMapping() { DeleteDC(dc_); }
+    CanvasMapping(const CanvasMapping&) = delete;
+    CanvasMapping& operator=(const CanvasMapping&) = delete;
+    std::pair<int, int> client(POINT p) const {
+        LPtoDP(dc_, &p, 1);
+        return {p.x, p.y};
+    }
+    SIZE handle() const {
+        POINT p{2 * GetSystemMetrics(SM_CXFRAME), 2 * GetSystemMetrics(SM_CYFRAME)};
+        DPtoLP(dc_, &p, 1);
+        return {p.x, p.y};
+    }
+
+  private:
+    HDC dc_;
+};
+
+// The Selection tool by mouse at 1:1, 1.5 and double size: a lasso along a
+// polygon, then flip, mirror, every adjustment button, a stamp and a drop,
+// the canvas's picture after each step; at 1:1 also the tools that keep or
+// drop the selection, and the stamp saved with the image.
+TEST_F(HostTest, FloatingSelectionStepByStepAtThreeZooms) {
+    constexpr int kSelectionTool = 116, kBrushTool = 117, kColorsTool = 124, kSave = 8;
+    // Image points that are exact at 1.5 times too.
+    const std::vector<POINT> polygon = {{20, 16}, {96, 16}, {96, 76}, {60, 76}, {20, 46}, {20, 16}};
+    struct Zoom {
+        const char* name;
+        int border, width, height;
+    };
+    for (const Zoom z :
+         {Zoom{"1to1", 0, 120, 90}, Zoom{"larger", 60, 180, 135}, Zoom{"double", 120, 240, 180}}) {
+        SCOPED_TRACE(z.name);
+        auto w = start("ENU");
+        ASSERT_TRUE(w);
+        Client& c = *client_;
+        ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+        // The panel dragged away by its background, clear of the larger frame.
+        ASSERT_TRUE(c.drag({w->panel.handle}, {36, 6}, {336, 6}).ok());
+        ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+        if (z.border) {
+            ASSERT_TRUE(drag_right_border(c, *w, z.border));
+            w = wait_for_run(c);
+            ASSERT_TRUE(w);
+        }
+        ASSERT_EQ(w->canvas.right - w->canvas.left, z.width);
+        ASSERT_EQ(w->canvas.bottom - w->canvas.top, z.height);
+        ASSERT_GT(w->panel.left, w->frame.right);
+        const std::uint32_t canvas = w->canvas.handle, panel = w->panel.handle;
+        auto idle = [&] { ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok()); };
+        auto tool = [&](int id) {
+            ASSERT_TRUE(c.click({panel, id}).ok());
+            idle();
+        };
+        auto picture = [&](const std::string& step) {
+            EXPECT_TRUE(dump_matches(c, canvas, "selection_" + step + "_" + z.name)) << step;
+        };
+        const CanvasMapping mapping(z.width, z.height);
+        const auto start_picture = zw::test::picture_dump_path("selection_start");
+        ASSERT_TRUE(c.dump({canvas}, start_picture).ok());
+
+        tool(kSelectionTool);
+        std::vector<std::pair<int, int>> path;
+        for (const POINT& p : polygon) path.push_back(mapping.client(p));
+        ASSERT_TRUE(c.drag_path({canvas}, path, 6).ok());
+        idle();
+        picture("lasso");
+
+        // The frame as the run lays it out around the lasso's rectangle.
+        retoucher::RetouchState frame{};
+        frame.selRect = RECT{19, 16, 97, 77};
+        retoucher::LayoutFrame(frame, mapping.handle());
+        auto press = [&](const RECT& r) {
+            ASSERT_TRUE(
+                c.click({canvas}, mapping.client({(r.left + r.right) / 2, (r.top + r.bottom) / 2}))
+                    .ok());
+            idle();
+        };
+        if (std::string(z.name) == "1to1") {
+            const auto lasso = zw::test::picture_dump_path("selection_kept");
+            ASSERT_TRUE(c.dump({canvas}, lasso).ok());
+            for (int id : {kSelectionTool, kColorsTool}) {
+                tool(id);
+                const auto kept = zw::test::picture_dump_path("selection_again");
+                ASSERT_TRUE(c.dump({canvas}, kept).ok());
+                EXPECT_TRUE(zw::test::picture_matches(kept, lasso)) << "tool " << id;
+            }
+            tool(kSelectionTool);
+            fs::remove(lasso);
+        }
+        press(frame.flipButtonRect);
+        picture("flipped");
+        press(frame.mirrorButtonRect);
+        picture("mirrored");
+        for (const RECT* r :
+             {&frame.brightnessMinusButtonRect, &frame.brightnessMinusButtonRect,
+              &frame.brightnessPlusButtonRect, &frame.hueMinusButtonRect, &frame.huePlusButtonRect,
+              &frame.huePlusButtonRect, &frame.huePlusButtonRect, &frame.saturationMinusButtonRect,
+              &frame.saturationPlusButtonRect, &frame.saturationMinusButtonRect,
+              &frame.contrastMinusButtonRect, &frame.contrastPlusButtonRect,
+              &frame.contrastMinusButtonRect, &frame.whiteningPlusButtonRect,
+              &frame.whiteningPlusButtonRect, &frame.whiteningMinusButtonRect})
+            press(*r);
+        picture("adjusted");
+        press(frame.stampButtonRect);
+        picture("stamped");
+        press(frame.dropButtonRect);
+        picture("dropped");
+        if (std::string(z.name) == "1to1") {
+            // A new lasso, dropped by choosing the Brush: the image alone.
+            tool(kSelectionTool);
+            ASSERT_TRUE(c.drag_path({canvas}, {{10, 10}, {40, 10}, {40, 30}, {10, 10}}, 4).ok());
+            idle();
+            tool(kBrushTool);
+            picture("dropped");
+        }
+        fs::remove(start_picture);
+        ASSERT_TRUE(c.click({panel, kSave}).ok());
+        EXPECT_EQ(host_.wait_exit(10000), 1);
+        const auto out = file_bytes(folder_ / "out.bmp");
+        EXPECT_NE(pixel_of(out, 58, 40), pixel_of(input_, 58, 40)) << "the stamp stays";
+        EXPECT_EQ(pixel_of(out, 110, 85), pixel_of(input_, 110, 85));
+    }
 }
 
 } // namespace

@@ -169,6 +169,21 @@ void queue_drag(int x0, int y0, int x1, int y1, int steps) {
     queue_mouse(InputEvent::Kind::ButtonUp, x1, y1, Button::Left);
 }
 
+void queue_drag_path(const std::vector<POINT>& points, int steps) {
+    if (points.empty()) return;
+    const POINT first = points.front();
+    queue_mouse(InputEvent::Kind::MouseMove, first.x, first.y, Button::Left);
+    queue_mouse(InputEvent::Kind::ButtonDown, first.x, first.y, Button::Left);
+    steps = std::max(steps, 1);
+    for (std::size_t leg = 1; leg < points.size(); ++leg) {
+        const POINT a = points[leg - 1], b = points[leg];
+        for (int i = 1; i <= steps; ++i)
+            queue_mouse(InputEvent::Kind::MouseMove, a.x + (b.x - a.x) * i / steps,
+                        a.y + (b.y - a.y) * i / steps, Button::Left);
+    }
+    queue_mouse(InputEvent::Kind::ButtonUp, points.back().x, points.back().y, Button::Left);
+}
+
 void drag(int x0, int y0, int x1, int y1, int steps) {
     queue_drag(x0, y0, x1, y1, steps);
     pump();

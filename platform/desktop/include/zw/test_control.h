@@ -90,6 +90,8 @@ class Client {
                 Button button = Button::Left, bool double_click = false,
                 std::string_view modifiers = {});
     Reply drag(Target target, std::pair<int, int> from, std::pair<int, int> to, int steps = 8);
+    // A drag through every point in turn (at least one), each leg in `steps` moves.
+    Reply drag_path(Target target, const std::vector<std::pair<int, int>>& points, int steps = 8);
     // Keys such as "RETURN", "Ctrl+F5", "Alt+S", "a", "\xc3\xa9" (the layout's own
     // keys), pressed after the target is given the focus (a control) or
     // brought to the front (a top-level window).

@@ -121,6 +121,22 @@ Reply Client::drag(Target target, std::pair<int, int> from, std::pair<int, int> 
                     std::to_string(to.second), std::to_string(steps)});
 }
 
+Reply Client::drag_path(Target target, const std::vector<std::pair<int, int>>& points, int steps) {
+    if (points.size() < 2) return drag(target, points.at(0), points.at(0), steps);
+    std::vector<std::string> words{"drag",
+                                   target_word(target),
+                                   std::to_string(points[0].first),
+                                   std::to_string(points[0].second),
+                                   std::to_string(points[1].first),
+                                   std::to_string(points[1].second),
+                                   std::to_string(steps)};
+    for (std::size_t i = 2; i < points.size(); ++i) {
+        words.push_back(std::to_string(points[i].first));
+        words.push_back(std::to_string(points[i].second));
+    }
+    return request(words);
+}
+
 Reply Client::key(Target target, const std::vector<std::string>& keys) {
     std::vector<std::string> words{"key", target_word(target)};
     words.insert(words.end(), keys.begin(), keys.end());

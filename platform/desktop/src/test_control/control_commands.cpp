@@ -293,16 +293,25 @@ Reply click(const std::vector<std::string>& w) {
     });
 }
 
+// A drag from (X0, Y0) to (X1, Y1), and on through any further points.
 Reply drag(const std::vector<std::string>& w) {
-    if (w.size() != 7) return answer(Status::BadRequest, "drag takes TARGET X0 Y0 X1 Y1 STEPS");
-    auto from = point_of(w[2], w[3]);
-    auto to = point_of(w[4], w[5]);
+    if (w.size() < 7 || (w.size() - 7) % 2 != 0 || w.size() > 7 + 2 * 64)
+        return answer(Status::BadRequest, "drag takes TARGET X0 Y0 X1 Y1 STEPS [X Y]...");
     auto steps = whole_number<int>(w[6]);
-    if (!from || !*from || !to || !*to || !steps || *steps < 1 || *steps > 1000)
+    if (!steps || *steps < 1 || *steps > 1000)
         return answer(Status::BadRequest, "bad drag arguments");
+    std::vector<std::pair<std::string, std::string>> words{{w[2], w[3]}, {w[4], w[5]}};
+    for (std::size_t i = 7; i + 1 < w.size(); i += 2) words.emplace_back(w[i], w[i + 1]);
+    std::vector<decltype(point_of(w[2], w[3]))> points;
+    for (const auto& [x, y] : words) {
+        points.push_back(point_of(x, y));
+        if (!points.back() || !*points.back())
+            return answer(Status::BadRequest, "bad drag arguments");
+    }
     return with_target(w[1], [&](HWND h) {
-        POINT a = to_screen(h, *from), b = to_screen(h, *to);
-        zw::test::queue_drag(a.x, a.y, b.x, b.y, *steps);
+        std::vector<POINT> path;
+        for (const auto& p : points) path.push_back(to_screen(h, *p));
+        zw::test::queue_drag_path(path, *steps);
         return answer(Status::Ok);
     });
 }
