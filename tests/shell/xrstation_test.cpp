@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -365,6 +367,22 @@ std::map<int, std::uint32_t> tiff_tags(const fs::path& path) {
     return tags;
 }
 
+// An installation with the demonstration's devices whose plug-in starts the
+// simulator of this program folder, which reads these [Sensor] settings.
+bool install_with_sensor(ProgramCase& c, const std::string& sensor_settings) {
+    // The plug-in starts the simulator from the folder of its own file: a
+    // copy, so that its file lies in this program folder and not the build's.
+    const fs::path plugin = c.root() / "program" / "QRNBRIDGE3.DLL";
+    const fs::path built = fs::read_symlink(plugin);
+    fs::remove(plugin);
+    fs::copy_file(built, plugin);
+    c.link_into_program("zwsensorsim", "zwsensorsim");
+    if (!c.install(true)) return false;
+    std::ofstream(c.root() / "drive_c" / "WINDOWS" / "ZWSENSOR.INI") << "[Sensor]\r\n"
+                                                                     << sensor_settings;
+    return true;
+}
+
 // The acquisition road through the real programs: the suite's link makes
 // the patient, the main window's Radiographs button opens the mouth window
 // with the acquisition panel, its tooth field takes a tooth (Universal
@@ -374,14 +392,7 @@ std::map<int, std::uint32_t> tiff_tags(const fs::path& path) {
 // simulator's size) in the new patient's folder; "/END" ends both programs.
 TEST(Xrstation, LinkedExposureIsStoredInTheNewPatientsFolder) {
     ProgramCase c("road");
-    const fs::path plugin = c.root() / "program" / "QRNBRIDGE3.DLL";
-    const fs::path built = fs::read_symlink(plugin);
-    fs::remove(plugin);
-    fs::copy_file(built, plugin);
-    c.link_into_program("zwsensorsim", "zwsensorsim");
-    ASSERT_TRUE(c.install(true));
-    std::ofstream(c.root() / "drive_c" / "WINDOWS" / "ZWSENSOR.INI")
-        << "[Sensor]\r\nWidth=200\r\nHeight=240\r\nReadoutMs=50\r\n";
+    ASSERT_TRUE(install_with_sensor(c, "Width=200\r\nHeight=240\r\nReadoutMs=50\r\n"));
     std::uint32_t suite = c.hold_suite_window();
     ASSERT_NE(suite, 0u);
     ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
@@ -439,6 +450,178 @@ TEST(Xrstation, LinkedExposureIsStoredInTheNewPatientsFolder) {
         if (!gone) usleep(50000);
     }
     EXPECT_TRUE(gone) << "the simulator ended with the workstation";
+}
+
+// A program whose test control answers, idle for 100 ms (at most 5 s).
+int wait_idle(const ProgramCase& c) {
+    return c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"});
+}
+
+// The first window of the program with this control id (and parent, when given).
+std::optional<zw::control::WindowInfo> window_with_id(const ProgramCase& c, int id,
+                                                      std::uint32_t parent = 0) {
+    if (auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.id == id && (!parent || w.parent == parent)) return w;
+    return std::nullopt;
+}
+
+std::string handle_text(std::uint32_t handle) {
+    return std::to_string(handle);
+}
+
+// Sends a control command to the simulator until it takes it (the sensor is
+// armed by the workstation's poll), at most 5 s; its last answer.
+std::string to_simulator(const ProgramCase& c, const std::string& command) {
+    std::string answer;
+    for (int tries = 0; tries < 100 && answer != "1\n"; ++tries) {
+        if (c.zwsend({"settext", "ZwSensorSimClass", command}, &answer) != 0) answer.clear();
+        if (answer != "1\n") usleep(50000);
+    }
+    return answer;
+}
+
+// How often the workstation armed the sensor, from the simulator's log.
+int sensor_arms(const ProgramCase& c) {
+    std::string log;
+    c.zwsend({"gettext", "ZwSensorSimClass"}, &log);
+    int n = 0;
+    for (std::size_t at = 0; (at = log.find("> StartRVGAcquiry", at)) != std::string::npos; ++at)
+        ++n;
+    return n;
+}
+
+// Exposes the known bitmap and waits (at most 10 s) until the workstation
+// has stored it: the poll that took the image and the store arm the sensor
+// again, the store after listing the record. The stored file's tags.
+std::map<int, std::uint32_t> expose_known(const ProgramCase& c, const fs::path& file) {
+    const int arms = sensor_arms(c);
+    if (to_simulator(c, "sim expose --image C:\\known.bmp") != "1\n") return {};
+    for (int tries = 0; tries < 200 && sensor_arms(c) < arms + 2; ++tries) usleep(50000);
+    wait_idle(c);
+    return tiff_tags(file);
+}
+
+std::string command_output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+const std::string kKnownRadiograph =
+    std::string("/usr/bin/python3 ") + ZW_SHELL_E2E_DIR + "/tools/known_radiograph.py";
+
+// Opens the mouth window with the main window's Radiographs mnemonic; its
+// chart's handle.
+std::uint32_t open_mouth_chart(const ProgramCase& c) {
+    c.zwsend({"key", "ZENLA", "Alt+R"});
+    wait_idle(c);
+    auto chart = window_of_class(c, "bouche");
+    return chart ? chart->handle : 0;
+}
+
+// Upper left lateral incisor (FDI 22, Universal 10) in the chart's client.
+constexpr int kToothX = 300, kToothY = 50;
+
+// The tooth's image window over the chart after a click on the tooth: its
+// handle, 0 when none opened. A window of the tooth already open lies over
+// the tooth: its tooth item closes it first.
+std::uint32_t click_tooth(const ProgramCase& c, std::uint32_t chart) {
+    auto tooth_item = [&] {
+        auto item = window_with_id(c, 406);
+        return item && item->text == "10" ? item : std::nullopt;
+    };
+    if (auto open = tooth_item()) {
+        c.zwsend({"-w", handle_text(open->handle), "click"});
+        wait_idle(c);
+    }
+    c.zwsend({"-w", handle_text(chart), "click", std::to_string(kToothX), std::to_string(kToothY)});
+    wait_idle(c);
+    auto item = tooth_item();
+    return item ? item->parent : 0;
+}
+
+std::vector<std::string> folder_names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool picture_as_expected(const ProgramCase& c, std::uint32_t window, const std::string& name) {
+    const auto got = zw::test::picture_dump_path(name);
+    if (c.zwsend({"-w", handle_text(window), "dump", got.string()}) != 0) return false;
+    return static_cast<bool>(
+        zw::test::picture_matches(got, fs::path(ZW_SHELL_E2E_DIR) / "expected" / (name + ".png")));
+}
+
+// The road on: a tooth chosen by a click on the chart, a known bitmap
+// exposed and stored half-turned (an upper tooth with "arcsup" by default)
+// as "001.TIF" with its thumbnail, shown in the tooth's window; after "/END"
+// and a new start the same patient's chart counts it over the tooth, its
+// window lists "001" again and the next exposure is "002.TIF".
+TEST(Xrstation, RadiographOfAClickedToothIsListedAgainAfterARestart) {
+    ProgramCase c("road_again");
+    c.set_screen("1024x768x32");
+    c.set_wall_time("2024-05-17 09:41:07");
+    ASSERT_TRUE(install_with_sensor(c, "ReadoutMs=50\r\n"));
+    ASSERT_EQ(
+        std::system(
+            (kKnownRadiograph + " make " + (c.root() / "drive_c" / "known.bmp").string()).c_str()),
+        0);
+    std::uint32_t suite = c.hold_suite_window();
+    ASSERT_NE(suite, 0u);
+    ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
+    ASSERT_TRUE(settled(c));
+    std::string out;
+    c.zwsend({"settext", "XrstationLinkWndClass", "/P:778,ROAD,Anne,,12/03/1960,Mrs"}, &out);
+    ASSERT_EQ(out, "1\n");
+    std::uint32_t chart = open_mouth_chart(c);
+    ASSERT_NE(chart, 0u);
+    ASSERT_NE(click_tooth(c, chart), 0u) << "the clicked tooth's window";
+    const std::uint32_t mouth = window_of_class(c, "bouche")->parent;
+    EXPECT_EQ(window_with_id(c, 119, mouth)->text, "10") << "the selected tooth";
+
+    const fs::path folder = c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1";
+    const fs::path first = folder / "001.TIF";
+    EXPECT_EQ(expose_known(c, first)[257], 80u);
+    const std::string info = command_output("tiffinfo " + first.string() + " 2>/dev/null");
+    for (const char* line : {"Image Width: 60 Image Length: 80", "Compression Scheme: LZW",
+                             "Predictor: horizontal differencing", "reduced-resolution image",
+                             "Image Width: 80 Image Length: 100"})
+        EXPECT_NE(info.find(line), std::string::npos) << line << "\n" << info;
+    EXPECT_EQ(command_output(kKnownRadiograph + " check " + first.string() + " half"), "");
+
+    std::uint32_t window = click_tooth(c, chart);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(window_with_id(c, 106, window)->text, "001");
+    EXPECT_EQ(window_with_id(c, 103, window)->text, "05/17/2024");
+    EXPECT_TRUE(picture_as_expected(c, window, "road_tooth_window"));
+
+    c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
+    ASSERT_EQ(c.wait_exit(kExitWait), 1u);
+
+    ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
+    ASSERT_TRUE(settled(c));
+    c.zwsend({"settext", "XrstationLinkWndClass", "/P:778"}, &out);
+    ASSERT_EQ(out, "1\n") << "the same patient";
+    chart = open_mouth_chart(c);
+    ASSERT_NE(chart, 0u);
+    EXPECT_TRUE(picture_as_expected(c, chart, "road_chart_count")) << "the count over the tooth";
+    window = click_tooth(c, chart);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(window_with_id(c, 106, window)->text, "001");
+
+    EXPECT_EQ(expose_known(c, folder / "002.TIF")[257], 80u);
+    EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"001.TIF", "002.TIF"}));
+    EXPECT_TRUE(c.shown().empty());
+    c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
+    EXPECT_EQ(c.wait_exit(kExitWait), 1u);
 }
 
 // The real program on a fixed screen with the test font and a standing
