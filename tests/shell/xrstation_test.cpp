@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <signal.h>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -620,6 +621,79 @@ TEST(Xrstation, RadiographOfAClickedToothIsListedAgainAfterARestart) {
     EXPECT_EQ(expose_known(c, folder / "002.TIF")[257], 80u);
     EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"001.TIF", "002.TIF"}));
     EXPECT_TRUE(c.shown().empty());
+    c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
+    EXPECT_EQ(c.wait_exit(kExitWait), 1u);
+}
+
+// The simulator's process id, told by its per-user root among the machine's
+// processes; 0 when none runs.
+pid_t simulator_pid(const ProgramCase& c) {
+    const std::string entry = "ZENLA_ROOT=" + c.root().string();
+    for (const auto& process : fs::directory_iterator("/proc")) {
+        const std::string name = process.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (file_text(process.path() / "comm") != "zwsensorsim\n") continue;
+        std::istringstream environment(file_text(process.path() / "environ"));
+        for (std::string line; std::getline(environment, line, '\0');)
+            if (line == entry) return static_cast<pid_t>(std::stoi(name));
+    }
+    return 0;
+}
+
+// The mouth window's status item 150, once it reads `text` (at most 5 s).
+std::string status_item_becomes(const ProgramCase& c, std::uint32_t mouth,
+                                const std::string& text) {
+    std::string now;
+    for (int tries = 0; tries < 100; ++tries) {
+        auto item = window_with_id(c, 150, mouth);
+        now = item ? item->text : "";
+        if (now == text) break;
+        usleep(50000);
+    }
+    return now;
+}
+
+// An unplugged sensor takes no exposure and the mouth window says the sensor
+// has a message until it is plugged back; a simulator killed mid-session
+// leaves the workstation running, and "/END" still ends it.
+TEST(Xrstation, UnpluggedSensorStoresNothingAndAKilledSimulatorLeavesTheWorkstationRunning) {
+    ProgramCase c("road_sensor");
+    ASSERT_TRUE(install_with_sensor(c, "ReadoutMs=50\r\n"));
+    std::uint32_t suite = c.hold_suite_window();
+    ASSERT_NE(suite, 0u);
+    ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
+    ASSERT_TRUE(settled(c));
+    std::string out;
+    c.zwsend({"settext", "XrstationLinkWndClass", "/P:779,PLUG,Paul,,01/02/1970,Mr"}, &out);
+    ASSERT_EQ(out, "1\n");
+    const std::uint32_t chart = open_mouth_chart(c);
+    ASSERT_NE(chart, 0u);
+    const std::uint32_t mouth = window_of_class(c, "bouche")->parent;
+
+    for (int tries = 0; tries < 100 && sensor_arms(c) == 0; ++tries) usleep(50000);
+    ASSERT_EQ(to_simulator(c, "sim unplug"), "1\n");
+    EXPECT_EQ(status_item_becomes(c, mouth, "The sensor has a message"),
+              "The sensor has a message");
+    c.zwsend({"settext", "ZwSensorSimClass", "sim expose"}, &out);
+    EXPECT_EQ(out, "0\n") << "refused while unplugged";
+    usleep(500000);
+    wait_idle(c);
+    const fs::path folder = c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1";
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+    ASSERT_EQ(to_simulator(c, "sim plug"), "1\n");
+    EXPECT_EQ(status_item_becomes(c, mouth, ""), "") << "emptied once the sensor is back";
+
+    const pid_t simulator = simulator_pid(c);
+    ASSERT_GT(simulator, 0);
+    ASSERT_EQ(kill(simulator, SIGKILL), 0);
+    for (int tries = 0; tries < 100 && c.zwsend({"find", "ZwSensorSimClass"}) != 2; ++tries)
+        usleep(50000);
+    // The main window's poll runs on while the sensor's window is gone.
+    usleep(1500000);
+    EXPECT_EQ(wait_idle(c), 0);
+    EXPECT_FALSE(c.wait_exit(0)) << "the workstation runs on";
+    EXPECT_TRUE(main_window(c));
+    EXPECT_TRUE(window_of_class(c, "bouche"));
     c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
     EXPECT_EQ(c.wait_exit(kExitWait), 1u);
 }
