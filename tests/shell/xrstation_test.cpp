@@ -453,15 +453,10 @@ TEST(Xrstation, LinkedExposureIsStoredInTheNewPatientsFolder) {
     EXPECT_TRUE(gone) << "the simulator ended with the workstation";
 }
 
-// A program whose test control answers, idle for 100 ms (at most 5 s).
-int wait_idle(const ProgramCase& c) {
-    return c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"});
-}
-
 // The first window of the program with this control id (and parent, when given).
 std::optional<zw::control::WindowInfo> window_with_id(const ProgramCase& c, int id,
                                                       std::uint32_t parent = 0) {
-    if (auto windows = windows_of(c))
+    if (auto windows = c.windows())
         for (const auto& w : *windows)
             if (w.id == id && (!parent || w.parent == parent)) return w;
     return std::nullopt;
@@ -499,7 +494,7 @@ std::map<int, std::uint32_t> expose_known(const ProgramCase& c, const fs::path& 
     const int arms = sensor_arms(c);
     if (to_simulator(c, "sim expose --image C:\\known.bmp") != "1\n") return {};
     for (int tries = 0; tries < 200 && sensor_arms(c) < arms + 2; ++tries) usleep(50000);
-    wait_idle(c);
+    c.idle();
     return tiff_tags(file);
 }
 
@@ -521,8 +516,8 @@ const std::string kKnownRadiograph =
 // chart's handle.
 std::uint32_t open_mouth_chart(const ProgramCase& c) {
     c.zwsend({"key", "ZENLA", "Alt+R"});
-    wait_idle(c);
-    auto chart = window_of_class(c, "bouche");
+    c.idle();
+    auto chart = c.window_of_class("bouche");
     return chart ? chart->handle : 0;
 }
 
@@ -539,10 +534,10 @@ std::uint32_t click_tooth(const ProgramCase& c, std::uint32_t chart) {
     };
     if (auto open = tooth_item()) {
         c.zwsend({"-w", handle_text(open->handle), "click"});
-        wait_idle(c);
+        c.idle();
     }
     c.zwsend({"-w", handle_text(chart), "click", std::to_string(kToothX), std::to_string(kToothY)});
-    wait_idle(c);
+    c.idle();
     auto item = tooth_item();
     return item ? item->parent : 0;
 }
@@ -578,14 +573,14 @@ TEST(Xrstation, RadiographOfAClickedToothIsListedAgainAfterARestart) {
     std::uint32_t suite = c.hold_suite_window();
     ASSERT_NE(suite, 0u);
     ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
-    ASSERT_TRUE(settled(c));
+    ASSERT_TRUE(c.settle());
     std::string out;
     c.zwsend({"settext", "XrstationLinkWndClass", "/P:778,ROAD,Anne,,12/03/1960,Mrs"}, &out);
     ASSERT_EQ(out, "1\n");
     std::uint32_t chart = open_mouth_chart(c);
     ASSERT_NE(chart, 0u);
     ASSERT_NE(click_tooth(c, chart), 0u) << "the clicked tooth's window";
-    const std::uint32_t mouth = window_of_class(c, "bouche")->parent;
+    const std::uint32_t mouth = c.window_of_class("bouche")->parent;
     EXPECT_EQ(window_with_id(c, 119, mouth)->text, "10") << "the selected tooth";
 
     const fs::path folder = c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1";
@@ -598,6 +593,10 @@ TEST(Xrstation, RadiographOfAClickedToothIsListedAgainAfterARestart) {
         EXPECT_NE(info.find(line), std::string::npos) << line << "\n" << info;
     EXPECT_EQ(command_output(kKnownRadiograph + " check " + first.string() + " half"), "");
 
+    // The viewer shows the new radiograph over the chart: closed, the
+    // chart takes the click.
+    ASSERT_EQ(c.zwsend({"-t", "Radiograph viewer", "post", "#32770", "WM_CLOSE"}), 0);
+    c.idle();
     std::uint32_t window = click_tooth(c, chart);
     ASSERT_NE(window, 0u);
     EXPECT_EQ(window_with_id(c, 106, window)->text, "001");
@@ -608,12 +607,13 @@ TEST(Xrstation, RadiographOfAClickedToothIsListedAgainAfterARestart) {
     ASSERT_EQ(c.wait_exit(kExitWait), 1u);
 
     ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
-    ASSERT_TRUE(settled(c));
+    ASSERT_TRUE(c.settle());
     c.zwsend({"settext", "XrstationLinkWndClass", "/P:778"}, &out);
     ASSERT_EQ(out, "1\n") << "the same patient";
     chart = open_mouth_chart(c);
     ASSERT_NE(chart, 0u);
-    EXPECT_TRUE(picture_as_expected(c, chart, "road_chart_count")) << "the count over the tooth";
+    EXPECT_TRUE(picture_as_expected(c, c.window_of_class("bouche")->parent, "road_mouth_count"))
+        << "the count over the tooth";
     window = click_tooth(c, chart);
     ASSERT_NE(window, 0u);
     EXPECT_EQ(window_with_id(c, 106, window)->text, "001");
@@ -662,13 +662,13 @@ TEST(Xrstation, UnpluggedSensorStoresNothingAndAKilledSimulatorLeavesTheWorkstat
     std::uint32_t suite = c.hold_suite_window();
     ASSERT_NE(suite, 0u);
     ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
-    ASSERT_TRUE(settled(c));
+    ASSERT_TRUE(c.settle());
     std::string out;
     c.zwsend({"settext", "XrstationLinkWndClass", "/P:779,PLUG,Paul,,01/02/1970,Mr"}, &out);
     ASSERT_EQ(out, "1\n");
     const std::uint32_t chart = open_mouth_chart(c);
     ASSERT_NE(chart, 0u);
-    const std::uint32_t mouth = window_of_class(c, "bouche")->parent;
+    const std::uint32_t mouth = c.window_of_class("bouche")->parent;
 
     for (int tries = 0; tries < 100 && sensor_arms(c) == 0; ++tries) usleep(50000);
     ASSERT_EQ(to_simulator(c, "sim unplug"), "1\n");
@@ -677,7 +677,7 @@ TEST(Xrstation, UnpluggedSensorStoresNothingAndAKilledSimulatorLeavesTheWorkstat
     c.zwsend({"settext", "ZwSensorSimClass", "sim expose"}, &out);
     EXPECT_EQ(out, "0\n") << "refused while unplugged";
     usleep(500000);
-    wait_idle(c);
+    c.idle();
     const fs::path folder = c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1";
     EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
     ASSERT_EQ(to_simulator(c, "sim plug"), "1\n");
@@ -690,10 +690,10 @@ TEST(Xrstation, UnpluggedSensorStoresNothingAndAKilledSimulatorLeavesTheWorkstat
         usleep(50000);
     // The main window's poll runs on while the sensor's window is gone.
     usleep(1500000);
-    EXPECT_EQ(wait_idle(c), 0);
+    EXPECT_TRUE(c.idle());
     EXPECT_FALSE(c.wait_exit(0)) << "the workstation runs on";
     EXPECT_TRUE(main_window(c));
-    EXPECT_TRUE(window_of_class(c, "bouche"));
+    EXPECT_TRUE(c.window_of_class("bouche"));
     c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
     EXPECT_EQ(c.wait_exit(kExitWait), 1u);
 }
