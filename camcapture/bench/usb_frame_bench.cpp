@@ -77,6 +77,18 @@ std::vector<BYTE> yuy2_frame(int width, int height) {
     return rows;
 }
 
+// A bottom-up frame's header.
+BITMAPINFOHEADER frame_header(int width, int height, WORD bits, DWORD compression) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = bits;
+    header.biCompression = compression;
+    return header;
+}
+
 void fps(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -87,12 +99,7 @@ void BM_LivePreviewConvertAndDraw(benchmark::State& state) {
     const auto frame = yuy2_frame(width, height);
     std::vector<BYTE> rgb(camcapture::Rgb24RowBytes(static_cast<std::size_t>(width)) *
                           static_cast<std::size_t>(height));
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
+    const BITMAPINFOHEADER header = frame_header(width, height, 24, BI_RGB);
     Surface surface(width, height);
     for (auto _ : state) {
         camcapture::ConvertYuy2ToRgb24(rgb.data(), frame.data(), width, height);
@@ -142,13 +149,8 @@ void BM_LiveOverlayShowAndCompose(benchmark::State& state) {
     RegisterClass(&wc);
     HWND window = CreateWindowEx(0, "BenchVideo", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                  nullptr, nullptr, nullptr, nullptr);
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 16;
-    header.biCompression = 'Y' | 'U' << 8 | 'Y' << 16 | DWORD{'2'} << 24;
+    const BITMAPINFOHEADER header =
+        frame_header(width, height, 16, 'Y' | 'U' << 8 | 'Y' << 16 | DWORD{'2'} << 24);
     RECT where{0, 0, width, height};
     if (camcapture::usb::InitOverlay(window, header, where) != 1) {
         state.SkipWithError("no overlay");

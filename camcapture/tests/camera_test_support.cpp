@@ -6,7 +6,9 @@
 #include "camera_settings.h"
 #include "hardware_probe.h"
 #include "library_state.h"
+#include "win/edit.h"
 #include "win/modules.h"
+#include "win/user.h"
 #include "zw/paths.h"
 
 namespace camtest {
@@ -19,7 +21,8 @@ std::filesystem::path linux_path(const std::string& windows_path) {
 void empty_system_folder() {
     const auto system = linux_path(zw::system_directory());
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(system, ec)) std::filesystem::remove_all(entry, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(system, ec))
+        std::filesystem::remove_all(entry, ec);
 }
 
 void fresh_installation(zw::video::Installation kind) {
@@ -31,8 +34,10 @@ void fresh_installation(zw::video::Installation kind) {
 void copy_library(const std::string& windows_folder) {
     const auto folder = linux_path(windows_folder);
     std::filesystem::create_directories(folder);
-    const auto from = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "camcapture.DLL";
-    std::filesystem::copy_file(from, folder / "camcapture.DLL", std::filesystem::copy_options::overwrite_existing);
+    const auto from =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "camcapture.DLL";
+    std::filesystem::copy_file(from, folder / "camcapture.DLL",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 HMODULE load_library_copy(const std::string& windows_folder) {
@@ -52,6 +57,24 @@ void clear_camera_log(const std::string& module) {
     std::filesystem::remove(zw::windows_directory_linux() / (module + ".log"), ec);
 }
 
+HWND make_debug_window() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "DBWin";
+    RegisterClass(&wc);
+    HWND debug = CreateWindowEx(0, "DBWin", "Debug Messages", WS_POPUP, 0, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+    CreateWindowEx(0, "Edit", "", WS_CHILD | ES_MULTILINE, 0, 0, 300, 200, debug, nullptr, nullptr,
+                   nullptr);
+    return debug;
+}
+
+std::string debug_window_text(HWND debug_window) {
+    char text[1024] = {};
+    GetWindowText(GetWindow(debug_window, GW_CHILD), text, sizeof text);
+    return text;
+}
+
 void reset_library_state(HMODULE module) {
     camcapture::ReleaseLibraries();
     camcapture::library() = camcapture::LibraryState{};
@@ -66,7 +89,7 @@ template <class T>
 T by_ordinal(HMODULE m, int n) {
     return reinterpret_cast<T>(GetProcAddress(m, MAKEINTRESOURCE(n)));
 }
-}  // namespace
+} // namespace
 
 CameraExports bind_exports(HMODULE m) {
     namespace vd = video_driver;
@@ -80,4 +103,4 @@ CameraExports bind_exports(HMODULE m) {
             by_ordinal<vd::CaptureDialogProc>(m, 18)};
 }
 
-}  // namespace camtest
+} // namespace camtest

@@ -31,6 +31,10 @@ std::filesystem::path linux_path(const std::string& windows_path);
 // The lines of a camera library stand-in's log ("digicam.dll", "Tkcap3.dll").
 std::vector<std::string> camera_log(const std::string& module);
 void clear_camera_log(const std::string& module);
+// A "DBWin" window titled "Debug Messages" with an edit child, as the
+// debug viewer the library traces to; and the text traced into it.
+HWND make_debug_window();
+std::string debug_window_text(HWND debug_window);
 // The library's in-process state back to its initial values, with its module
 // handle set to `module` (so that its settings file lies beside it).
 void reset_library_state(HMODULE module);
@@ -70,4 +74,4 @@ inline HGLOBAL block_of(const std::vector<std::uint8_t>& bytes) {
     return b;
 }
 
-}  // namespace camtest
+} // namespace camtest

@@ -187,22 +187,8 @@ class OverlayTest : public ::testing::Test {
         });
         return out;
     }
-    HWND debug_window() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "DBWin";
-        RegisterClass(&wc);
-        debug_ = CreateWindowEx(0, "DBWin", "Debug Messages", WS_POPUP, 0, 0, 300, 200, nullptr,
-                                nullptr, nullptr, nullptr);
-        CreateWindowEx(0, "Edit", "", WS_CHILD | ES_MULTILINE, 0, 0, 300, 200, debug_, nullptr,
-                       nullptr, nullptr);
-        return debug_;
-    }
-    std::string debug_text() {
-        char text[1024] = {};
-        GetWindowText(GetWindow(debug_, GW_CHILD), text, sizeof text);
-        return text;
-    }
+    HWND debug_window() { return debug_ = camtest::make_debug_window(); }
+    std::string debug_text() { return camtest::debug_window_text(debug_); }
     Lines log() { return camtest::camera_log(kDdraw); }
     long log_count(const std::string& line) {
         const Lines l = log();

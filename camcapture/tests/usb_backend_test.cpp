@@ -97,18 +97,8 @@ class UsbBackendTest : public ::testing::Test {
         return {s.pixels, s.pixels + Rgb24RowBytes(s.width) * s.height};
     }
     Lines log_since_clear() { return camtest::camera_log(kModule); }
-    HWND debug_window() {
-        debug_ = CreateWindowEx(0, "DBWin", "Debug Messages", WS_POPUP, 0, 0, 300, 200, nullptr,
-                                nullptr, nullptr, nullptr);
-        CreateWindowEx(0, "Edit", "", WS_CHILD | ES_MULTILINE, 0, 0, 300, 200, debug_, nullptr,
-                       nullptr, nullptr);
-        return debug_;
-    }
-    std::string debug_text() {
-        char text[1024] = {};
-        GetWindowText(GetWindow(debug_, GW_CHILD), text, sizeof text);
-        return text;
-    }
+    HWND debug_window() { return debug_ = camtest::make_debug_window(); }
+    std::string debug_text() { return camtest::debug_window_text(debug_); }
 
     HWND parent_{};
     HWND debug_{};

@@ -4,6 +4,7 @@
 // composer; detaching removes them.
 #include <string>
 
+#include "ddraw_object.h"
 #include "ddraw_settings.h"
 #include "ddraw_surface.h"
 #include "win/ddraw.h"
@@ -16,27 +17,8 @@
 namespace zw::ddraw {
 namespace {
 
-class Clipper final : public IDirectDrawClipper {
+class Clipper final : public RefCounted<IDirectDrawClipper, IID_IDirectDrawClipper> {
   public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDirectDrawClipper) {
-            AddRef();
-            *object = static_cast<IDirectDrawClipper*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) {
-            log_call("Release clipper");
-            delete this;
-        }
-        return left;
-    }
     HRESULT GetHWnd(HWND* window) override {
         if (!window) return DDERR_INVALIDPARAMS;
         *window = window_;
@@ -49,32 +31,12 @@ class Clipper final : public IDirectDrawClipper {
     }
 
   private:
-    ULONG refs_ = 1;
+    std::string object_name() const override { return "clipper"; }
     HWND window_{};
 };
 
-class DirectDraw final : public IDirectDraw7 {
+class DirectDraw final : public RefCounted<IDirectDraw7, IID_IDirectDraw7> {
   public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDirectDraw7) {
-            AddRef();
-            *object = static_cast<IDirectDraw7*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) {
-            log_call("Release DirectDraw");
-            delete this;
-        }
-        return left;
-    }
-
     HRESULT CreateClipper(DWORD, IDirectDrawClipper** clipper, IUnknown* outer) override {
         log_call("CreateClipper");
         if (!clipper || outer) return DDERR_INVALIDPARAMS;
@@ -167,7 +129,7 @@ class DirectDraw final : public IDirectDraw7 {
     }
 
   private:
-    ULONG refs_ = 1;
+    std::string object_name() const override { return "DirectDraw"; }
 };
 
 BOOL WINAPI DdrawMain(HINSTANCE instance, DWORD reason, LPVOID) {

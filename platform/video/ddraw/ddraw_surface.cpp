@@ -175,31 +175,6 @@ const char* Surface::kind_name() const {
     return "";
 }
 
-HRESULT Surface::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectDrawSurface7) {
-        AddRef();
-        *object = static_cast<IDirectDrawSurface7*>(this);
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG Surface::AddRef() {
-    return ++refs_;
-}
-
-ULONG Surface::Release() {
-    if (refs_ == 0) return 0;
-    const ULONG left = --refs_;
-    if (left == 0 && kind_ != Kind::BackBuffer) {
-        log_call(std::string("Release ") + kind_name());
-        delete this;
-    }
-    return left;
-}
-
 HRESULT Surface::Flip(IDirectDrawSurface7*, DWORD) {
     log_call("Flip");
     if (kind_ != Kind::Overlay || !back_) return DDERR_NOTFLIPPABLE;

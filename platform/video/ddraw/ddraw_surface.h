@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "ddraw_object.h"
 #include "win/ddraw.h"
 
 namespace zw::gdi {
@@ -16,7 +18,7 @@ class Surface;
 
 namespace zw::ddraw {
 
-class Surface final : public IDirectDrawSurface7 {
+class Surface final : public RefCounted<IDirectDrawSurface7, IID_IDirectDrawSurface7> {
   public:
     enum class Kind { Primary, Overlay, BackBuffer };
 
@@ -26,9 +28,6 @@ class Surface final : public IDirectDrawSurface7 {
     static Surface* make_overlay(int width, int height, const DDPIXELFORMAT& format,
                                  bool back_buffer);
 
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT Flip(IDirectDrawSurface7* target, DWORD flags) override;
     HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** surface) override;
     HRESULT GetDC(HDC* dc) override;
@@ -43,7 +42,7 @@ class Surface final : public IDirectDrawSurface7 {
     HRESULT UpdateOverlay(RECT* source, IDirectDrawSurface7* destination_surface, RECT* destination,
                           DWORD flags, DDOVERLAYFX* effects) override;
 
-    ~Surface();
+    ~Surface() override;
 
     // Lays every shown overlay over `target`, which shows `area` of the
     // screen (the display's composer).
@@ -52,10 +51,11 @@ class Surface final : public IDirectDrawSurface7 {
   private:
     Surface(Kind kind, int width, int height, const DDPIXELFORMAT& format);
     const char* kind_name() const;
+    std::string object_name() const override { return kind_name(); }
+    bool destroyed_on_last_release() const override { return kind_ != Kind::BackBuffer; }
     void compose_over(zw::gdi::Surface& target, const RECT& area) const;
 
     Kind kind_;
-    ULONG refs_ = 1;
     int width_ = 0, height_ = 0;
     LONG pitch_ = 0;
     DDPIXELFORMAT format_{};
