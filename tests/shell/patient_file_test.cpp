@@ -214,4 +214,90 @@ TEST(PatientCardOfTheProgram, CreatesModifiesAndDeletesAPatient) {
     EXPECT_EQ(c.wait_exit(20000), 1u);
 }
 
+// The card's record per interface (WIN.INI [Intl]): what is typed and
+// where it lands; opening the card again and saving changes no byte.
+TEST(PatientCardOfTheProgram, RecordPerInterfaceAndUnchangedBySavingAgain) {
+    struct Field {
+        std::size_t at;
+        std::string bytes;
+    };
+    struct Case {
+        const char* language;
+        const char* caption;
+        std::string fields; // the card's items as the script gives them
+        std::vector<Field> expected;
+    };
+    const std::string blanks8(8, ' ');
+    const Case cases[] = {
+        {"FRA",
+         "Fiche du patient",
+         "122=Mme 101=DURAND 102=jeanne 104=12/03/1985 108=75012 109=PARIS "
+         "110=01.45.67.89.12 125=\"2 85 03 75 001 002 47\"",
+         {{13, "DURAND"},
+          {33, "Jeanne"},
+          {226, "75012PARIS"},
+          {261, "0145678912"},
+          {314, "285037500100247"}}},
+        {"ENU",
+         "Patient card",
+         "122=Mrs 101=SMITH 102=anne 104=03/12/1985 109=BOSTON 5104=\"MA 02134 1234\" "
+         "110=555-1234 125=\"123 45 6789\"",
+         {{13, "SMITH"},
+          {33, "Anne"},
+          {231, "BOSTON"},
+          {261, "555-1234"},
+          {314, "123456789"},
+          {965, "MA"},
+          {506, "021341234 "}}},
+        {"FRC",
+         "Fiche du patient",
+         "122=Mme 101=TREMBLAY 102=julie 109=QUEBEC 5104=\"QC G1R 4P5\" 125=\"123 456 789\"",
+         {{13, "TREMBLAY"}, {33, "Julie"}, {314, "123456789"}, {965, "QC"}, {506, "G1R4P5    "}}},
+        {"ENC",
+         "Patient card",
+         "122=Mrs 101=BROWN 102=kate 109=TORONTO 5104=\"ON M5V 2T6\"",
+         {{13, "BROWN"}, {33, "Kate"}, {965, "ON"}, {506, "M5V2T6    "}}},
+        {"CHT",
+         "Patient card",
+         "122=Mr 101=wang 102=li 110=\"12345678          ext 12\"",
+         {{13, "WANG"}, {33, "li"}, {261, "12345678" + std::string(10, ' ')}, {516, "ext 12    "}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.language);
+        ProgramCase c(std::string("card_") + k.language);
+        c.set_language(k.language);
+        // The control library's number forms follow the user locale.
+        if (std::string(k.language) != "CHT") c.set_locale(k.language);
+        ASSERT_TRUE(c.install());
+        {
+            std::ofstream settings(c.settings_file(), std::ios::app);
+            settings << "[Options]\r\nFichePat=1,1,1,1\r\n";
+        }
+        ASSERT_NE(c.start(), 0u);
+        ASSERT_TRUE(started(c));
+        c.answer(std::string("dialog \"") + k.caption + "\" " + k.fields + " 8");
+        command(c, "1201");
+        const std::string name = k.expected[0].bytes;
+        const std::vector<std::uint8_t> r = patient_named(c, name);
+        ASSERT_EQ(r.size(), 1010u);
+        for (const Field& f : k.expected)
+            EXPECT_EQ(text_at(r, f.at, f.bytes.size()), f.bytes) << "at " << f.at;
+        const std::string code = std::to_string(number_at(r, 6));
+        EXPECT_EQ(text_at(r, 0, 6), std::string(6 - code.size(), ' ') + code);
+        EXPECT_EQ(number_at(r, 439), number_at(r, 6)) << "its own payer";
+        EXPECT_EQ(r[438], 'N');
+        EXPECT_EQ(text_at(r, 536, 60), std::string(60, ' '));
+
+        c.answer(std::string("dialog \"") + k.caption + "\" 8");
+        command(c, "1202");
+        const std::vector<std::uint8_t> again = patient_named(c, name);
+        ASSERT_EQ(again.size(), r.size());
+        for (std::size_t i = 0; i < r.size(); ++i)
+            EXPECT_EQ(int(again[i]), int(r[i])) << "saved again, byte " << i;
+        c.answer("box IDYES");
+        ASSERT_EQ(c.zwsend({"post", "ZENLA", "16"}), 0);
+        EXPECT_EQ(c.wait_exit(20000), 1u);
+    }
+}
+
 } // namespace

@@ -145,6 +145,7 @@ std::vector<std::string> ProgramCase::environment() const {
     env.push_back("IMAGE_ARGS_FILE=" + image_arguments_file().string());
     if (!screen_.empty()) env.push_back("ZENLA_TEST_SCREEN=" + screen_);
     if (!wall_time_.empty()) env.push_back("ZENLA_TEST_WALL_TIME=" + wall_time_);
+    if (!locale_.empty()) env.push_back("ZENLA_LOCALE=" + locale_);
     return env;
 }
 

@@ -30,6 +30,9 @@ class ProgramCase {
     void link_into_program(const std::string& build_file, const std::string& as);
     // WIN.INI [Intl] "sLanguage" before the set-up runs.
     void set_language(const std::string& code);
+    // The user locale the program runs in (ZENLA_LOCALE: "FRA", "ENU"...);
+    // the platform's default when empty.
+    void set_locale(const std::string& code) { locale_ = code; }
     // The screen the program starts on, as ZENLA_TEST_SCREEN writes it
     // ("800x600x8"); the test control's default when empty.
     void set_screen(const std::string& screen) { screen_ = screen; }
@@ -93,6 +96,7 @@ class ProgramCase {
     std::string windows_program_;
     std::string screen_;
     std::string wall_time_;
+    std::string locale_;
     HANDLE process_{};
     std::uint32_t pid_ = 0;
     int holder_ = 0;
