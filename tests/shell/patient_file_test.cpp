@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "btrtool_peer.h"
 #include "program_case.h"
 #include "zw/picture_test.h"
 
@@ -62,23 +63,13 @@ bool started(ProgramCase& c) {
     return false;
 }
 
-std::string btrtool(const std::string& arguments) {
-    fs::path tool = fs::canonical("/proc/self/exe").parent_path() / "btrtool";
-    std::string command = "'" + tool.string() + "' " + arguments;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 1024> buffer;
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-    return out;
-}
-
 std::string btrtool_info(const fs::path& file) {
-    return btrtool("info '" + file.string() + "'");
+    return btrtool_test::btrtool({"info", file.string()});
 }
 
 // Every record of the file, from btrtool's hexadecimal dump.
 std::vector<std::vector<std::uint8_t>> records_of(const fs::path& file) {
-    std::istringstream dump(btrtool("dump '" + file.string() + "' --hex"));
+    std::istringstream dump(btrtool_test::btrtool({"dump", file.string(), "--hex"}));
     std::vector<std::vector<std::uint8_t>> records;
     std::string line;
     while (std::getline(dump, line)) {
@@ -298,6 +289,68 @@ TEST(PatientCardOfTheProgram, RecordPerInterfaceAndUnchangedBySavingAgain) {
         ASSERT_EQ(c.zwsend({"post", "ZENLA", "16"}), 0);
         EXPECT_EQ(c.wait_exit(20000), 1u);
     }
+}
+
+// A patient held by another workstation is not opened on No; deleting a
+// patient takes its note and its image folders (read-only files inside)
+// with it, and No keeps everything.
+TEST(PatientCardOfTheProgram, ModifyWaitsForTheLockAndDeleteTakesNoteAndFolders) {
+    ProgramCase c("card_delete");
+    ASSERT_TRUE(c.install());
+    ASSERT_NE(c.start(), 0u);
+    ASSERT_TRUE(started(c));
+    c.answer("dialog \"Patient card\" 101=DURAND 102=Jeanne 8");
+    command(c, "1201");
+    std::vector<std::uint8_t> r = patient_named(c, "DURAND");
+    ASSERT_EQ(r.size(), 1010u);
+    const std::int32_t number = number_at(r, 6);
+    const fs::path data = patient_file(c).parent_path();
+
+    {
+        btrtool_test::Peer peer;
+        ASSERT_EQ(peer.status("open " + patient_file(c).string()), 0);
+        ASSERT_EQ(peer.status("205 key=0 kv=#" + std::to_string(number) + " len=1010"), 0);
+        c.answer("box IDNO \"another workstation\"");
+        command(c, "1202");
+        const auto shown = c.shown();
+        ASSERT_FALSE(shown.empty());
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[shown.size() - 2].kind, "MessageBox");
+        EXPECT_EQ(shown[shown.size() - 2].answer, "7") << "No";
+        EXPECT_EQ(shown.back().answer, "0") << "the card ends before it is shown";
+        EXPECT_EQ(peer.status("27"), 0);
+    }
+    EXPECT_EQ(patient_named(c, "DURAND"), r);
+
+    // Its note, and its folders with files the user cannot write.
+    const fs::path notes = data / "OBSERVS.DAT";
+    if (!fs::exists(notes)) btrtool_test::btrtool({"create", notes.string(), "observs"});
+    char note[32];
+    std::snprintf(note, sizeof note, "x:%02x%02x%02x%02x0500%s", number & 0xff,
+                  (number >> 8) & 0xff, (number >> 16) & 0xff, (number >> 24) & 0xff, "6e6f74652e");
+    btrtool_test::btrtool({"op", notes.string(), "2", "--key", "0", "--data", note});
+    ASSERT_NE(btrtool_test::btrtool({"dump", notes.string()}).find("1 records"), std::string::npos);
+    const fs::path xrays = c.root() / "drive_c" / "ZENLAW" / "XRAY" / std::to_string(number);
+    fs::create_directories(xrays / "STATUSP");
+    for (const fs::path& file : {xrays / "001.TIF", xrays / "STATUSP" / "001.TIF"}) {
+        std::ofstream(file) << "image";
+        fs::permissions(file, fs::perms::owner_read);
+    }
+
+    c.answer("box IDNO");
+    command(c, "1203");
+    EXPECT_EQ(patient_named(c, "DURAND").size(), 1010u) << "No keeps the patient";
+    EXPECT_TRUE(fs::exists(xrays / "001.TIF"));
+    c.answer("box IDYES");
+    command(c, "1203");
+    EXPECT_TRUE(patient_named(c, "DURAND").empty());
+    EXPECT_NE(btrtool_test::btrtool({"dump", notes.string()}).find("0 records"), std::string::npos)
+        << "the note is gone";
+    EXPECT_FALSE(fs::exists(xrays));
+
+    c.answer("box IDYES");
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", "16"}), 0);
+    EXPECT_EQ(c.wait_exit(20000), 1u);
 }
 
 } // namespace

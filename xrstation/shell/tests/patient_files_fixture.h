@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "btrtool_peer.h"
 #include "patient_record.h"
 #include "zw/ui_script.h"
 
@@ -19,10 +20,8 @@ namespace patient_files_test {
 // The message boxes shown since the test began.
 std::vector<zw::ui::Record> boxes();
 
-// The folder of this test program, where btrtool and the libraries lie.
-std::filesystem::path program_folder();
-// Runs btrtool with `args`; its standard output.
-std::string btrtool(const std::vector<std::string>& args);
+using btrtool_test::btrtool;
+using btrtool_test::program_folder;
 
 // The current patient's number, as a value (the record is packed).
 std::int32_t current_number();
@@ -30,21 +29,7 @@ std::int32_t current_number();
 PatientRecord patient(std::int32_t number, std::string_view name, std::string_view first_name = "",
                       std::string_view code = "");
 
-// btrtool's shell as another workstation: one call per line, one
-// "status=N ..." answer each.
-class Peer {
-  public:
-    Peer();
-    ~Peer();
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-    // The status of the call, -1 when the shell did not answer one.
-    int status(const std::string& line);
-
-  private:
-    int pid_ = -1;
-    int to_ = -1, from_ = -1;
-};
+using btrtool_test::Peer;
 
 class PatientFiles : public ::testing::Test {
   protected:
