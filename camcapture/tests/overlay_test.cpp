@@ -489,6 +489,31 @@ TEST_F(LiveOverlayTest, FramesShowThroughTheKeyColourOfTheVideoWindow) {
     EXPECT_EQ(log_count("Release DirectDraw"), 1);
 }
 
+// With the overlay the frames stay YUY2: the header handed out describes
+// the whole frame as 24-bit rows (no blank rows left out, even 768 wide)
+// and the copy is the frame converted.
+TEST_F(LiveOverlayTest, HeaderAndCopyDescribeTheWholeFrameConverted) {
+    for (const auto& [width, height] : {std::pair{640, 480}, {768, 576}}) {
+        SCOPED_TRACE(width);
+        zw::video::set_format(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                              zw::video::PixelFormat::Rgb24);
+        open_live();
+        ASSERT_TRUE(UsbBackendStatus().overlay);
+        BITMAPINFOHEADER h{};
+        ASSERT_EQ(GetUsbFrameHeader(&h), 1);
+        EXPECT_EQ(h.biWidth, width);
+        EXPECT_EQ(h.biHeight, height);
+        EXPECT_EQ(h.biBitCount, 24);
+        EXPECT_EQ(h.biCompression, static_cast<DWORD>(BI_RGB));
+        EXPECT_EQ(h.biSizeImage, Rgb24RowBytes(width) * height);
+        std::vector<BYTE> got(h.biSizeImage), want(h.biSizeImage);
+        ASSERT_EQ(CopyUsbFrameRgb(got.data()), 1);
+        ConvertYuy2ToRgb24(want.data(), UsbBackendStatus().pixels, width, height);
+        EXPECT_EQ(got, want);
+        CloseUsbCamera();
+    }
+}
+
 TEST_F(LiveOverlayTest, WithoutOverlayHardwareFramesAreDrawnWithGdi) {
     setting("Overlay", "0");
     debug_window();
