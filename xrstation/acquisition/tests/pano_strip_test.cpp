@@ -2,6 +2,7 @@
 // the trackbar's range, an entry painted fitted between black margins, and
 // an entry opened in the viewer.
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "acquisition.h"
@@ -22,6 +23,7 @@
 #include "win/user.h"
 #include "workstation_context.h"
 #include "xrres_ids.h"
+#include "zw/picture_test.h"
 
 namespace {
 
@@ -30,11 +32,21 @@ class PanoStrip : public MouthWindowFixture {
     HWND trackbar() const { return GetDlgItem(mouth_, kMouthTrackbar); }
 
     // One record without tooth holding a white picture of w x h as its
-    // unfiltered copy, alone in the strip.
-    void one_entry(int w, int h, bool archived = false) {
+    // unfiltered copy, alone in the strip; with `marked`, a ramp from black
+    // at the bottom to grey at the top with a white bar down the left side
+    // and a short one along the top, so that a stretched, turned or
+    // mirrored painting shows.
+    void one_entry(int w, int h, bool archived = false, bool marked = false) {
         HGLOBAL picture = NewDib(w, h, 8);
         BYTE* bits = LockDibBits(picture);
-        std::memset(bits, 255, static_cast<std::size_t>((w + 3) & ~3) * h);
+        const std::size_t stride = static_cast<std::size_t>((w + 3) & ~3);
+        std::memset(bits, 255, stride * h);
+        if (marked)
+            for (int row = 0; row < h; ++row) // bottom-up rows
+                for (int x = 0; x < w; ++x) {
+                    const bool bar = x < 3 || (row >= h - 3 && x < w / 2);
+                    bits[row * stride + x] = static_cast<BYTE>(bar ? 255 : row * 200 / h);
+                }
         UnlockDib(picture);
         HGLOBAL list = GlobalAlloc(GHND, sizeof(RadioInfo));
         auto* r = static_cast<RadioInfo*>(GlobalLock(list));
@@ -87,6 +99,21 @@ TEST_F(PanoStrip, APortraitPictureFillsTheHeightBetweenBlackBars) {
     EXPECT_EQ(PaintPanoStripItem(wide, dc, 1), 0) << "beyond the last entry";
     EXPECT_EQ(PaintPanoStripItem(wide, dc, -1), 0);
     ReleaseDC(wide, dc);
+    DestroyWindow(wide);
+}
+
+TEST_F(PanoStrip, APortraitPictureAsTheStripPaintsIt) {
+    ASSERT_TRUE(open());
+    one_entry(30, 60, false, true);
+    // A window of its own above the others, as the dump reads the screen.
+    HWND wide = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 600, 400, 160, 90, HWND(),
+                             HMENU(), Modules.program, nullptr);
+    UpdateWindow(wide);
+    HDC dc = GetDC(wide);
+    ASSERT_EQ(PaintPanoStripItem(wide, dc, 0), 1);
+    ReleaseDC(wide, dc);
+    EXPECT_TRUE(zw::test::window_matches(wide, std::filesystem::path(XRCHART_TEST_DIR) /
+                                                   "expected" / "pano_strip_portrait.png"));
     DestroyWindow(wide);
 }
 
