@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
 
 #include "dib_utils.h"
 #include "win/memory.h"
@@ -22,6 +25,30 @@ HGLOBAL still() {
         }
     GlobalUnlock(dib);
     return dib;
+}
+
+void write_bmp(HGLOBAL dib, const std::filesystem::path& path) {
+    const std::size_t size = GlobalSize(dib);
+    std::ofstream out(path, std::ios::binary);
+    const std::uint32_t fileSize = static_cast<std::uint32_t>(14 + size);
+    const std::uint32_t offset = 54;
+    const char magic[2] = {'B', 'M'};
+    const std::uint32_t reserved = 0;
+    out.write(magic, 2);
+    out.write(reinterpret_cast<const char*>(&fileSize), 4);
+    out.write(reinterpret_cast<const char*>(&reserved), 4);
+    out.write(reinterpret_cast<const char*>(&offset), 4);
+    out.write(static_cast<const char*>(GlobalLock(dib)), static_cast<std::streamsize>(size));
+    GlobalUnlock(dib);
+}
+
+double python_number(const std::string& script, const std::string& arguments) {
+    const std::string command =
+        "/usr/bin/python3 -c \"" + script + "\" " + arguments + " 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    double number = -1;
+    if (pipe && std::fscanf(pipe.get(), "%lf", &number) != 1) number = -1;
+    return number;
 }
 
 } // namespace rbench
