@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "dib_lock.h"
@@ -108,7 +109,11 @@ POINT clamp_raised(const RECT& bounds, POINT p) {
 
 void AppendOutlinePoint(RetouchState& s, POINT p) {
     if (!s.outlinePoints) s.outlinePoints = std::make_unique<Outline>().release();
-    s.outlinePoints->push_back(p);
+    try {
+        s.outlinePoints->push_back(p);
+    } catch (const std::bad_alloc&) {
+        // The outline keeps its earlier points.
+    }
     s.outlinePointCount = static_cast<LONG>(s.outlinePoints->size());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "dib_utils.h"
 
@@ -65,10 +66,15 @@ void ToggleCrossing(CrossingLists* lists, LONG x0, LONG y0, LONG x1, LONG y1) {
     if (row < 0 || static_cast<std::size_t>(row) >= lists->rows.size() || x >= kCrossingEnd) return;
     auto& r = lists->rows[static_cast<std::size_t>(row)];
     const auto at = std::lower_bound(r.begin(), r.end(), x);
-    if (at != r.end() && *at == x)
+    if (at != r.end() && *at == x) {
         r.erase(at);
-    else
+        return;
+    }
+    try {
         r.insert(at, x);
+    } catch (const std::bad_alloc&) {
+        // Out of memory: this toggle is skipped, the lists stay as they were.
+    }
 }
 
 void AddOutlineSegment(Outline& outline, CrossingLists* lists, POINT from, POINT to) {
@@ -82,7 +88,11 @@ void AddOutlineSegment(Outline& outline, CrossingLists* lists, POINT from, POINT
         [](int x, int y, void* context) {
             auto& w = *static_cast<Walk*>(context);
             if (x == w.previous.x && y == w.previous.y) return;
-            w.outline.push_back(POINT{x, y});
+            try {
+                w.outline.push_back(POINT{x, y});
+            } catch (const std::bad_alloc&) {
+                // The outline keeps its earlier points; the crossing still counts.
+            }
             if (y != w.previous.y) ToggleCrossing(w.lists, w.previous.x, w.previous.y, x, y);
             w.previous = POINT{x, y};
         },

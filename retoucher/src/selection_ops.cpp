@@ -159,46 +159,51 @@ BOOL ResizeSelection(HWND canvas, const RECT* newRect) {
     return 1;
 }
 
-BOOL StepBrightnessDown(HWND canvas) {
+namespace {
+
+// A colour level changed by `change`, then the shown picture built again.
+template <class Change>
+BOOL step_level(HWND canvas, Change change) {
     RetouchState* s = CurrentState();
     if (!s) return 1;
-    if (s->selBrightness > -100) s->selBrightness -= 5;
+    change(*s);
     return after_step(canvas, *s);
+}
+
+} // namespace
+
+BOOL StepBrightnessDown(HWND canvas) {
+    return step_level(canvas, [](RetouchState& s) {
+        if (s.selBrightness > -100) s.selBrightness -= 5;
+    });
 }
 
 BOOL StepBrightnessUp(HWND canvas) {
-    RetouchState* s = CurrentState();
-    if (!s) return 1;
-    if (s->selBrightness < 100) s->selBrightness += 5;
-    return after_step(canvas, *s);
+    return step_level(canvas, [](RetouchState& s) {
+        if (s.selBrightness < 100) s.selBrightness += 5;
+    });
 }
 
 BOOL StepHue(HWND canvas, int d) {
-    RetouchState* s = CurrentState();
-    if (!s) return 1;
-    s->selHue = std::clamp(s->selHue + 3 * d, -127, 127);
-    return after_step(canvas, *s);
+    return step_level(canvas,
+                      [d](RetouchState& s) { s.selHue = std::clamp(s.selHue + 3 * d, -127, 127); });
 }
 
 BOOL StepSaturation(HWND canvas, int d) {
-    RetouchState* s = CurrentState();
-    if (!s) return 1;
-    s->selSaturation = std::clamp(s->selSaturation + 5 * d, 0, 100);
-    return after_step(canvas, *s);
+    return step_level(canvas, [d](RetouchState& s) {
+        s.selSaturation = std::clamp(s.selSaturation + 5 * d, 0, 100);
+    });
 }
 
 BOOL StepContrast(HWND canvas, int d) {
-    RetouchState* s = CurrentState();
-    if (!s) return 1;
-    s->selContrast = std::clamp(s->selContrast + 5 * d, -100, 100);
-    return after_step(canvas, *s);
+    return step_level(canvas, [d](RetouchState& s) {
+        s.selContrast = std::clamp(s.selContrast + 5 * d, -100, 100);
+    });
 }
 
 BOOL StepWhitening(HWND canvas, int d) {
-    RetouchState* s = CurrentState();
-    if (!s) return 1;
-    s->selWhitening = std::max(s->selWhitening + d, 0);
-    return after_step(canvas, *s);
+    return step_level(canvas,
+                      [d](RetouchState& s) { s.selWhitening = std::max(s.selWhitening + d, 0); });
 }
 
 BOOL StampSelection(HWND canvas) {

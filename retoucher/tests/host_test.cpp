@@ -563,6 +563,10 @@ TEST_F(HostTest, FloatingSelectionStepByStepAtThreeZooms) {
         ASSERT_TRUE(c.drag_path({canvas}, path, 6).ok());
         idle();
         picture("lasso");
+        // A drag inside leaves the selection where it is (until the drags exist).
+        ASSERT_TRUE(c.drag({canvas}, mapping.client({58, 40}), mapping.client({70, 50})).ok());
+        idle();
+        picture("lasso");
 
         // The frame as the run lays it out around the lasso's rectangle.
         retoucher::RetouchState frame{};

@@ -239,6 +239,11 @@ TEST_F(ControlledProgram, ClearStatusesForWhatCannotBeDone) {
     EXPECT_EQ(c.wait_idle({main_}, 5, 5000).status, Status::Ok);
     EXPECT_EQ(c.text({main_}).message, "Demo");
     EXPECT_EQ(c.drag({main_, IDC_NOTE}, {2, 2}, {40, 4}).status, Status::Ok);
+    // A drag on through further points; a point needs both coordinates.
+    EXPECT_EQ(c.drag_path({main_, IDC_NOTE}, {{2, 2}, {40, 4}, {20, 6}, {2, 2}}).status,
+              Status::Ok);
+    const std::string note = std::to_string(main_) + ":" + std::to_string(IDC_NOTE);
+    EXPECT_EQ(c.request({"drag", note, "2", "2", "40", "4", "3", "20"}).status, Status::BadRequest);
 }
 
 TEST_F(ControlledProgram, AbsentWithoutTheVariable) {
