@@ -34,7 +34,7 @@ bool write_list(const std::string& path, HWND list) {
     for (int i = 0; i < count; ++i) {
         const LRESULT data = SendMessage(list, LB_GETITEMDATA, i, 0);
         if (data == LB_ERR || !data) continue;
-        text += ExportLine(EntryOfBlock(HGLOBAL(data)));
+        text += ExportLine(EntryOfBlock(static_cast<ULONG_PTR>(data)));
     }
     DWORD done = 0;
     if (!text.empty() &&

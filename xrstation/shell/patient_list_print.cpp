@@ -175,7 +175,7 @@ int PrintPatientPages(HDC dc, HWND list, const PatientListHeaders* headers, LPCS
         const LRESULT data = SendMessage(list, LB_GETITEMDATA, i, 0);
         if (data == LB_ERR || !data) continue;
         std::string cells[5];
-        row_texts(EntryOfBlock(HGLOBAL(data)), cells);
+        row_texts(EntryOfBlock(static_cast<ULONG_PTR>(data)), cells);
         table.row(cells, y);
         y += table.lh;
         if (y < page_height - 4 * table.lh) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "win/characters.h"
 #include "win/combo_box.h"
 #include "win/list_box.h"
-#include "win/memory.h"
 #include "win/user.h"
 #include "xrres_ids.h"
 
@@ -30,8 +30,9 @@ std::string upper(std::string text) {
     return text;
 }
 
+// A fixed-width field up to its first zero byte, trimmed.
 std::string field_text(const char* field, std::size_t size) {
-    return std::string(TrimmedBlanks(std::string_view(field, size)));
+    return std::string(TrimmedBlanks(std::string_view(field, strnlen(field, size))));
 }
 
 bool starts_with(std::string_view text, std::string_view prefix) {
@@ -90,36 +91,24 @@ void set_count_text(HWND dialog, int shown, int found, bool interrupted) {
 
 } // namespace
 
-HGLOBAL NewEntryBlock(const PatientListEntry& entry) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof entry);
-    if (!block) return nullptr;
-    if (void* p = GlobalLock(block)) {
-        std::memcpy(p, &entry, sizeof entry);
-        GlobalUnlock(block);
-        return block;
-    }
-    GlobalFree(block);
-    return nullptr;
+ULONG_PTR NewEntryBlock(const PatientListEntry& entry) {
+    auto block = std::make_unique<PatientListEntry>(entry);
+    // Owned by the list from here on: freed by FreeEntryBlock on WM_DELETEITEM.
+    return reinterpret_cast<ULONG_PTR>(block.release());
 }
 
-PatientListEntry EntryOfBlock(HGLOBAL block) {
-    PatientListEntry entry{};
-    if (!block) return entry;
-    if (const void* p = GlobalLock(block)) {
-        std::memcpy(&entry, p, sizeof entry);
-        GlobalUnlock(block);
-    }
-    return entry;
+PatientListEntry EntryOfBlock(ULONG_PTR block) {
+    return block ? *reinterpret_cast<const PatientListEntry*>(block) : PatientListEntry{};
 }
 
 PatientListEntry EntryOfItem(HWND list, int index) {
     const LRESULT data = SendMessage(list, LB_GETITEMDATA, index, 0);
     if (data == LB_ERR) return PatientListEntry{};
-    return EntryOfBlock(HGLOBAL(data));
+    return EntryOfBlock(static_cast<ULONG_PTR>(data));
 }
 
-void FreeEntryBlock(ULONG_PTR item_data) {
-    if (item_data) GlobalFree(HGLOBAL(item_data));
+void FreeEntryBlock(ULONG_PTR block) {
+    std::unique_ptr<PatientListEntry>(reinterpret_cast<PatientListEntry*>(block));
 }
 
 bool InputStopsWalk() {
@@ -162,10 +151,9 @@ int WalkPatientsByName(HWND list, const char* typed_name, const char* typed_firs
         if (starts_with(record_first, first)) {
             PatientListEntry entry;
             MakePatientListEntry(&entry);
-            HGLOBAL block = NewEntryBlock(entry);
-            if (!block) break;
-            if (SendMessage(list, LB_ADDSTRING, 0, static_cast<LPARAM>(block.value)) < 0) {
-                GlobalFree(block);
+            const ULONG_PTR block = NewEntryBlock(entry);
+            if (SendMessage(list, LB_ADDSTRING, 0, static_cast<LPARAM>(block)) < 0) {
+                FreeEntryBlock(block);
                 break;
             }
             ++count;
@@ -182,6 +170,8 @@ int SearchPatientsByName(HWND dialog, int order, int practice) {
     int count;
     {
         RedrawOff redraw(hidden);
+        // The visible list shows the hidden list's blocks: it goes first.
+        SendDlgItemMessage(dialog, IDC_SEARCH_LIST, LB_RESETCONTENT, 0, 0);
         SendMessage(hidden, LB_RESETCONTENT, 0, 0);
         std::string name = field_text(CurrentPatient.patient.name, kPatientNameSize);
         if (IsChineseOrJapanese()) name = upper(name);
@@ -221,7 +211,7 @@ int SortEntriesInto(HWND from, HWND to, int order, int practice, bool* interrupt
         }
         const LRESULT data = SendMessage(from, LB_GETITEMDATA, i, 0);
         if (data == LB_ERR || !data) continue;
-        Item item{static_cast<ULONG_PTR>(data), EntryOfBlock(HGLOBAL(data)), {}};
+        Item item{static_cast<ULONG_PTR>(data), EntryOfBlock(static_cast<ULONG_PTR>(data)), {}};
         if (practice != 0 && item.entry.practice != static_cast<char>('0' + practice)) continue;
         if (order == kOrderByName) item.name_text = NameOrderText(item.entry);
         items.push_back(std::move(item));

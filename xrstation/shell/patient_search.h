@@ -1,22 +1,25 @@
 // The walks behind the patient search list and the namesake chooser: the
 // patients whose name begins with what was typed, in name order, into a
 // hidden list; that list sorted into a visible one; and the patients of
-// one name and first name. Lists own their entries as movable 86-byte
-// blocks (their item data); a list that shows entries of another list
-// holds the same blocks and never frees them.
+// one name and first name. Lists own their entries as 86-byte blocks
+// (their item data); a list that shows entries of another list holds the
+// same blocks and never frees them.
 #pragma once
 
 #include "patient_list_entry.h"
 #include "win/types.h"
 
-// Entry blocks: a new movable block holding `entry`; null on failure.
-HGLOBAL NewEntryBlock(const PatientListEntry& entry);
-// The entry of a block; a zeroed entry for a null or dead block.
-PatientListEntry EntryOfBlock(HGLOBAL block);
+// Entry blocks, kept as list items' data: a new block holding `entry` (0
+// when there is no memory). Blocks are plain heap memory, not movable
+// global blocks: a process has at most 65,535 of those, fewer than the
+// patients a list may hold.
+ULONG_PTR NewEntryBlock(const PatientListEntry& entry);
+// The entry of a block; a zeroed entry for 0.
+PatientListEntry EntryOfBlock(ULONG_PTR block);
 // The entry of a list item (its item data is a block).
 PatientListEntry EntryOfItem(HWND list, int index);
 // For WM_DELETEITEM of a list that owns its blocks.
-void FreeEntryBlock(ULONG_PTR item_data);
+void FreeEntryBlock(ULONG_PTR block);
 
 // Takes what waits in the thread's queue and dispatches it; true as soon
 // as a left click or a key press comes (that message is not dispatched).

@@ -368,6 +368,9 @@ void on_size(HWND dialog, int client_height) {
 }
 
 void on_destroy(HWND dialog) {
+    // The visible list shows the blocks the hidden list frees: it lets them go first.
+    SendMessage(list_of(dialog), LB_RESETCONTENT, 0, 0);
+    SendDlgItemMessage(dialog, IDC_SEARCH_FOUND, LB_RESETCONTENT, 0, 0);
     if (State.mouth_disabled) SetWindowEnabled(MainWindows.mouth, TRUE);
     if (State.notes_disabled) SetWindowEnabled(MainWindows.notes, TRUE);
     ShowZoomEffect(GetDlgItem(MainWindows.main, IDC_MAIN_SEARCH_PATIENT), dialog, TRUE);
@@ -402,7 +405,7 @@ INT_PTR CALLBACK PatientSearchProc(HWND dialog, UINT message, WPARAM wp, LPARAM 
         if (item->CtlType != ODT_LISTBOX || item->CtlID != IDC_SEARCH_LIST) break;
         PatientListEntry entry{};
         const bool has = item->itemID != static_cast<UINT>(-1) && item->itemData;
-        if (has) entry = EntryOfBlock(HGLOBAL(item->itemData));
+        if (has) entry = EntryOfBlock(item->itemData);
         DrawPatientListItem(item, dialog, has ? &entry : nullptr);
         return TRUE;
     }

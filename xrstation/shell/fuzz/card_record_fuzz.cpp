@@ -1,7 +1,8 @@
 // Any 1,010-byte patient record shown on a stand-in card and read back, in
 // an interface and with display options chosen by the first two bytes: no
 // field is read past its end and every byte the card does not own comes
-// back unchanged.
+// back unchanged. The record's list entry and export line are made too:
+// the entry ends in its zero byte and the line is one text ending in CR LF.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "card_show.h"
+#include "patient_list_entry.h"
 #include "language_code.h"
 #include "win/user.h"
 #include "zw/module.h"
@@ -49,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto record = std::make_unique<PatientRecord>();
     std::memcpy(record.get(), data, std::min(size, sizeof(PatientRecord)));
     const PatientRecord before = *record;
+    const PatientListEntry entry = PatientListEntryOf(before);
+    char line[128];
+    const int length = FormatExportLine(&entry, line);
+    if (entry.zero != 0 || length < 2 || length >= int(sizeof line) ||
+        std::strlen(line) != std::size_t(length) || std::strcmp(line + length - 2, "\r\n") != 0)
+        std::abort();
     ShowPatientFields(card(), *record, options);
     ReadCardFields(card(), *record, options);
     const auto* a = reinterpret_cast<const std::uint8_t*>(&before);

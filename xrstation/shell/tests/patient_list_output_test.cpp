@@ -184,12 +184,12 @@ TEST_F(PatientListOutput, LastRowEndingAPageLeavesAPageOfHeaderOnly) {
     HWND rows = CreateWindow("ListBox", "", WS_CHILD | LBS_OWNERDRAWFIXED, 0, 0, 10, 10, dialog_,
                              HMENU(5555), nullptr, nullptr);
     const PatientListEntry entry = EntryOfItem(list(), 0);
-    std::vector<HGLOBAL> blocks;
+    std::vector<ULONG_PTR> blocks;
     for (int n : {rows_per_page - 1, rows_per_page}) {
         SCOPED_TRACE(n);
         while (static_cast<int>(blocks.size()) < n) {
             blocks.push_back(NewEntryBlock(entry));
-            SendMessage(rows, LB_ADDSTRING, 0, static_cast<LPARAM>(blocks.back().value));
+            SendMessage(rows, LB_ADDSTRING, 0, static_cast<LPARAM>(blocks.back()));
         }
         pt::reset();
         pt::set_behaviour("Recorder", b);
@@ -210,7 +210,7 @@ TEST_F(PatientListOutput, LastRowEndingAPageLeavesAPageOfHeaderOnly) {
     }
     SendMessage(rows, LB_RESETCONTENT, 0, 0);
     DestroyWindow(rows);
-    for (HGLOBAL block : blocks) GlobalFree(block);
+    for (ULONG_PTR block : blocks) FreeEntryBlock(block);
 }
 
 TEST_F(PatientListOutput, FailingCallsSetTheirErrorBits) {

@@ -138,6 +138,23 @@ TEST_F(PatientSearch, FourOrdersPracticeFilterAndEqualEntriesKeepTheirOrder) {
     }
 }
 
+TEST_F(PatientSearch, ListsHoldMoreEntriesThanAProcessHasGlobalHandles) {
+    HWND from = GetDlgItem(dialog_, IDC_SEARCH_FOUND);
+    HWND to = GetDlgItem(dialog_, IDC_SEARCH_LIST);
+    PatientListEntry entry = PatientListEntryOf(person(1, "A", "B", "1"));
+    constexpr int kEntries = 70000;
+    for (int i = 0; i < kEntries; ++i) {
+        entry.code[5] = static_cast<char>('0' + i % 10);
+        ASSERT_GE(SendMessage(from, LB_ADDSTRING, 0, static_cast<LPARAM>(NewEntryBlock(entry))), 0)
+            << i;
+    }
+    bool interrupted = true;
+    EXPECT_EQ(SortEntriesInto(from, to, kOrderByCode, 0, &interrupted), kEntries);
+    EXPECT_FALSE(interrupted);
+    EXPECT_EQ(EntryOfItem(to, 0).code[5], '0');
+    EXPECT_EQ(EntryOfItem(to, kEntries - 1).code[5], '9');
+}
+
 TEST_F(PatientSearch, InputStopsTheWalkAndTheSort) {
     make_sample_file();
     set_name(" ", "");
