@@ -97,11 +97,7 @@ ColourStep::ColourStep(int contrast, int brightness, int saturation, int hue, in
     MakeContrastLut(table_, (100 - contrast) * scale / 200, (100 - brightness) * scale / 200);
 }
 
-void ColourStep::apply(BYTE& red, BYTE& green, BYTE& blue) const {
-    red = table_[red];
-    green = table_[green];
-    blue = table_[blue];
-    if (!hls_) return;
+void ColourStep::shift(BYTE& red, BYTE& green, BYTE& blue) const {
     WORD h, l, s;
     RgbToHls(red, green, blue, &h, &l, &s);
     const int scaled = std::min((static_cast<int>(s) * satScale_) >> 7, kHlsMax);

@@ -29,9 +29,16 @@ namespace retoucher {
 class ColourStep {
   public:
     ColourStep(int contrast, int brightness, int saturation, int hue, int scale);
-    void apply(BYTE& red, BYTE& green, BYTE& blue) const;
+    void apply(BYTE& red, BYTE& green, BYTE& blue) const {
+        red = table_[red];
+        green = table_[green];
+        blue = table_[blue];
+        if (hls_) shift(red, green, blue);
+    }
 
   private:
+    void shift(BYTE& red, BYTE& green, BYTE& blue) const;
+
     BYTE table_[256];
     bool hls_;
     int satScale_;

@@ -95,12 +95,26 @@ void ResampleSpans(HGLOBAL srcImage, HGLOBAL dstImage, HGLOBAL srcMask, HGLOBAL 
                 }
                 if (!match) return;
                 const auto [pa, pb] = *match;
-                const double run = static_cast<double>(xb) - 1 - xa;
+                // Column pa + (x - xa) * (pb - 1 - pa) / (xb - 1 - xa), truncated:
+                // stepped exactly in integers when nothing is negative.
+                const std::int64_t run = std::int64_t{xb} - 1 - xa,
+                                   rise = std::int64_t{pb} - 1 - pa;
+                const bool stepped = run > 0 && rise >= 0;
+                const std::int64_t whole = stepped ? rise / run : 0,
+                                   part = stepped ? rise % run : 0;
+                std::int64_t column = pa, remainder = 0;
                 for (LONG x = xa; x < xb; ++x) {
-                    const std::int64_t column =
-                        run == 0 ? pa
-                                 : static_cast<std::int64_t>(
-                                       pa + (x - xa) * (static_cast<double>(pb) - 1 - pa) / run);
+                    if (x > xa && stepped) {
+                        column += whole;
+                        remainder += part;
+                        if (remainder >= run) {
+                            remainder -= run;
+                            ++column;
+                        }
+                    } else if (x > xa) {
+                        column = static_cast<std::int64_t>(
+                            pa + (x - xa) * static_cast<double>(rise) / static_cast<double>(run));
+                    }
                     const std::int64_t s = column - baseRect.left, d = std::int64_t{x} - r.left;
                     if (s < 0 || s >= si.width() || d < 0 || d >= di.width()) continue;
                     std::memcpy(irow.data() + d * 3, sirow + s * 3, 3);
@@ -144,7 +158,7 @@ void RenderSelection(HGLOBAL srcImage, HGLOBAL dstImage, HGLOBAL srcMask, HGLOBA
             if (m[2] != 0) continue;
             BYTE blue = sirow[sx], green = sirow[sx + 1], red = sirow[sx + 2];
             step.apply(red, green, blue);
-            retoucher::WhitenPixel(red, green, blue, whitening);
+            if (whitening > 0) retoucher::WhitenPixel(red, green, blue, whitening);
             BYTE* p = irow.data() + static_cast<std::size_t>(x) * 3;
             p[0] = blue;
             p[1] = green;

@@ -374,4 +374,39 @@ TEST(SelectionRender, SpansOntoTheBaseRectangleGiveTheBaseBackAndExtraSpansStayO
     FreeSelection(s);
 }
 
+// Each span takes the columns of its base span by the truncated real
+// formula, shrunk or stretched, whatever the two widths.
+TEST(SelectionRender, SpansTakeTheirBaseColumnsByTheTruncatedRatio) {
+    const RECT base{0, 0, 200, 8};
+    Block image(rtest::numbered(200, 8)), mask(filled(200, 8, {kIn}));
+    CrossingLists* from = NewCrossingLists(8);
+    CrossingLists* to = NewCrossingLists(8);
+    const std::pair<LONG, LONG> cases[][2] = {
+        {{10, 17}, {3, 190}},  {{5, 190}, {20, 27}}, {{40, 41}, {60, 61}},
+        {{30, 97}, {31, 130}}, {{2, 199}, {2, 199}}, {{7, 150}, {9, 100}},
+    };
+    for (std::size_t row = 1; row <= std::size(cases); ++row) {
+        const auto& [b, c] = cases[row - 1];
+        from->rows[row] = {b.first, b.second};
+        to->rows[row] = {c.first, c.second};
+    }
+    Block dst(DibCreate(200, 8, 24)), dmask(DibCreate(200, 8, 24));
+    ResampleSpans(image.h, dst.h, mask.h, dmask.h, base, *to, base, *from);
+    for (std::size_t row = 1; row <= std::size(cases); ++row) {
+        const auto& [b, c] = cases[row - 1];
+        const auto y = static_cast<LONG>(row);
+        for (LONG x = c.first; x < c.second; ++x) {
+            const double run = c.second - 1 - c.first;
+            const LONG column =
+                run == 0 ? b.first
+                         : static_cast<LONG>(b.first +
+                                             (x - c.first) *
+                                                 static_cast<double>(b.second - 1 - b.first) / run);
+            ASSERT_EQ(pixel(dst.h, x, y), pixel(image.h, column, y)) << "row " << row << " x " << x;
+        }
+    }
+    FreeCrossingLists(from);
+    FreeCrossingLists(to);
+}
+
 } // namespace
