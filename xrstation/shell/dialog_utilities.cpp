@@ -272,12 +272,15 @@ int LoadButtonBitmaps(HWND dialog, int list_id, HINSTANCE module) {
         return static_cast<int>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     };
     std::size_t rows = static_cast<std::size_t>(word(0));
+    const HFONT dialog_font(static_cast<std::uint32_t>(SendMessage(dialog, WM_GETFONT, 0, 0)));
     for (std::size_t row = 1; row <= rows && (row + 1) * 10 <= size; ++row) {
         int id = word(5 * row);
         HWND button = GetDlgItem(dialog, id);
         if (!button) continue;
         HFONT current = HFONT(static_cast<std::uint32_t>(SendMessage(button, WM_GETFONT, 0, 0)));
-        bool shared = current.value <= 1;
+        // The dialog's own font (from its template) is the dialog's to delete,
+        // and its other children still draw with it.
+        bool shared = current.value <= 1 || current == dialog_font;
         for (int slot : {kSystemFont, kBoldFont, kDialogFont, kSmallFont})
             shared = shared || current == SharedFontHandle(slot);
         if (!shared) DeleteObject(current);

@@ -23,6 +23,9 @@ void PressItem(HWND window, int id);
 // after its first "&"; 0 when none.
 int FindMnemonicItem(HWND window, UINT character);
 
+// The control library's aspect is below 0 or above 1: the main window's
+// buttons show their faces (list 501, the notes button's two faces).
+bool ButtonFacesShown();
 // The patient commands (list 506) follow whether a patient is current; 1.
 int EnablePatientCommands();
 // The commands an open viewer disables (list 505); 1.

@@ -5,6 +5,7 @@
 #include "acquisition.h"
 #include "card_show.h"
 #include "dialog_items.h"
+#include "dialog_utilities.h"
 #include "foreign_practice.h"
 #include "help_context.h"
 #include "main_commands.h"
@@ -46,6 +47,7 @@ void on_create(HWND main) {
 void on_init_dialog(HWND main) {
     SetWindowText(main, kMainCaption);
     LayoutMainWindow(main);
+    if (ButtonFacesShown()) LoadButtonBitmaps(main, IDL_MAIN_BUTTON_BITMAPS, HINSTANCE());
     CreatePracticeButtons(main);
     ZwRegisterSizesOfControls(main);
     if (RestoreWindowPos(main, kMainClassName))

@@ -52,23 +52,23 @@ void enable_item(int id, bool enable) {
     SetWindowEnabled(GetDlgItem(MainWindows.main, id), enable);
 }
 
-bool skinned() {
-    int aspect = GetCurrentAspectZenla();
-    return aspect < 0 || aspect > 1;
-}
-
 bool patient_current() {
     return CurrentPatient.patient.number != 0;
 }
 
 } // namespace
 
+bool ButtonFacesShown() {
+    int aspect = GetCurrentAspectZenla();
+    return aspect < 0 || aspect > 1;
+}
+
 int EnablePatientCommands() {
     if (!MainWindows.main) return 1;
     const bool enable = patient_current();
     for (int id : command_list(IDL_PATIENT_COMMANDS))
         if (id != 108 && id != 119) enable_item(id, enable);
-    if (skinned()) {
+    if (ButtonFacesShown()) {
         int face = IsClientObs() ? kNotesFaceWithNotes : kNotesFaceWithout;
         HWND notes = GetDlgItem(MainWindows.main, IDC_MAIN_NOTES);
         if (notes && Modules.bitmaps)

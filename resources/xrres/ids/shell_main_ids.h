@@ -4,6 +4,10 @@
 /* Template of the main window (window class "ZENLA"). */
 #define IDD_MAIN_WINDOW 105
 
+/* Style of the button column's BOUTONs: a face, when one is loaded, left of
+   the text, centred in height, its top-left colour see-through. */
+#define BOUTON_FACE_AND_TEXT 0x1880
+
 /* Commands of the main window's button column. */
 #define IDC_MAIN_SEARCH_PATIENT 101
 #define IDC_MAIN_MOUTH 103

@@ -144,8 +144,8 @@ TEST_F(Dialogs, FontsByClass) {
     HWND popup = CreateWindowEx(0, "ZwPopupCmb", "", WS_CHILD, 0, 0, 50, 50, d, HMENU(),
                                 GetModuleHandle("uikit32.dll"), nullptr);
     ASSERT_TRUE(popup);
-    HWND list = CreateWindowEx(0, "STATIC", "", WS_CHILD, 0, 0, 50, 50, popup, HMENU(),
-                               HINSTANCE(), nullptr);
+    HWND list = CreateWindowEx(0, "STATIC", "", WS_CHILD, 0, 0, 50, 50, popup, HMENU(), HINSTANCE(),
+                               nullptr);
     ASSERT_TRUE(list);
     fonts_sent().clear();
     for (int id : {1001, 1002, 1003, 1004, 1005}) record_fonts_of(GetDlgItem(d, id));
@@ -159,7 +159,8 @@ TEST_F(Dialogs, FontsByClass) {
     EXPECT_EQ(sent(1003), asked.value);
     EXPECT_EQ(sent(1004), asked.value);
     EXPECT_EQ(fonts_sent().count(list), 0u) << "the drop-down's list keeps its font";
-    for (auto& [w, proc] : procs_before()) SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    for (auto& [w, proc] : procs_before())
+        SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
     procs_before().clear();
     DestroyWindow(d);
 }
@@ -179,6 +180,9 @@ TEST_F(Dialogs, ButtonFacesFromBitmapLists) {
     Modules.language = dialogs_; // the lists lie in the test module
     HWND d = dialog(903);
     HWND one = GetDlgItem(d, 2001), two = GetDlgItem(d, 2002);
+    // The font the dialog gave its children from its template.
+    const HFONT own(static_cast<std::uint32_t>(SendMessage(d, WM_GETFONT, 0, 0)));
+    SendMessage(one, WM_SETFONT, own.value, FALSE);
     ASSERT_EQ(LoadButtonBitmaps(d, 951, dialogs_), 1);
     EXPECT_EQ(face_width(one, kNormal), 0) << "a list without rows changes nothing";
     ASSERT_EQ(LoadButtonBitmaps(d, 950, dialogs_), 1);
@@ -192,6 +196,9 @@ TEST_F(Dialogs, ButtonFacesFromBitmapLists) {
     EXPECT_EQ(static_cast<std::uint32_t>(SendMessage(two, WM_GETFONT, 0, 0)),
               SharedFontHandle(kDialogFont).value);
     EXPECT_EQ(LoadButtonBitmaps(d, 4242, dialogs_), 1) << "a missing list";
+    LOGFONT font{};
+    EXPECT_TRUE(!own || GetObject(own, sizeof font, &font))
+        << "the dialog's own font stays for its other children";
 
     EXPECT_TRUE(SetItemBitmap(d, 2002, 1, 13, dialogs_));
     EXPECT_EQ(face_width(two, kDisabled), 3);
@@ -233,11 +240,12 @@ TEST_F(Dialogs, ColourPickedScreenCapturedAndControlKeySent) {
     control_seen = false;
     HWND target = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(),
                                  HINSTANCE(), nullptr);
-    SetWindowLongPtr(target, GWLP_WNDPROC,
-                     reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-                         if (m == WM_KEYDOWN && wp == 'C') control_seen = GetKeyState(VK_CONTROL) < 0;
-                         return DefWindowProc(w, m, wp, lp);
-                     }));
+    SetWindowLongPtr(
+        target, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_KEYDOWN && wp == 'C') control_seen = GetKeyState(VK_CONTROL) < 0;
+            return DefWindowProc(w, m, wp, lp);
+        }));
     EXPECT_EQ(SendCtrlKey(target, 'C'), 1);
     EXPECT_TRUE(control_seen);
     EXPECT_FALSE(GetKeyState(VK_CONTROL) < 0);
@@ -248,7 +256,7 @@ TEST(AspectOnSizing, KeepsTheClientRatio) {
         AspectFrame frame;
         unsigned n, d;
         bool height_first;
-        int width, height;       // proposed
+        int width, height; // proposed
         int out_width, out_height;
     } cases[] = {
         // A 4-pixel sizing frame and a 19-pixel caption.
@@ -355,9 +363,9 @@ TEST_F(Dialogs, SystemMenuTrimmedOfSwitchToMinimizeAndTheirSeparators) {
     ASSERT_TRUE(menu);
     AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenu(menu, MF_STRING, SC_TASKLIST, "S&witch To...");
-    ASSERT_EQ(menu_ids(menu), (std::vector<UINT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE,
-                                                 SC_MAXIMIZE, kSeparator, SC_CLOSE, kSeparator,
-                                                 SC_TASKLIST}));
+    ASSERT_EQ(menu_ids(menu),
+              (std::vector<UINT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, kSeparator,
+                                 SC_CLOSE, kSeparator, SC_TASKLIST}));
     EXPECT_EQ(TrimSystemMenu(d), 1);
     EXPECT_EQ(menu_ids(menu),
               (std::vector<UINT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MAXIMIZE, SC_CLOSE}));
@@ -378,7 +386,7 @@ TEST_F(Dialogs, ProgramLibrariesLoadFromTheProgramFolderWhichBecomesCurrent) {
     char program[MAX_PATH] = "";
     GetModuleFileName(HMODULE(), program, sizeof program);
     std::string folder(program, std::strrchr(program, '\\'));
-    if (folder.size() == 2) folder += '\\';  // a drive's root keeps its backslash
+    if (folder.size() == 2) folder += '\\'; // a drive's root keeps its backslash
     SetCurrentDirectory("C:\\");
     EXPECT_FALSE(LoadProgramLibrary("NOSUCH.DLL"));
     char current[MAX_PATH] = "";
@@ -394,8 +402,8 @@ TEST_F(Dialogs, ProgramLibrariesLoadFromTheProgramFolderWhichBecomesCurrent) {
 TEST_F(Dialogs, CentredOnTheReferenceAndKeptOnScreen) {
     HWND reference = CreateWindowEx(0, "STATIC", "", WS_POPUP, 900, 0, 300, 300, HWND(), HMENU(),
                                     HINSTANCE(), nullptr);
-    HWND w = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, HWND(), HMENU(),
-                            HINSTANCE(), nullptr);
+    HWND w = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, HWND(), HMENU(), HINSTANCE(),
+                            nullptr);
     CenterWindow(w, reference);
     EXPECT_EQ(rect_of(w).left, 724);
     EXPECT_EQ(rect_of(w).top, 50);
@@ -507,7 +515,8 @@ TEST_F(Dialogs, ForeignPracticeProgramMovesTheNameIds) {
     PatientPanel = panel;
     for (int shift : {5000, 10000}) {
         EXPECT_EQ(DetectForeignPracticeWindow(), 0);
-        for (int id : {101, 102, 105, 196}) EXPECT_TRUE(GetDlgItem(panel, id + shift)) << id + shift;
+        for (int id : {101, 102, 105, 196})
+            EXPECT_TRUE(GetDlgItem(panel, id + shift)) << id + shift;
     }
     EXPECT_EQ(PatientNameIds[0], 10101);
     for (int i = 0; i < 4; ++i) ShiftPatientNameIds();

@@ -20,6 +20,7 @@
 #include "link_window.h"
 #include "main_commands.h"
 #include "main_window.h"
+#include "notes_file.h"
 #include "patient_store.h"
 #include "practice_band.h"
 #include "practice_config.h"
@@ -30,6 +31,7 @@
 #include "startup_config.h"
 #include "win/controls.h"
 #include "win/files.h"
+#include "win/gdi.h"
 #include "win/keyboard_state.h"
 #include "win/message_box.h"
 #include "win/modules.h"
@@ -457,6 +459,58 @@ TEST_F(MainWindow, MainTimerTicksThreeTimesIn900Ms) {
     zw::test::advance(900);
     UnhookWindowsHookEx(hook);
     EXPECT_EQ(main_timer_ticks, 3);
+}
+
+// The colour at (x, y) of a button's normal face (the button's word 8).
+COLORREF face_pixel(HWND button, int x, int y) {
+    HBITMAP face(static_cast<std::uint32_t>(GetWindowLong(button, 8)));
+    if (!face) return CLR_INVALID;
+    HDC dc = CreateCompatibleDC(HDC());
+    HGDIOBJ old = SelectObject(dc, face);
+    COLORREF colour = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return colour;
+}
+
+TEST_F(MainWindow, ButtonsShowTheirFacesAndTheNotesFaceFollowsTheNotes) {
+    // Without a skin the control library's aspect is -1: faces are shown.
+    ASSERT_TRUE(ButtonFacesShown());
+    for (int id : {IDC_MAIN_PREVIOUS_PATIENT,
+                   IDC_MAIN_NEXT_PATIENT,
+                   IDC_MAIN_SEARCH_PATIENT,
+                   IDC_MAIN_NEW_PATIENT,
+                   IDC_MAIN_PATIENT_CARD,
+                   IDC_MAIN_DELETE_PATIENT,
+                   IDC_MAIN_NOTES,
+                   IDC_MAIN_MOUTH,
+                   IDC_MAIN_ACQUISITION,
+                   IDC_MAIN_IMAGE_PROGRAM,
+                   IDC_MAIN_SCAN,
+                   IDC_MAIN_ARCHIVE,
+                   IDC_MAIN_RESTORE,
+                   IDC_MAIN_OPTIONS,
+                   IDC_MAIN_DEVICE_CONFIG,
+                   IDC_MAIN_PASSWORD,
+                   IDC_MAIN_MAINTENANCE,
+                   IDC_MAIN_HELP,
+                   IDC_MAIN_ABOUT,
+                   IDC_MAIN_QUIT})
+        EXPECT_NE(face_pixel(GetDlgItem(main_, id), 0, 0), CLR_INVALID) << id;
+
+    // The notes face: a blank page, lines once the patient has notes.
+    DeleteFile("C:\\MAINWND\\OBSERVS.DAT"); // made anew, without notes
+    ASSERT_EQ(CreeObservs("C:\\MAINWND\\OBSERVS.DAT"), 1);
+    CurrentPatient.patient.number = 42;
+    HWND notes = GetDlgItem(main_, IDC_MAIN_NOTES);
+    EnablePatientCommands();
+    EXPECT_EQ(face_pixel(notes, 8, 6), RGB(255, 255, 255));
+    ASSERT_EQ(OuvreObservs(), 1);
+    ASSERT_EQ(WriteNoteText("Allergic to latex"), 0);
+    FermeObservs();
+    EnablePatientCommands();
+    EXPECT_EQ(face_pixel(notes, 8, 6), RGB(0, 0, 128));
+    CurrentPatient.patient.number = 0;
 }
 
 } // namespace
