@@ -52,6 +52,15 @@ endfunction()
 # configuration) never reach it.
 function(zw_run_from_private_folder name folder)
   target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/private_program_main.cpp)
+  zw_private_program_folder(${name} ${folder})
+endfunction()
+
+# zw_private_program_folder(<target> <folder>)
+# Only the rerun itself (tests/support/private_program_folder.h), for a
+# program with a main() of its own such as a benchmark.
+function(zw_private_program_folder name folder)
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/private_program_folder.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE ZW_PRIVATE_PROGRAM_FOLDER="${folder}")
 endfunction()
 
