@@ -27,6 +27,9 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "xrres_ids.h"
+#include "shared_gdi.h"
+#include "zw/gdi_surface.h"
+#include "zw/picture_test.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
 
@@ -301,6 +304,26 @@ TEST_F(PatientSearch, OnlyTheExpandedDialogSizesAndOnlyVertically) {
     after = drag_corner(0, -2000);
     EXPECT_EQ(after.bottom - after.top, window_height_for_client(list.top))
         << "no higher than the list's top";
+}
+
+TEST_F(PatientSearch, ListDrawsColumnsWithDottedFramesAndTheSelection) {
+    make_sample_file();
+    close_dialog();
+    zw::test::set_screen(800, 600, 32);
+    zw::gdi::use_test_font(true);
+    HWND host = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    CreateSharedGdiObjects(host);
+    open_dialog();
+    set_item(IDC_SEARCH_NAME, "MARTIN");
+    ok();
+    zw::test::paint_all();
+    EXPECT_TRUE(zw::test::window_matches(GetDlgItem(dialog_, IDC_SEARCH_LIST),
+                                         std::filesystem::path(ZW_SHELL_TEST_DIR) / "expected" /
+                                             "search_list.png"));
+    close_dialog();
+    DeleteSharedGdiObjects();
+    DestroyWindow(host);
+    zw::gdi::use_test_font(false);
 }
 
 TEST_F(PatientSearch, OpenPatientSearchAsTheUserAnswersIt) {
