@@ -118,6 +118,14 @@ TEST(PatientSearchOfTheProgram, SeveralFoundArePrintedAndExported) {
     EXPECT_EQ(file_bytes(c.program_folder() / "PATSRCH.TXT"), andre + helene + paul);
     EXPECT_EQ(file_bytes(c.program_folder() / "PATLIST1.TXT"), helene + andre + paul + luc)
         << "every patient of the practice in code order (codes right-aligned)";
+    // The same file made by python3 from the patient file as btrtool reads it.
+    const fs::path expected = c.root() / "expected";
+    fs::create_directories(expected);
+    const std::string dump = c.root() / "clients.dump";
+    std::ofstream(dump, std::ios::binary) << c.btrtool({"dump", c.data_file("CLIENTS.DAT").string(), "--hex"});
+    run("python3 '" ZW_SHELL_E2E_DIR "/tools/patient_list_files.py' '" + expected.string() +
+        "' 1 month-first < '" + dump + "'");
+    EXPECT_EQ(file_bytes(c.program_folder() / "PATLIST1.TXT"), file_bytes(expected / "PATLIST1.TXT"));
     EXPECT_FALSE(fs::exists(c.program_folder() / "PATLIST2.TXT")) << "one practice";
 
     bool reported = false;
