@@ -278,6 +278,13 @@ TEST(PatientCardOfTheProgram, RecordPerInterfaceAndUnchangedBySavingAgain) {
         EXPECT_EQ(number_at(r, 439), number_at(r, 6)) << "its own payer";
         EXPECT_EQ(r[438], 'N');
         EXPECT_EQ(text_at(r, 536, 60), std::string(60, ' '));
+        // The card made the cities directory of its interface.
+        const bool towns = std::string(k.language) != "FRA";
+        const fs::path cities =
+            patient_file(c).parent_path() / (towns ? "TOWNS.DAT" : "VILLES.DAT");
+        EXPECT_NE(btrtool_info(cities).find(towns ? "record length 43," : "record length 35,"),
+                  std::string::npos)
+            << btrtool_info(cities);
 
         c.answer(std::string("dialog \"") + k.caption + "\" 8");
         command(c, "1202");
