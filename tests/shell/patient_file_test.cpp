@@ -176,16 +176,7 @@ TEST(PatientCardOfTheProgram, CreatesModifiesAndDeletesAPatient) {
     EXPECT_EQ(number_at(r, 439), number) << "its own payer";
 
     // The main window shows the new patient.
-    const fs::path expected = fs::path(ZW_SHELL_E2E_DIR) / "expected" / "xrstation_patient.png";
-    ::testing::AssertionResult matched = ::testing::AssertionFailure() << "no dump";
-    for (int attempt = 0; attempt < 3 && !matched; ++attempt) {
-        usleep(400000);
-        ASSERT_EQ(c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"}), 0);
-        const auto got = zw::test::picture_dump_path("xrstation_patient");
-        ASSERT_EQ(c.zwsend({"dump", "ZENLA", got.string()}), 0);
-        matched = zw::test::picture_matches(got, expected);
-    }
-    EXPECT_TRUE(matched);
+    EXPECT_TRUE(c.main_window_matches("xrstation_patient"));
 
     c.answer("dialog \"Patient card\" 102=Marie 8");
     command(c, "1202");

@@ -13,6 +13,7 @@
 #include "win/files.h"
 #include "win/process.h"
 #include "zw/paths.h"
+#include "zw/picture_test.h"
 
 extern char** environ;
 
@@ -316,6 +317,21 @@ fs::path ProgramCase::data_file(const std::string& name) const {
 
 fs::path ProgramCase::settings_file() const {
     return root_ / "drive_c" / "WINDOWS" / "ZENLA01.INI";
+}
+
+::testing::AssertionResult ProgramCase::main_window_matches(const std::string& name) const {
+    const fs::path expected = fs::path(ZW_SHELL_E2E_DIR) / "expected" / (name + ".png");
+    ::testing::AssertionResult matched = ::testing::AssertionFailure() << "no dump";
+    for (int attempt = 0; attempt < 3 && !matched; ++attempt) {
+        usleep(400000);
+        if (zwsend({"-p", std::to_string(pid_), "idle", "100", "5000"}) != 0)
+            return ::testing::AssertionFailure() << "not idle";
+        const auto got = zw::test::picture_dump_path(name);
+        if (zwsend({"dump", "ZENLA", got.string()}) != 0)
+            return ::testing::AssertionFailure() << "no dump";
+        matched = zw::test::picture_matches(got, expected);
+    }
+    return matched;
 }
 
 } // namespace shell_e2e

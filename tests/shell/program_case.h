@@ -4,6 +4,8 @@
 // program's test control (answers file, log of boxes, zwsend).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -81,6 +83,11 @@ class ProgramCase {
     std::string btrtool(const std::vector<std::string>& args) const;
     // A file of the installation's data folder, found without regard to case.
     std::filesystem::path data_file(const std::string& name) const;
+
+    // The main window dumped and compared with "expected/<name>.png" of
+    // this folder. A repainted frame loses the clock until the next tick of
+    // its timer (300 ms): a dump taken between the two is taken again.
+    ::testing::AssertionResult main_window_matches(const std::string& name) const;
 
     std::filesystem::path root() const { return root_; }
     std::filesystem::path program_folder() const { return program_; }

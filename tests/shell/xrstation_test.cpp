@@ -712,18 +712,7 @@ TEST(Xrstation, MainWindowAsTheProgramDrawsIt) {
     }
     ASSERT_NE(c.start(), 0u);
     ASSERT_TRUE(c.settle());
-    // A repainted frame loses the clock until the next tick of its timer
-    // (300 ms): a dump taken between the two is taken again after a tick.
-    const fs::path expected = fs::path(ZW_SHELL_E2E_DIR) / "expected" / "xrstation_main.png";
-    ::testing::AssertionResult matched = ::testing::AssertionFailure() << "no dump";
-    for (int attempt = 0; attempt < 3 && !matched; ++attempt) {
-        usleep(400000);
-        ASSERT_EQ(c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"}), 0);
-        const auto got = zw::test::picture_dump_path("xrstation_main");
-        ASSERT_EQ(c.zwsend({"dump", "ZENLA", got.string()}), 0);
-        matched = zw::test::picture_matches(got, expected);
-    }
-    EXPECT_TRUE(matched);
+    EXPECT_TRUE(c.main_window_matches("xrstation_main"));
     c.answer("box IDYES");
     ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
     EXPECT_EQ(c.wait_exit(kExitWait), 1u);

@@ -81,15 +81,6 @@ class PatientCard : public PatientFiles {
     static bool save_enabled(HWND card) { return IsWindowEnabled(GetDlgItem(card, IDC_CARD_SAVE)); }
     static void save(HWND card) { notify(card, IDC_CARD_SAVE, BN_CLICKED); }
 
-    PatientRecord stored(std::int32_t number) {
-        const PatientRecord current = CurrentPatient;
-        PatientRecord found{};
-        EXPECT_EQ(OuvreClients(), 1);
-        if (ReadPatientByNumber(number)) found = CurrentPatient;
-        FermeClients();
-        CurrentPatient = current;
-        return found;
-    }
     static std::string field(const char* bytes, std::size_t size) { return {bytes, size}; }
     int boxes_with(const std::string& part) {
         int n = 0;

@@ -78,17 +78,6 @@ class PatientDelete : public PatientFiles {
         BtrieveCall(op::kClose, block.data(), nullptr, &length, nullptr, 0);
         return status == 0;
     }
-
-    // The stored record, or one with number 0 when there is none.
-    PatientRecord stored(std::int32_t number) {
-        const PatientRecord current = CurrentPatient;
-        PatientRecord found{};
-        EXPECT_EQ(OuvreClients(), 1);
-        if (ReadPatientByNumber(number)) found = CurrentPatient;
-        FermeClients();
-        CurrentPatient = current;
-        return found;
-    }
 };
 
 TEST_F(PatientDelete, YesDeletesRecordNoteAndPayerSlotsOnly) {

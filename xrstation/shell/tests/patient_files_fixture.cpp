@@ -82,6 +82,16 @@ fs::path PatientFiles::linux_file(std::string_view name) const {
     return *zw::to_linux_path(folder_ + std::string(name));
 }
 
+PatientRecord PatientFiles::stored(std::int32_t number) {
+    const PatientRecord current = CurrentPatient;
+    PatientRecord found{};
+    EXPECT_EQ(OuvreClients(), 1);
+    if (ReadPatientByNumber(number)) found = CurrentPatient;
+    FermeClients();
+    CurrentPatient = current;
+    return found;
+}
+
 void PatientFiles::make_patient_file(const std::vector<PatientRecord>& records) {
     PositionBlock block{};
     std::string path = folder_ + "CLIENTS.DAT";

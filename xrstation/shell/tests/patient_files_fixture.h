@@ -40,6 +40,9 @@ class PatientFiles : public ::testing::Test {
     std::filesystem::path linux_file(std::string_view name) const;
     // "CLIENTS.DAT" made as the program makes it, holding `records`.
     void make_patient_file(const std::vector<PatientRecord>& records);
+    // The stored record (read with the file opened and closed around it), or
+    // one with number 0 when there is none; the current patient is kept.
+    PatientRecord stored(std::int32_t number);
     void make_alias_index(const std::vector<std::pair<std::string, std::int32_t>>& aliases);
 
     std::string folder_; // Windows path with its backslash
