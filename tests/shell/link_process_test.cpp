@@ -221,12 +221,40 @@ TEST(LinkProcess, CtrlF5StartsTheImageProgramWithThePatientAsPlainArguments) {
     // The keys reach the main window through one of its buttons, which
     // hands on what it does not take.
     ASSERT_EQ(c.zwsend({"-c", "1202", "key", "ZENLA", "Ctrl+F5"}), 0);
-    std::string arguments;
-    for (int tries = 0; tries < 200 && arguments.empty(); ++tries) {
-        usleep(50000);
-        arguments = file_text(c.image_arguments_file());
+    // What the image program was started with, once it has written it.
+    auto image_arguments = [&] {
+        std::string arguments;
+        for (int tries = 0; tries < 200 && arguments.empty(); ++tries) {
+            usleep(50000);
+            arguments = file_text(c.image_arguments_file());
+        }
+        fs::remove(c.image_arguments_file());
+        return arguments;
+    };
+    EXPECT_EQ(image_arguments(), "1\nN\nO'HARA $(id)|x\nJo \"Al\" &y\n");
+
+    // A ";" cannot cross the link (it separates commands): such a patient
+    // is written straight into the file, then selected by number.
+    std::string record(1010, '\0');
+    record.replace(0, 6, "8     ");
+    record[6] = 8;
+    record.replace(13, 8, "A;B `id`");
+    record.replace(33, 6, "C;rm x");
+    record[53] = 1;
+    std::string hex = "x:";
+    for (unsigned char ch : record) {
+        static const char digits[] = "0123456789ABCDEF";
+        hex += digits[ch >> 4];
+        hex += digits[ch & 15];
     }
-    EXPECT_EQ(arguments, "1\nN\nO'HARA $(id)|x\nJo \"Al\" &y\n");
+    ASSERT_EQ(
+        c.btrtool({"op", c.data_file("CLIENTS.DAT").string(), "2", "--data", hex}).substr(0, 9),
+        "status=0 ");
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_USER+199", "0", "8"}), 0);
+    ASSERT_TRUE(c.idle());
+    ASSERT_EQ(c.link(";"), "8\n");
+    ASSERT_EQ(c.zwsend({"-c", "1202", "key", "ZENLA", "Ctrl+F5"}), 0);
+    EXPECT_EQ(image_arguments(), "8\nN\nA;B `id`\nC;rm x\n");
 }
 
 TEST(LinkProcess, CommandsAreAnsweredWhileADialogIsUp) {
