@@ -60,17 +60,6 @@ HWND make_hidden_list(HWND dialog, int id) {
                           r.bottom - r.top, dialog, HMENU(id), Modules.program, nullptr);
 }
 
-class WaitCursor {
-  public:
-    WaitCursor() : previous_(ShowWaitCursor()) {}
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-  private:
-    HCURSOR previous_;
-};
-
 } // namespace
 
 std::string ProgramFolder() {

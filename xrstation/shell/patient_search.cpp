@@ -72,17 +72,6 @@ class RedrawOff {
     HWND list_;
 };
 
-class WaitCursor {
-  public:
-    WaitCursor() : previous_(ShowWaitCursor()) {}
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-  private:
-    HCURSOR previous_;
-};
-
 void set_count_text(HWND dialog, int shown, int found, bool interrupted) {
     char text[64];
     std::snprintf(text, sizeof text, interrupted ? "(%d.../ %d...)" : "(%d / %d)", shown, found);
