@@ -20,6 +20,7 @@
 #include "program_state.h"
 #include "resource_dialogs.h"
 #include "search_fixture.h"
+#include "win/combo_box.h"
 #include "win/dialog.h"
 #include "win/edit.h"
 #include "win/list_box.h"
@@ -156,6 +157,27 @@ TEST_F(PatientSearch, ListsHoldMoreEntriesThanAProcessHasGlobalHandles) {
     EXPECT_FALSE(interrupted);
     EXPECT_EQ(EntryOfItem(to, 0).code[5], '0');
     EXPECT_EQ(EntryOfItem(to, kEntries - 1).code[5], '9');
+}
+
+TEST_F(PatientSearch, OrderButtonsAndPracticeComboSortTheExpandedList) {
+    make_sample_file();
+    close_dialog();
+    Prefs.search_field = 1; // code order, focus on the code
+    open_dialog();
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, IDC_SEARCH_BY_CODE), BST_CHECKED);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, IDC_SEARCH_CODE));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, IDC_SEARCH_BY_NAME))) << "compact";
+    set_item(IDC_SEARCH_NAME, "MARTIN");
+    ok();
+    EXPECT_EQ(visible_codes(), (std::vector<std::string>{"2", "4", "5", "6", "7"}));
+    SendDlgItemMessage(dialog_, IDC_SEARCH_BY_NAME, BM_CLICK, 0, 0);
+    EXPECT_EQ(visible_codes(), (std::vector<std::string>{"5", "2", "7", "4", "6"}));
+    HWND combo = GetDlgItem(dialog_, IDC_SEARCH_PRACTICE);
+    SendMessage(combo, CB_SETCURSEL, 2, 0); // "2"
+    SendMessage(dialog_, WM_COMMAND, MAKEWPARAM(IDC_SEARCH_PRACTICE, CBN_SELCHANGE),
+                static_cast<LPARAM>(combo.value));
+    EXPECT_EQ(visible_codes(), (std::vector<std::string>{"7", "6"}));
+    EXPECT_EQ(item_text(IDC_SEARCH_COUNT), "(2 / 5)");
 }
 
 TEST_F(PatientSearch, InputStopsTheWalkAndTheSort) {
