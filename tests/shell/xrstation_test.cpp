@@ -593,8 +593,13 @@ TEST(Xrstation, RadiographOfAClickedToothIsListedAgainAfterARestart) {
         EXPECT_NE(info.find(line), std::string::npos) << line << "\n" << info;
     EXPECT_EQ(command_output(kKnownRadiograph + " check " + first.string() + " half"), "");
 
-    // The viewer shows the new radiograph over the chart: closed, the
-    // chart takes the click.
+    // The viewer shows the new radiograph over the chart, named in its
+    // caption items; closed, the chart takes the click.
+    std::string viewer;
+    ASSERT_EQ(c.zwsend({"find", "#32770", "Radiograph viewer"}, &viewer), 0);
+    const std::uint32_t viewer_window = std::stoul(viewer);
+    EXPECT_EQ(window_with_id(c, 105, viewer_window)->text, "001");
+    EXPECT_EQ(window_with_id(c, 103, viewer_window)->text, "05/17/2024");
     ASSERT_EQ(c.zwsend({"-t", "Radiograph viewer", "post", "#32770", "WM_CLOSE"}), 0);
     c.idle();
     std::uint32_t window = click_tooth(c, chart);
