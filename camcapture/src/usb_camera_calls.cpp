@@ -157,4 +157,41 @@ void UsbModeManuCall() {
     if (auto f = bound<du::VoidCall>(UsbCall::ModeManu)) f();
 }
 
+WORD UsbGetImageFile(BYTE* pixels, BITMAPINFOHEADER* header, const char* path) {
+    auto f = bound<du::GetImageFileCall>(UsbCall::GetImageFile);
+    return f ? f(pixels, 0, header, path) : 0;
+}
+void UsbSetCompactFlashDrive(int on) {
+    if (auto f = bound<du::SetCompactFlashDriveCall>(UsbCall::SetCompactFlashDrive)) f(on);
+}
+std::optional<std::vector<du::CardFileEntry>> UsbCardFiles() {
+    auto f = bound<du::GetArrayOfCompactFlashFileCall>(UsbCall::GetArrayOfCompactFlashFile);
+    du::CardFileEntry* entries = nullptr;
+    WORD count = 0;
+    if (!f || !f(&entries, &count)) return std::nullopt;
+    if (!entries) return std::vector<du::CardFileEntry>{};
+    return std::vector<du::CardFileEntry>(entries, entries + count);
+}
+WORD UsbCopyFileToCard(const char* source, const du::CardFileEntry& entry) {
+    auto f = bound<du::CopyFileToCompactFlashCall>(UsbCall::CopyFileToCompactFlash);
+    return f ? f(source, entry) : 0;
+}
+WORD UsbCopyFileFromCard(const du::CardFileEntry& entry, const char* destination) {
+    auto f = bound<du::CopyFileFromCompactFlashCall>(UsbCall::CopyFileFromCompactFlash);
+    return f ? f(entry, destination) : 0;
+}
+WORD UsbEraseCard() {
+    auto f = bound<du::EraseCompactFlashCall>(UsbCall::EraseCompactFlash);
+    return f ? f() : 0;
+}
+du::CardInfo UsbCardInfo() {
+    du::CardInfo info{};
+    if (auto f = bound<du::GetCompactFlashInfoCall>(UsbCall::GetCompactFlashInfo)) f(&info);
+    return info;
+}
+WORD UsbChangeCardFileAttributes(const du::CardFileEntry& entry, DWORD attributes) {
+    auto f = bound<du::ChangeFileAttributesCall>(UsbCall::CompactFlashChangeFileAttributes);
+    return f ? f(entry, attributes) : 0;
+}
+
 } // namespace camcapture::usb

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "digicam_usb.h"
 #include "win/types.h"
@@ -76,6 +78,17 @@ WORD UsbGetVideoSettings(BYTE* brightness, BYTE* contrast, BYTE* saturation_u, B
                          BYTE* hue, int defaults);
 WORD UsbSetVideoSettings(BYTE brightness, BYTE contrast, BYTE saturation_u, BYTE saturation_v,
                          BYTE hue);
+// The memory card functions.
+WORD UsbGetImageFile(BYTE* pixels, BITMAPINFOHEADER* header, const char* path);
+void UsbSetCompactFlashDrive(int on);
+// The camera's file array: empty when the call fails or is missing.
+std::optional<std::vector<digicam_usb::CardFileEntry>> UsbCardFiles();
+WORD UsbCopyFileToCard(const char* source, const digicam_usb::CardFileEntry& entry);
+WORD UsbCopyFileFromCard(const digicam_usb::CardFileEntry& entry, const char* destination);
+WORD UsbEraseCard();
+// The card's sizes; zeros when the function is missing.
+digicam_usb::CardInfo UsbCardInfo();
+WORD UsbChangeCardFileAttributes(const digicam_usb::CardFileEntry& entry, DWORD attributes);
 // ModeAuto / ModeManu (the caller keeps the automatic-mode flag).
 void UsbModeAutoCall();
 void UsbModeManuCall();

@@ -56,6 +56,9 @@ void set_write_protected(char letter, bool on) {
 void set_full(char letter, bool on) {
     change(letter, [&](DriveSettings& d) { d.full = on; });
 }
+void set_cluster_bytes(char letter, DWORD bytes) {
+    change(letter, [&](DriveSettings& d) { d.cluster_bytes = bytes; });
+}
 void set_capacity(char letter, std::optional<std::uint64_t> total_bytes,
                   std::optional<std::uint64_t> free_bytes) {
     change(letter, [&](DriveSettings& d) {

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include "file_replace.h"
@@ -99,6 +100,10 @@ DriveTable parse_table(const std::string& bytes) {
         d.total_bytes = number_or_none(doc.value(sec, "TotalBytes"));
         d.free_bytes = number_or_none(doc.value(sec, "FreeBytes"));
         d.time_fault = fault_from_name(doc.value(sec, "FileTimes").value_or("exact"));
+        if (auto c = number_or_none(doc.value(sec, "ClusterBytes")))
+            if (*c >= 512 && *c <= (1u << 24) && (*c & (*c - 1)) == 0)
+                d.cluster_bytes = static_cast<DWORD>(*c);
+        d.compressed = flag(doc.value(sec, "Compressed"), false);
         table.drives[letter - 'A'] = d;
     }
     if (!table.drives['C' - 'A']) {
@@ -135,6 +140,8 @@ std::string format_table(const DriveTable& table) {
         out += "FreeBytes=" + (d->free_bytes ? std::to_string(*d->free_bytes) : std::string()) +
                "\r\n";
         out += std::string("FileTimes=") + name_of_fault(d->time_fault) + "\r\n";
+        out += "ClusterBytes=" + std::to_string(d->cluster_bytes) + "\r\n";
+        out += std::string("Compressed=") + (d->compressed ? "1" : "0") + "\r\n";
     }
     return out;
 }
@@ -262,6 +269,28 @@ DWORD volume_serial(char letter, const DriveSettings& drive) {
     mix(static_cast<unsigned char>(letter));
     for (char ch : drive.folder.string()) mix(static_cast<unsigned char>(ch));
     return h ? h : 1;
+}
+
+std::uint64_t drive_used_bytes(const DriveSettings& drive) {
+    const std::uint64_t cluster = drive.cluster_bytes ? drive.cluster_bytes : 32768;
+    std::uint64_t used = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(drive.folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code size_ec;
+        if (!it->is_regular_file(size_ec)) continue;
+        const std::uint64_t size = it->file_size(size_ec);
+        if (!size_ec) used += (size + cluster - 1) / cluster * cluster;
+    }
+    return used;
+}
+
+bool drive_lacks_room(const DriveSettings& drive, std::uint64_t old_size, std::uint64_t new_size) {
+    if (!drive.total_bytes || drive.free_bytes || new_size <= old_size) return false;
+    const std::uint64_t cluster = drive.cluster_bytes ? drive.cluster_bytes : 32768;
+    const std::uint64_t growth =
+        (new_size + cluster - 1) / cluster * cluster - (old_size + cluster - 1) / cluster * cluster;
+    return growth && drive_used_bytes(drive) + growth > *drive.total_bytes;
 }
 
 std::string volume_file_system(const DriveSettings& drive) {

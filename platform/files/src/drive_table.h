@@ -39,6 +39,13 @@ void set_program_drive(char letter, const std::filesystem::path& folder);
 
 // Volume facts with their defaults filled in.
 DWORD volume_serial(char letter, const DriveSettings& drive);
+// The bytes the files under a drive's folder take, each rounded up to its
+// cluster size.
+std::uint64_t drive_used_bytes(const DriveSettings& drive);
+// Whether a drive of a set size without a set free space has no room for a
+// file to grow from `old_size` to `new_size` bytes.
+bool drive_lacks_room(const DriveSettings& drive, std::uint64_t old_size, std::uint64_t new_size);
+
 std::string volume_file_system(const DriveSettings& drive);
 
 std::filesystem::path drive_table_file();

@@ -41,10 +41,18 @@ bool drive_usable(const FileObject& f, bool for_change) {
     return true;
 }
 
-bool drive_full(const FileObject& f) {
+// Whether the drive refuses the file growing to `new_size` bytes: set full,
+// or a drive of a set size whose files leave no room.
+bool drive_full(const FileObject& f, std::uint64_t new_size) {
     auto table = drive_table();
     const DriveSettings* d = table->find(f.drive);
-    return d && d->full;
+    if (!d) return false;
+    if (d->full) return true;
+    if (!d->total_bytes || d->free_bytes) return false;
+    struct stat st {};
+    const std::uint64_t old_size =
+        ::fstat(f.fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return drive_lacks_room(*d, old_size, new_size);
 }
 
 bool write_all(int fd, const char* data, std::size_t size, std::size_t& written) {
@@ -251,12 +259,13 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
     if (!lpBuffer && nNumberOfBytesToWrite) return fail(ERROR_INVALID_PARAMETER);
     if (nNumberOfBytesToWrite == 0) return TRUE;
     if (!drive_usable(*f, true)) return FALSE;
-    if (drive_full(*f)) return fail(ERROR_DISK_FULL);
     off_t pos =
         lpOverlapped
             ? static_cast<off_t>((static_cast<std::uint64_t>(lpOverlapped->OffsetHigh) << 32) |
                                  lpOverlapped->Offset)
             : ::lseek(f->fd, 0, SEEK_CUR);
+    if (drive_full(*f, static_cast<std::uint64_t>(pos) + nNumberOfBytesToWrite))
+        return fail(ERROR_DISK_FULL);
     if (range_blocked(f->lock_fd, static_cast<std::uint64_t>(pos), nNumberOfBytesToWrite, true))
         return fail(ERROR_LOCK_VIOLATION);
     if (::lseek(f->fd, pos, SEEK_SET) < 0) return fail(zw::error_from_errno(errno));
@@ -348,7 +357,8 @@ BOOL SetEndOfFile(HANDLE hFile) {
     off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
     struct stat st {};
     ::fstat(f->fd, &st);
-    if (pos > st.st_size && drive_full(*f)) return fail(ERROR_DISK_FULL);
+    if (pos > st.st_size && drive_full(*f, static_cast<std::uint64_t>(pos)))
+        return fail(ERROR_DISK_FULL);
     if (::ftruncate(f->fd, pos) != 0) return fail(zw::error_from_errno(errno));
     f->changed = true;
     f->wrote_after_times = true;

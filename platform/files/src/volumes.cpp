@@ -60,7 +60,12 @@ std::optional<Space> drive_space(char letter) {
         return std::nullopt;
     }
     if (d->total_bytes) s.total = *d->total_bytes;
-    if (d->free_bytes) s.free = *d->free_bytes;
+    if (d->free_bytes)
+        s.free = *d->free_bytes;
+    else if (d->total_bytes) {
+        const std::uint64_t used = drive_used_bytes(*d);
+        s.free = used < s.total ? s.total - used : 0;
+    }
     if (s.free > s.total) s.free = s.total;
     if (d->full) s.free = 0;
     return s;
@@ -106,11 +111,17 @@ BOOL GetDiskFreeSpace(LPCSTR lpRootPathName, LPDWORD lpSectorsPerCluster, LPDWOR
     if (!letter) return fail(ERROR_INVALID_NAME);
     auto space = drive_space(letter);
     if (!space) return FALSE;
-    // 512-byte sectors, 64 per cluster (32 KB clusters, as FAT32 uses on
-    // large volumes). As on the 9x family, the counts describe at most
-    // 2 GB, so that cluster count x cluster size never overflows 32 bits.
-    constexpr DWORD kSector = 512, kPerCluster = 64, kCluster = kSector * kPerCluster;
-    constexpr std::uint64_t kCap = 0x7FFF8000ULL;
+    // 512-byte sectors, the drive's cluster size (32 KB by default, as FAT32
+    // uses on large volumes). As on the 9x family, the counts describe at
+    // most 2 GB, so that cluster count x cluster size never overflows 32 bits.
+    DWORD cluster_bytes = 32768;
+    {
+        auto table = drive_table();
+        if (const DriveSettings* d = table->find(letter)) cluster_bytes = d->cluster_bytes;
+    }
+    constexpr DWORD kSector = 512;
+    const DWORD kPerCluster = cluster_bytes / kSector, kCluster = kPerCluster * kSector;
+    const std::uint64_t kCap = 0x80000000ULL - kCluster;
     std::uint64_t total = space->total < kCap ? space->total : kCap;
     std::uint64_t free = space->free < kCap ? space->free : kCap;
     if (lpSectorsPerCluster) *lpSectorsPerCluster = kPerCluster;
@@ -161,6 +172,8 @@ BOOL GetVolumeInformation(LPCSTR lpRootPathName, LPSTR lpVolumeNameBuffer, DWORD
     }
     if (lpVolumeSerialNumber) *lpVolumeSerialNumber = volume_serial(letter, *d);
     if (lpMaximumComponentLength) *lpMaximumComponentLength = 255;
-    if (lpFileSystemFlags) *lpFileSystemFlags = FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK;
+    if (lpFileSystemFlags)
+        *lpFileSystemFlags = FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK |
+                             (d->compressed ? FILE_VOLUME_IS_COMPRESSED : 0);
     return TRUE;
 }

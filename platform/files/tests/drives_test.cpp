@@ -72,6 +72,46 @@ TEST_F(DriveTest, SpaceWithClusterGeometry) {
     EXPECT_EQ(total.QuadPart, 500ull << 30);
 }
 
+TEST_F(DriveTest, SizedDriveCountsItsFilesInWholeClusters) {
+    zw::drives::set_capacity('E', 64 * 1024, std::nullopt);
+    zw::drives::set_cluster_bytes('E', 4096);
+    DWORD spc = 0, bps = 0, free_clusters = 0, total_clusters = 0;
+    ASSERT_TRUE(GetDiskFreeSpace("E:\\", &spc, &bps, &free_clusters, &total_clusters));
+    EXPECT_EQ(spc * bps, 4096u);
+    EXPECT_EQ(total_clusters, 16u);
+    EXPECT_EQ(free_clusters, 16u);
+    ASSERT_TRUE(write_file("E:\\a.cam", std::string(4097, 'a'))); // two clusters
+    ASSERT_TRUE(CreateDirectory("E:\\SUB", nullptr));
+    ASSERT_TRUE(write_file("E:\\SUB\\b.cam", std::string(4096, 'b'))); // one
+    ASSERT_TRUE(GetDiskFreeSpace("E:\\", &spc, &bps, &free_clusters, &total_clusters));
+    EXPECT_EQ(free_clusters, 13u);
+    // 52 KB left: a 13-cluster file fits, one byte more does not, and no
+    // part of the refused copy stays.
+    ASSERT_TRUE(write_file("C:\\big.dat", std::string(13 * 4096 + 1, 'c')));
+    EXPECT_FALSE(CopyFile("C:\\big.dat", "E:\\big.dat", FALSE));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(GetFileAttributes("E:\\big.dat"), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(write_file("C:\\fits.dat", std::string(13 * 4096, 'c')));
+    EXPECT_TRUE(CopyFile("C:\\fits.dat", "E:\\fits.dat", FALSE));
+    ASSERT_TRUE(GetDiskFreeSpace("E:\\", &spc, &bps, &free_clusters, &total_clusters));
+    EXPECT_EQ(free_clusters, 0u);
+    // Rewriting a file in place needs no room; a free size set explicitly still holds.
+    EXPECT_TRUE(write_file("E:\\a.cam", std::string(4097, 'z')));
+    zw::drives::set_capacity('E', 64 * 1024, 40 * 1024);
+    ASSERT_TRUE(GetDiskFreeSpace("E:\\", &spc, &bps, &free_clusters, &total_clusters));
+    EXPECT_EQ(free_clusters, 10u);
+
+    char fs_name[16];
+    DWORD flags = 0;
+    auto d = *zw::drives::get('E');
+    d.compressed = true;
+    zw::drives::set('E', d);
+    ASSERT_TRUE(GetVolumeInformation("E:\\", nullptr, 0, nullptr, nullptr, &flags, fs_name,
+                                     sizeof fs_name));
+    EXPECT_NE(flags & FILE_VOLUME_IS_COMPRESSED, 0u);
+    EXPECT_EQ(zw::drives::get('E')->cluster_bytes, 4096u);
+}
+
 TEST_F(DriveTest, AbsentMediumIsNotReady) {
     ASSERT_TRUE(write_file("E:\\001.cam", "img"));
     zw::drives::set_ready('E', false);

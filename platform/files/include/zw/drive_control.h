@@ -36,6 +36,11 @@ struct DriveSettings {
     std::optional<std::uint64_t> total_bytes; // reported size instead of the file system's
     std::optional<std::uint64_t> free_bytes;  // reported free space instead of the file system's
     TimeFault time_fault = TimeFault::None;
+    // Cluster size GetDiskFreeSpace reports (a power of two from 512); with
+    // total_bytes set and free_bytes not, the free space is the total less
+    // every file of the drive rounded up to whole clusters.
+    DWORD cluster_bytes = 32768;
+    bool compressed = false; // FILE_VOLUME_IS_COMPRESSED in GetVolumeInformation
 };
 
 // The settings of a mapped drive ('A'..'Z'), or nullopt.
@@ -54,6 +59,7 @@ void set_full(char letter, bool on);
 void set_capacity(char letter, std::optional<std::uint64_t> total_bytes,
                   std::optional<std::uint64_t> free_bytes);
 void set_time_fault(char letter, TimeFault fault);
+void set_cluster_bytes(char letter, DWORD bytes);
 // Puts another medium in a removable drive: another folder, label and serial.
 void swap_medium(char letter, const std::filesystem::path& folder, const std::string& label,
                  DWORD serial);
