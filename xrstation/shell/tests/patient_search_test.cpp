@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "help_context.h"
 #include "language_code.h"
 #include "namesake_chooser.h"
 #include "packed_date.h"
@@ -346,6 +347,26 @@ TEST_F(PatientSearch, ListDrawsColumnsWithDottedFramesAndTheSelection) {
     DeleteSharedGdiObjects();
     DestroyWindow(host);
     zw::gdi::use_test_font(false);
+}
+
+TEST_F(PatientSearch, SideWindowsWaitWhileTheDialogIsUp) {
+    close_dialog();
+    HWND side[2];
+    for (HWND& w : side)
+        w = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    MainWindows.mouth = side[0];
+    MainWindows.notes = side[1];
+    EnableWindow(side[1], FALSE); // disabled before: stays so
+    open_dialog();
+    EXPECT_FALSE(IsWindowEnabled(side[0]));
+    SendMessage(dialog_, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(HelpContext.data, 112);
+    EXPECT_FALSE(GetWindowLong(dialog_, GWL_STYLE) & WS_MAXIMIZEBOX) << "compact";
+    close_dialog();
+    EXPECT_TRUE(IsWindowEnabled(side[0]));
+    EXPECT_FALSE(IsWindowEnabled(side[1]));
+    MainWindows.mouth = MainWindows.notes = HWND();
+    for (HWND w : side) DestroyWindow(w);
 }
 
 TEST_F(PatientSearch, OpenPatientSearchAsTheUserAnswersIt) {
