@@ -65,6 +65,13 @@ void on_paint(HWND canvas) {
     ShowSprite(canvas);
 }
 
+// A canvas message's point in the frame's client pixels.
+POINT in_frame(HWND canvas, const RetouchState& s, LPARAM lparam) {
+    POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    MapWindowPoints(canvas, s.frameWnd, &at, 1);
+    return at;
+}
+
 // Presses of the Selection tool on the floating selection's frame and buttons.
 void selection_press(HWND canvas, RetouchState& s, POINT p) {
     s.pressHitCode = 0;
@@ -203,11 +210,10 @@ void on_move(HWND canvas, WPARAM wparam, LPARAM lparam) {
     switch (s.currentTool) {
     case kToolSelection:
         if (s.rotateDragActive) {
-            TrackRotateDrag(s.frameWnd, WM_MOUSEMOVE, static_cast<short>(LOWORD(lparam)),
-                            static_cast<short>(HIWORD(lparam)), &s.trackRect);
+            const POINT at = in_frame(canvas, s, lparam);
+            TrackRotateDrag(s.frameWnd, WM_MOUSEMOVE, at.x, at.y, &s.trackRect);
         } else if (s.frameDragActive) {
-            POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-            MapWindowPoints(canvas, s.frameWnd, &at, 1);
+            const POINT at = in_frame(canvas, s, lparam);
             if (s.pressHitCode == 1)
                 TrackMoveDrag(s.frameWnd, WM_MOUSEMOVE, at.x, at.y, &s.trackRect);
             else
@@ -256,11 +262,13 @@ void on_release(HWND canvas, LPARAM lparam) {
         break;
     case kToolSelection:
         if (s.rotateDragActive) {
-            TrackRotateDrag(s.frameWnd, WM_LBUTTONUP, p.x, p.y, &s.trackRect);
+            // The angle is measured in the frame's pixels, as at the press.
+            const POINT at = in_frame(canvas, s, lparam);
+            TrackRotateDrag(s.frameWnd, WM_LBUTTONUP, at.x, at.y, &s.trackRect);
+            s.pressHitCode = 0;
             RotateSelection(canvas, s.rotateDegrees);
         } else if (s.frameDragActive) {
-            POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-            MapWindowPoints(canvas, s.frameWnd, &at, 1);
+            const POINT at = in_frame(canvas, s, lparam);
             RECT r = s.trackRect;
             if (s.pressHitCode == 1)
                 TrackMoveDrag(s.frameWnd, WM_LBUTTONUP, at.x, at.y, &r);

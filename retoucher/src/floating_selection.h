@@ -66,5 +66,10 @@ void Rebase(RetouchState& s, HGLOBAL image, bool resizeToo);
 // *slot becomes a copy of source (null for null), the old one freed.
 void ReplaceDib(HGLOBAL& slot, HGLOBAL source);
 void FreeDib(HGLOBAL& slot);
+// The shown picture rendered again from the unadjusted one at the levels.
+void RenderSelectionLevels(RetouchState& s);
+// Two image rectangles of the canvas invalidated, each grown by one device
+// pixel, and repainted at once.
+void RepaintImageRects(HWND canvas, const RECT& before, const RECT& after);
 
 } // namespace retoucher

@@ -1,8 +1,6 @@
 // What the canvas and the tool panel call of the library's other tools: the
 // text tool, the floating selection with its frame and drags, the colour
-// adjustment dialog and the selections library. The selection's rotation and
-// its drags are still to come: until then a drag leaves the selection where
-// it is and the rotation does nothing. The brush tools' calls
+// adjustment dialog and the selections library. The brush tools' calls
 // (sprite, undo, engine, preview and colour) are declared here too.
 #pragma once
 
@@ -12,6 +10,8 @@
 #include "brush_sprite.h"
 #include "contrast_dialog.h"
 #include "floating_selection.h"
+#include "selection_rotation.h"
+#include "selection_tracking.h"
 #include "undo_list.h"
 #include "win/types.h"
 
@@ -22,13 +22,6 @@ BOOL TextChar(HWND canvas, UINT character);
 void DiscardTextEntry(HWND canvas);
 void DrawTextOverlay(HWND canvas, HDC dc);
 void ChooseTextFont(HWND panel);
-
-// Floating selection: the rotation and the drags that follow the mouse.
-void RotateSelection(HWND canvas, int degrees);
-void TrackMoveDrag(HWND frame, UINT message, int x, int y, RECT* rect);
-void TrackResizeDrag(HWND frame, UINT message, int x, int y, DWORD hitCode, RECT* rect,
-                     int minWidth, int minHeight);
-void TrackRotateDrag(HWND frame, UINT message, int x, int y, RECT* rect);
 
 // Colour adjustment dialog and selections library.
 

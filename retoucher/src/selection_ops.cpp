@@ -18,13 +18,23 @@ HWND canvas_or_default(HWND canvas, const RetouchState& s) {
 }
 
 void render(RetouchState& s) {
+    retoucher::RenderSelectionLevels(s);
+}
+
+void repaint_both(HWND canvas, const RECT& before, const RECT& after) {
+    retoucher::RepaintImageRects(canvas, before, after);
+}
+
+} // namespace
+
+namespace retoucher {
+
+void RenderSelectionLevels(RetouchState& s) {
     RenderSelection(s.selImageOriginal, s.selImage, s.selMaskOriginal, s.selMask, s.selContrast,
                     s.selBrightness, s.selSaturation, s.selHue, s.selWhitening);
 }
 
-// Invalidates two image rectangles of the canvas, each grown by one device
-// pixel, and repaints at once.
-void repaint_both(HWND canvas, const RECT& before, const RECT& after) {
+void RepaintImageRects(HWND canvas, const RECT& before, const RECT& after) {
     if (!canvas) return;
     HDC dc = GetDC(canvas);
     RECT a = before, b = after;
@@ -37,6 +47,10 @@ void repaint_both(HWND canvas, const RECT& before, const RECT& after) {
     InvalidateRect(canvas, &b, FALSE);
     UpdateWindow(canvas);
 }
+
+} // namespace retoucher
+
+namespace {
 
 // A colour level changed: the shown picture is built again from the
 // unadjusted one and drawn.

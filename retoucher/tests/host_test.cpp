@@ -563,10 +563,12 @@ TEST_F(HostTest, FloatingSelectionStepByStepAtThreeZooms) {
         ASSERT_TRUE(c.drag_path({canvas}, path, 6).ok());
         idle();
         picture("lasso");
-        // A drag inside leaves the selection where it is (until the drags exist).
-        ASSERT_TRUE(c.drag({canvas}, mapping.client({58, 40}), mapping.client({70, 50})).ok());
+        // A drag inside and back again puts the selection where it was.
+        ASSERT_TRUE(c.drag({canvas}, mapping.client({58, 40}), mapping.client({60, 42})).ok());
         idle();
-        picture("lasso");
+        ASSERT_TRUE(c.drag({canvas}, mapping.client({60, 42}), mapping.client({58, 40})).ok());
+        idle();
+        picture("moved_back");
 
         // The frame as the run lays it out around the lasso's rectangle.
         retoucher::RetouchState frame{};
