@@ -360,7 +360,7 @@ TEST_F(PatientSearch, SideWindowsWaitWhileTheDialogIsUp) {
     open_dialog();
     EXPECT_FALSE(IsWindowEnabled(side[0]));
     SendMessage(dialog_, WM_ACTIVATE, WA_ACTIVE, 0);
-    EXPECT_EQ(HelpContext.data, 112);
+    EXPECT_EQ(std::int32_t{HelpContext.data}, 112);
     EXPECT_FALSE(GetWindowLong(dialog_, GWL_STYLE) & WS_MAXIMIZEBOX) << "compact";
     close_dialog();
     EXPECT_TRUE(IsWindowEnabled(side[0]));
