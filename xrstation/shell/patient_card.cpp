@@ -2,10 +2,12 @@
 // the items' reactions while it is shown, save and cancel.
 #include "patient_card.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "card_codes.h"
 #include "card_fields.h"
@@ -87,8 +89,10 @@ void drop_mask(HWND field) {
 }
 
 void dress_interface_fields(HWND card) {
-    if (UsesTownsFile()) {
-        // The city list reaches the right edge of the postal item.
+    {
+        // The city list reaches the right edge of the postal item (which
+        // stands beside the city), where the list draws the postal codes;
+        // the template's narrow combo gets the same list in every interface.
         HWND combo = GetDlgItem(card, IDC_CARD_CITY);
         RECT city{}, postal{};
         GetWindowRect(combo, &city);
@@ -315,6 +319,27 @@ void postal_typed(HWND card, int item) {
     }
 }
 
+// Delete in the open city list. The card's own city and postal items,
+// filled by the selection, are emptied when they hold the deleted pair:
+// leaving the combo would otherwise save that pair again.
+void delete_selected_city(HWND card) {
+    HWND combo = GetDlgItem(card, IDC_CARD_CITY);
+    const LRESULT index = SendMessage(combo, CB_GETCURSEL, 0, 0);
+    char entry[64] = {};
+    if (index < 0 || SendMessage(combo, CB_GETLBTEXTLEN, WPARAM(index), 0) >= LRESULT(sizeof entry))
+        return;
+    SendMessage(combo, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(entry));
+    if (!DeleteSelectedCity(combo)) return;
+    const std::string_view pair(entry);
+    const std::string_view city = pair.substr(0, std::min(pair.size(), kCityNameSize));
+    const std::string_view postal = pair.size() > kCityNameSize ? pair.substr(kCityNameSize) : "";
+    if (TrimmedBlanks(item_text(card, IDC_CARD_CITY, 64)) != TrimmedBlanks(city) ||
+        TrimmedBlanks(item_text(card, postal_item(), 64)) != TrimmedBlanks(postal))
+        return;
+    set_text(card, IDC_CARD_CITY, "");
+    set_text(card, postal_item(), "");
+}
+
 void social_security_focus(HWND card, bool gained) {
     if (!IsFrance()) return;
     HWND field = GetDlgItem(card, IDC_CARD_SOCIAL_SECURITY);
@@ -407,7 +432,7 @@ INT_PTR CALLBACK PatientCardProc(HWND card, UINT message, WPARAM wp, LPARAM lp) 
     case WM_VKEYTOITEM:
         // The Delete key in the open city list removes the selected pair.
         if (LOWORD(wp) == VK_DELETE) {
-            DeleteSelectedCity(GetDlgItem(card, IDC_CARD_CITY));
+            delete_selected_city(card);
             return -2;
         }
         return -1;

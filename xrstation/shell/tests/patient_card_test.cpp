@@ -3,10 +3,12 @@
 // workstation, the namesake question and the items' reactions.
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "call_log.h"
+#include "city_directory.h"
 #include "dialog_utilities.h"
 #include "language_code.h"
 #include "patient_card.h"
@@ -24,7 +26,10 @@
 #include "win/profile.h"
 #include "win/window.h"
 #include "xrres_ids.h"
+#include "zw/gdi_surface.h"
+#include "zw/picture_test.h"
 #include "zw/test_input.h"
+#include "zwcombo_window.h"
 
 namespace patient_files_test {
 namespace {
@@ -366,6 +371,45 @@ TEST_F(PatientCard, FrenchSocialSecurityTurnsRedOnAWrongKey) {
     });
     WriteProfileString("Intl", "sLanguage", nullptr);
     ReadLanguageCode();
+}
+
+// The open city list as the card draws it (test font): each postal code in
+// the span of the postal item beside the city, the city at the left, the
+// selection on the highlight; Delete in the open list removes the pair.
+TEST_F(PatientCard, OpenCityListAsTheCardDrawsItAndDeleteRemovesAPair) {
+    zw::test::set_screen(800, 600, 32);
+    zw::gdi::use_test_font(true);
+    ASSERT_EQ(OuvreVilles(), 1);
+    FermeVilles();
+    for (const char* entry : {"PARIS                         75001        ",
+                              "LYON                          69001        ",
+                              "PARIS                         75002        "})
+        ASSERT_EQ(AddCityPair(entry), 1);
+    run_card(0, [&](HWND card) {
+        HWND combo = GetDlgItem(card, IDC_CARD_CITY);
+        ASSERT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 3);
+        SendMessage(combo, CB_SETCURSEL, 1, 0);
+        RECT r{};
+        GetWindowRect(combo, &r);
+        zw::test::click(r.right - 5, (r.top + r.bottom) / 2);
+        zw::test::pump();
+        ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+        zw::test::paint_all();
+        HWND list = uikit32::ComboList(combo);
+        EXPECT_TRUE(zw::test::window_matches(list, std::filesystem::path(ZW_SHELL_TEST_DIR) /
+                                                       "expected" / "card_city_list.png"));
+
+        zw::test::key_press(VK_DELETE);
+        zw::test::pump();
+        EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(text(card, IDC_CARD_CITY), "") << "not saved again on leaving";
+        zw::test::key_press(VK_ESCAPE);
+        zw::test::pump();
+    });
+    zw::gdi::use_test_font(false);
+    const std::string info =
+        btrtool({"info", linux_file(UsesTownsFile() ? "TOWNS.DAT" : "VILLES.DAT").string()});
+    EXPECT_NE(info.find(", 2 records,"), std::string::npos) << info;
 }
 
 } // namespace
