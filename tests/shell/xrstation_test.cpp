@@ -368,6 +368,17 @@ std::map<int, std::uint32_t> tiff_tags(const fs::path& path) {
     return tags;
 }
 
+// Sends a control command to the simulator until it takes it (the sensor is
+// armed by the workstation's poll), at most 5 s; its last answer.
+std::string to_simulator(const ProgramCase& c, const std::string& command) {
+    std::string answer;
+    for (int tries = 0; tries < 100 && answer != "1\n"; ++tries) {
+        if (c.zwsend({"settext", "ZwSensorSimClass", command}, &answer) != 0) answer.clear();
+        if (answer != "1\n") usleep(50000);
+    }
+    return answer;
+}
+
 // An installation with the demonstration's devices whose plug-in starts the
 // simulator of this program folder, which reads these [Sensor] settings.
 bool install_with_sensor(ProgramCase& c, const std::string& sensor_settings) {
@@ -423,12 +434,7 @@ TEST(Xrstation, LinkedExposureIsStoredInTheNewPatientsFolder) {
     EXPECT_FALSE(fs::exists(folder / "001.TIF"));
     // The sensor is armed by the workstation's first poll: until then the
     // simulator refuses the exposure.
-    std::string answer;
-    for (int tries = 0; tries < 100 && answer != "1\n"; ++tries) {
-        ASSERT_EQ(c.zwsend({"settext", "ZwSensorSimClass", "sim expose"}, &answer), 0);
-        if (answer != "1\n") usleep(50000);
-    }
-    ASSERT_EQ(answer, "1\n") << "the simulator took the exposure";
+    ASSERT_EQ(to_simulator(c, "sim expose"), "1\n") << "the simulator took the exposure";
     std::map<int, std::uint32_t> tags;
     for (int tries = 0; tries < 200 && !tags.count(257); ++tries) {
         usleep(50000);
@@ -464,17 +470,6 @@ std::optional<zw::control::WindowInfo> window_with_id(const ProgramCase& c, int 
 
 std::string handle_text(std::uint32_t handle) {
     return std::to_string(handle);
-}
-
-// Sends a control command to the simulator until it takes it (the sensor is
-// armed by the workstation's poll), at most 5 s; its last answer.
-std::string to_simulator(const ProgramCase& c, const std::string& command) {
-    std::string answer;
-    for (int tries = 0; tries < 100 && answer != "1\n"; ++tries) {
-        if (c.zwsend({"settext", "ZwSensorSimClass", command}, &answer) != 0) answer.clear();
-        if (answer != "1\n") usleep(50000);
-    }
-    return answer;
 }
 
 // How often the workstation armed the sensor, from the simulator's log.
