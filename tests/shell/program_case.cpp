@@ -147,6 +147,7 @@ std::vector<std::string> ProgramCase::environment() const {
     if (!screen_.empty()) env.push_back("ZENLA_TEST_SCREEN=" + screen_);
     if (!wall_time_.empty()) env.push_back("ZENLA_TEST_WALL_TIME=" + wall_time_);
     if (!locale_.empty()) env.push_back("ZENLA_LOCALE=" + locale_);
+    if (log_beeps_) env.push_back("ZENLA_TEST_LOG_BEEPS=1");
     return env;
 }
 

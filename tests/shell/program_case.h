@@ -41,6 +41,8 @@ class ProgramCase {
     // A wall clock that stands at this local time ("2024-05-17 09:41:07"),
     // as ZENLA_TEST_WALL_TIME writes it; a running clock when empty.
     void set_wall_time(const std::string& time) { wall_time_ = time; }
+    // Beeps go to the log of boxes too ("MessageBeep").
+    void log_beeps() { log_beeps_ = true; }
 
     // Runs the set-up program on this root; true when it made or found one.
     // With `devices` the device configuration goes into this case's program
@@ -104,6 +106,7 @@ class ProgramCase {
     std::string screen_;
     std::string wall_time_;
     std::string locale_;
+    bool log_beeps_ = false;
     HANDLE process_{};
     std::uint32_t pid_ = 0;
     int holder_ = 0;

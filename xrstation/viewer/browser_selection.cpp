@@ -65,6 +65,65 @@ void turn_images(HWND pane, HGLOBAL list, int index, HGLOBAL (*turn)(HGLOBAL)) {
 
 } // namespace
 
+int ShowRecordInActivePane(HWND viewer, HGLOBAL list, int index) {
+    WorkstationContext& c = *Context;
+    HWND pane = GetActivePane();
+    if (!pane) return 0;
+    HGLOBAL previous_list;
+    int previous_index;
+    const bool had_record = GetPaneRecord(pane, &previous_list, &previous_index) != 0;
+    const Shape previous = had_record ? shape_of(previous_list, previous_index) : Shape{};
+    LoadRecordDib(list, index);
+    SetPaneRecord(pane, list, index);
+
+    HGLOBAL dib = GetRecordDib(list, index);
+    if (c.displayMode == 2 && dib && GetDibWidth(dib) < GetDibHeight(dib)) {
+        turn_images(pane, list, index, RotateDibCounterClockwise);
+        SetTurnedForBitewing(list, index, 1);
+    } else if (c.displayMode != 2 && dib && IsTurnedForBitewing(list, index) &&
+               GetDibWidth(dib) > GetDibHeight(dib)) {
+        turn_images(pane, list, index, RotateDibClockwise);
+        SetTurnedForBitewing(list, index, 0);
+    }
+
+    const Shape now = shape_of(list, index);
+    if (now == previous) {
+        if (c.displayMode == 1) PanoramicComparison = AreBothPanesPanoramic();
+    } else {
+        if (had_record) SaveViewerPos(viewer, c.displayMode, previous.panoramic ? 1 : 0);
+        if (c.displayMode == 1) PanoramicComparison = AreBothPanesPanoramic();
+        const int landscape = now.width > now.height ? 1 : 0;
+        if (RestoreViewerPos(viewer, c.displayMode, landscape, now.panoramic ? 1 : 0)) {
+            UserSizingHeight = now.panoramic && !landscape ? 1 : 0;
+            NudgeWindowSize(viewer);
+            LayoutPaneCaptions(viewer, c.displayMode);
+        } else {
+            FitViewerToImage(viewer, c.displayMode, 0);
+        }
+    }
+
+    int contrast, brightness, flags, gamma;
+    GetImageAdjustments(list, index, &contrast, &brightness, &flags, &gamma);
+    if (flags & radio_info::kFlagFiltered) {
+        HGLOBAL working = GetRecordDib(list, index);
+        HGLOBAL unfiltered = GetRecordUnfilteredDib(list, index);
+        if (working && !unfiltered) {
+            if (HGLOBAL copy = CloneDib(working); copy && !SetPaneUnfilteredDib(pane, copy))
+                GlobalFree(copy);
+            unfiltered = GetRecordUnfilteredDib(list, index);
+        }
+        if (working && unfiltered) CopyDibInto(working, unfiltered);
+        SetImageAdjustments(list, index, contrast, brightness, flags & ~radio_info::kFlagFiltered,
+                            gamma);
+        const long side = std::max(GetDibWidth(working), GetDibHeight(working));
+        if (const HWND palette = c.paletteWindow; palette && IsWindow(palette))
+            PostMessage(palette, WM_COMMAND, side > kLargeImageSide ? 325 : 122, 0);
+    }
+    ShowOnSensorDisplay(list, index);
+    InvalidatePane(pane);
+    return 1;
+}
+
 void RunShowBrowserSelection(ToolTarget& t) {
     WorkstationContext& c = *Context;
     HWND browser = c.toothBrowserWindow;
@@ -88,66 +147,15 @@ void RunShowBrowserSelection(ToolTarget& t) {
 
     HWND pane = GetActivePane();
     if (!pane) return;
-    HGLOBAL previous_list;
-    int previous_index;
-    const bool had_record = GetPaneRecord(pane, &previous_list, &previous_index) != 0;
-    const Shape previous = had_record ? shape_of(previous_list, previous_index) : Shape{};
     StopZoomRect(pane);
     ClearMeasurementsIfMeasuring(pane);
     UpdateDisplayLut(pane, 0, 0, 0, 100);
     c.lastImageSlot = static_cast<std::int16_t>((c.lastImageSlot + 1) % 4);
-    LoadRecordDib(list, index);
-    SetPaneRecord(pane, list, index);
-
-    HGLOBAL dib = GetRecordDib(list, index);
-    if (c.displayMode == 2 && dib && GetDibWidth(dib) < GetDibHeight(dib)) {
-        turn_images(pane, list, index, RotateDibCounterClockwise);
-        SetTurnedForBitewing(list, index, 1);
-    } else if (c.displayMode != 2 && dib && IsTurnedForBitewing(list, index) &&
-               GetDibWidth(dib) > GetDibHeight(dib)) {
-        turn_images(pane, list, index, RotateDibClockwise);
-        SetTurnedForBitewing(list, index, 0);
-    }
-
-    const Shape now = shape_of(list, index);
-    if (now == previous) {
-        if (c.displayMode == 1) PanoramicComparison = AreBothPanesPanoramic();
-    } else {
-        if (had_record) SaveViewerPos(t.viewer, c.displayMode, previous.panoramic ? 1 : 0);
-        if (c.displayMode == 1) PanoramicComparison = AreBothPanesPanoramic();
-        const int landscape = now.width > now.height ? 1 : 0;
-        if (RestoreViewerPos(t.viewer, c.displayMode, landscape, now.panoramic ? 1 : 0)) {
-            UserSizingHeight = now.panoramic && !landscape ? 1 : 0;
-            NudgeWindowSize(t.viewer);
-            LayoutPaneCaptions(t.viewer, c.displayMode);
-        } else {
-            FitViewerToImage(t.viewer, c.displayMode, 0);
-        }
-    }
-
-    int contrast, brightness, flags, gamma;
-    GetImageAdjustments(list, index, &contrast, &brightness, &flags, &gamma);
-    if (flags & radio_info::kFlagFiltered) {
-        HGLOBAL working = GetRecordDib(list, index);
-        HGLOBAL unfiltered = GetRecordUnfilteredDib(list, index);
-        if (working && !unfiltered) {
-            if (HGLOBAL copy = CloneDib(working); copy && !SetPaneUnfilteredDib(pane, copy))
-                GlobalFree(copy);
-            unfiltered = GetRecordUnfilteredDib(list, index);
-        }
-        if (working && unfiltered) CopyDibInto(working, unfiltered);
-        SetImageAdjustments(list, index, contrast, brightness, flags & ~radio_info::kFlagFiltered,
-                            gamma);
-        const long side = std::max(GetDibWidth(working), GetDibHeight(working));
-        if (const HWND palette = c.paletteWindow; palette && IsWindow(palette))
-            PostMessage(palette, WM_COMMAND, side > kLargeImageSide ? 325 : 122, 0);
-    }
+    ShowRecordInActivePane(t.viewer, list, index);
     if (c.displayMode == 0) {
         SetViewerScrollRanges(t.viewer);
         LayoutPanes(t.viewer, 0);
     }
-    ShowOnSensorDisplay(list, index);
-    InvalidatePane(pane);
     PushPaneAdjustments(pane);
     InvalidateRect(box, nullptr, TRUE);
 }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "acquisition.h"
 #include "app_palette.h"
 #include "call_log.h"
 #include "dialog_items.h"
 #include "dibkit/dib_toolkit.h"
 #include "display_drawing.h"
 #include "frame_drawing.h"
+#include "pane_props.h"
 #include "program_state.h"
 #include "radio_images.h"
 #include "radio_lists.h"
@@ -17,6 +19,7 @@
 #include "store_globals.h"
 #include "uikit32/uikit32.h"
 #include "viewer.h"
+#include "viewer_window.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/scroll_bar.h"
@@ -142,6 +145,41 @@ void close_window(HWND window) {
     } else {
         DestroyWindow(window);
     }
+}
+
+// The radiograph the window shows goes to the viewer's active pane, or
+// opens the viewer; the stills' own window is not built yet.
+void open_in_viewer(HWND window) {
+    if (!Context) return;
+    if (Context->mouseTracking) {
+        Context->mouseTracking = 0;
+        ReleaseCapture();
+    }
+    if (IsStillToothWindow(window)) {
+        LogCall("ShowStillFromHistory");
+        return;
+    }
+    if (const HWND browser = Context->allImagesBrowserWindow; browser && IsWindow(browser))
+        OpenAllImagesBrowser(0, ToolWindowParent);
+    if (const HWND status = Context->statusWindow; status && IsWindow(status))
+        OpenStatusWindow(0, ToolWindowParent);
+    if (const HWND layout = Context->freeLayoutWindow; layout && IsWindow(layout)) {
+        OpenFreeLayoutWindow(0, ToolWindowParent);
+        if (const HWND still_open = Context->freeLayoutWindow; still_open && IsWindow(still_open))
+            return;
+    }
+    const ToothRecordList list = list_of(window);
+    const int position = ToothWindowPosition(window);
+    if (!list.list || position < 0 || position >= list.count) return;
+    if (IsRecordArchived(list.list, position)) return;
+    AcquiredImagePending = 0;
+    const HWND viewer = Context->viewerWindow;
+    if (!viewer || !IsWindow(viewer)) {
+        Context->viewerInitIndex = position;
+        OpenViewer(1, ToolWindowParent, static_cast<LPARAM>(list.list.value));
+        return;
+    }
+    ShowRecordInActivePane(viewer, list.list, position);
 }
 
 INT_PTR answer(HWND window, LRESULT result) {
@@ -381,8 +419,7 @@ INT_PTR ToothHistoryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == kOpenCommand) {
-            // Showing the record in the viewer comes with the viewer's panes.
-            LogCall("ToothHistoryOpen");
+            open_in_viewer(window);
             return TRUE;
         }
         if (LOWORD(wParam) == kHistoryToothItem) {

@@ -22,6 +22,11 @@ void PersistImageAdjustments(HGLOBAL list, int index);
 // images of its kind (panoramic or intra-oral), written to the settings.
 void SaveDefaultAdjustments(HGLOBAL list, int index);
 
+// The viewer's active pane shows the record: its image loaded, turned for
+// the bitewings or back, filtered again when it was kept filtered, the
+// viewer placed for its shape. 0 without an active pane.
+int ShowRecordInActivePane(HWND viewer, HGLOBAL list, int index);
+
 // The image tool command `command` on the active pane's record.
 void RunImageTool(HWND viewer, HWND palette, int command);
 // Filters an 8-bit image in place by its size: the unsharp mask up to 900

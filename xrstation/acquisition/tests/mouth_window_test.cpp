@@ -294,19 +294,21 @@ TEST_F(MouthWindow, EnterOpensTheSelectedToothsWindowInRadiographyMode) {
     SelectedTooth = {0, 2};
     OpenToothImageWindow(0, 2, -1);
     ASSERT_TRUE(GetToothXrayWindow(0, 2));
-    calls_.clear();
+    // The window's open command first ends any mouse tracking.
+    Context->mouseTracking = 1;
     SendMessage(mouth_, WM_COMMAND, IDOK, 0);
     zw::test::pump();
-    EXPECT_TRUE(logged("ToothHistoryOpen")) << "posted to the tooth's window";
+    EXPECT_EQ(int{Context->mouseTracking}, 0) << "posted to the tooth's window";
 
     // Outside radiography mode the window is left alone.
     SendMessage(mouth_, WM_COMMAND, kMouthRadiographyItem, 0);
     ASSERT_EQ(AcquisitionModeOn, 0);
     OpenToothImageWindow(0, 2, -1);
-    calls_.clear();
+    Context->mouseTracking = 1;
     SendMessage(mouth_, WM_COMMAND, IDOK, 0);
     zw::test::pump();
-    EXPECT_FALSE(logged("ToothHistoryOpen"));
+    EXPECT_EQ(int{Context->mouseTracking}, 1);
+    Context->mouseTracking = 0;
 }
 
 TEST_F(MouthWindow, PanoButtonSwapsTheChartForTheStripWithItsTrackbar) {

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "acquisition.h"
 #include "pane_fixture.h"
 #include "pane_props.h"
 #include "program_state.h"
+#include "radio_lists.h"
 #include "settings_store.h"
+#include "tooth_history.h"
 #include "viewer.h"
 #include "viewer_modes.h"
 #include "win/gdi.h"
@@ -108,6 +111,40 @@ TEST_F(ViewerWindow, GreyWedgeLetsClicksThrough) {
     ASSERT_TRUE(wedge);
     EXPECT_EQ(SendMessage(wedge, WM_NCHITTEST, 0, MAKELPARAM(20, 20)), HTTRANSPARENT);
     DestroyWindow(wedge);
+}
+
+} // namespace
+
+namespace {
+
+// The open command of a tooth's radiograph window opens the viewer on the
+// record it shows, or shows it in the open viewer's active pane.
+TEST_F(ViewerWindow, ToothWindowOpensItsRadiographInTheViewer) {
+    open(32);
+    SelectedTooth = {0, 2};
+    acquire(marked_image(200, 300));
+    acquire(marked_image(240, 320));
+    OpenViewer(0, ToolWindowParent, 0);
+    const ToothRecordList teeth = ToothXrayList(0, 2);
+    ASSERT_EQ(teeth.count, 2);
+
+    HWND history = OpenToothXrayWindow(1, ToolWindowParent, 0, 2);
+    ASSERT_TRUE(history);
+    SetToothWindowPosition(history, 0);
+    SendMessage(history, WM_COMMAND, 1, 0);
+    viewer = Context->viewerWindow;
+    ASSERT_TRUE(IsWindow(viewer)) << "the viewer opened";
+    HGLOBAL list;
+    int index;
+    ASSERT_TRUE(GetPaneRecord(GetDlgItem(viewer, pane_ids::kSingle), &list, &index));
+    EXPECT_EQ(list, teeth.list);
+    EXPECT_EQ(index, 0);
+
+    SetToothWindowPosition(history, 1);
+    SendMessage(history, WM_COMMAND, 1, 0);
+    ASSERT_TRUE(GetPaneRecord(GetDlgItem(viewer, pane_ids::kSingle), &list, &index));
+    EXPECT_EQ(index, 1) << "shown in the open viewer";
+    EXPECT_EQ(size_text(GetPaneDib(GetDlgItem(viewer, pane_ids::kSingle))), "240x320");
 }
 
 } // namespace

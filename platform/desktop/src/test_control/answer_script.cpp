@@ -166,8 +166,8 @@ std::optional<FileStamp> stamp_of(const std::string& path) {
 
 class ScriptFiles {
   public:
-    ScriptFiles(std::string answers, std::string log)
-        : answers_(std::move(answers)), log_(std::move(log)) {}
+    ScriptFiles(std::string answers, std::string log, bool beeps)
+        : answers_(std::move(answers)), log_(std::move(log)), beeps_(beeps) {}
 
     // Reads the answers again when the file is not as last seen.
     void refresh() {
@@ -192,7 +192,7 @@ class ScriptFiles {
     }
 
     void append(const zw::ui::Record& r) {
-        if (r.kind == Kind::Beep) return;
+        if (r.kind == Kind::Beep && !beeps_) return;
         append_line(format_shown_line(r));
     }
 
@@ -212,6 +212,7 @@ class ScriptFiles {
 
     std::string answers_;
     std::string log_;
+    bool beeps_ = false;
     std::mutex mutex_;
     std::optional<FileStamp> seen_;
 };
@@ -250,8 +251,9 @@ std::string format_shown_line(const zw::ui::Record& r) {
     return line;
 }
 
-void install_answer_script(std::string answers_file, std::string log_file) {
-    auto files = std::make_shared<ScriptFiles>(std::move(answers_file), std::move(log_file));
+void install_answer_script(std::string answers_file, std::string log_file, bool log_beeps) {
+    auto files =
+        std::make_shared<ScriptFiles>(std::move(answers_file), std::move(log_file), log_beeps);
     zw::ui::set_script_hooks(
         {[files] { files->refresh(); }, [files](const zw::ui::Record& r) { files->append(r); }});
 }

@@ -37,8 +37,8 @@ std::string format_shown_line(const zw::ui::Record& record);
 
 // Reads the file of answers when the first box or dialog shows and again
 // whenever it changes (each version replaces the answers not used yet),
-// and appends every box and dialog shown to the log. Either path may be
-// empty.
-void install_answer_script(std::string answers_file, std::string log_file);
+// and appends every box and dialog shown to the log, and beeps too with
+// `log_beeps`. Either path may be empty.
+void install_answer_script(std::string answers_file, std::string log_file, bool log_beeps = false);
 
 } // namespace zw::control

@@ -80,7 +80,10 @@ bool apply_start_settings() {
     }
     const char* answers = env("ZENLA_TEST_ANSWERS");
     const char* log = env("ZENLA_TEST_LOG");
-    if (answers || log) install_answer_script(answers ? answers : "", log ? log : "");
+    const char* beeps = env("ZENLA_TEST_LOG_BEEPS");
+    if (answers || log)
+        install_answer_script(answers ? answers : "", log ? log : "",
+                              beeps && std::strcmp(beeps, "0") != 0);
     return true;
 }
 
