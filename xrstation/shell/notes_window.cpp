@@ -37,6 +37,9 @@ constexpr UINT kDestroyLater = WM_USER + 1;
 bool phrases_changed = false;
 // The window's own initialisation could not open the notes file.
 bool open_failed = false;
+// The patient whose note the window shows: a save goes to this patient's
+// record even once another patient is current.
+std::int32_t shown_patient = 0;
 
 HWND note_of(HWND window) {
     return GetDlgItem(window, IDC_NOTES_TEXT);
@@ -74,6 +77,7 @@ bool read_note(HWND window) {
     if (!OuvreObservs()) return false;
     ReadObs();
     FermeObservs();
+    shown_patient = CurrentPatient.patient.number;
     set_modified(window, false);
     return true;
 }
@@ -153,7 +157,10 @@ bool save(HWND window) {
         destroy_notes(window);
         return false;
     }
+    const std::int32_t current = CurrentPatient.patient.number;
+    CurrentPatient.patient.number = shown_patient;
     const int stored = WriteObs();
+    CurrentPatient.patient.number = current;
     FermeObservs();
     if (stored) set_modified(window, false);
     EnablePatientCommands();
@@ -347,6 +354,14 @@ void ToggleNotesWindow(int open) {
 }
 
 int ReloadNotesWindow() {
-    if (!MainWindows.notes) return 1;
-    return read_note(MainWindows.notes) ? 1 : 0;
+    const HWND window = MainWindows.notes;
+    if (!window) return 1;
+    // Typed text of the patient shown before is offered for saving, under
+    // that patient, rather than lost.
+    if (note_modified(window) && shown_patient != CurrentPatient.patient.number &&
+        asks_to_save(window)) {
+        save(window);
+        if (!IsWindow(window)) return 1;
+    }
+    return read_note(window) ? 1 : 0;
 }

@@ -227,6 +227,31 @@ TEST_F(NotesWindow, CloseAsksAboutAModifiedNoteAndAFailedSaveKeepsIt) {
     EXPECT_EQ(stored_note(), "before kept");
 }
 
+TEST_F(NotesWindow, AChangeOfPatientOffersTheTypedNoteToItsOwnPatient) {
+    make_patient_file({patient(42, "DUPONT", "JEAN", "42"), patient(43, "MARTIN", "PAUL", "43")});
+    ASSERT_EQ(LoadPatient(42), 42);
+    ASSERT_TRUE(open());
+    zw::test::type_text("for 42");
+    ASSERT_EQ(LoadPatient(43), 43);
+    zw::test::answer_message_box(IDYES);
+    EXPECT_EQ(ReloadNotesWindow(), 1);
+    EXPECT_EQ(note_text(), "") << "43's note";
+    EXPECT_FALSE(modified());
+    EXPECT_EQ(stored_note(), "");
+    ASSERT_EQ(LoadPatient(42), 42);
+    EXPECT_EQ(stored_note(), "for 42") << "saved under the patient it was typed for";
+
+    EXPECT_EQ(ReloadNotesWindow(), 1);
+    SetFocus(note());
+    zw::test::type_text(" dropped");
+    ASSERT_EQ(LoadPatient(43), 43);
+    zw::test::answer_message_box(IDNO);
+    EXPECT_EQ(ReloadNotesWindow(), 1);
+    ASSERT_EQ(LoadPatient(42), 42);
+    EXPECT_EQ(stored_note(), "for 42") << "No stores nothing";
+    EXPECT_EQ(boxes().size(), 2u);
+}
+
 TEST_F(NotesWindow, TheEndOfTheSessionIsHeldOnYesWithAModifiedNote) {
     ASSERT_TRUE(open());
     EXPECT_EQ(SendMessage(MainWindows.notes, WM_QUERYENDSESSION, 0, 0), TRUE);
