@@ -35,6 +35,9 @@ void ApplyAutoFilter(HGLOBAL image);
 
 // The 3-D relief view over the whole screen width, owned by `owner`.
 HWND ShowReliefView(HWND owner);
+// The panoramic unit's library, loaded from the program's folder
+// ("KVEX32.DLL"; tests name another).
+extern const char* PanoramicLibraryName;
 // Button 906: the panoramic unit's library makes a new image of the active
 // record's two implant slices, handed over as a pending acquired image.
 void ReprocessPanoramic(HWND viewer);

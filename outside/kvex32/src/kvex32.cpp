@@ -1,0 +1,89 @@
+// Stand-in for the panoramic unit's library "KVEX32.DLL". Ordinal 104
+// (owner, owner, first offset, second offset in millimetres) answers a
+// synthetic 8-bit panoramic image, 1200 x 600, whose grey level at the
+// left is the first offset and at the right the second; ordinal 101 (area,
+// size) fills the area with exposure data: byte i is i + 1. KVEX32_ANSWER
+// chooses what 104 answers: unset or "image", "none" (no image) or "rgb"
+// (a 24-bit image). Each call appends a line to the file named by
+// KVEX32_LOG.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "packed_dib.h"
+#include "win/memory.h"
+#include "win/modules.h"
+#include "zw/module.h"
+
+namespace {
+
+constexpr int kWidth = 1200;
+constexpr int kHeight = 600;
+
+void log_line(const std::string& line) {
+    const char* path = std::getenv("KVEX32_LOG");
+    if (!path || !*path) return;
+    if (std::FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+}
+
+std::string answer_kind() {
+    const char* kind = std::getenv("KVEX32_ANSWER");
+    return kind && *kind ? kind : "image";
+}
+
+HGLOBAL image(int bits, int left, int right) {
+    const BITMAPINFOHEADER header =
+        packed_dib::make_header(kWidth, kHeight, static_cast<unsigned>(bits));
+    HGLOBAL dib = GlobalAlloc(GHND, packed_dib::total_size(header));
+    auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+    if (!h) return dib;
+    std::memcpy(h, &header, sizeof header);
+    if (bits == 8)
+        for (int i = 0; i < 256; ++i) {
+            RGBQUAD& c = packed_dib::colors(h)[i];
+            c.rgbRed = c.rgbGreen = c.rgbBlue = static_cast<BYTE>(i);
+        }
+    std::uint8_t* rows = packed_dib::bits(h);
+    const auto stride =
+        static_cast<int>(packed_dib::row_stride(kWidth, static_cast<unsigned>(bits)));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth * bits / 8; ++x)
+            rows[y * stride + x] =
+                static_cast<std::uint8_t>((left + (right - left) * x / (kWidth * bits / 8)) & 255);
+    GlobalUnlock(dib);
+    return dib;
+}
+
+[[maybe_unused]] HGLOBAL WINAPI MakePanoramic(HWND, HWND, int first, int second) {
+    const std::string kind = answer_kind();
+    log_line("104 " + std::to_string(first) + " " + std::to_string(second) + " " + kind);
+    if (kind == "none") return HGLOBAL();
+    return image(kind == "rgb" ? 24 : 8, first, second);
+}
+
+int WINAPI CopyExposureData(void* area, int size) {
+    log_line("101 " + std::to_string(size));
+    if (!area || size <= 0) return 0;
+    auto* bytes = static_cast<std::uint8_t*>(area);
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
+    return 1;
+}
+
+BOOL WINAPI Kvex32Main(HINSTANCE, DWORD, LPVOID) {
+    return TRUE;
+}
+
+} // namespace
+
+#ifdef KVEX32_WITHOUT_IMAGE
+ZW_MODULE_EXPORTS({101, "CopyExposureData", (void*)&CopyExposureData}, )
+#else
+ZW_MODULE_EXPORTS({101, "CopyExposureData", (void*)&CopyExposureData},
+                  {104, "MakePanoramic", (void*)&MakePanoramic}, )
+#endif
+ZW_MODULE_ENTRY(Kvex32Main)
