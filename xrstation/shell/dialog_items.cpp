@@ -289,6 +289,21 @@ void EndDialogTexture(HWND dialog) {
     EndDlgTexture(dialog);
 }
 
+INT_PTR TexturedStaticColour(HWND dialog, HDC dc, HWND control, int dialog_number) {
+    SetBkColor(dc, SharedGdi.colours[kButtonFace]);
+    if ((GetWindowLong(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return FALSE;
+    // The dialog clips its children out of its own painting: the texture
+    // goes under the control at the control's place.
+    POINT offset{0, 0};
+    MapWindowPoints(control, dialog, &offset, 1);
+    POINT origin{};
+    GetWindowOrgEx(dc, &origin);
+    SetWindowOrgEx(dc, origin.x + offset.x, origin.y + offset.y, nullptr);
+    PaintDialogTexture(dialog, dc, dialog_number);
+    SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
+    return static_cast<INT_PTR>(GetStockObject(HOLLOW_BRUSH).value);
+}
+
 int PickColour(HWND owner, COLORREF* colour) {
     COLORREF custom[16];
     std::fill(std::begin(custom), std::end(custom), *colour);

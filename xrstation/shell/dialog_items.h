@@ -63,6 +63,10 @@ HBITMAP CaptureScreenRect(const RECT* rect);
 int DragBitmapInWindow(HWND window, HBITMAP bitmap, POINT* position, int dx, int dy);
 BOOL PaintDialogTexture(HWND dialog, HDC dc, int dialog_number);
 void EndDialogTexture(HWND dialog);
+// WM_CTLCOLORSTATIC of a textured dialog: the texture painted under the
+// static control, which then draws its text transparently (an icon keeps
+// its background); the brush to answer.
+INT_PTR TexturedStaticColour(HWND dialog, HDC dc, HWND control, int dialog_number);
 // The colour chooser opened in full on the colour, its 16 custom colours
 // set to it; 1 and the colour on OK, 0 on cancel.
 int PickColour(HWND owner, COLORREF* colour);

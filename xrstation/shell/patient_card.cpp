@@ -51,6 +51,7 @@ constexpr char kCanadianPostalMask[] = "XX X9X 9X9";
 constexpr char kCanadianSocialSecurityMask[] = "999 999 999";
 constexpr char kCanadianSocialSecurityText[] = "___ ___ ___";
 constexpr COLORREF kWrongKeyColour = 255;
+constexpr int kCardTexture = 3;
 
 // The one card shown at a time (it is modal).
 struct CardState {
@@ -443,14 +444,20 @@ INT_PTR CALLBACK PatientCardProc(HWND card, UINT message, WPARAM wp, LPARAM lp) 
         return TRUE;
     }
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
         SetBkColor(dc_of(wp), SharedGdi.colours[kButtonFace]);
         return FALSE;
+    case WM_CTLCOLORSTATIC:
+        return TexturedStaticColour(card, dc_of(wp), HWND(static_cast<std::uint32_t>(lp)),
+                                    kCardTexture);
+    case WM_ERASEBKGND:
+        PaintDialogTexture(card, dc_of(wp), kCardTexture);
+        return TRUE;
     case WM_SIZE:
         if (wp != SIZE_MINIMIZED) ZwResizeTheControls(card);
         return TRUE;
     case WM_DESTROY:
         ZwUnregisterSizesOfControls(card);
+        EndDialogTexture(card);
         RemoveAllProps(card);
         return FALSE;
     default:

@@ -122,26 +122,6 @@ void on_command(HWND panel, WORD command) {
     }
 }
 
-// The panel's texture under a control, so that a control drawn without a
-// background shows the panel through it (the panel clips its children out
-// of its own painting).
-void paint_panel_under(HWND panel, HWND control, HDC dc) {
-    POINT offset{0, 0};
-    MapWindowPoints(control, panel, &offset, 1);
-    POINT origin{};
-    GetWindowOrgEx(dc, &origin);
-    SetWindowOrgEx(dc, origin.x + offset.x, origin.y + offset.y, nullptr);
-    PaintDialogTexture(panel, dc, kPanelTexture);
-    SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
-}
-
-INT_PTR on_ctlcolor_static(HWND panel, HDC dc, HWND control) {
-    SetBkColor(dc, SharedGdi.colours[kButtonFace]);
-    if ((GetWindowLong(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return FALSE;
-    paint_panel_under(panel, control, dc);
-    return static_cast<INT_PTR>(GetStockObject(HOLLOW_BRUSH).value);
-}
-
 void on_size(HWND panel, WPARAM kind) {
     if (kind == SIZE_MINIMIZED) return;
     HWND parent = GetParent(panel);
@@ -201,7 +181,7 @@ INT_PTR CALLBACK PatientPanelProc(HWND panel, UINT message, WPARAM wp, LPARAM lp
         SetBkColor(dc_of(wp), SharedGdi.colours[kButtonFace]);
         return FALSE;
     case WM_CTLCOLORSTATIC:
-        return on_ctlcolor_static(panel, dc_of(wp), window_of(lp));
+        return TexturedStaticColour(panel, dc_of(wp), window_of(lp), kPanelTexture);
     case WM_ERASEBKGND:
         PaintDialogTexture(panel, dc_of(wp), kPanelTexture);
         return TRUE;

@@ -17,6 +17,7 @@
 #include "practice_config.h"
 #include "program_state.h"
 #include "record_file_access.h"
+#include "shared_gdi.h"
 #include "uikit32/fields.h"
 #include "win/combo_box.h"
 #include "win/dialog.h"
@@ -410,6 +411,34 @@ TEST_F(PatientCard, OpenCityListAsTheCardDrawsItAndDeleteRemovesAPair) {
     const std::string info =
         btrtool({"info", linux_file(UsesTownsFile() ? "TOWNS.DAT" : "VILLES.DAT").string()});
     EXPECT_NE(info.find(", 2 records,"), std::string::npos) << info;
+}
+
+// The card of an existing patient as it is drawn (test font, English).
+TEST_F(PatientCard, ModifyCardAsItIsDrawn) {
+    zw::test::set_screen(800, 600, 32);
+    zw::gdi::use_test_font(true);
+    HWND host =
+        CreateWindow("STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    CreateSharedGdiObjects(host);
+    PatientRecord r = patient(1, "MARTIN", "Paul", "     1");
+    r.payer.number = 1;
+    std::memcpy(r.patient.title, "M. ", 3);
+    std::memcpy(r.address1, "12 rue des Lilas", 16);
+    std::memcpy(r.city, "LYON", 4);
+    std::memset(r.comment, ' ', sizeof r.comment);
+    std::memcpy(r.comment, "Allergic to penicillin", 22);
+    make_patient_file({r});
+    ASSERT_EQ(OuvreClients(), 1);
+    ASSERT_EQ(ReadPatientByNumber(1), 1);
+    FermeClients();
+    run_card(1, [&](HWND card) {
+        zw::test::paint_all();
+        EXPECT_TRUE(zw::test::window_matches(card, std::filesystem::path(ZW_SHELL_TEST_DIR) /
+                                                       "expected" / "patient_card.png"));
+    });
+    DeleteSharedGdiObjects();
+    DestroyWindow(host);
+    zw::gdi::use_test_font(false);
 }
 
 } // namespace
