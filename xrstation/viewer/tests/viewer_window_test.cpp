@@ -13,6 +13,7 @@
 #include "tooth_history.h"
 #include "viewer.h"
 #include "viewer_modes.h"
+#include "viewer_standins.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/messages.h"
@@ -145,6 +146,25 @@ TEST_F(ViewerWindow, ToothWindowOpensItsRadiographInTheViewer) {
     ASSERT_TRUE(GetPaneRecord(GetDlgItem(viewer, pane_ids::kSingle), &list, &index));
     EXPECT_EQ(index, 1) << "shown in the open viewer";
     EXPECT_EQ(size_text(GetPaneDib(GetDlgItem(viewer, pane_ids::kSingle))), "240x320");
+}
+
+} // namespace
+
+namespace {
+
+// Escape while a text annotation is typed only ends the typing; then it
+// closes the viewer through the tools palette.
+TEST_F(ViewerWindow, EscapeEndsTheTypingFirstThenClosesTheViewer) {
+    open(32);
+    SetStandinAnnotationText(1);
+    SendMessage(viewer, WM_COMMAND, IDCANCEL, 0);
+    zw::test::pump();
+    EXPECT_TRUE(IsWindow(viewer));
+    EXPECT_FALSE(IsAnnotationTextOpen()) << "the text committed";
+    SendMessage(viewer, WM_COMMAND, IDCANCEL, 0);
+    zw::test::pump();
+    EXPECT_FALSE(IsWindow(viewer));
+    EXPECT_FALSE(HWND(Context->viewerWindow));
 }
 
 } // namespace
