@@ -6,8 +6,6 @@
 
 #include <unistd.h>
 
-#include <array>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,51 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 using shell_e2e::ProgramCase;
 
-fs::path data_folder(const ProgramCase& c) {
-    return c.root() / "drive_c" / "ZENLA" / "DATAS";
-}
-
-// The data folder's file of that name, whatever the case on disk.
-fs::path data_file(const ProgramCase& c, std::string name) {
-    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    for (const auto& entry : fs::directory_iterator(data_folder(c))) {
-        std::string found = entry.path().filename().string();
-        for (char& ch : found) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (found == name) return entry.path();
-    }
-    return data_folder(c) / name;
-}
-
-std::string run(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 1024> buffer;
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-    return out;
-}
-
 fs::path tool(const char* name) {
     return fs::canonical("/proc/self/exe").parent_path() / name;
 }
 
-std::string btrtool(const std::string& arguments) {
-    return run("'" + tool("btrtool").string() + "' " + arguments);
-}
-
-bool idle(ProgramCase& c) {
-    return c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"}) == 0;
-}
-
-// Started with the suite's window held and idle.
+// Started with the suite's window held and settled.
 bool start_linked(ProgramCase& c) {
     const std::uint32_t suite = c.hold_suite_window();
-    if (!suite || !c.start("/LINK " + std::to_string(suite))) return false;
-    for (int tries = 0; tries < 400; ++tries) {
-        if (c.wait_exit(0)) return false;
-        if (idle(c) && c.zwsend({"find", "ZENLA"}) == 0) return true;
-        usleep(50000);
-    }
-    return false;
+    return suite && c.start("/LINK " + std::to_string(suite)) && c.settle();
 }
 
 // The handle of the program's window of that text (the last field of
@@ -82,19 +43,13 @@ std::string window_titled(ProgramCase& c, const std::string& title) {
     return {};
 }
 
-std::string link(ProgramCase& c, const std::string& text) {
-    std::string out;
-    c.zwsend({"settext", "XrstationLinkWndClass", text}, &out);
-    return out;
-}
-
 std::string file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void end_program(ProgramCase& c) {
-    link(c, "/END");
+    c.link("/END");
     EXPECT_EQ(c.wait_exit(20000), 1u);
 }
 
@@ -102,29 +57,29 @@ TEST(NotesOfTheProgram, ANoteTypedAndSavedIsStoredAndTurnsTheNotesButton) {
     ProgramCase c("notes_window");
     ASSERT_TRUE(c.install());
     ASSERT_TRUE(start_linked(c));
-    ASSERT_EQ(link(c, "/P:777,ROAD,Anne,,12/03/1960,Mrs"), "1\n");
-    ASSERT_TRUE(idle(c));
+    ASSERT_EQ(c.link("/P:777,ROAD,Anne,,12/03/1960,Mrs"), "1\n");
+    ASSERT_TRUE(c.idle());
     const fs::path without = c.root() / "notes_button_without.png";
     const fs::path with = c.root() / "notes_button_with.png";
     // The mouth window the selection opened would cover the button.
     const std::string mouth = window_titled(c, "Radiographs: ROAD Anne");
     ASSERT_FALSE(mouth.empty());
     ASSERT_EQ(c.zwsend({"-w", mouth, "post", "16"}), 0);
-    ASSERT_TRUE(idle(c));
+    ASSERT_TRUE(c.idle());
     ASSERT_EQ(c.zwsend({"-c", "104", "dump", "ZENLA", without.string()}), 0);
 
     // The installation has no notes file yet: Yes creates it.
     c.answer("box IDYES \"notes file\"");
     ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_COMMAND", "104"}), 0);
-    ASSERT_TRUE(idle(c));
+    ASSERT_TRUE(c.idle());
     ASSERT_EQ(c.zwsend({"-t", "Notes", "-c", "100", "key", "#32770", "Shift+h", "i", "SPACE", "t",
                         "h", "e", "r", "e"}),
               0);
     ASSERT_EQ(c.zwsend({"-t", "Notes", "-c", "8", "click", "#32770"}), 0);
-    ASSERT_TRUE(idle(c));
+    ASSERT_TRUE(c.idle());
 
     const std::string dump =
-        btrtool("dump --layout observs '" + data_file(c, "OBSERVS.DAT").string() + "'");
+        c.btrtool({"dump", "--layout", "observs", c.data_file("OBSERVS.DAT").string()});
     EXPECT_NE(dump.find("Hi there"), std::string::npos) << dump;
     ASSERT_EQ(c.zwsend({"-c", "104", "dump", "ZENLA", with.string()}), 0);
     EXPECT_NE(file_bytes(without), file_bytes(with)) << "the notes button shows the note";
@@ -167,11 +122,11 @@ TEST(MaintenanceOfTheProgram, AFileHeldByAnotherWorkstationIsNotReplacedAndLoses
     ProgramCase c("maintenance");
     ASSERT_TRUE(c.install());
     ASSERT_TRUE(start_linked(c));
-    ASSERT_EQ(link(c, "/P:701,ROAD,Anne"), "1\n");
-    ASSERT_EQ(link(c, "/P:702,HILL,Bob"), "2\n");
-    const fs::path clients = data_file(c, "CLIENTS.DAT");
-    const std::string before = btrtool("dump '" + clients.string() + "' --hex");
-    ASSERT_NE(btrtool("info '" + clients.string() + "'").find(", 2 records,"), std::string::npos);
+    ASSERT_EQ(c.link("/P:701,ROAD,Anne"), "1\n");
+    ASSERT_EQ(c.link("/P:702,HILL,Bob"), "2\n");
+    const fs::path clients = c.data_file("CLIENTS.DAT");
+    const std::string before = c.btrtool({"dump", clients.string(), "--hex"});
+    ASSERT_NE(c.btrtool({"info", clients.string()}).find(", 2 records,"), std::string::npos);
 
     OtherWorkstation other(clients, c.root() / "peer_answers.txt");
     ASSERT_TRUE(other.holding());
@@ -180,13 +135,13 @@ TEST(MaintenanceOfTheProgram, AFileHeldByAnotherWorkstationIsNotReplacedAndLoses
              "dialog \"Database maintenance\" 101=CLIENTS.DAT IDOK IDCANCEL\n"
              "box IDOK \"could not replace\"");
     ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_COMMAND", "1612"}), 0);
-    ASSERT_TRUE(idle(c));
+    ASSERT_TRUE(c.idle());
 
-    EXPECT_EQ(btrtool("dump '" + clients.string() + "' --hex"), before) << "every record kept";
-    EXPECT_NE(btrtool("info '" + data_file(c, "TEMP.$$$").string() + "'").find(", 2 records,"),
+    EXPECT_EQ(c.btrtool({"dump", clients.string(), "--hex"}), before) << "every record kept";
+    EXPECT_NE(c.btrtool({"info", c.data_file("TEMP.$$$").string()}).find(", 2 records,"),
               std::string::npos)
         << "the clone stays";
-    const std::string log = file_bytes(data_file(c, "ReindLog.txt"));
+    const std::string log = file_bytes(c.data_file("ReindLog.txt"));
     EXPECT_NE(log.find("\r\nCLIENTS.DAT R\xE9index\xE9 le "), std::string::npos) << log;
     EXPECT_NE(log.find(" *-> (ECHOUEE)*"), std::string::npos) << log;
     bool told = false;
