@@ -173,6 +173,23 @@ TEST_F(Maintenance, ListsTheDataFilesButNoConstantsFileAfterTheWarning) {
         GetDlgItemText(dialog, IDC_MAINTENANCE_STATUS, status, sizeof status);
         EXPECT_EQ(std::string(status), LanguageString(IDS_MAINTENANCE_CHOOSE, 255));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_MAINTENANCE_BAR)));
+
+        // The bar: done / total of its frame's width, less 4 pixels.
+        RECT frame{};
+        GetWindowRect(GetDlgItem(dialog, IDC_MAINTENANCE_BAR_FRAME), &frame);
+        const int width = frame.right - frame.left;
+        auto bar_width = [&] {
+            RECT bar{};
+            GetWindowRect(GetDlgItem(dialog, IDC_MAINTENANCE_BAR), &bar);
+            return int(bar.right - bar.left);
+        };
+        struct Step {
+            int done, total, expected;
+        } steps[] = {{0, 8, 0}, {2, 8, width / 4 - 4}, {8, 8, width - 4}, {0, 0, width - 4}};
+        for (const Step& s : steps) {
+            ShowRebuildProgress(dialog, s.done, s.total);
+            EXPECT_EQ(bar_width(), s.expected) << s.done << " of " << s.total;
+        }
     });
     EXPECT_TRUE(acted_);
 
