@@ -42,6 +42,7 @@ constexpr int kCommentItem = 118;
 constexpr int kSocialSecurityItem = 125;
 constexpr int kRegionPostalItem = 5104;
 constexpr int kPhotoItem = 500;
+constexpr WORD kAddressPageProperty = 106;
 
 // A fixed-width field as text: up to its first zero byte.
 std::string FieldText(const char* field, std::size_t size) {
@@ -116,11 +117,15 @@ void ShowPatientFields(HWND target, const PatientRecord& r, const CardDisplayOpt
     SetText(target, kPracticeItem, std::to_string(r.practice));
 
     const bool address = panel || (options.fiche_pat & 1);
-    SetText(target, kAddress1Item, address ? Trimmed(r.address1, sizeof r.address1) : "");
-    SetText(target, kAddress2Item, address ? Trimmed(r.address2, sizeof r.address2) : "");
-    if (GetDlgItem(target, kPostCodeItem))
-        SetText(target, kPostCodeItem, address ? FieldText(r.post_code, sizeof r.post_code) : "");
-    SetText(target, kCityItem, address ? Trimmed(r.city, sizeof r.city) : "");
+    // The address items may stand on a page of their own, held in the
+    // target's property 106.
+    HWND page = HWND(GetProp(target, MAKEINTATOM(kAddressPageProperty)).value);
+    if (!IsWindow(page)) page = target;
+    SetText(page, kAddress1Item, address ? Trimmed(r.address1, sizeof r.address1) : "");
+    SetText(page, kAddress2Item, address ? Trimmed(r.address2, sizeof r.address2) : "");
+    if (GetDlgItem(page, kPostCodeItem))
+        SetText(page, kPostCodeItem, address ? FieldText(r.post_code, sizeof r.post_code) : "");
+    SetText(page, kCityItem, address ? Trimmed(r.city, sizeof r.city) : "");
 
     std::string phone1, phone2;
     if (panel || (options.fiche_pat & 2)) {
@@ -165,7 +170,7 @@ void ShowPatientFields(HWND target, const PatientRecord& r, const CardDisplayOpt
     }
     if (panel && address) {
         // The patient's own pair in the city list, when it is there.
-        HWND combo = GetDlgItem(target, kCityItem);
+        HWND combo = GetDlgItem(page, kCityItem);
         const std::string entry =
             AlignedText(Trimmed(r.city, sizeof r.city), kCityNameSize) +
             AlignedText(postal_entry, static_cast<std::size_t>(PostalCodeLength()));

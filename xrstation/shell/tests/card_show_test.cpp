@@ -87,7 +87,7 @@ TEST_F(CardShow, SaveAfterShowKeepsEveryByteButTheZeroedOnes) {
         bool towns;
     } cases[] = {
         {"FRA", {11, false}, false}, {"FRA", {3, false}, false}, {"FRC", {3, false}, true},
-        {"ENC", {3, false}, true},  {"ENU", {3, false}, true},  {"DEU", {3, false}, true},
+        {"ENC", {3, false}, true},   {"ENU", {3, false}, true},  {"DEU", {3, false}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -128,6 +128,26 @@ TEST_F(CardShow, ThePanelShowsAddressAndPhonesWhateverTheFlags) {
     ShowPatientFields(card_, sample(false, false), {0, false});
     EXPECT_EQ(text(106), "");
     EXPECT_EQ(text(110), "");
+}
+
+TEST_F(CardShow, AddressGoesToThePageInProperty106) {
+    std::strcpy(LanguageCode, "FRA");
+    add_items({101, 102, 105, 196, 118});
+    HWND page =
+        CreateWindow("STATIC", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    for (int id : {106, 107, 108, 109})
+        CreateWindow("EDIT", "", WS_CHILD, 0, 0, 100, 20, page, HMENU(INT_PTR(id)), nullptr,
+                     nullptr);
+    SetProp(card_, MAKEINTATOM(106), page);
+    ShowPatientFields(card_, sample(false, false), {1, false});
+    char city[32] = {};
+    GetDlgItemText(page, 109, city, sizeof city);
+    EXPECT_STREQ(city, "PARIS");
+    GetDlgItemText(page, 108, city, sizeof city);
+    EXPECT_STREQ(city, "75001");
+    EXPECT_EQ(text(101), "DUPONT") << "the rest on the target";
+    RemoveProp(card_, MAKEINTATOM(106));
+    DestroyWindow(page);
 }
 
 TEST_F(CardShow, NamesTakeTheirCapitalsAndTheCodeIsRightAligned) {
