@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -295,7 +296,12 @@ TEST(PatientCardOfTheProgram, RecordPerInterfaceAndUnchangedBySavingAgain) {
 TEST(PatientCardOfTheProgram, ModifyWaitsForTheLockAndDeleteTakesNoteAndFolders) {
     ProgramCase c("card_delete");
     ASSERT_TRUE(c.install());
-    ASSERT_NE(c.start(), 0u);
+    // Each waiting lock of the program waits this long for another
+    // workstation: long enough for the test to let go while it waits.
+    setenv("ZWBTRDLL_LOCK_WAIT_MS", "4000", 1);
+    const auto started_program = c.start();
+    unsetenv("ZWBTRDLL_LOCK_WAIT_MS");
+    ASSERT_NE(started_program, 0u);
     ASSERT_TRUE(started(c));
     c.answer("dialog \"Patient card\" 101=DURAND 102=Jeanne 8");
     command(c, "1201");
@@ -303,22 +309,38 @@ TEST(PatientCardOfTheProgram, ModifyWaitsForTheLockAndDeleteTakesNoteAndFolders)
     ASSERT_EQ(r.size(), 1010u);
     const std::int32_t number = number_at(r, 6);
     const fs::path data = patient_file(c).parent_path();
+    const std::string pid = std::to_string(c.pid());
 
     {
         btrtool_test::Peer peer;
         ASSERT_EQ(peer.status("open " + patient_file(c).string()), 0);
         ASSERT_EQ(peer.status("205 key=0 kv=#" + std::to_string(number) + " len=1010"), 0);
         c.answer("box IDNO \"another workstation\"");
-        command(c, "1202");
-        const auto shown = c.shown();
-        ASSERT_FALSE(shown.empty());
+        ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_COMMAND", "1202"}), 0);
+        ASSERT_EQ(c.zwsend({"-p", pid, "idle", "100", "15000"}), 0);
+        auto shown = c.shown();
         ASSERT_GE(shown.size(), 2u);
         EXPECT_EQ(shown[shown.size() - 2].kind, "MessageBox");
         EXPECT_EQ(shown[shown.size() - 2].answer, "7") << "No";
         EXPECT_EQ(shown.back().answer, "0") << "the card ends before it is shown";
+        EXPECT_EQ(patient_named(c, "DURAND"), r);
+
+        // Yes, and the other workstation lets go while the program waits again.
+        const std::size_t before = shown.size();
+        c.answer("box IDYES \"another workstation\"\ndialog \"Patient card\" 102=Luc 8");
+        ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_COMMAND", "1202"}), 0);
+        bool asked = false;
+        for (int tries = 0; tries < 300 && !asked; ++tries) {
+            usleep(50000);
+            shown = c.shown();
+            asked = shown.size() > before && shown[before].answer == "6";
+        }
+        ASSERT_TRUE(asked) << "the question answered Yes";
         EXPECT_EQ(peer.status("27"), 0);
+        ASSERT_EQ(c.zwsend({"-p", pid, "idle", "100", "15000"}), 0);
     }
-    EXPECT_EQ(patient_named(c, "DURAND"), r);
+    EXPECT_EQ(text_at(patient_named(c, "DURAND"), 33, 4), "Luc ") << "the card opened and saved";
+    r = patient_named(c, "DURAND");
 
     // Its note, and its folders with files the user cannot write.
     const fs::path notes = data / "OBSERVS.DAT";
