@@ -67,19 +67,7 @@ LRESULT on_erase(HWND pane, HDC dc) {
 void on_paint(HWND pane) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(pane, &ps);
-    HGLOBAL list;
-    int index;
-    const bool has_record = GetPaneRecord(pane, &list, &index);
-    HGLOBAL dib = Context ? Context->acquiredDib : HGLOBAL();
-    if (!dib) dib = GetPaneDib(pane);
-    const bool local = IsLocalProcessingOn();
-    if (local) {
-        if (HGLOBAL unfiltered = GetPaneUnfilteredDib(pane)) dib = unfiltered;
-    }
-    int contrast = 0, brightness = 0, flags = 0, gamma = 100;
-    if (has_record && !local)
-        GetImageAdjustments(list, index, &contrast, &brightness, &flags, &gamma);
-    if (dib) PaintImagePane(pane, dc, dib, contrast, brightness, flags, gamma);
+    PaintPaneContent(pane, dc, false);
     if (IsBoneDensityOpen() && pane == GetActivePane()) DrawDensityLine(pane);
     EndPaint(pane, &ps);
 }
@@ -268,4 +256,20 @@ LRESULT ImagePaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     return DefWindowProc(pane, message, wParam, lParam);
+}
+
+void PaintPaneContent(HWND pane, HDC dc, bool unzoomed) {
+    HGLOBAL list;
+    int index;
+    const bool has_record = GetPaneRecord(pane, &list, &index);
+    HGLOBAL dib = Context ? Context->acquiredDib : HGLOBAL();
+    if (!dib) dib = GetPaneDib(pane);
+    const bool local = IsLocalProcessingOn();
+    if (local) {
+        if (HGLOBAL unfiltered = GetPaneUnfilteredDib(pane)) dib = unfiltered;
+    }
+    int contrast = 0, brightness = 0, flags = 0, gamma = 100;
+    if (has_record && !local)
+        GetImageAdjustments(list, index, &contrast, &brightness, &flags, &gamma);
+    if (dib) PaintImagePane(pane, dc, dib, contrast, brightness, flags, gamma, unzoomed);
 }

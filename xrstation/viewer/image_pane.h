@@ -5,8 +5,11 @@
 #include "win/types.h"
 
 LRESULT ImagePaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// `unzoomed` draws the whole image even while the zoom rectangle is on.
 void PaintImagePane(HWND pane, HDC dc, HGLOBAL dib, int contrast, int brightness, int flags,
-                    int gamma);
+                    int gamma, bool unzoomed = false);
+// The pane's image with its record's adjustments, as its painting draws it.
+void PaintPaneContent(HWND pane, HDC dc, bool unzoomed);
 void PaintSmallImageSkin(HDC dc);
 void DrawSkinFrames(HDC dc);
 int HitSkinButton(HWND pane, LPARAM lParam);

@@ -20,25 +20,6 @@ namespace {
 constexpr int kCalibrationMinimum = 16; // pixels moved in x or y, exclusive
 constexpr int kCrossHalf = 8;
 
-// The area the tool works in: a small image's frame in single mode, else
-// the client rectangle.
-bool bound_of(HWND pane, RECT* bound, bool* small) {
-    int w = 0, h = 0;
-    GetPaneImageSize(pane, &w, &h);
-    *small = IsSmallImageInFrame(w);
-    if (*small) {
-        *bound = Context->smallImageFrame;
-        return true;
-    }
-    return GetClientRect(pane, bound) != FALSE;
-}
-
-POINT clamp_into(POINT p, const RECT& r) {
-    p.x = std::clamp<LONG>(p.x, r.left, std::max<LONG>(r.left, r.right - 1));
-    p.y = std::clamp<LONG>(p.y, r.top, std::max<LONG>(r.top, r.bottom - 1));
-    return p;
-}
-
 // The band from the press point to `end` with a cross at the end, drawn
 // by inversion: drawing it again erases it.
 void draw_band(HWND pane, POINT start, POINT end) {
@@ -63,7 +44,7 @@ void MeasurePress(HWND pane, POINT point) {
     if (!Context) return;
     RECT bound{};
     bool small = false;
-    if (!bound_of(pane, &bound, &small)) return;
+    if (!GetPaneToolBound(pane, &bound, &small)) return;
     if (small && !PtInRect(&bound, point)) return;
     Context->mousePoint = point;
     Context->mouseLastPoint = point;
@@ -75,10 +56,10 @@ void MeasureMove(HWND pane, POINT point) {
     if (!Context || !Context->mouseTracking) return;
     RECT bound{};
     bool small = false;
-    if (!bound_of(pane, &bound, &small)) return;
+    if (!GetPaneToolBound(pane, &bound, &small)) return;
     const POINT start = Context->mouseLastPoint;
     draw_band(pane, start, Context->mousePoint);
-    const POINT end = clamp_into(point, bound);
+    const POINT end = ClampIntoBound(point, bound);
     Context->mousePoint = end;
     draw_band(pane, start, end);
 }
@@ -88,10 +69,10 @@ void MeasureRelease(HWND pane, int rightButton, POINT point) {
     if (Context->mouseTracking) {
         RECT bound{};
         bool small = false;
-        if (bound_of(pane, &bound, &small)) {
+        if (GetPaneToolBound(pane, &bound, &small)) {
             const POINT start = Context->mouseLastPoint;
             draw_band(pane, start, Context->mousePoint);
-            const POINT end = clamp_into(point, bound);
+            const POINT end = ClampIntoBound(point, bound);
             Context->mousePoint = end;
             const int sx = GetScrollPos(pane, SB_HORZ), sy = GetScrollPos(pane, SB_VERT);
             const int ox = small ? bound.left : 0, oy = small ? bound.top : 0;

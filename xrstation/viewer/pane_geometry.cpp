@@ -2,6 +2,7 @@
 // image's pixels.
 #include "pane_geometry.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "acquisition.h"
@@ -198,4 +199,21 @@ void InvalidatePane(HWND pane) {
     } else {
         InvalidateRect(pane, nullptr, TRUE);
     }
+}
+
+bool GetPaneToolBound(HWND pane, RECT* bound, bool* small) {
+    int w = 0, h = 0;
+    GetPaneImageSize(pane, &w, &h);
+    *small = IsSmallImageInFrame(w);
+    if (*small) {
+        *bound = Context->smallImageFrame;
+        return true;
+    }
+    return GetClientRect(pane, bound) != FALSE;
+}
+
+POINT ClampIntoBound(POINT p, const RECT& r) {
+    p.x = std::clamp<LONG>(p.x, r.left, std::max<LONG>(r.left, r.right - 1));
+    p.y = std::clamp<LONG>(p.y, r.top, std::max<LONG>(r.top, r.bottom - 1));
+    return p;
 }

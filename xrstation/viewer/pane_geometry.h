@@ -39,6 +39,11 @@ void WindowToImageRect(HWND pane, int imageWidth, int imageHeight, RECT* rect);
 POINT ImageToScrolledWindowPoint(HWND pane, POINT point, HGLOBAL dib);
 POINT ScrolledWindowToImagePoint(HWND pane, POINT point, HGLOBAL dib);
 int GetScrollSpan(HWND window, int bar);
+// The area the mouse tools work in: a small image's frame in single mode
+// (`small` set), else the client rectangle; false without a client.
+bool GetPaneToolBound(HWND pane, RECT* bound, bool* small);
+// The point moved into the bound (at most its last row and column).
+POINT ClampIntoBound(POINT point, const RECT& bound);
 
 void StartZoomRect(HWND pane);
 void StopZoomRect(HWND pane);

@@ -97,7 +97,7 @@ void draw_zoomed(HWND pane, HDC dc, HGLOBAL dib, int band, int contrast, int bri
 } // namespace
 
 void PaintImagePane(HWND pane, HDC dc, HGLOBAL dib, int contrast, int brightness, int flags,
-                    int gamma) {
+                    int gamma, bool unzoomed) {
     if (!Context) return;
     const bool active = GetPaneProp(pane, pane_props::kActive) != 0;
     const int band = active ? 0 : (flags & 0x01) ? 1 : 3;
@@ -116,7 +116,7 @@ void PaintImagePane(HWND pane, HDC dc, HGLOBAL dib, int contrast, int brightness
         DrawDibScaled(dc, dib, 0, 0, iw, ih, 0, 0, client.right, client.bottom);
     } else if (iw > 0 && ih > 0) {
         if (skin_wanted(iw)) PaintSmallImageSkin(dc);
-        if (!IsZoomRectOn(pane))
+        if (unzoomed || !IsZoomRectOn(pane))
             draw_image(pane, dc, dib, band, contrast, brightness, flags, gamma, iw, ih, client);
         else if (!Context->mouseTracking)
             draw_zoomed(pane, dc, dib, band, contrast, brightness, flags, gamma, iw, ih, client);

@@ -4,6 +4,7 @@
 
 #include "call_log.h"
 #include "image_pane.h"
+#include "implant_slices.h"
 #include "measure_tool.h"
 #include "pan_tool.h"
 #include "pane_geometry.h"
@@ -12,6 +13,7 @@
 #include "win/gdi.h"
 #include "win/user.h"
 #include "workstation_context.h"
+#include "zoom_rect_tool.h"
 
 int AnnotationMode = 0;
 int ImplantSlicesOn = 0;
@@ -19,7 +21,6 @@ HWND DensityWindow{};
 
 namespace {
 
-RECT g_slice_handles[2]{};
 int g_implant_window = 0;
 RECT g_implant_handle{};
 int g_local_processing = 0;
@@ -39,8 +40,12 @@ int PaneMouseDown(HWND pane, WPARAM, LPARAM lParam) {
     int width, height;
     GetPaneImageSize(pane, &width, &height);
     if (IsSmallImageInFrame(width) && HitSkinButton(pane, lParam)) return 1;
-    if (IsMeasureMode(pane)) {
+    if (IsZoomRectOn(pane)) {
+        ZoomRectPress(pane, PointFromLParam(lParam));
+    } else if (IsMeasureMode(pane)) {
         MeasurePress(pane, PointFromLParam(lParam));
+    } else if (!IsBoneDensityOpen() && !AnnotationMode && !IsLoupeOn() && HasImplantSlices(pane)) {
+        SlicePress(pane, PointFromLParam(lParam));
     } else if (!IsZoomRectOn(pane) && !IsBoneDensityOpen() && !AnnotationMode && !IsLoupeOn() &&
                !HasImplantSlices(pane) && CanPanPane(pane)) {
         PanPress(pane, PointFromLParam(lParam));
@@ -49,8 +54,12 @@ int PaneMouseDown(HWND pane, WPARAM, LPARAM lParam) {
 }
 int PaneMouseMove(HWND pane, WPARAM, LPARAM lParam) {
     LogCall(with_point("PaneMouseMove", lParam));
-    if (IsMeasureMode(pane))
+    if (IsZoomRectOn(pane))
+        ZoomRectMove(pane, PointFromLParam(lParam));
+    else if (IsMeasureMode(pane))
         MeasureMove(pane, PointFromLParam(lParam));
+    else if (!AnnotationMode && !IsLoupeOn() && HasImplantSlices(pane))
+        SliceMove(pane, PointFromLParam(lParam));
     else if (!IsZoomRectOn(pane) && !AnnotationMode && !IsLoupeOn() && !HasImplantSlices(pane) &&
              Context && Context->mouseTracking)
         PanMove(pane, PointFromLParam(lParam));
@@ -58,26 +67,16 @@ int PaneMouseMove(HWND pane, WPARAM, LPARAM lParam) {
 }
 int PaneMouseUp(HWND pane, int rightButton, LPARAM lParam) {
     LogCall(with_point(rightButton ? "PaneMouseUp right" : "PaneMouseUp left", lParam));
-    if (IsMeasureMode(pane)) {
+    if (IsZoomRectOn(pane))
+        ZoomRectRelease(pane);
+    else if (IsMeasureMode(pane))
         MeasureRelease(pane, rightButton, PointFromLParam(lParam));
-    } else if (Context && Context->mouseTracking && !IsZoomRectOn(pane)) {
-        // The end of a pan.
-        Context->mouseTracking = 0;
-        if (GetCapture() == pane) ReleaseCapture();
-    }
+    else if (!AnnotationMode && !IsLoupeOn() && HasImplantSlices(pane))
+        SliceRelease(pane);
+    if (Context) Context->mouseTracking = 0;
+    if (GetCapture() == pane) ReleaseCapture();
     return 1;
 }
-int HasImplantSlices(HWND) {
-    return ImplantSlicesOn;
-}
-void DrawImplantSlices(HWND, HDC) {
-    LogCall("DrawImplantSlices");
-}
-void SliceHandleRects(HWND, RECT* handle1, RECT* handle2) {
-    *handle1 = g_slice_handles[0];
-    *handle2 = g_slice_handles[1];
-}
-
 void PaintAnnotations(HWND, HDC) {
     LogCall("PaintAnnotations");
 }
@@ -108,10 +107,6 @@ void DrawDibScaled(HDC, HGLOBAL, int, int, int, int, int, int, int, int) {
     LogCall("DrawDibScaled");
 }
 
-void SetStandinSliceHandles(RECT handle1, RECT handle2) {
-    g_slice_handles[0] = handle1;
-    g_slice_handles[1] = handle2;
-}
 void SetStandinImplantWindow(int open, RECT handle) {
     g_implant_window = open;
     g_implant_handle = handle;

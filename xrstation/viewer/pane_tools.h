@@ -12,9 +12,12 @@ int PaneMouseDown(HWND pane, WPARAM keyFlags, LPARAM lParam);
 int PaneMouseMove(HWND pane, WPARAM keyFlags, LPARAM lParam);
 int PaneMouseUp(HWND pane, int rightButton, LPARAM lParam);
 void DrawMeasurements(HWND pane, HDC dc, const RECT* rect, int imageWidth, int imageHeight);
+// The implant-slice overlay: shown in single fit mode with box 899 checked
+// for a panoramic record of an implant program.
 int HasImplantSlices(HWND pane);
 void DrawImplantSlices(HWND pane, HDC dc);
-// The two slice handles in the client rectangle; empty when none shows.
+// The two slice handles, 5-pixel strips over the client height around the
+// cursors; empty when none shows.
 void SliceHandleRects(HWND pane, RECT* handle1, RECT* handle2);
 
 // Annotations and implants.
@@ -39,8 +42,7 @@ void DetachRadioFromStatus(HGLOBAL list, int index);
 void DrawDibScaled(HDC dc, HGLOBAL image, int sx, int sy, int sw, int sh, int tx, int ty, int tw,
                    int th);
 
-// Stand-in state that tests set: the slice handles, the implant window and
-// the local processing box.
-void SetStandinSliceHandles(RECT handle1, RECT handle2);
+// Stand-in state that tests set: the implant window and the local
+// processing box.
 void SetStandinImplantWindow(int open, RECT handle);
 void SetStandinLocalProcessing(int on);

@@ -46,7 +46,6 @@ class ImagePane : public ViewerTest {
         CardModeOn = 0;
         AnnotationMode = 0;
         ImplantSlicesOn = 0;
-        SetStandinSliceHandles({}, {});
         SetStandinImplantWindow(0, {});
         ViewerTest::TearDown();
     }
@@ -318,10 +317,13 @@ TEST_F(ImagePane, TheCursorFollowsTheToolState) {
     SetLoupeOn(0);
 
     ImplantSlicesOn = 1;
-    SetStandinSliceHandles(RECT{0, 0, 10, 10},
-                           RECT{handle.x - 4, handle.y - 4, handle.x + 4, handle.y + 4});
-    EXPECT_EQ(cursor_at(centre), library(MAKEINTRESOURCE(15103)));
-    EXPECT_EQ(cursor_at(screen(40, 40)), plain);
+    make_implant_record(lists.back(), 11, 0);
+    RECT handles[2];
+    SliceHandleRects(single, &handles[0], &handles[1]);
+    ASSERT_GT(handles[1].right, handles[1].left);
+    EXPECT_EQ(cursor_at(screen(handles[1].left + 2, client.bottom / 2)),
+              library(MAKEINTRESOURCE(15103)));
+    EXPECT_EQ(cursor_at(screen(handles[0].right + 5, client.bottom / 2)), plain);
 }
 
 struct FullScreenSeen {
@@ -371,6 +373,8 @@ TEST_F(ImagePane, ADoubleClickOpensTheFullScreenViewThatClosesOnAKeyOrAClick) {
 
     // Not while implant slices show.
     ImplantSlicesOn = 1;
+    make_implant_record(lists.back(), 11, 0);
+    ASSERT_EQ(HasImplantSlices(single), 1);
     g_seen = FullScreenSeen{};
     zw::test::advance(1000);
     SetTimer(HWND(), 0, 50, look_at_full_screen);

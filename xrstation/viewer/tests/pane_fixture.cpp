@@ -140,4 +140,21 @@ std::string item_text(HWND parent, int id) {
     return text;
 }
 
+void make_implant_record(HGLOBAL list, int program, int layout, std::vector<int> bounds) {
+    edit_record(list, 0, [&](RadioInfo& r) {
+        auto put = [&](int offset, int v) {
+            const std::uint16_t u = static_cast<std::uint16_t>(v);
+            std::memcpy(r.exposure_data + offset, &u, sizeof u);
+        };
+        r.panoramic = 1;
+        put(20, program);
+        put(44, layout);
+        put(62, static_cast<int>(bounds.size()) / 2);
+        for (std::size_t i = 0; i < bounds.size(); ++i)
+            put(64 + 2 * static_cast<int>(i), bounds[i]);
+        r.physical_width = 1500;
+        r.physical_height = 560;
+    });
+}
+
 } // namespace viewer_test

@@ -40,6 +40,11 @@ StandinPalette& open_palette();
 // packed element.
 std::vector<long> first_segment(HGLOBAL block);
 
+// Makes record 0 of `list` a panoramic record of program `program` with
+// exposure layout `layout` and the slice boundaries from offset 64 on;
+// physically 150 x 56 mm.
+void make_implant_record(HGLOBAL list, int program, int layout, std::vector<int> bounds = {});
+
 // The text of a child window.
 std::string item_text(HWND parent, int id);
 

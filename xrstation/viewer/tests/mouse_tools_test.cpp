@@ -1,0 +1,219 @@
+// The zoom rectangle dragged on a pane, and the implant-slice cursors.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "image_pane.h"
+#include "implant_slices.h"
+#include "pane_fixture.h"
+#include "pane_geometry.h"
+#include "pane_props.h"
+#include "pane_tools.h"
+#include "viewer_fixture.h"
+#include "win/memory.h"
+#include "win/paint.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "workstation_context.h"
+#include "zoom_rect_tool.h"
+#include "zw/test_input.h"
+
+using namespace viewer_test;
+
+namespace {
+
+class MouseTools : public ViewerTest {
+  protected:
+    void SetUp() override {
+        start(32);
+        open_viewer(400, 300);
+        single = pane(200);
+        Context->fitToPane = 1;
+    }
+    void TearDown() override {
+        if (Context && IsWindow(Context->viewerWindow)) DestroyWindow(Context->viewerWindow);
+        for (HGLOBAL list : lists) GlobalFree(list);
+        ViewerTest::TearDown();
+    }
+    std::vector<COLORREF> pixels() const {
+        RECT c;
+        GetClientRect(single, &c);
+        std::vector<COLORREF> v;
+        for (int y = 0; y < c.bottom; ++y)
+            for (int x = 0; x < c.right; ++x) v.push_back(zw::test::window_pixel(single, x, y));
+        return v;
+    }
+    std::vector<long> zoom(int windowCoords) const {
+        RECT r{};
+        GetZoomRect(single, &r, windowCoords);
+        return {r.left, r.top, r.right, r.bottom};
+    }
+    HWND single{};
+    std::vector<HGLOBAL> lists;
+};
+
+bool on_outline(const RECT& r, int x, int y) {
+    for (int i = 0; i < 3; ++i) {
+        const int l = r.left + i, t = r.top + i, rr = r.right - 1 - i, b = r.bottom - 1 - i;
+        if ((x == l || x == rr) && y >= t && y <= b) return true;
+        if ((y == t || y == b) && x >= l && x <= rr) return true;
+    }
+    return false;
+}
+
+TEST_F(MouseTools, TheZoomRectangleIsDraggedOverTheWholeImageAndLeavesNothingBehind) {
+    lists.push_back(show_image(
+        single, grey_image(1600, 1200, [](int x, int y) { return (x / 7 + y / 5) & 255; })));
+    StartZoomRect(single);
+    zw::test::pump();
+    EXPECT_EQ(zoom(1), (std::vector<long>{100, 75, 300, 225}));
+    // The whole image as a fresh paint draws it, for comparison.
+    std::vector<COLORREF> whole;
+    {
+        HDC dc = GetDC(single);
+        PaintPaneContent(single, dc, true);
+        ReleaseDC(single, dc);
+        whole = pixels();
+    }
+    PaneMouseDown(single, 0, MAKELPARAM(150, 100));
+    EXPECT_EQ(int{Context->mouseTracking}, 1);
+    for (int step = 1; step <= 5; ++step)
+        PaneMouseMove(single, 0, MAKELPARAM(150 + 4 * step, 100 + 2 * step));
+    const RECT moved{120, 85, 320, 235};
+    EXPECT_EQ(zoom(1), (std::vector<long>{120, 85, 320, 235}));
+    // The whole image with only the last outline: the earlier ones erased.
+    const std::vector<COLORREF> during = pixels();
+    int outline_changed = 0, elsewhere_changed = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const bool differs = during[y * 400 + x] != whole[y * 400 + x];
+            (on_outline(moved, x, y) ? outline_changed : elsewhere_changed) += differs;
+        }
+    EXPECT_GT(outline_changed, 300);
+    EXPECT_EQ(elsewhere_changed, 0);
+    // Far to the bottom right: one pixel inside the client; the release
+    // shows the image part under it.
+    PaneMouseMove(single, 0, MAKELPARAM(2000, 2000));
+    EXPECT_EQ(zoom(1), (std::vector<long>{199, 149, 399, 299}));
+    PaneMouseUp(single, 0, MAKELPARAM(2000, 2000));
+    EXPECT_EQ(int{Context->mouseTracking}, 0);
+    EXPECT_EQ(zoom(0), (std::vector<long>{796, 596, 1596, 1196}));
+    zw::test::pump();
+    const std::vector<COLORREF> released = pixels();
+    InvalidateRect(single, nullptr, TRUE);
+    zw::test::pump();
+    EXPECT_EQ(released, pixels());
+}
+
+TEST_F(MouseTools, APressOutsideTheZoomRectangleTogglesItsFrame) {
+    lists.push_back(show_image(single, grey_image(800, 600, [](int x, int) { return x & 255; })));
+    StartZoomRect(single);
+    ASSERT_EQ(IsZoomFrameShown(single), 1);
+    for (int expected : {0, 1, 0}) {
+        PaneMouseDown(single, 0, MAKELPARAM(20, 20));
+        EXPECT_EQ(IsZoomFrameShown(single), expected);
+        EXPECT_EQ(int{Context->mouseTracking}, 0);
+        PaneMouseMove(single, 0, MAKELPARAM(60, 60));
+        PaneMouseUp(single, 0, MAKELPARAM(60, 60));
+        EXPECT_EQ(zoom(1), (std::vector<long>{100, 75, 300, 225}));
+    }
+    // A press inside shows it again.
+    PaneMouseDown(single, 0, MAKELPARAM(200, 100));
+    EXPECT_EQ(IsZoomFrameShown(single), 1);
+    PaneMouseUp(single, 0, MAKELPARAM(200, 100));
+}
+
+class ImplantSlices : public MouseTools {
+  protected:
+    void SetUp() override {
+        MouseTools::SetUp();
+        Context->displayMode = 0;
+        ImplantSlicesOn = 1;
+        list = show_image(single, grey_image(800, 300, [](int x, int) { return x & 255; }));
+        lists.push_back(list);
+    }
+    void TearDown() override {
+        ImplantSlicesOn = 0;
+        MouseTools::TearDown();
+    }
+    std::vector<int> offsets() const {
+        const RadioInfo r = read_record(list, 0);
+        return {r.slice_offset_mm[0], r.slice_cursor_px[0], r.slice_offset_mm[1],
+                r.slice_cursor_px[1]};
+    }
+    void press(int x) {
+        PaneMouseDown(single, 0, MAKELPARAM(x, 150));
+        PaneMouseUp(single, 0, MAKELPARAM(x, 150));
+    }
+    HGLOBAL list{};
+};
+
+TEST_F(ImplantSlices, GeometryPerLayoutAndOnlyForImplantPrograms) {
+    const struct {
+        int program, layout;
+        std::vector<int> bounds;
+        std::vector<int> geometry; // width1, width2, centre1, centre2; empty: none
+    } cases[] = {
+        {11, 0, {}, {188, 196, 94, 294}},
+        {15, 0, {0, 300, 316, 616}, {150, 150, 75, 233}},
+        {16, 1, {}, {100, 100, 50, 250}},
+        {11, 1, {0, 160, 176, 336, 352, 512, 0, 0}, {80, 80, 40, 216}},
+        {11, 2, {}, {}},
+        {12, 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "program " << c.program << " layout " << c.layout);
+        make_implant_record(list, c.program, c.layout, c.bounds);
+        EXPECT_EQ(HasImplantSlices(single), c.geometry.empty() ? 0 : 1);
+        if (c.geometry.empty()) continue;
+        int w1 = 0, w2 = 0, c1 = 0, c2 = 0;
+        ASSERT_EQ(GetImplantSliceGeometry(single, &w1, &w2, &c1, &c2), 1);
+        EXPECT_EQ((std::vector<int>{w1, w2, c1, c2}), c.geometry);
+    }
+    // Only in single fit mode with the box checked.
+    make_implant_record(list, 11, 0);
+    Context->fitToPane = 0;
+    EXPECT_EQ(HasImplantSlices(single), 0);
+    Context->fitToPane = 1;
+    ImplantSlicesOn = 0;
+    EXPECT_EQ(HasImplantSlices(single), 0);
+}
+
+TEST_F(ImplantSlices, PressesStepByAMillimetreAndDragsRoundHalfAwayFromZero) {
+    make_implant_record(list, 11, 0); // centres 94 and 294, half widths 94 and 98
+    for (int i = 0; i < 11; ++i) press(10);
+    EXPECT_EQ(offsets(), (std::vector<int>{-10, -26, 0, 0})) << "stops at -10 mm";
+    press(120);
+    EXPECT_EQ(offsets(), (std::vector<int>{-9, -24, 0, 0}));
+    press(304);
+    press(304);
+    press(290);
+    EXPECT_EQ(offsets(), (std::vector<int>{-9, -24, 1, 2}));
+    EXPECT_EQ(int{Context->mouseTracking}, 0);
+
+    // The first cursor's handle, at 94 - 24, picks it up.
+    PaneMouseDown(single, 0, MAKELPARAM(71, 150));
+    EXPECT_EQ(DraggedSlice, 1);
+    EXPECT_EQ(int{Context->mouseTracking}, 1);
+    const struct {
+        int x, mm, px;
+    } moves[] = {
+        {98, 2, 4},    // 1.5 mm
+        {90, -2, -4},  // -1.5 mm
+        {95, 0, 1},    // 0.375 mm
+        {174, 10, 26}, // 30 mm: clamped
+        {300, 10, 26}, // outside the slice: no change
+    };
+    for (const auto& m : moves) {
+        PaneMouseMove(single, 0, MAKELPARAM(m.x, 150));
+        EXPECT_EQ(offsets(), (std::vector<int>{m.mm, m.px, 1, 2})) << "x " << m.x;
+    }
+    PaneMouseUp(single, 0, MAKELPARAM(300, 150));
+    EXPECT_EQ(DraggedSlice, -1);
+    EXPECT_EQ(int{Context->mouseTracking}, 0);
+    // Moves after the release drag nothing.
+    PaneMouseMove(single, 0, MAKELPARAM(98, 150));
+    EXPECT_EQ(offsets(), (std::vector<int>{10, 26, 1, 2}));
+}
+
+} // namespace
