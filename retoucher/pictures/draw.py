@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the retoucher's button faces and cursors as text drawings (*.txt),
 then turns each into its .bmp or .cur with tools/pixel_art.py; the faces of
-Close and Save go to the picture library (outside/zwpict32/parts).
+Close, Save and Delete go to the picture library (outside/zwpict32/parts).
 
     retoucher/pictures/draw.py            (from anywhere)
 
@@ -175,6 +175,15 @@ def save_face(g):
     g.line(13, 23, 25, 8, "n", 3)
 
 
+def delete_face(g):
+    # A bin: lid, handle and a body with ribs.
+    g.rect(8, 7, 23, 8, "k")
+    g.rect(13, 5, 18, 6, "k", False)
+    g.rect(10, 10, 21, 25, "k", False)
+    for x in (13, 16, 19):
+        g.line(x, 12, x, 23, "k")
+
+
 def shape_circle(g):
     g.circle(14, 7, 5, "k", True)
 
@@ -262,7 +271,7 @@ BITMAPS = {
     132: full_face(spoonbill), 150: small_face(reset_face), 152: small_face(reset_face),
     154: small_face(reset_face), 156: small_face(reset_face), 170: full_face(ok_face), 158: thin_face(fade_full), 160: thin_face(fade_smooth),
     164: full_face(library), 166: full_face(spare), 171: full_face(close_face),
-    172: full_face(save_face),
+    172: full_face(save_face), 173: full_face(delete_face),
 }
 
 # The picture library's faces of Close and Save: normal, disabled, pushed, hover.
@@ -271,6 +280,8 @@ LIBRARY_FACES = {
     1445: pushed(full_face(close_face)), 1446: full_face(close_face),
     1215: full_face(save_face), 1216: disabled(full_face(save_face)),
     1217: pushed(full_face(save_face)), 1218: full_face(save_face),
+    1187: full_face(delete_face), 1188: disabled(full_face(delete_face)),
+    1189: pushed(full_face(delete_face)), 1190: full_face(delete_face),
 }
 
 

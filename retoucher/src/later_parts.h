@@ -10,6 +10,7 @@
 #include "brush_sprite.h"
 #include "contrast_dialog.h"
 #include "floating_selection.h"
+#include "library_dialog.h"
 #include "selection_rotation.h"
 #include "selection_tracking.h"
 #include "undo_list.h"
@@ -22,7 +23,3 @@ BOOL TextChar(HWND canvas, UINT character);
 void DiscardTextEntry(HWND canvas);
 void DrawTextOverlay(HWND canvas, HDC dc);
 void ChooseTextFont(HWND panel);
-
-// Colour adjustment dialog and selections library.
-
-BOOL ToggleLibraryDialog(BOOL show, HWND owner);
