@@ -49,6 +49,8 @@ class Maintenance : public PatientFiles {
         use_folder("C:\\RB\\");
         hooks_ = linux_file("hooks.txt");
         zw::set_computer_name("POSTE1");
+        // The log's minute must not turn between an entry and its expectation.
+        zw::clock::stand_wall_time(zw::clock::wall_time());
         make_patient_file({patient(1, "A", "", "1"), patient(2, "B", "", "2"),
                            patient(3, "C", "", "3"), patient(4, "D", "", "4"),
                            patient(5, "E", "", "5")});
@@ -59,6 +61,7 @@ class Maintenance : public PatientFiles {
         unsetenv("ZWBTRDLL_HOOKS");
         zw::drives::set_capacity('C', std::nullopt, std::nullopt);
         zw::set_computer_name("");
+        zw::clock::set_wall_time(zw::clock::wall_time());
         PatientFiles::TearDown();
     }
     void use_folder(const std::string& folder) {
@@ -309,7 +312,6 @@ TEST_F(Maintenance, AFileHeldByAnotherWorkstationIsNotReplacedAndNothingIsLost) 
 
 TEST_F(Maintenance, TheLogIsAppendedByComputerOrByPractice) {
     std::ofstream(linux_file("ReindLog.txt"), std::ios::binary) << "earlier entry";
-    zw::clock::stand_wall_time(zw::clock::wall_time());
     rebuild({"CLIENTS.DAT"});
     zw::set_computer_name(" ");
     CurrentPractice.number = 2;
@@ -319,7 +321,6 @@ TEST_F(Maintenance, TheLogIsAppendedByComputerOrByPractice) {
     EXPECT_EQ(log_utf8(), "earlier entry\r\nCLIENTS.DAT" + stamp() +
                               " par le poste POSTE1  -> (Réussie)\r\nCLIENTS.DAT" + stamp() +
                               " par le cabinet 2 (Cabinet Martin)  -> (Réussie)");
-    zw::clock::set_wall_time(zw::clock::wall_time());
 }
 
 TEST_F(Maintenance, AFolderTooLongForTheWorkBlockIsRefused) {
