@@ -7,8 +7,8 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -150,13 +150,7 @@ TEST(PatientFileAtStart, MissingFileIsCreatedOnlyWhenTheUserSaysYes) {
 // answered by script as a user fills it.
 TEST(PatientCardOfTheProgram, CreatesModifiesAndDeletesAPatient) {
     ProgramCase c("patient_card");
-    c.set_screen("1024x768x32");
-    c.set_wall_time("2024-05-17 09:41:07");
-    ASSERT_TRUE(c.install());
-    {
-        std::ofstream settings(c.settings_file(), std::ios::app);
-        settings << "[ZENLA]\r\nPosition=0, 20, 20, 667, 527\r\n";
-    }
+    ASSERT_TRUE(c.install_for_pictures());
     ASSERT_NE(c.start(), 0u);
     ASSERT_TRUE(started(c));
 

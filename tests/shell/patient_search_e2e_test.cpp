@@ -85,8 +85,9 @@ TEST(PatientSearchOfTheProgram, LongestPrefixMakesItsPatientCurrentAtOnce) {
 
 TEST(PatientSearchOfTheProgram, SeveralFoundArePrintedAndExported) {
     ProgramCase c("search_list");
-    start_with_patients(c, {"21,MARTIN,Paul,1 60 03,,Mr", "3,MARTIN,H\xC3\xA9l\xC3\xA8ne,,07/14/1970,Mrs",
-                            "22,LEROY,Luc,,,Mr", "4,MARTIN,Andr\xC3\xA9,,,Mr"});
+    start_with_patients(c, {"21,MARTIN,Paul,1 60 03,,Mr",
+                            "3,MARTIN,H\xC3\xA9l\xC3\xA8ne,,07/14/1970,Mrs", "22,LEROY,Luc,,,Mr",
+                            "4,MARTIN,Andr\xC3\xA9,,,Mr"});
     ASSERT_EQ(c.link(";"), "4\n");
     c.answer("dialog \"Find a patient\" 100=MARTIN IDOK 111 116 IDCANCEL IDCANCEL\n"
              "common PrintDlg IDOK\n"
@@ -103,9 +104,9 @@ TEST(PatientSearchOfTheProgram, SeveralFoundArePrintedAndExported) {
     EXPECT_EQ(info.substr(pages, info.find('\n', pages) - pages).back(), '1') << info;
     const std::string text = run("pdftotext -layout '" + pdf.string() + "' -");
     std::size_t at = 0;
-    for (const char* expected : {"Code", "Pr.", "Name", "Birth date", "Social security number",
-                                 "Mr MARTIN Andr\xC3\xA9", "Mrs MARTIN H\xC3\xA9l\xC3\xA8ne",
-                                 "07/14/1970", "Mr MARTIN Paul", "1 60 03"}) {
+    for (const char* expected :
+         {"Code", "Pr.", "Name", "Birth date", "Social security number", "Mr MARTIN Andr\xC3\xA9",
+          "Mrs MARTIN H\xC3\xA9l\xC3\xA8ne", "07/14/1970", "Mr MARTIN Paul", "1 60 03"}) {
         const std::size_t found = text.find(expected, at);
         ASSERT_NE(found, std::string::npos) << expected << " in order in\n" << text;
         at = found;
@@ -122,10 +123,12 @@ TEST(PatientSearchOfTheProgram, SeveralFoundArePrintedAndExported) {
     const fs::path expected = c.root() / "expected";
     fs::create_directories(expected);
     const std::string dump = c.root() / "clients.dump";
-    std::ofstream(dump, std::ios::binary) << c.btrtool({"dump", c.data_file("CLIENTS.DAT").string(), "--hex"});
+    std::ofstream(dump, std::ios::binary)
+        << c.btrtool({"dump", c.data_file("CLIENTS.DAT").string(), "--hex"});
     run("python3 '" ZW_SHELL_E2E_DIR "/tools/patient_list_files.py' '" + expected.string() +
         "' 1 month-first < '" + dump + "'");
-    EXPECT_EQ(file_bytes(c.program_folder() / "PATLIST1.TXT"), file_bytes(expected / "PATLIST1.TXT"));
+    EXPECT_EQ(file_bytes(c.program_folder() / "PATLIST1.TXT"),
+              file_bytes(expected / "PATLIST1.TXT"));
     EXPECT_FALSE(fs::exists(c.program_folder() / "PATLIST2.TXT")) << "one practice";
 
     bool reported = false;

@@ -320,6 +320,15 @@ fs::path ProgramCase::settings_file() const {
     return root_ / "drive_c" / "WINDOWS" / "ZENLA01.INI";
 }
 
+bool ProgramCase::install_for_pictures() {
+    set_screen("1024x768x32");
+    set_wall_time("2024-05-17 09:41:07");
+    if (!install()) return false;
+    std::ofstream settings(settings_file(), std::ios::app);
+    settings << "[ZENLA]\r\nPosition=0, 20, 20, 667, 527\r\n";
+    return static_cast<bool>(settings);
+}
+
 ::testing::AssertionResult ProgramCase::main_window_matches(const std::string& name) const {
     const fs::path expected = fs::path(ZW_SHELL_E2E_DIR) / "expected" / (name + ".png");
     ::testing::AssertionResult matched = ::testing::AssertionFailure() << "no dump";

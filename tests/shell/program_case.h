@@ -86,6 +86,9 @@ class ProgramCase {
     // A file of the installation's data folder, found without regard to case.
     std::filesystem::path data_file(const std::string& name) const;
 
+    // Installs for pictures: a 1024x768x32 screen, a wall clock standing at
+    // 2024-05-17 09:41:07 and the main window placed at 20, 20, 667, 527.
+    bool install_for_pictures();
     // The main window dumped and compared with "expected/<name>.png" of
     // this folder. A repainted frame loses the clock until the next tick of
     // its timer (300 ms): a dump taken between the two is taken again.

@@ -703,13 +703,7 @@ TEST(Xrstation, UnpluggedSensorStoresNothingAndAKilledSimulatorLeavesTheWorkstat
 // window placed where the layout puts it, dumped through the test control.
 TEST(Xrstation, MainWindowAsTheProgramDrawsIt) {
     ProgramCase c("main_picture");
-    c.set_screen("1024x768x32");
-    c.set_wall_time("2024-05-17 09:41:07");
-    ASSERT_TRUE(c.install());
-    {
-        std::ofstream settings(c.settings_file(), std::ios::app);
-        settings << "[ZENLA]\r\nPosition=0, 20, 20, 667, 527\r\n";
-    }
+    ASSERT_TRUE(c.install_for_pictures());
     ASSERT_NE(c.start(), 0u);
     ASSERT_TRUE(c.settle());
     EXPECT_TRUE(c.main_window_matches("xrstation_main"));
