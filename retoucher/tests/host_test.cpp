@@ -8,6 +8,7 @@
 // are compared with tests/expected.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "floating_selection.h"
 #include "packed_dib.h"
 #include "run_test_support.h"
+#include "selection_tracking.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/modules.h"
@@ -625,6 +627,102 @@ TEST_F(HostTest, FloatingSelectionStepByStepAtThreeZooms) {
         EXPECT_NE(pixel_of(out, 58, 40), pixel_of(input_, 58, 40)) << "the stamp stays";
         EXPECT_EQ(pixel_of(out, 110, 85), pixel_of(input_, 110, 85));
     }
+}
+
+// The frame's drags by mouse at 1:1: a lasso moved, resized by its right edge
+// and its bottom-right corner and stamped, then turned by 30, 90 and -45
+// degrees with the rotate button, each turn from a fresh lasso.
+TEST_F(HostTest, SelectionMovedResizedAndTurnedByItsFrame) {
+    constexpr int kSelectionTool = 116, kBrushTool = 117, kSave = 8;
+    auto w = start("ENU");
+    ASSERT_TRUE(w);
+    Client& c = *client_;
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    ASSERT_TRUE(c.drag({w->panel.handle}, {36, 6}, {336, 6}).ok());
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    const std::uint32_t canvas = w->canvas.handle, panel = w->panel.handle;
+    auto idle = [&] { ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok()); };
+    auto tool = [&](int id) {
+        ASSERT_TRUE(c.click({panel, id}).ok());
+        idle();
+    };
+    auto picture = [&](const std::string& step) {
+        EXPECT_TRUE(dump_matches(c, canvas, "frame_drag_" + step)) << step;
+    };
+    const CanvasMapping mapping(120, 90);
+    // The frame the run lays out round a selection rectangle.
+    auto frame_of = [&](RECT r) {
+        retoucher::RetouchState f{};
+        f.selRect = r;
+        retoucher::LayoutFrame(f, mapping.handle());
+        return f;
+    };
+    auto centre = [](const RECT& r) {
+        return std::pair<int, int>{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    auto lasso = [&] {
+        tool(kSelectionTool);
+        ASSERT_TRUE(
+            c.drag_path({canvas}, {{30, 20}, {70, 20}, {70, 50}, {45, 50}, {30, 35}, {30, 20}}, 6)
+                .ok());
+        idle();
+    };
+    // A drag of the rotate button round the rectangle's centre that turns
+    // by `degrees` as the tracker measures it.
+    auto turn = [&](const RECT& r, int degrees) {
+        const auto [bx, by] = centre(frame_of(r).rotateButtonRect);
+        const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const double start = retoucher::AngleAround(middle, bx, by);
+        const double radius = std::hypot(bx - middle.x, by - middle.y);
+        std::vector<std::pair<int, int>> path{{bx, by}};
+        for (int k = 1; k <= 6; ++k) {
+            const double a = start + (degrees + 0.5) * k / 6 * retoucher::kPi / 180;
+            path.emplace_back(middle.x + static_cast<int>(std::lround(radius * std::cos(a))),
+                              middle.y - static_cast<int>(std::lround(radius * std::sin(a))));
+        }
+        // The last point nudged onto a pixel that turns by exactly that much.
+        auto turned = [&](int x, int y) {
+            return retoucher::TurnDegrees(retoucher::AngleAround(middle, x, y) - start);
+        };
+        const auto [ex, ey] = path.back();
+        for (int d = 0; d < 25 && turned(path.back().first, path.back().second) != degrees; ++d)
+            path.back() = {ex + d % 5 - 2, ey + d / 5 - 2};
+        ASSERT_EQ(turned(path.back().first, path.back().second), degrees);
+        ASSERT_TRUE(c.drag_path({canvas}, path, 2).ok());
+        idle();
+    };
+
+    lasso();
+    const RECT first{29, 20, 71, 51};
+    ASSERT_TRUE(c.drag({canvas}, {50, 35}, {60, 40}).ok());
+    idle();
+    picture("moved");
+    // Moved by (10, 5); the right band 2 pixels inside dragged 10 further.
+    ASSERT_TRUE(c.drag({canvas}, {79, 40}, {89, 40}).ok());
+    idle();
+    picture("edge");
+    const RECT edged{39, 25, 91, 56};
+    const auto [hx, hy] = centre(frame_of(edged).bottomRightHandleRect);
+    ASSERT_TRUE(c.drag({canvas}, {hx, hy}, {hx + 6, hy + 8}).ok());
+    idle();
+    picture("corner");
+    const auto [sx, sy] = centre(frame_of(RECT{39, 25, 97, 64}).stampButtonRect);
+    ASSERT_TRUE(c.click({canvas}, std::pair<int, int>{sx, sy}).ok());
+    idle();
+    tool(kBrushTool);
+    picture("stamped");
+
+    for (int degrees : {30, 90, -45}) {
+        lasso();
+        turn(first, degrees);
+        picture(degrees < 0 ? "turned_minus" + std::to_string(-degrees)
+                            : "turned_" + std::to_string(degrees));
+        tool(kBrushTool);
+    }
+    ASSERT_TRUE(c.click({panel, kSave}).ok());
+    EXPECT_EQ(host_.wait_exit(10000), 1);
+    const auto out = file_bytes(folder_ / "out.bmp");
+    EXPECT_NE(rows_of(out), rows_of(input_)) << "the stamp stays";
 }
 
 } // namespace
