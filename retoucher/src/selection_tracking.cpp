@@ -61,23 +61,12 @@ POINT ResizeOffset(const RECT& r, DWORD hit, POINT at) {
 RECT ResizedTrackRect(const RECT& r, DWORD hit, POINT offset, POINT at, LONG minWidth,
                       LONG minHeight, const TrackBounds& b) {
     const LONG wmin = minWidth + 6, hmin = minHeight + 6, m = margin(b);
+    // A dragged edge follows the point, kept the minimum from the fixed one.
     RECT out = r;
-    if (drags_left(hit)) {
-        out.left = at.x - offset.x;
-        if (out.left > out.right - wmin) out.left = out.right - wmin;
-    }
-    if (drags_right(hit)) {
-        out.right = at.x - offset.x;
-        if (out.right < out.left + wmin) out.right = out.left + wmin;
-    }
-    if (drags_top(hit)) {
-        out.top = at.y - offset.y;
-        if (out.top > out.bottom - hmin) out.top = out.bottom - hmin;
-    }
-    if (drags_bottom(hit)) {
-        out.bottom = at.y - offset.y;
-        if (out.bottom < out.top + hmin) out.bottom = out.top + hmin;
-    }
+    if (drags_left(hit)) out.left = std::min(at.x - offset.x, out.right - wmin);
+    if (drags_right(hit)) out.right = std::max(at.x - offset.x, out.left + wmin);
+    if (drags_top(hit)) out.top = std::min(at.y - offset.y, out.bottom - hmin);
+    if (drags_bottom(hit)) out.bottom = std::max(at.y - offset.y, out.top + hmin);
     hold_left_top(out.left, out.top, b);
     if (out.right + m > b.client.right) out.right = b.client.right - m;
     if (out.bottom + m > b.client.bottom) out.bottom = b.client.bottom - m;
