@@ -9,6 +9,7 @@
 #include "card_fields.h"
 #include "card_show.h"
 #include "date_order.h"
+#include "dialog_items.h"
 #include "language_code.h"
 #include "message_boxes.h"
 #include "namesake_chooser.h"
@@ -32,13 +33,6 @@ namespace st = zwbtrdll::status;
 
 // Inserts tried before a number that keeps being taken is given up.
 constexpr int kInsertTries = 16;
-
-std::string item_text(HWND card, int item, int max_chars = 255) {
-    std::string text(static_cast<std::size_t>(max_chars) + 1, '\0');
-    const int n = GetDlgItemText(card, item, text.data(), max_chars + 1);
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return text;
-}
 
 bool whole_name_upper() {
     return IsChinese() || IsJapanese() || IsKorean();
@@ -90,7 +84,7 @@ int insert_new_patient(HWND card) {
 } // namespace
 
 int FinCreat(HWND card, int modify) {
-    if (TrimmedBlanks(item_text(card, IDC_CARD_NAME)).empty()) return 0;
+    if (TrimmedBlanks(ItemText(card, IDC_CARD_NAME)).empty()) return 0;
     ReadCardFields(card, CurrentPatient, CurrentCardOptions());
     if (!modify) {
         std::uint8_t header[practice_constants::kRecordSize] = {};
@@ -103,8 +97,8 @@ int FinCreat(HWND card, int modify) {
 }
 
 int ConfirmNamesake(HWND card, int modify) {
-    std::string name(TrimmedBlanks(item_text(card, IDC_CARD_NAME)));
-    std::string first(TrimmedBlanks(item_text(card, IDC_CARD_FIRST_NAME)));
+    std::string name(TrimmedBlanks(ItemText(card, IDC_CARD_NAME)));
+    std::string first(TrimmedBlanks(ItemText(card, IDC_CARD_FIRST_NAME)));
     if (whole_name_upper()) {
         for (char& c : name) c = upper(c);
         SetDlgItemText(card, IDC_CARD_NAME, name.c_str());
@@ -132,8 +126,8 @@ int ConfirmNamesake(HWND card, int modify) {
 void UpdateCardSaveButton(HWND card) {
     HWND save = GetDlgItem(card, IDC_CARD_SAVE);
     if (!save) return;
-    const bool has_name = !TrimmedBlanks(item_text(card, IDC_CARD_NAME)).empty();
-    const bool has_code = !TrimmedBlanks(item_text(card, IDC_CARD_CODE)).empty();
+    const bool has_name = !TrimmedBlanks(ItemText(card, IDC_CARD_NAME)).empty();
+    const bool has_code = !TrimmedBlanks(ItemText(card, IDC_CARD_CODE)).empty();
     const bool enable = has_name && has_code;
     if (!enable && GetFocus() == save)
         SetFocus(GetDlgItem(card, has_name ? IDC_CARD_CODE : IDC_CARD_NAME));

@@ -56,13 +56,6 @@ void SetText(HWND window, int item, const std::string& text) {
     SetDlgItemText(window, item, text.c_str());
 }
 
-std::string ItemText(HWND window, int item, int max_chars = 255) {
-    std::string text(static_cast<std::size_t>(max_chars) + 1, '\0');
-    const int n = GetDlgItemText(window, item, text.data(), max_chars + 1);
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return text;
-}
-
 // `text` cut or blank-padded into the field.
 void PutField(char* field, std::size_t size, std::string_view text, bool right = false) {
     const std::string aligned = AlignedText(text, size, right);

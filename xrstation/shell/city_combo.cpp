@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "city_directory.h"
+#include "dialog_items.h"
 #include "language_code.h"
 #include "record_file_access.h"
 #include "shared_gdi.h"
@@ -17,13 +18,6 @@
 #include "win/window.h"
 
 namespace {
-
-std::string item_text(HWND card, int item, int max_chars) {
-    std::string text(static_cast<std::size_t>(max_chars) + 1, '\0');
-    const int n = GetDlgItemText(card, item, text.data(), max_chars + 1);
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return text;
-}
 
 // An empty postal item: nothing typed, or a masked field still blank.
 bool postal_empty(std::string_view postal) {
@@ -57,9 +51,9 @@ std::string postal_of(std::string_view entry) {
 } // namespace
 
 void SaveCityFromCard(HWND card, int postal_item, int city_item) {
-    const std::string city(TrimmedBlanks(item_text(card, city_item, kCityNameSize)));
+    const std::string city(TrimmedBlanks(ItemText(card, city_item, kCityNameSize)));
     SetDlgItemText(card, city_item, city.c_str());
-    std::string postal = item_text(card, postal_item, 64);
+    std::string postal = ItemText(card, postal_item, 64);
     if (UsesTownsFile()) {
         postal = postal.substr(0, kTownsPostalSize);
     } else {
@@ -102,8 +96,8 @@ void FindCityByName(HWND card, WPARAM notification_and_item, HWND combo, int pos
     }
     if (IsChineseOrJapanese()) return;
     if (UsesTownsFile()) {
-        const std::string city(TrimmedBlanks(item_text(card, city_item, kCityNameSize)));
-        const std::string postal = item_text(card, postal_item, 64);
+        const std::string city(TrimmedBlanks(ItemText(card, city_item, kCityNameSize)));
+        const std::string postal = ItemText(card, postal_item, 64);
         if (!city.empty() && postal_empty(postal)) {
             const int index = find_entry(combo, city);
             if (index != CB_ERR)
@@ -118,7 +112,7 @@ void FindCityByName(HWND card, WPARAM notification_and_item, HWND combo, int pos
     }
     // An empty combo text would match the first entry: it selects nothing.
     const std::string own(TrimmedBlanks(
-        item_text(card, GetDlgCtrlID(combo), static_cast<int>(kCityNameSize + kTownsPostalSize))));
+        ItemText(card, GetDlgCtrlID(combo), static_cast<int>(kCityNameSize + kTownsPostalSize))));
     if (own.empty()) return;
     const int index = find_entry(combo, own);
     if (index != CB_ERR) SendMessage(combo, CB_SETCURSEL, WPARAM(index), 0);

@@ -155,6 +155,13 @@ int SetItemScrollPos(HWND dialog, int item, int position, BOOL redraw) {
     return w ? SetScrollPos(w, SB_CTL, position, redraw) : 0;
 }
 
+std::string ItemText(HWND dialog, int item, int max_chars) {
+    std::string text(static_cast<std::size_t>(max_chars) + 1, '\0');
+    const int n = GetDlgItemText(dialog, item, text.data(), max_chars + 1);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+}
+
 WORD GetItemFixedText(HWND dialog, int item, char* field, int length) {
     int m = std::clamp(length, 0, kMostFixedText);
     std::memset(field, ' ', static_cast<std::size_t>(m));

@@ -4,6 +4,8 @@
 // does not exist makes the call do nothing.
 #pragma once
 
+#include <string>
+
 #include "win/types.h"
 #include "win/user.h"
 
@@ -31,6 +33,8 @@ int ItemExists(HWND dialog, int item);
 BOOL SetItemProp(HWND dialog, int item, LPCSTR name, HANDLE value);
 HANDLE RemoveItemProp(HWND dialog, int item, LPCSTR name);
 int SetItemScrollPos(HWND dialog, int item, int position, BOOL redraw);
+// The item's text, at most `max_chars` characters.
+std::string ItemText(HWND dialog, int item, int max_chars = 255);
 // The item's text into a blank-padded field of `length` (at most 1023)
 // characters, control characters as blanks; the characters taken.
 WORD GetItemFixedText(HWND dialog, int item, char* field, int length);

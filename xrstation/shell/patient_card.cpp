@@ -62,13 +62,6 @@ struct CardState {
 };
 CardState State;
 
-std::string item_text(HWND card, int item, int max_chars = 255) {
-    std::string text(static_cast<std::size_t>(max_chars) + 1, '\0');
-    const int n = GetDlgItemText(card, item, text.data(), max_chars + 1);
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return text;
-}
-
 void set_text(HWND card, int item, const std::string& text) {
     SetDlgItemText(card, item, text.c_str());
 }
@@ -243,7 +236,7 @@ void save(HWND card) {
     }
     // The lookup reads into the current patient, which holds the card's
     // patient until the save: it is kept aside.
-    const std::string code(TrimmedBlanks(item_text(card, IDC_CARD_CODE)));
+    const std::string code(TrimmedBlanks(ItemText(card, IDC_CARD_CODE)));
     const PatientRecord kept = CurrentPatient;
     const bool available = IsCodeAvailable(code) != 0;
     CurrentPatient = kept;
@@ -266,26 +259,26 @@ void on_enter(HWND card) {
 
 void copy_identity_to_insured(HWND card) {
     if (IsDlgButtonChecked(card, IDC_CARD_INSURED_SAME) != BST_CHECKED) return;
-    set_text(card, IDC_CARD_INSURED_TITLE, item_text(card, IDC_CARD_TITLE));
-    set_text(card, IDC_CARD_INSURED_NAME, item_text(card, IDC_CARD_NAME));
-    set_text(card, IDC_CARD_INSURED_FIRST_NAME, item_text(card, IDC_CARD_FIRST_NAME));
+    set_text(card, IDC_CARD_INSURED_TITLE, ItemText(card, IDC_CARD_TITLE));
+    set_text(card, IDC_CARD_INSURED_NAME, ItemText(card, IDC_CARD_NAME));
+    set_text(card, IDC_CARD_INSURED_FIRST_NAME, ItemText(card, IDC_CARD_FIRST_NAME));
 }
 
 void trim_item(HWND card, int item) {
-    const std::string text = item_text(card, item);
+    const std::string text = ItemText(card, item);
     const std::string trimmed(TrimmedBlanks(text));
     if (trimmed != text) set_text(card, item, trimmed);
 }
 
 void first_name_left(HWND card) {
-    std::string first(TrimmedBlanks(item_text(card, IDC_CARD_FIRST_NAME)));
+    std::string first(TrimmedBlanks(ItemText(card, IDC_CARD_FIRST_NAME)));
     if (!whole_name_upper() && !first.empty())
         first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
     set_text(card, IDC_CARD_FIRST_NAME, first);
 }
 
 void birth_date_left(HWND card) {
-    std::string date = item_text(card, IDC_CARD_BIRTH_DATE, 31);
+    std::string date = ItemText(card, IDC_CARD_BIRTH_DATE, 31);
     std::string order = date;
     DateFromLocalOrder(order.data());
     char age[64] = {};
@@ -294,7 +287,7 @@ void birth_date_left(HWND card) {
 }
 
 void practice_left(HWND card) {
-    const int practice = std::atoi(item_text(card, IDC_CARD_PRACTICE).c_str());
+    const int practice = std::atoi(ItemText(card, IDC_CARD_PRACTICE).c_str());
     if (practice >= 1 && practice <= CurrentPractice.count) return;
     MessageBeep(0);
     set_text(card, IDC_CARD_PRACTICE, std::to_string(CurrentPractice.number));
@@ -305,7 +298,7 @@ void postal_typed(HWND card, int item) {
     HWND combo = GetDlgItem(card, IDC_CARD_CITY);
     const int count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
     const std::size_t width = item == IDC_CARD_POST_CODE ? kPostCodeSize : kTownsPostalSize;
-    std::string typed = item_text(card, item, 64);
+    std::string typed = ItemText(card, item, 64);
     if (item == IDC_CARD_REGION_POSTAL) typed = std::string(TrimmedBlanks(typed));
     typed = AlignedText(typed, width);
     for (int i = 0; i < count; ++i) {
@@ -334,8 +327,8 @@ void delete_selected_city(HWND card) {
     const std::string_view pair(entry);
     const std::string_view city = pair.substr(0, std::min(pair.size(), kCityNameSize));
     const std::string_view postal = pair.size() > kCityNameSize ? pair.substr(kCityNameSize) : "";
-    if (TrimmedBlanks(item_text(card, IDC_CARD_CITY, 64)) != TrimmedBlanks(city) ||
-        TrimmedBlanks(item_text(card, postal_item(), 64)) != TrimmedBlanks(postal))
+    if (TrimmedBlanks(ItemText(card, IDC_CARD_CITY, 64)) != TrimmedBlanks(city) ||
+        TrimmedBlanks(ItemText(card, postal_item(), 64)) != TrimmedBlanks(postal))
         return;
     set_text(card, IDC_CARD_CITY, "");
     set_text(card, postal_item(), "");
@@ -344,7 +337,7 @@ void delete_selected_city(HWND card) {
 void social_security_focus(HWND card, bool gained) {
     if (!IsFrance()) return;
     HWND field = GetDlgItem(card, IDC_CARD_SOCIAL_SECURITY);
-    const std::string text = item_text(card, IDC_CARD_SOCIAL_SECURITY, 64);
+    const std::string text = ItemText(card, IDC_CARD_SOCIAL_SECURITY, 64);
     if (gained) {
         SetSaisieTxtColor(field, 0);
         InvalidateRect(field, nullptr, TRUE);
@@ -352,8 +345,8 @@ void social_security_focus(HWND card, bool gained) {
         std::size_t typed = 0;
         for (char c : text) typed += c != ' ' && c != '_';
         if (typed >= 7) return;
-        const std::string start = SocialSecurityStart(item_text(card, IDC_CARD_TITLE),
-                                                      item_text(card, IDC_CARD_BIRTH_DATE, 31));
+        const std::string start = SocialSecurityStart(ItemText(card, IDC_CARD_TITLE),
+                                                      ItemText(card, IDC_CARD_BIRTH_DATE, 31));
         if (start.empty()) return;
         set_text(card, IDC_CARD_SOCIAL_SECURITY, start);
         SendCtrlKey(field, VK_END);
