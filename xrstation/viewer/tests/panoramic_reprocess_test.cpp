@@ -32,6 +32,7 @@ class PanoramicReprocess : public ViewerWindowTest {
         unsetenv("KVEX32_ANSWER");
         HWND pane = GetDlgItem(viewer, pane_ids::kSingle);
         list = show_image(pane, marked_image(600, 300));
+        make_implant_record(list, 11, 0);
         edit_record(list, 0, [](RadioInfo& r) {
             r.kind = radio_info::kKindPanoramic;
             r.panoramic = 1;
