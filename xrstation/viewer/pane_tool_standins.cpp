@@ -7,6 +7,7 @@
 #include "implant_slices.h"
 #include "measure_tool.h"
 #include "pan_tool.h"
+#include "pane_drag.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
 #include "pane_tools.h"
@@ -47,8 +48,11 @@ int PaneMouseDown(HWND pane, WPARAM, LPARAM lParam) {
     } else if (!IsBoneDensityOpen() && !AnnotationMode && !IsLoupeOn() && HasImplantSlices(pane)) {
         SlicePress(pane, PointFromLParam(lParam));
     } else if (!IsZoomRectOn(pane) && !IsBoneDensityOpen() && !AnnotationMode && !IsLoupeOn() &&
-               !HasImplantSlices(pane) && CanPanPane(pane)) {
-        PanPress(pane, PointFromLParam(lParam));
+               !HasImplantSlices(pane)) {
+        if (CanPanPane(pane))
+            PanPress(pane, PointFromLParam(lParam));
+        else
+            PaneDragPress(pane, PointFromLParam(lParam));
     }
     return 1;
 }
@@ -61,8 +65,12 @@ int PaneMouseMove(HWND pane, WPARAM, LPARAM lParam) {
     else if (!AnnotationMode && !IsLoupeOn() && HasImplantSlices(pane))
         SliceMove(pane, PointFromLParam(lParam));
     else if (!IsZoomRectOn(pane) && !AnnotationMode && !IsLoupeOn() && !HasImplantSlices(pane) &&
-             Context && Context->mouseTracking)
-        PanMove(pane, PointFromLParam(lParam));
+             Context && Context->mouseTracking) {
+        if (CanPanPane(pane))
+            PanMove(pane, PointFromLParam(lParam));
+        else
+            PaneDragMove(pane, PointFromLParam(lParam));
+    }
     return 1;
 }
 int PaneMouseUp(HWND pane, int rightButton, LPARAM lParam) {

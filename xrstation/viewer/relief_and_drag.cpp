@@ -75,6 +75,8 @@ int DragImageThumbnail(HWND pane, HGLOBAL list, int index, RECT* rect, int hotX,
     SetCapture(pane);
     POINT position{rect->left, rect->top};
     const int result = DragBitmapOverWindow(pane, bitmap, &position, hotX, hotY);
+    // The rectangle ends where the image was dropped.
+    OffsetRect(rect, position.x - rect->left, position.y - rect->top);
     ReleaseCapture();
     SetCursor(previous);
     DeleteObject(bitmap);

@@ -9,7 +9,9 @@
 #include "pane_geometry.h"
 #include "pane_props.h"
 #include "pane_tools.h"
+#include "settings_store.h"
 #include "viewer_fixture.h"
+#include "viewer_modes.h"
 #include "win/memory.h"
 #include "win/paint.h"
 #include "win/user.h"
@@ -214,6 +216,76 @@ TEST_F(ImplantSlices, PressesStepByAMillimetreAndDragsRoundHalfAwayFromZero) {
     // Moves after the release drag nothing.
     PaneMouseMove(single, 0, MAKELPARAM(98, 150));
     EXPECT_EQ(offsets(), (std::vector<int>{10, 26, 1, 2}));
+}
+
+class PaneDrag : public MouseTools {
+  protected:
+    void SetUp() override {
+        MouseTools::SetUp();
+        for (const char* section : {"Radios", "RadiosH", "BitWPos"})
+            WriteSetting(section, nullptr, nullptr);
+        list = show_image(single, grey_image(400, 300, [](int x, int) { return x & 255; }));
+        lists.push_back(list);
+        thumbnail = grey_image(160, 120, [](int, int y) { return y; });
+        edit_record(list, 0, [&](RadioInfo& r) { r.thumbnail = thumbnail.value; });
+        SetViewerMode(Context->viewerWindow, 2);
+        zw::test::pump();
+    }
+    void TearDown() override {
+        if (Context) Context->displayMode = 0;
+        MouseTools::TearDown();
+        GlobalFree(thumbnail);
+    }
+    static POINT centre_of(HWND window) {
+        RECT r;
+        GetWindowRect(window, &r);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    static bool shows(HWND pane, HGLOBAL list) {
+        HGLOBAL shown;
+        int index;
+        return GetPaneRecord(pane, &shown, &index) && shown == list && index == 0;
+    }
+    void drag_to(POINT to) {
+        const POINT from = centre_of(pane(801));
+        zw::test::queue_drag(from.x, from.y, to.x, to.y, 6);
+        zw::test::pump();
+    }
+    HGLOBAL list{}, thumbnail{};
+};
+
+TEST_F(PaneDrag, ARecordDraggedToAnotherPaneMovesThereWithTheActiveMark) {
+    ASSERT_TRUE(shows(pane(801), list));
+    ActivatePane(pane(801));
+    drag_to(centre_of(pane(802)));
+    EXPECT_FALSE(shows(pane(801), list));
+    EXPECT_TRUE(shows(pane(802), list));
+    EXPECT_EQ(GetPaneProp(pane(802), pane_props::kActive), 1u);
+    EXPECT_EQ(GetPaneProp(pane(801), pane_props::kActive), 0u);
+    EXPECT_EQ(int{Context->mouseTracking}, 0);
+    EXPECT_NE(GetCapture(), pane(801));
+
+    // Dropped beside every pane: the record stays.
+    RECT viewer;
+    GetWindowRect(Context->viewerWindow, &viewer);
+    const POINT from = centre_of(pane(802));
+    zw::test::queue_drag(from.x, from.y, viewer.right + 30, viewer.bottom + 30, 6);
+    zw::test::pump();
+    EXPECT_TRUE(shows(pane(802), list));
+}
+
+TEST_F(PaneDrag, ARecordDroppedOnTheToothBrowserOnlyLeavesItsPane) {
+    RECT viewer;
+    GetWindowRect(Context->viewerWindow, &viewer);
+    Context->toothBrowserWindow =
+        make_window("BrowserStandin", DefWindowProc, viewer.right + 10, viewer.top, 120, 120);
+    drag_to(centre_of(Context->toothBrowserWindow));
+    for (int id : {801, 802, 803, 804}) EXPECT_FALSE(shows(pane(id), list)) << id;
+    // The bitewing placement is kept for the next time.
+    char placement[64] = "";
+    EXPECT_GT(ReadSettingString("BitWPos", "Position", placement, sizeof placement), 0);
+    DestroyWindow(Context->toothBrowserWindow);
+    Context->toothBrowserWindow = HWND();
 }
 
 } // namespace
