@@ -367,4 +367,53 @@ TEST(PatientCardOfTheProgram, ModifyWaitsForTheLockAndDeleteTakesNoteAndFolders)
     EXPECT_EQ(c.wait_exit(20000), 1u);
 }
 
+// A 1,010-byte patient record as the suite's programs write it, as
+// btrtool's "x:" data.
+std::string record_data(std::int32_t number, const std::string& name, std::int32_t payer,
+                        std::int32_t dependant) {
+    std::vector<std::uint8_t> r(1010, 0);
+    const std::string code = std::to_string(number);
+    std::memset(r.data(), ' ', 53);
+    std::memcpy(r.data() + 6 - code.size(), code.data(), code.size());
+    std::memcpy(r.data() + 13, name.data(), name.size());
+    auto put = [&](std::size_t at, std::int32_t value) { std::memcpy(r.data() + at, &value, 4); };
+    put(6, number);
+    put(439, payer);
+    put(486, dependant);
+    put(945 + 4 * 4, dependant);
+    std::string hex = "x:";
+    char byte[3];
+    for (std::uint8_t b : r) {
+        std::snprintf(byte, sizeof byte, "%02x", b);
+        hex += byte;
+    }
+    return hex;
+}
+
+// Deleting a dependant takes its number out of both of its payer's lists.
+TEST(PatientCardOfTheProgram, DeletingADependantEmptiesItsPayersSlots) {
+    ProgramCase c("card_dependant");
+    ASSERT_TRUE(c.install());
+    const std::string file = patient_file(c).string();
+    btrtool_test::btrtool(
+        {"op", file, "2", "--key", "0", "--data", record_data(900, "PAYER", 900, 901)});
+    btrtool_test::btrtool(
+        {"op", file, "2", "--key", "0", "--data", record_data(901, "CHILD", 900, 0)});
+    ASSERT_EQ(patient_named(c, "PAYER").size(), 1010u);
+    ASSERT_EQ(number_at(patient_named(c, "PAYER"), 486), 901);
+    ASSERT_NE(c.start(), 0u);
+    ASSERT_TRUE(started(c));
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_USER+199", "0", "901"}), 0);
+    c.answer("box IDYES");
+    command(c, "1203");
+    EXPECT_TRUE(patient_named(c, "CHILD").empty());
+    const std::vector<std::uint8_t> payer = patient_named(c, "PAYER");
+    ASSERT_EQ(payer.size(), 1010u);
+    EXPECT_EQ(number_at(payer, 486), 0) << "first list";
+    EXPECT_EQ(number_at(payer, 945 + 16), 0) << "second list";
+    c.answer("box IDYES");
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", "16"}), 0);
+    EXPECT_EQ(c.wait_exit(20000), 1u);
+}
+
 } // namespace
