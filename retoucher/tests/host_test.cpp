@@ -725,5 +725,50 @@ TEST_F(HostTest, SelectionMovedResizedAndTurnedByItsFrame) {
     EXPECT_NE(rows_of(out), rows_of(input_)) << "the stamp stays";
 }
 
+// The selections library by mouse: the floating selection saved from the
+// dialog, then its thumbnail dragged from the list onto the image, where it
+// floats again with the Selection tool.
+TEST_F(HostTest, ALibraryThumbnailDraggedOntoTheImageFloatsThere) {
+    constexpr int kSelectionTool = 116, kBrushTool = 117, kLibrary = 154;
+    fs::remove_all(folder_ / "SELDIB");
+    auto w = start("ENU");
+    ASSERT_TRUE(w);
+    Client& c = *client_;
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    ASSERT_TRUE(c.drag({w->panel.handle}, {36, 6}, {336, 6}).ok());
+    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
+    const std::uint32_t canvas = w->canvas.handle, panel = w->panel.handle;
+    auto idle = [&] { ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok()); };
+    ASSERT_TRUE(c.click({panel, kSelectionTool}).ok());
+    idle();
+    ASSERT_TRUE(
+        c.drag_path({canvas}, {{30, 20}, {70, 20}, {70, 50}, {45, 50}, {30, 35}, {30, 20}}, 6)
+            .ok());
+    idle();
+    ASSERT_TRUE(c.click({panel, kLibrary}).ok());
+    idle();
+    std::optional<WindowInfo> list;
+    for (int waited = 0; waited < 5000 && !list; waited += 50) {
+        if (auto all = c.windows())
+            for (const WindowInfo& i : *all)
+                if (i.id == 10 && i.visible && i.class_name != "ZWRETOUCH") list = i;
+        if (!list) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(c.click({list->parent, 8}).ok());
+    idle();
+    ASSERT_TRUE(c.click({panel, kBrushTool}).ok());
+    idle();
+    // The first entry's middle, dragged to image pixel (80, 60).
+    const int width = list->right - list->left - GetSystemMetrics(SM_CXVSCROLL);
+    const std::pair<int, int> entry{width / 2, width * 3 / 8};
+    const std::pair<int, int> onto{w->canvas.left + 80 - list->left,
+                                   w->canvas.top + 60 - list->top};
+    ASSERT_TRUE(c.drag({list->handle}, entry, onto).ok());
+    idle();
+    EXPECT_TRUE(dump_matches(c, canvas, "library_dropped"));
+    EXPECT_TRUE(fs::exists(folder_ / "SELDIB" / "seld_001.tif"));
+}
+
 } // namespace
 } // namespace rtest
