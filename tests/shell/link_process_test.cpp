@@ -110,9 +110,11 @@ TEST(LinkProcess, CreationRenameAndDeletionReachThePatientFile) {
     EXPECT_EQ(c.link("/DA:12345"), "1\n");
     EXPECT_EQ(records(c, clients).size(), 1u);
 
-    c.answer("box IDYES");
+    // A plain link deletes without asking.
+    const std::size_t shown = c.shown().size();
     EXPECT_EQ(c.link("/D:12345"), "0\n");
     EXPECT_TRUE(records(c, clients).empty());
+    EXPECT_EQ(c.shown().size(), shown) << "no question";
 }
 
 TEST(LinkProcess, AliasModeGoesThroughTheAliasIndex) {
