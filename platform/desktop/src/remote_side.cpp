@@ -154,13 +154,19 @@ DWORD thread_process(HWND hwnd, DWORD* pid) {
     return static_cast<DWORD>(out.value);
 }
 
-// Creation order of this process's published windows.
+// Creation order of this process's published windows. Made on first use:
+// joining the desktop publishes the windows that already exist while the
+// library's static objects are still being made.
 std::mutex g_order_mutex;
-std::map<std::uint32_t, std::uint64_t> g_order;
+
+std::map<std::uint32_t, std::uint64_t>& order_table() {
+    static std::map<std::uint32_t, std::uint64_t> table;
+    return table;
+}
 
 std::uint64_t order_of(std::uint32_t handle) {
     std::lock_guard lock(g_order_mutex);
-    auto [it, added] = g_order.emplace(handle, 0);
+    auto [it, added] = order_table().emplace(handle, 0);
     if (added)
         it->second =
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -169,7 +175,7 @@ std::uint64_t order_of(std::uint32_t handle) {
 
 void forget_order(std::uint32_t handle) {
     std::lock_guard lock(g_order_mutex);
-    g_order.erase(handle);
+    order_table().erase(handle);
 }
 
 void publish(HWND hwnd, const std::string& class_name, const std::string& text) {
