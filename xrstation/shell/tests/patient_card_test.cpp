@@ -306,6 +306,33 @@ TEST_F(PatientCard, NamesakeIsAskedOnceBeforeTheSave) {
     EXPECT_EQ(field(stored(1).patient.first_name, 4), "Paul");
 }
 
+// The chooser's other answers end the card without a new patient: OK with
+// the chosen patient current, Cancel with none.
+TEST_F(PatientCard, NamesakeChosenOrCancelledEndsTheCardWithoutANewPatient) {
+    for (int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button == IDOK ? "chosen" : "cancelled");
+        PatientRecord first = patient(1, "MARTIN", "Paul", "     1");
+        first.payer.number = 1;
+        make_patient_file({first});
+        ClearCurrentPatient();
+        zw::ui::clear();
+        zw::test::answer_dialog(kChooserCaption, button);
+        bool ended = false;
+        EXPECT_EQ(run_card(0,
+                           [&](HWND card) {
+                               type(card, IDC_CARD_NAME, "MARTIN");
+                               type(card, IDC_CARD_FIRST_NAME, "paul");
+                               save(card);
+                               ended = !IsWindowVisible(card);
+                           }),
+                  0);
+        EXPECT_TRUE(ended) << "the save ended the card";
+        EXPECT_EQ(chooser_shown(), 1);
+        EXPECT_EQ(current_number(), button == IDOK ? 1 : 0);
+        EXPECT_EQ(std::int32_t{stored(2).patient.number}, 0) << "nobody created";
+    }
+}
+
 TEST_F(PatientCard, PracticeOutOfRangeBeepsAndAgeFollowsTheDate) {
     run_card(0, [&](HWND card) {
         for (const char* practice : {"3", "0", "4"}) {
