@@ -1,7 +1,8 @@
 // The end of the acquisition road through the real program: an exposure of
 // the test sensor comes up in the viewer, stored and shown, turned for the
 // jaw as the settings ask, with a beep when "Bip" is set; the viewer's
-// settings are written at its close.
+// settings are written at its close; after a restart the tooth's window
+// opens the radiograph in the viewer again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -168,7 +169,7 @@ class ViewerRoad : public ::testing::TestWithParam<int> {
 
     // The program linked to a held suite window, the patient made.
     void start_with_patient(ProgramCase& c) {
-        const std::uint32_t suite = c.hold_suite_window();
+        suite = c.hold_suite_window();
         ASSERT_NE(suite, 0u);
         ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
         ASSERT_TRUE(started(c));
@@ -209,13 +210,15 @@ class ViewerRoad : public ::testing::TestWithParam<int> {
         }
     }
 
+    std::uint32_t suite = 0; // the suite's window, held until the case ends
+
     void end(ProgramCase& c) {
         c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
         EXPECT_EQ(c.wait_exit(kExitWait), 1u);
     }
 };
 
-TEST_P(ViewerRoad, ExposureComesUpInTheViewerTurnedForTheJawAndClosingWritesItsSettings) {
+TEST_P(ViewerRoad, ExposureComesUpInTheViewerTurnedForTheJawAndShowsAgainAfterARestart) {
     ProgramCase c("viewer_road_" + std::to_string(GetParam()));
     prepare(c);
     set_setting(c, "Radios", "Bip", "1");
@@ -251,6 +254,31 @@ TEST_P(ViewerRoad, ExposureComesUpInTheViewerTurnedForTheJawAndClosingWritesItsS
     EXPECT_EQ(setting(c, "Radios", "Taille"), "0");
     EXPECT_EQ(setting(c, "Radios", "CmpTailleEquiv"), "0");
     EXPECT_EQ(setting(c, "Radios", "Mode"), "0");
+    end(c);
+
+    // After a restart the tooth's radiograph window opens it in the viewer.
+    ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
+    ASSERT_TRUE(started(c));
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_USER+199", "0", "1"}), 0) << "patient 1";
+    ASSERT_TRUE(idle(c));
+    ASSERT_EQ(c.zwsend({"settext", "XrstationLinkWndClass", "/T:16"}), 0) << "its tooth";
+    ASSERT_TRUE(idle(c));
+    const auto chart = find_window(c, "bouche");
+    ASSERT_TRUE(chart) << "the mouth window opened for the tooth";
+    std::uint32_t history = 0;
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == chart->handle && w.visible) history = w.handle;
+    ASSERT_NE(history, 0u) << "the tooth's radiograph window";
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(history), "post", "WM_COMMAND", "1"}), 0);
+    ASSERT_TRUE(idle(c));
+    const auto again = find_window(c, "XPANEIMG", 200);
+    ASSERT_TRUE(again && again->visible) << "the viewer came up again";
+    std::string file;
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == again->parent && w.id == 105) file = w.text;
+    EXPECT_EQ(file, "002") << "the tooth's last radiograph";
     end(c);
 }
 
