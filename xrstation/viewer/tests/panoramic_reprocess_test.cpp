@@ -1,4 +1,4 @@
-// Button 906 on a panoramic with its implant slices shown: the panoramic
+// Button 906 on a program-11 panoramic with its implant slices shown: the panoramic
 // unit's library remakes the image for the two slice offsets, the timer
 // stores it as a panoramic with its exposure data. Without the library,
 // its ordinal or an 8-bit image, nothing changes.
@@ -38,6 +38,7 @@ class PanoramicReprocess : public ViewerWindowTest {
             r.panoramic = 1;
             r.slice_offset_mm[0] = 40;
             r.slice_offset_mm[1] = 120;
+            r.exposure_data[20] = 11; // an implant program: the slices can show
         });
         ImplantSlicesOn = 1;
     }
