@@ -15,7 +15,6 @@
 namespace {
 
 constexpr UINT kOpenViewerCommand = 107;
-constexpr UINT kCloseViewerCommand = 2;
 
 } // namespace
 
@@ -25,19 +24,6 @@ LRESULT ReliefViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 INT_PTR CommandBarProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("CommandBarProc", dialog, message);
-}
-// The palette runs the image tool commands it is sent; 2 closes the viewer.
-INT_PTR ToolPaletteProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_COMMAND && Context) {
-        HWND viewer = Context->viewerWindow;
-        if (LOWORD(wParam) == kCloseViewerCommand) {
-            if (viewer && IsWindow(viewer)) PostMessage(viewer, WM_CLOSE, 0, 0);
-        } else {
-            RunImageTool(viewer, dialog, LOWORD(wParam));
-        }
-        return TRUE;
-    }
-    return ToolWindowStub("ToolPaletteProc", dialog, message);
 }
 INT_PTR ImageBrowserProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("ImageBrowserProc", dialog, message);

@@ -66,6 +66,14 @@
 #define IDD_STATUS_WINDOW 757
 #define IDD_COMMAND_BAR 759
 #define IDD_TOOLS_PALETTE 773
+/* The filters' parameter pop-ups of the tools palette: unsharp mask radius
+   (trackbar 128, text 794), loupe size (trackbar 128), large-image filter
+   gain and radius (trackbars 790 and 791, texts 793 and 794). */
+#define IDD_UNSHARP_POPUP 775
+#define IDD_LOUPE_POPUP 778
+#define IDD_LARGE_FILTER_POPUP 779
+/* The command bar's caption. */
+#define IDS_COMMAND_BAR_CAPTION 31042
 /* The calibration dialog: the true length typed (mm), the measured length
    in image pixels, the image's physical width and height (mm). The global
    calibration box (123) is made at run time with caption string 31062. */
