@@ -25,6 +25,14 @@ namespace {
 
 class ToolPalette : public ViewerWindowTest {
   protected:
+    void TearDown() override {
+        // The viewer's close and the exit write the filter settings back
+        // only when in range.
+        if (Context) Context->largeFilterGain = Context->largeFilterRadius = 0;
+        for (const char* key : {"FullG", "FullR"}) WriteSetting("Radios", key, nullptr);
+        WriteSetting("XBkgnd", nullptr, nullptr);
+        ViewerWindowTest::TearDown();
+    }
     HWND palette() const { return Context->paletteWindow; }
     HWND bar(int id) const { return GetDlgItem(palette(), id); }
     void scroll(int id, int code, int position = 0) {
