@@ -107,6 +107,9 @@ INT_PTR common_popup(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, HWN
         SetWindowLongPtr(popup, DWLP_MSGRESULT, 1);
         return TRUE;
     }
+    case WM_DESTROY:
+        EndDialogTexture(popup);
+        return FALSE;
     case WM_NCDESTROY:
         if (*slot == popup) *slot = HWND();
         return FALSE;

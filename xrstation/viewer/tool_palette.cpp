@@ -277,6 +277,7 @@ INT_PTR ToolPaletteProc(HWND palette, UINT message, WPARAM wParam, LPARAM lParam
         WriteSetting(kBackdropSection, kBackdropSection,
                      IsDlgButtonChecked(palette, kBackdropBox) ? "0" : "1");
         SaveWindowPos(palette, kPlacementSection, 1);
+        EndDialogTexture(palette);
         if (Context->paletteWindow == palette) Context->paletteWindow = HWND();
         return FALSE;
     default:

@@ -511,8 +511,8 @@ TEST_F(ContextTest, CloseToolWindowsClosesInItsOrder) {
     EXPECT_EQ(calls_,
               (std::vector<std::string>{"ToothBrowserProc destroyed", "ShowToothVideoHistory 0",
                                         "ImageBrowserProc destroyed", "StatusDlgProc destroyed",
-                                        "OpenFreeLayoutWindow 0", "ShowStoredStillWindow 0",
-                                        "ToolPaletteProc destroyed"}));
+                                        "OpenFreeLayoutWindow 0", "ShowStoredStillWindow 0"}));
+    EXPECT_FALSE(value_of(Context->paletteWindow)) << "the palette closed with the viewer";
     EXPECT_FALSE(value_of(Context->viewerWindow)) << "the viewer closed last";
     EXPECT_FALSE(value_of(Context->toothXrayWindows[0][1]));
     EXPECT_FALSE(value_of(Context->toothVideoWindows[3][6]));
