@@ -195,11 +195,16 @@ INT_PTR LargeFilterPopupProc(HWND popup, UINT message, WPARAM wParam, LPARAM lPa
     case WM_VSCROLL: {
         HWND bar = from(lParam);
         const int id = GetDlgCtrlID(bar);
-        double* value = id == kGainBar          ? &Context->largeFilterGain
-                        : id == kLargeRadiusBar ? &Context->largeFilterRadius
-                                                : nullptr;
-        if (value && follow(LOWORD(wParam), bar_position(bar), *value))
-            palette_command(kLargeFilterCommand, 2);
+        // The context is packed: its fields are copied, never pointed at.
+        if (id == kGainBar || id == kLargeRadiusBar) {
+            double value = id == kGainBar ? Context->largeFilterGain : Context->largeFilterRadius;
+            const bool refilter = follow(LOWORD(wParam), bar_position(bar), value);
+            if (id == kGainBar)
+                Context->largeFilterGain = value;
+            else
+                Context->largeFilterRadius = value;
+            if (refilter) palette_command(kLargeFilterCommand, 2);
+        }
         ShowFilterParams(popup, 1);
         return TRUE;
     }

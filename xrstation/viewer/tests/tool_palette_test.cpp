@@ -124,7 +124,7 @@ TEST_F(ToolPalette, RightPressOnTheLargeFilterOpensItsPopupOnlyForLargeImages) {
             HWND gain = GetDlgItem(popup, 790);
             SendMessage(gain, TBM_SETPOS, TRUE, 8);
             SendMessage(popup, WM_HSCROLL, TB_ENDTRACK, static_cast<LPARAM>(gain.value));
-            EXPECT_EQ(Context->largeFilterGain, 8);
+            EXPECT_EQ(double{Context->largeFilterGain}, 8);
             EXPECT_NE(adjustment(2) & radio_info::kFlagFiltered, 0);
             char shown[16] = "";
             GetDlgItemText(popup, 793, shown, sizeof shown);
@@ -173,8 +173,8 @@ TEST_F(ToolPalette, LargeFilterSettingsOutOfRangeAreNeitherUsedNorWrittenBack) {
     WriteSetting("Radios", "FullG", "12");
     WriteSetting("Radios", "FullR", nullptr);
     LoadFilterParams();
-    EXPECT_EQ(Context->largeFilterGain, 5);
-    EXPECT_EQ(Context->largeFilterRadius, 8);
+    EXPECT_EQ(double{Context->largeFilterGain}, 5);
+    EXPECT_EQ(double{Context->largeFilterRadius}, 8);
     Context->largeFilterGain = 12;
     SaveFilterParams();
     EXPECT_EQ(ReadSettingInt("Radios", "FullG"), 12) << "left as it was";
