@@ -6,6 +6,7 @@
 #include "dib_lock.h"
 #include "dib_utils.h"
 #include "floating_selection.h"
+#include "selection_lists.h"
 
 namespace retoucher {
 
@@ -48,7 +49,7 @@ bool FindFirstInsidePixel(HGLOBAL mask, POINT& at) {
     return false;
 }
 
-std::vector<POINT> TraceDroppedOutline(HGLOBAL mask, SIZE image, POINT drop) {
+std::vector<POINT> TraceDroppedOutline(HGLOBAL mask, SIZE image, POINT drop, POINT* origin_out) {
     std::vector<POINT> points;
     POINT start{};
     if (!FindFirstInsidePixel(mask, start)) return points;
@@ -56,6 +57,7 @@ std::vector<POINT> TraceDroppedOutline(HGLOBAL mask, SIZE image, POINT drop) {
     if (!m.is24() || image.cx < 1 || image.cy < 1) return points;
     const LONG mw = m.width(), mh = m.height();
     const LONG ox = origin(drop.x, mw, image.cx), oy = origin(drop.y, mh, image.cy);
+    if (origin_out) *origin_out = POINT{ox, oy};
     auto place = [&](POINT p) { points.push_back(POINT{ox + p.x, oy + mh - 1 - p.y}); };
     place(start);
     POINT at = start;
@@ -79,6 +81,32 @@ std::vector<POINT> TraceDroppedOutline(HGLOBAL mask, SIZE image, POINT drop) {
     }
 }
 
+CrossingLists* ListsFromMask(HGLOBAL mask, POINT origin, LONG rows) {
+    DibLock m(mask);
+    if (!m.is24()) return nullptr;
+    CrossingLists* lists = NewCrossingLists(rows);
+    if (!lists) return nullptr;
+    for (LONG y = 0; y < m.height(); ++y) {
+        const LONG row = origin.y + y;
+        if (row < 0 || row >= rows) continue;
+        const BYTE* p = m.row(y);
+        auto& out = lists->rows[static_cast<std::size_t>(row)];
+        for (LONG x = 0; x < m.width();) {
+            if (p[x * 3] != 0) {
+                ++x;
+                continue;
+            }
+            const LONG start = x;
+            while (x < m.width() && p[x * 3] == 0) ++x;
+            const LONG a = origin.x + start, b = origin.x + x;
+            if (a < 1 || b >= kCrossingEnd) continue;
+            out.push_back(a);
+            out.push_back(b);
+        }
+    }
+    return lists;
+}
+
 } // namespace retoucher
 
 BOOL DropLibrarySelection(HWND canvas, int x, int y, HGLOBAL mask) {
@@ -89,7 +117,9 @@ BOOL DropLibrarySelection(HWND canvas, int x, int y, HGLOBAL mask) {
     LONG w = 0, h = 0;
     WORD bits = 0;
     if (!DibInfo(retoucher::RunImage(), &w, &h, &bits)) return 0;
-    const std::vector<POINT> points = retoucher::TraceDroppedOutline(mask, SIZE{w, h}, POINT{x, y});
+    POINT origin{};
+    const std::vector<POINT> points =
+        retoucher::TraceDroppedOutline(mask, SIZE{w, h}, POINT{x, y}, &origin);
     if (points.empty()) return 0;
     // The placed-outline builder: the first point, every further one, and
     // the last once more to close.
@@ -97,5 +127,18 @@ BOOL DropLibrarySelection(HWND canvas, int x, int y, HGLOBAL mask) {
     for (std::size_t i = 1; i < points.size(); ++i)
         ExtendPlacedOutline(canvas, points[i].x, points[i].y);
     ClosePlacedOutline(canvas, points.back().x, points.back().y);
+    // The walk runs on the boundary pixels, so lists traced from it leave
+    // the inside's last column and row out and the rectangle a pixel short
+    // of the file's pictures. The lists come from the mask itself instead,
+    // which gives back the saved rectangle and every inside pixel.
+    if (retoucher::CrossingLists* lists = retoucher::ListsFromMask(mask, origin, h)) {
+        const RECT before = s->selOuterRect;
+        retoucher::FreeCrossingLists(s->crossingLists);
+        s->crossingLists = lists;
+        retoucher::ComputeSelectionBounds(*s, retoucher::SelectionHandleSize(canvas));
+        retoucher::TakeSelectionSnapshots(*s);
+        retoucher::FinishSelection(*s);
+        retoucher::RepaintImageRects(canvas, before, s->selOuterRect);
+    }
     return 1;
 }

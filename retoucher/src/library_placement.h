@@ -20,6 +20,11 @@ bool FindFirstInsidePixel(HGLOBAL mask, POINT& at);
 // The boundary of the area met first, in image coordinates for a drop at
 // (x, y) on an image of `image` size; empty when the walk fails. The walk
 // takes at most eight steps per mask pixel, so no mask makes it run on.
-std::vector<POINT> TraceDroppedOutline(HGLOBAL mask, SIZE image, POINT drop);
+std::vector<POINT> TraceDroppedOutline(HGLOBAL mask, SIZE image, POINT drop,
+                                       POINT* origin = nullptr);
+// Crossing lists (`rows` of them) whose spans are the mask's inside runs,
+// the mask's top-left at `origin`.
+struct CrossingLists;
+CrossingLists* ListsFromMask(HGLOBAL mask, POINT origin, LONG rows);
 
 } // namespace retoucher

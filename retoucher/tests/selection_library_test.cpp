@@ -227,6 +227,14 @@ TEST_F(LibraryTest, ADroppedFileFloatsAtTheDropPointWithTheSelectionTool) {
     const RECT r = state().selRect;
     EXPECT_NEAR((r.left + r.right) / 2, 60, 1);
     EXPECT_NEAR((r.top + r.bottom) / 2, 50, 1);
+    // The saved rectangle comes back whole: the file's pictures, the lists and
+    // the rectangle agree.
+    LONG w = 0, h = 0;
+    WORD bits = 0;
+    DibInfo(state().selMask, &w, &h, &bits);
+    EXPECT_EQ(w, r.right - r.left);
+    EXPECT_EQ(h, r.bottom - r.top);
+    expect_mask_follows_lists("placed");
     // The placed selection moves like a lasso's.
     MoveSelection(-10, 5);
     EXPECT_EQ(state().selRect.left, r.left - 10);
