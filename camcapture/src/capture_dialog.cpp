@@ -591,8 +591,6 @@ HWND CreateCaptureDialog(HWND parent) {
     return lib.CaptureDialog;
 }
 
-HGLOBAL OpenCompactFlashDialog(HWND) { return nullptr; }
-
 void ResizeToImage(HWND dialog, int width, int height) {
     RECT r;
     GetWindowRect(dialog, &r);

@@ -91,7 +91,7 @@ DWORD GetState() {
     return du::kStateRunning | (g_camera.card_in ? du::kStateCard : 0);
 }
 WORD BoardConnected(WORD*) {
-    return 1;
+    return g_camera.connected ? 1 : 0;
 }
 WORD GetArray(du::CardFileEntry** entries, WORD* count) {
     if (!g_camera.card_in) return 0;

@@ -29,6 +29,7 @@ std::filesystem::path linux_path_of_master();
 
 // The camera's card in this process.
 struct CameraCard {
+    bool connected = true;
     bool card_in = true;
     std::uint32_t capacity = 8 * 1024 * 1024;
     std::uint32_t cluster = 4096;

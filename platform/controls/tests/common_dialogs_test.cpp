@@ -2,9 +2,16 @@
 // through the dialogs' own fields and checks, what is recorded, the
 // errors, and the dialogs driven by input as a person would.
 #include <cstring>
+#include <filesystem>
 
 #include "control_test.h"
 #include "win/files.h"
+#include "win/modules.h"
+#include "win/shlobj.h"
+#include "zw/drive_control.h"
+#include "zw/folders.h"
+#include "zw/test_input.h"
+#include "zw/ui_script.h"
 #include "zw/common_dialogs.h"
 #include "zw/locale_table.h"
 #include "zw/test_controls.h"
@@ -332,6 +339,54 @@ TEST_F(CommonDialogs, BrowseForFolderWithItsCallback) {
     LPMALLOC m = nullptr;
     EXPECT_EQ(SHGetMalloc(&m), 0);
     EXPECT_TRUE(m);
+}
+
+} // namespace
+
+namespace {
+
+// SHFormatDrive looked up in "SHELL32.DLL" as programs find it.
+TEST_F(CommonDialogs, FormatDriveEmptiesARemovableMediumAfterTheConfirmation) {
+    HMODULE shell = LoadLibrary("SHELL32.DLL");
+    ASSERT_TRUE(shell);
+    using FormatProc = DWORD (*)(HWND, UINT, UINT, UINT);
+    auto format = reinterpret_cast<FormatProc>(GetProcAddress(shell, "SHFormatDrive"));
+    ASSERT_TRUE(format);
+    const auto folder = zw::user_root() / "format-medium";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "DCIM");
+    zw::drives::DriveSettings card;
+    card.folder = folder;
+    card.type = DRIVE_REMOVABLE;
+    zw::drives::set('K', card);
+    touch("K:\\A.CAM");
+    touch("K:\\DCIM\\B.CAM");
+
+    zw::test::answer_message_box(IDCANCEL);
+    EXPECT_EQ(format(host, 'K' - 'A', SHFMT_ID_DEFAULT, SHFMT_OPT_FULL), SHFMT_CANCEL);
+    EXPECT_NE(GetFileAttributes("K:\\A.CAM"), INVALID_FILE_ATTRIBUTES);
+    const auto boxes = shown(zw::ui::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Format K:");
+
+    zw::drives::set_write_protected('K', true);
+    zw::test::answer_message_box(IDOK);
+    EXPECT_EQ(format(host, 'K' - 'A', SHFMT_ID_DEFAULT, SHFMT_OPT_FULL), SHFMT_ERROR);
+    EXPECT_NE(GetFileAttributes("K:\\A.CAM"), INVALID_FILE_ATTRIBUTES);
+    zw::drives::set_write_protected('K', false);
+
+    zw::test::answer_message_box(IDOK);
+    EXPECT_EQ(format(host, 'K' - 'A', SHFMT_ID_DEFAULT, SHFMT_OPT_FULL), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    // Not removable: refused without asking.
+    zw::drives::set_type('K', DRIVE_FIXED);
+    zw::ui::clear();
+    EXPECT_EQ(format(host, 'K' - 'A', SHFMT_ID_DEFAULT, SHFMT_OPT_FULL), SHFMT_NOFORMAT);
+    EXPECT_EQ(format(host, 'Q' - 'A', SHFMT_ID_DEFAULT, SHFMT_OPT_FULL), SHFMT_NOFORMAT);
+    EXPECT_TRUE(shown(zw::ui::Kind::MessageBox).empty());
+    zw::drives::remove('K');
+    FreeLibrary(shell);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "child_process.h"
 #include "win/modules.h"
+#include "win/process.h"
 #include "win/process_environment.h"
 #include "zw/clock.h"
 #include "zw/codepage.h"
@@ -206,6 +207,23 @@ TEST(Processes, AProgramStartedInADriveFolderResolvesRelativeNames) {
         EXPECT_EQ(loaded, "1") << c.folder;
         EXPECT_EQ(size, std::to_string(c.size)) << c.folder;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Processes, PriorityClassIsKeptAndAnswered) {
+    HANDLE self = GetCurrentProcess();
+    EXPECT_EQ(GetPriorityClass(self), DWORD(NORMAL_PRIORITY_CLASS));
+    ASSERT_TRUE(SetPriorityClass(self, IDLE_PRIORITY_CLASS));
+    EXPECT_EQ(GetPriorityClass(self), DWORD(IDLE_PRIORITY_CLASS));
+    EXPECT_FALSE(SetPriorityClass(self, 0x1234));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(SetPriorityClass(HANDLE(0x1234u), NORMAL_PRIORITY_CLASS));
+    EXPECT_EQ(GetPriorityClass(HANDLE(0x1234u)), 0u);
+    ASSERT_TRUE(SetPriorityClass(self, NORMAL_PRIORITY_CLASS));
+    EXPECT_EQ(GetPriorityClass(self), DWORD(NORMAL_PRIORITY_CLASS));
 }
 
 } // namespace

@@ -67,6 +67,19 @@ BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR path);
 #define SHBrowseForFolder SHBrowseForFolderA
 #define SHGetPathFromIDList SHGetPathFromIDListA
 
+// Formatting a drive (0 = A:). The user confirms in a message box; the
+// emulated medium is then emptied. Answers the format ID (0 for the
+// default), SHFMT_CANCEL when the user cancelled, SHFMT_NOFORMAT for a drive
+// that is not removable and SHFMT_ERROR when the medium could not be
+// emptied (absent, write-protected).
+#define SHFMT_ID_DEFAULT 0xFFFF
+#define SHFMT_OPT_FULL 0x0001
+#define SHFMT_OPT_SYSONLY 0x0002
+#define SHFMT_ERROR 0xFFFFFFFFul
+#define SHFMT_CANCEL 0xFFFFFFFEul
+#define SHFMT_NOFORMAT 0xFFFFFFFDul
+DWORD SHFormatDrive(HWND hwnd, UINT drive, UINT fmtID, UINT options);
+
 // The shell's task allocator.
 struct IMalloc {
     virtual long QueryInterface(const void* iid, void** object) = 0;

@@ -32,6 +32,9 @@
 #define NORMAL_PRIORITY_CLASS 0x00000020
 #define IDLE_PRIORITY_CLASS 0x00000040
 #define HIGH_PRIORITY_CLASS 0x00000080
+#define REALTIME_PRIORITY_CLASS 0x00000100
+#define BELOW_NORMAL_PRIORITY_CLASS 0x00004000
+#define ABOVE_NORMAL_PRIORITY_CLASS 0x00008000
 #define CREATE_NEW_PROCESS_GROUP 0x00000200
 #define CREATE_UNICODE_ENVIRONMENT 0x00000400
 #define CREATE_DEFAULT_ERROR_MODE 0x04000000
@@ -95,6 +98,14 @@ BOOL CreateProcess(LPCSTR lpApplicationName, LPSTR lpCommandLine,
                    LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,
                    DWORD dwCreationFlags, LPVOID lpEnvironment, LPCSTR lpCurrentDirectory,
                    LPSTARTUPINFOA lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation);
+// The calling process's pseudo handle.
+HANDLE GetCurrentProcess();
+// The priority class of the calling process (its pseudo handle or none
+// other): kept per process and answered. A lower class makes the process
+// nicer on Linux only where the nice value can be raised back again.
+DWORD GetPriorityClass(HANDLE hProcess);
+BOOL SetPriorityClass(HANDLE hProcess, DWORD dwPriorityClass);
+
 // STILL_ACTIVE while the process runs. The exit code is what the program
 // returned (Linux keeps its low 8 bits), or TerminateProcess's code.
 BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
