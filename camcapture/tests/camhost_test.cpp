@@ -15,6 +15,7 @@
 
 #include "camera_test_support.h"
 #include "packed_dib.h"
+#include "win/files.h"
 #include "win/profile.h"
 #include "win/user.h"
 #include "zw/bmp_file.h"
@@ -132,6 +133,13 @@ TEST_F(CamhostTest, ProbeDialogAndImagesInAndOut) {
 void camctl(const char* command) {
     const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zwcamctl";
     EXPECT_EQ(zw::test::run_program({program.string(), command}), 0) << command;
+}
+
+void camctl_words(const std::vector<std::string>& words) {
+    const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zwcamctl";
+    std::vector<std::string> command{program.string()};
+    command.insert(command.end(), words.begin(), words.end());
+    EXPECT_EQ(zw::test::run_program(command), 0) << words.front();
 }
 
 // The window of that control id under `parent`, from the program's list.
@@ -407,8 +415,8 @@ void still_camera(const std::filesystem::path& folder) {
 // The USB camera through camhost with the display's overlay: the live video
 // shows through the key colour on the screen; the host's poll after a head
 // button press gets 0 from F10 (the library already switched); the system
-// menu's 501 and 502 open the dialogs, 615 (no memory card dialog yet)
-// leaves the video live, 616 toggles the mirror.
+// menu's 501 and 502 open the dialogs, 615 with the memory card dialog
+// cancelled leaves the video live, 616 toggles the mirror.
 TEST_F(CamhostTest, UsbCameraOverlaySystemMenuAndThePollsAnswer) {
     camtest::fresh_installation(Installation::Usb);
     zw::video::set_value("DDRAW.DLL", "Overlay", "1");
@@ -419,7 +427,7 @@ TEST_F(CamhostTest, UsbCameraOverlaySystemMenuAndThePollsAnswer) {
     std::filesystem::remove(folder_ / "Vucam.ini");
     camtest::clear_camera_log("DigicamUsb.dll");
     const auto answers = folder_ / "answers.txt";
-    std::ofstream(answers) << "dialog #501 IDCANCEL\ndialog #502 IDCANCEL\n";
+    std::ofstream(answers) << "dialog #501 IDCANCEL\ndialog #502 IDCANCEL\ndialog #600 IDCANCEL\n";
     const auto shown_log = folder_ / "shown.log";
     std::filesystem::remove(shown_log);
     Process host = start_camhost(
@@ -488,4 +496,81 @@ TEST_F(CamhostTest, UsbCameraOverlaySystemMenuAndThePollsAnswer) {
     EXPECT_EQ(GetPrivateProfileInt("Zenla", "Mirror", -1, "C:\\CAM\\Vucam.ini"), 0) << "mirrored by default, then not";
     const auto ddraw = camtest::camera_log("DDRAW.DLL");
     EXPECT_NE(std::find(ddraw.begin(), ddraw.end(), "Release DirectDraw"), ddraw.end());
+}
+
+namespace {
+
+// Writes a file of the card folder through the platform (hidden: a free slot).
+void card_file(const std::string& path, const std::vector<std::uint8_t>& bytes, bool hidden) {
+    HANDLE f = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+    SetFileAttributes(path.c_str(), hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL);
+}
+
+std::vector<std::uint8_t> windows_file(const std::string& path) {
+    return file_bytes(*zw::to_linux_path(path));
+}
+
+} // namespace
+
+// The camera stores a picture on its own card (zwcamctl card shoot); the
+// memory card command (615) opens the dialog on the saved camera card; a
+// truncated image leaves the dialog open, the stored one becomes the
+// capture window's frozen image, exported again by F11 row for row.
+TEST_F(CamhostTest, ImageReadFromTheCamerasCardBecomesTheFrozenImage) {
+    camtest::fresh_installation(Installation::Usb);
+    still_camera(folder_);
+    zw::video::set_value("DigicamUsb.dll", "CardFolder", "C:\\CAMCARD");
+    camctl_words({"card", "in"});
+    std::filesystem::remove_all(camtest::linux_path("C:\\CAMCARD"));
+    CreateDirectory("C:\\CAMCARD", nullptr);
+    for (const char* slot : {"C:\\CAMCARD\\P0001.cam", "C:\\CAMCARD\\P0002.cam"})
+        card_file(slot, std::vector<std::uint8_t>(100), true);
+    camctl_words({"card", "shoot", "C:\\CAMCARD"});
+    const auto stored = windows_file("C:\\CAMCARD\\P0001.cam");
+    ASSERT_GT(stored.size(), 40u);
+    EXPECT_FALSE(GetFileAttributes("C:\\CAMCARD\\P0001.cam") & FILE_ATTRIBUTE_HIDDEN);
+    auto truncated = stored;
+    truncated.resize(truncated.size() - 7);
+    card_file("C:\\CAMCARD\\A0001.cam", truncated, false);
+    WritePrivateProfileString("Memcard", "Drive", "NOVA Lu-K", "C:\\CAM\\zwusbcam.ini");
+
+    Process host = start_camhost();
+    ASSERT_GT(host.pid, 0);
+    zw::control::Client c(static_cast<std::uint32_t>(host.pid));
+    auto main = c.wait_for_window("ZwCamHost", {}, 20000);
+    ASSERT_TRUE(main);
+    const std::string title = "CAMERA : NOVA Lu-K Usb 2.0 Version 1.31 - Protocol 1.2 - T: 3 - DCam 4A.07";
+    ASSERT_TRUE(c.wait_for_window("#32770", title, 20000));
+    post(title, WM_SYSCOMMAND, 615);
+    auto card = c.wait_for_window("#32770", "COMPACT FLASH", 10000);
+    ASSERT_TRUE(card) << "no memory card dialog";
+    // The USB video window's timer never lets the host idle: wait on what shows.
+    EXPECT_TRUE(wait_until([&] { return c.text({card->handle, 105}).message == " (  FAT:8 Mb - 3 images )"; }))
+        << c.text({card->handle, 105}).message;
+
+    // The images sorted: the truncated one first.
+    ASSERT_TRUE(c.click({card->handle, 104}, std::pair{20, 5}).ok());
+    ASSERT_TRUE(c.click({card->handle, 1}).ok());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(c.wait_for_window("#32770", "COMPACT FLASH", 1000)) << "a refused image closes nothing";
+    ASSERT_TRUE(c.key({card->handle, 104}, {"DOWN"}).ok());
+    ASSERT_TRUE(c.click({card->handle, 1}).ok());
+    EXPECT_TRUE(wait_until([&] { return !c.wait_for_window("#32770", "COMPACT FLASH", 50); }));
+
+    std::filesystem::remove(folder_ / "still.bmp");
+    ASSERT_TRUE(c.click({main->handle, 103}).ok());
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(folder_ / "still.bmp"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto still = file_bytes(folder_ / "still.bmp");
+    EXPECT_EQ(rows_of(still), std::vector<std::uint8_t>(stored.begin() + 40, stored.end()));
+    ASSERT_TRUE(c.key({main->handle}, {"Alt+F4"}).ok());
+    EXPECT_EQ(host.wait_exit(10000), 0);
+    EXPECT_EQ(GetPrivateProfileInt("Memcard", "Drive", 0, "C:\\CAM\\zwusbcam.ini"), 0);
+    char drive[32] = {};
+    GetPrivateProfileString("Memcard", "Drive", "", drive, sizeof drive, "C:\\CAM\\zwusbcam.ini");
+    EXPECT_STREQ(drive, "NOVA Lu-K");
 }

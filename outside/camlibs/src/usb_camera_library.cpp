@@ -8,7 +8,8 @@
 //   Firmware=1.31       major.minor; "none": GetFirmwareInfo gives no answer
 //   NoHue=0             1: state bit 0x8 (no hue control)
 //   ReinitAfterReplug=0 1: after an unplug, state bit 0x40 until Initialize
-//   Card=0              1: state bit 0x400 (a memory card is in)
+//   Card=0              1: state bit 0x400 (a memory card is in; see
+//                       usb_camera_card.h for the card's own keys)
 //   RefuseSettings=0    1: SetVideoSettings answers 0
 //   Formats=640x480,768x576,1280x720
 //   Withhold=           exports the library lacks
@@ -22,6 +23,7 @@
 
 #include "camera_log.h"
 #include "camlib_names.h"
+#include "usb_camera_card.h"
 #include "digicam_usb.h"
 #include "win/profile.h"
 #include "zw/module.h"
@@ -263,8 +265,6 @@ BOOL WINAPI UsbCameraLibraryMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 } // namespace
 
-// The memory card functions are not part of this stand-in yet: the camera
-// library finds them missing.
 ZW_MODULE_EXPORTS({0, "TKDIGICAM_USB_Initialize", (void*)&Initialize},
                   {0, "TKDIGICAM_USB_Close", (void*)&Close},
                   {0, "TKDIGICAM_USB_BoardConnected", (void*)&BoardConnected},
@@ -287,5 +287,16 @@ ZW_MODULE_EXPORTS({0, "TKDIGICAM_USB_Initialize", (void*)&Initialize},
                   {0, "TKDIGICAM_USB_GetAutofocus", (void*)&GetAutofocus},
                   {0, "TKDIGICAM_USB_SetAutofocus", (void*)&SetAutofocus},
                   {0, "TKDIGICAM_USB_GetVideoSettings", (void*)&GetVideoSettings},
-                  {0, "TKDIGICAM_USB_SetVideoSettings", (void*)&SetVideoSettings}, )
+                  {0, "TKDIGICAM_USB_SetVideoSettings", (void*)&SetVideoSettings},
+                  {0, "TKDIGICAM_USB_GetImageFile", (void*)&camlib::card::GetImageFile},
+                  {0, "TKDIGICAM_USB_SetCompactFlashDrive", (void*)&camlib::card::SetCompactFlashDrive},
+                  {0, "TKDIGICAM_USB_GetArrayOfCompactFlashFile",
+                   (void*)&camlib::card::GetArrayOfCompactFlashFile},
+                  {0, "TKDIGICAM_USB_CopyFile_TO_CompactFlash", (void*)&camlib::card::CopyFileToCompactFlash},
+                  {0, "TKDIGICAM_USB_CopyFile_FROM_CompactFlash",
+                   (void*)&camlib::card::CopyFileFromCompactFlash},
+                  {0, "TKDIGICAM_USB_EraseCompactFlash", (void*)&camlib::card::EraseCompactFlash},
+                  {0, "TKDIGICAM_USB_GetCompactFlashInfo", (void*)&camlib::card::GetCompactFlashInfo},
+                  {0, "TKDIGICAM_USB_CompactFlashChangeFileAttributes",
+                   (void*)&camlib::card::CompactFlashChangeFileAttributes}, )
 ZW_MODULE_ENTRY(UsbCameraLibraryMain)
