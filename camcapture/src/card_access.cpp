@@ -19,28 +19,21 @@ class DriveCard final : public CardAccess {
     std::string root() const override { return root_; }
 
     std::optional<std::vector<CardFile>> files() const override {
-        WIN32_FIND_DATA found{};
-        HANDLE find = FindFirstFile((root_ + "*.*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<CardFile>{};
-            return std::nullopt;
-        }
+        auto found = folder_files(root_ + "*.*");
+        if (!found) return std::nullopt;
         std::vector<CardFile> list;
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        for (const FolderFile& file : *found) {
             CardFile f;
-            const std::string name = found.cFileName;
-            if (auto split = split_name(name)) {
+            if (auto split = split_name(file.name)) {
                 f.name = split->base;
                 f.extension = split->extension;
             } else {
-                f.name = name;
+                f.name = file.name;
             }
-            f.hidden = found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN;
-            f.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+            f.hidden = file.hidden;
+            f.size = file.size;
             list.push_back(std::move(f));
-        } while (FindNextFile(find, &found));
-        FindClose(find);
+        }
         return list;
     }
 
@@ -137,6 +130,23 @@ class CameraCard final : public CardAccess {
 };
 
 } // namespace
+
+std::optional<std::vector<FolderFile>> folder_files(const std::string& pattern) {
+    WIN32_FIND_DATA found{};
+    HANDLE find = FindFirstFile(pattern.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<FolderFile>{};
+        return std::nullopt;
+    }
+    std::vector<FolderFile> list;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        list.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0,
+                        (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow});
+    } while (FindNextFile(find, &found));
+    FindClose(find);
+    return list;
+}
 
 std::unique_ptr<CardAccess> open_card(int index) {
     if (index == kCameraCard) return std::make_unique<CameraCard>();

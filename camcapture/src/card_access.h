@@ -28,6 +28,16 @@ struct CardSpace {
     std::uint64_t space = 0;
 };
 
+// A file of a folder, as the file system lists it.
+struct FolderFile {
+    std::string name;
+    bool hidden = false;
+    std::uint64_t size = 0;
+};
+// The files (no folders) matching `pattern` ("X:\\*.*"); nullopt when the
+// folder cannot be listed.
+std::optional<std::vector<FolderFile>> folder_files(const std::string& pattern);
+
 // Card index 0 is the camera's card; 3 to 24 the drives D: to Y:.
 inline constexpr int kCameraCard = 0;
 

@@ -52,23 +52,14 @@ std::vector<std::uint64_t> sizes_of(const std::vector<MasterFile>& masters) {
 
 std::optional<std::vector<MasterFile>> master_files(const std::string& folder) {
     const std::string root = with_separator(folder);
-    WIN32_FIND_DATA found{};
-    HANDLE find = FindFirstFile((root + "*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<MasterFile>{};
-        return std::nullopt;
-    }
+    auto found = folder_files(root + "*");
+    if (!found) return std::nullopt;
     std::vector<MasterFile> list;
-    do {
-        const std::string name = found.cFileName;
-        if (name.empty() || name[0] == '.' || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            continue;
-        auto split = split_name(name);
-        if (!split) continue;
-        list.push_back({root + name, split->base, split->extension,
-                        (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow});
-    } while (FindNextFile(find, &found));
-    FindClose(find);
+    for (const FolderFile& file : *found) {
+        if (file.name.empty() || file.name[0] == '.') continue;
+        if (auto split = split_name(file.name))
+            list.push_back({root + file.name, split->base, split->extension, file.size});
+    }
     return list;
 }
 
