@@ -128,6 +128,14 @@ void draw_rotate_polygon(HWND frame) {
     ReleaseDC(frame, dc);
 }
 
+// A move of the mouse: the frame erased, the rectangle moved on, drawn again.
+template <class Next>
+void redraw_track_frame(HWND frame, RetouchState& s, Next next) {
+    draw_track_frame(frame, s.trackRect);
+    s.trackRect = next(bounds_of(frame));
+    draw_track_frame(frame, s.trackRect);
+}
+
 // The end of a move or resize: the frame erased, the result handed back.
 void end_frame_drag(HWND frame, RetouchState& s, RECT* rect) {
     draw_track_frame(frame, s.trackRect);
@@ -153,10 +161,10 @@ BOOL TrackMoveDrag(HWND frame, UINT message, int x, int y, RECT* rect) {
         SetCursor(LoadCursor(retoucher::library().module, MAKEINTRESOURCE(15001)));
         break;
     case WM_MOUSEMOVE:
-        draw_track_frame(frame, s->trackRect);
-        s->trackRect = retoucher::MovedTrackRect(s->trackRect, {s->trackOffsetX, s->trackOffsetY},
-                                                 {x, y}, bounds_of(frame));
-        draw_track_frame(frame, s->trackRect);
+        redraw_track_frame(frame, *s, [&](const retoucher::TrackBounds& b) {
+            return retoucher::MovedTrackRect(s->trackRect, {s->trackOffsetX, s->trackOffsetY},
+                                             {x, y}, b);
+        });
         break;
     case WM_LBUTTONUP:
         end_frame_drag(frame, *s, rect);
@@ -181,11 +189,11 @@ BOOL TrackResizeDrag(HWND frame, UINT message, int x, int y, DWORD hitCode, RECT
         break;
     }
     case WM_MOUSEMOVE:
-        draw_track_frame(frame, s->trackRect);
-        s->trackRect =
-            retoucher::ResizedTrackRect(s->trackRect, hitCode, {s->trackOffsetX, s->trackOffsetY},
-                                        {x, y}, minWidth, minHeight, bounds_of(frame));
-        draw_track_frame(frame, s->trackRect);
+        redraw_track_frame(frame, *s, [&](const retoucher::TrackBounds& b) {
+            return retoucher::ResizedTrackRect(s->trackRect, hitCode,
+                                               {s->trackOffsetX, s->trackOffsetY}, {x, y}, minWidth,
+                                               minHeight, b);
+        });
         break;
     case WM_LBUTTONUP:
         end_frame_drag(frame, *s, rect);

@@ -143,6 +143,26 @@ class HostTest : public ::testing::Test {
         return wait_for_run(*client_);
     }
 
+    // A run in English with the panel dragged clear of the frame.
+    std::optional<RunWindows> start_clear() {
+        auto w = start("ENU");
+        if (!w || !client_->wait_idle({}, 100, 10000).ok() ||
+            !client_->drag({w->panel.handle}, {36, 6}, {336, 6}).ok() ||
+            !client_->wait_idle({}, 100, 10000).ok())
+            return std::nullopt;
+        return w;
+    }
+    void idle() { ASSERT_TRUE(client_->wait_idle({}, 100, 10000).ok()); }
+    // The selection tests' lasso: a rectangle of (30, 20) to (70, 50) with its
+    // bottom-left corner cut.
+    void cut_rectangle_lasso(std::uint32_t canvas) {
+        ASSERT_TRUE(client_
+                        ->drag_path({canvas},
+                                    {{30, 20}, {70, 20}, {70, 50}, {45, 50}, {30, 35}, {30, 20}}, 6)
+                        .ok());
+        idle();
+    }
+
     void expect_written_image_is_the_input() {
         EXPECT_EQ(rows_of(file_bytes(folder_ / "out.bmp")), rows_of(input_));
     }
@@ -634,14 +654,10 @@ TEST_F(HostTest, FloatingSelectionStepByStepAtThreeZooms) {
 // degrees with the rotate button, each turn from a fresh lasso.
 TEST_F(HostTest, SelectionMovedResizedAndTurnedByItsFrame) {
     constexpr int kSelectionTool = 116, kBrushTool = 117, kSave = 8;
-    auto w = start("ENU");
+    auto w = start_clear();
     ASSERT_TRUE(w);
     Client& c = *client_;
-    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
-    ASSERT_TRUE(c.drag({w->panel.handle}, {36, 6}, {336, 6}).ok());
-    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
     const std::uint32_t canvas = w->canvas.handle, panel = w->panel.handle;
-    auto idle = [&] { ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok()); };
     auto tool = [&](int id) {
         ASSERT_TRUE(c.click({panel, id}).ok());
         idle();
@@ -662,10 +678,7 @@ TEST_F(HostTest, SelectionMovedResizedAndTurnedByItsFrame) {
     };
     auto lasso = [&] {
         tool(kSelectionTool);
-        ASSERT_TRUE(
-            c.drag_path({canvas}, {{30, 20}, {70, 20}, {70, 50}, {45, 50}, {30, 35}, {30, 20}}, 6)
-                .ok());
-        idle();
+        cut_rectangle_lasso(canvas);
     };
     // A drag of the rotate button round the rectangle's centre that turns
     // by `degrees` as the tracker measures it.
@@ -731,20 +744,13 @@ TEST_F(HostTest, SelectionMovedResizedAndTurnedByItsFrame) {
 TEST_F(HostTest, ALibraryThumbnailDraggedOntoTheImageFloatsThere) {
     constexpr int kSelectionTool = 116, kBrushTool = 117, kLibrary = 154;
     fs::remove_all(folder_ / "SELDIB");
-    auto w = start("ENU");
+    auto w = start_clear();
     ASSERT_TRUE(w);
     Client& c = *client_;
-    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
-    ASSERT_TRUE(c.drag({w->panel.handle}, {36, 6}, {336, 6}).ok());
-    ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok());
     const std::uint32_t canvas = w->canvas.handle, panel = w->panel.handle;
-    auto idle = [&] { ASSERT_TRUE(c.wait_idle({}, 100, 10000).ok()); };
     ASSERT_TRUE(c.click({panel, kSelectionTool}).ok());
     idle();
-    ASSERT_TRUE(
-        c.drag_path({canvas}, {{30, 20}, {70, 20}, {70, 50}, {45, 50}, {30, 35}, {30, 20}}, 6)
-            .ok());
-    idle();
+    cut_rectangle_lasso(canvas);
     ASSERT_TRUE(c.click({panel, kLibrary}).ok());
     idle();
     std::optional<WindowInfo> list;
