@@ -111,10 +111,6 @@ int DrawDensityLine(HWND) {
 void DetachRadioFromStatus(HGLOBAL, int index) {
     LogCall("DetachRadioFromStatus " + std::to_string(index));
 }
-void DrawDibScaled(HDC, HGLOBAL, int, int, int, int, int, int, int, int) {
-    LogCall("DrawDibScaled");
-}
-
 void SetStandinImplantWindow(int open, RECT handle) {
     g_implant_window = open;
     g_implant_handle = handle;

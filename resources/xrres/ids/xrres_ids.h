@@ -19,3 +19,4 @@
 #include "database_maintenance_ids.h"
 #include "shell_options_ids.h"
 #include "patient_search_ids.h"
+#include "patient_photos_ids.h"
