@@ -33,6 +33,7 @@
 #include "win/files.h"
 #include "win/gdi.h"
 #include "win/keyboard_state.h"
+#include "win/memory.h"
 #include "win/message_box.h"
 #include "win/modules.h"
 #include "win/process_environment.h"
@@ -238,8 +239,7 @@ TEST_F(MainWindow, LaterCommandsReachTheirEntryPointsOnce) {
         int command;
         const char* call;
         bool needs_patient;
-    } cases[] = {{IDC_MAIN_DEVICE_CONFIG, "OpenDeviceConfigDialog", false},
-                 {1102, "RefreshPhotoPanel", false}};
+    } cases[] = {{IDC_MAIN_DEVICE_CONFIG, "OpenDeviceConfigDialog", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         CurrentPatient.patient.number = c.needs_patient ? 5 : 0;
@@ -248,6 +248,10 @@ TEST_F(MainWindow, LaterCommandsReachTheirEntryPointsOnce) {
         MainCommand(main_, static_cast<WORD>(c.command), HWND());
         EXPECT_EQ(count(c.call), 1);
     }
+    // The practice command refreshes the photo: the window's cached image goes.
+    SetProp(main_, MAKEINTATOM(0x0EFE), GlobalAlloc(GMEM_MOVEABLE, 16));
+    MainCommand(main_, 1102, HWND());
+    EXPECT_FALSE(HANDLE(GetProp(main_, MAKEINTATOM(0x0EFE))));
     EXPECT_EQ(CurrentPractice.number, 2) << "command 1102 selects practice 2";
 }
 
