@@ -5,18 +5,26 @@
 #include <cstring>
 #include <filesystem>
 
+#include "camera_test_support.h"
 #include "card_image.h"
 #include "card_preparation.h"
 #include "card_test_support.h"
 #include "usb_camera_calls.h"
 #include "win/files.h"
 #include "win/memory.h"
+#include "win/profile.h"
 #include "zw/drive_control.h"
+#include "zw/video_camera.h"
+#include "zw/video_control.h"
 
 namespace camcapture::card {
 namespace {
 
 using cardtest::g_camera;
+
+DWORD attributes_of(const char* path) {
+    return GetFileAttributes(path);
+}
 
 constexpr std::uint64_t kCard = 8 * 1024 * 1024;
 
@@ -211,6 +219,61 @@ TEST_F(CardImage, CameraImageGoesThroughATemporaryFileThatIsDeleted) {
     EXPECT_EQ(count_temp(), before);
     EXPECT_FALSE(read_card_image(*card, "P0002.CAM")); // a free slot is no image
     EXPECT_FALSE(read_card_image(*card, "P0003.CAM"));
+}
+
+} // namespace
+} // namespace camcapture::card
+
+namespace camcapture::card {
+namespace {
+
+// The USB camera stand-in's own card over a folder: the preparation's
+// copies as hidden files of 8-character names, the entries padded as the
+// camera pads them, and the card taken out after five copies.
+TEST(StandInCard, PreparedThroughTheCameraLibrary) {
+    camtest::fresh_installation(zw::video::Installation::Usb);
+    zw::video::set_value("DigicamUsb.dll", "Card", "1");
+    zw::video::set_value("DigicamUsb.dll", "CardFolder", "C:\\CAMCARD");
+    zw::video::set_value("DigicamUsb.dll", "CardCapacity", "1048576");
+    std::filesystem::remove_all(camtest::linux_path("C:\\CAMCARD"));
+    std::filesystem::remove_all(camtest::linux_path("C:\\MASTER2"));
+    for (const char* folder :
+         {"C:\\CAMCARD", "C:\\MASTER2", "C:\\MASTER2\\one", "C:\\MASTER2\\several"})
+        CreateDirectory(folder, nullptr);
+    cardtest::write_file("C:\\MASTER2\\one\\ONE.BIN", 1000);
+    cardtest::write_file("C:\\MASTER2\\several\\IMAG.cam", 100000);
+    cardtest::write_cam_file("C:\\CAMCARD\\OLD.cam", 4, 2, 0);
+    usb::BindUsbLibrary();
+    auto card = open_card(kCameraCard);
+    PreparationView view;
+    ASSERT_EQ(prepare_card(*card, "C:\\MASTER2\\one", "C:\\MASTER2\\several", view),
+              Preparation::Prepared);
+    // (1 MB - one 4 KB cluster) / (100,000 bytes in 25 clusters) = 10 copies.
+    EXPECT_EQ(attributes_of("C:\\CAMCARD\\OLD.cam"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes_of("C:\\CAMCARD\\ONE.BIN") & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_TRUE(attributes_of("C:\\CAMCARD\\IMAG0010.cam") & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(attributes_of("C:\\CAMCARD\\IMAG0011.cam"), INVALID_FILE_ATTRIBUTES);
+    const auto files = card->files();
+    ASSERT_TRUE(files);
+    ASSERT_EQ(files->size(), 11u);
+    EXPECT_EQ(std::string(files->front().entry.name, 8), "IMAG0001");
+    EXPECT_EQ(entry_name(files->back().entry), "ONE     ");
+    EXPECT_EQ(entry_extension(files->back().entry), "BIN");
+    EXPECT_EQ(prepare_card(*card, "C:\\MASTER2\\one", "C:\\MASTER2\\several", view),
+              Preparation::AlreadyPrepared);
+
+    // Counted from the erase: the "one" file and four copies, then out.
+    zw::video::set_value("DigicamUsb.dll", "RemoveCardAfter", "5");
+    std::filesystem::remove(camtest::linux_path("C:\\CAMCARD\\IMAG0004.cam"));
+    EXPECT_EQ(prepare_card(*card, "C:\\MASTER2\\one", "C:\\MASTER2\\several", view),
+              Preparation::Failed);
+    EXPECT_EQ(
+        GetPrivateProfileInt("DigicamUsb.dll", "Card", -1, zw::video::settings_file_path().c_str()),
+        0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(camtest::linux_path("C:\\CAMCARD")),
+                            std::filesystem::directory_iterator()),
+              5);
+    usb::UnbindUsbLibrary();
 }
 
 } // namespace

@@ -173,6 +173,7 @@ WORD CopyFileFromCompactFlash(du::CardFileEntry entry, const char* destination) 
 WORD EraseCompactFlash() {
     log_call("EraseCompactFlash");
     if (!card_in()) return 0;
+    g_copies_in = 0;
     WIN32_FIND_DATA found{};
     HANDLE find = FindFirstFile((folder() + "*.*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return 1;

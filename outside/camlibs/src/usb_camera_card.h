@@ -5,7 +5,8 @@
 //   CardFolder=C:\CAMCARD the card's folder (Windows path)
 //   CardCapacity=8388608  bytes
 //   CardCluster=4096      bytes
-//   RemoveCardAfter=0     N > 0: the card is taken out after N copies onto it
+//   RemoveCardAfter=0     N > 0: the card is taken out at the copy after N
+//                         copies onto it since it was last erased
 // Entries are handed out as a FAT directory holds them: names upper case
 // and padded with blanks to 8 characters, extensions upper case. Image
 // files (".cam") are a 40-byte header and bottom-up 24-bit rows.
