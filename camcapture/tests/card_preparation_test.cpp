@@ -69,8 +69,11 @@ class CardPreparation : public ::testing::Test {
 TEST_F(CardPreparation, DriveIsErasedGivenTheOneFilesAndFilledWithHiddenCopies) {
     cardtest::write_file(several_ + "\\I.cam", 300000);
     cardtest::write_file("F:\\OLD.TXT", 10);
+    std::uint64_t clock = 0;
+    view_.ticks = [&] { return clock += 2500; }; // 2.5 s from a copy's start to its end
     auto card = open_card('F' - 'A');
     ASSERT_EQ(prepare_card(*card, one_, several_, view_), Preparation::Prepared);
+    view_.ticks = {};
 
     EXPECT_EQ(attributes("F:\\OLD.TXT"), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(attributes("F:\\ONE.BIN") & FILE_ATTRIBUTE_HIDDEN);
@@ -84,7 +87,11 @@ TEST_F(CardPreparation, DriveIsErasedGivenTheOneFilesAndFilledWithHiddenCopies) 
     }
     EXPECT_EQ(attributes("F:\\I0028.cam"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(lines_, numbered(27, 1));
-    EXPECT_EQ(times_.size(), 27u);
+    ASSERT_EQ(times_.size(), 27u);
+    EXPECT_EQ(times_[0], "( 1 min  5 sec )"); // 26 copies of 2.5 s to go
+    EXPECT_EQ(times_[1], "( 1 min  2 sec )"); // the time per copy from both rounds done
+    EXPECT_EQ(times_[15], "( < 1 min )");
+    EXPECT_EQ(times_.back(), "");
     EXPECT_GT(pumps_, 27 * 3);
 
     // Prepared again: only its images freed and listed, nothing erased.
