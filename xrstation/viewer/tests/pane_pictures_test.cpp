@@ -1,13 +1,15 @@
 // What an image pane shows at 8 and 32 bits, against checked-in pictures:
 // empty panes, a large radiograph fitted and scrolled, a 240-pixel image in
 // the skin's frame and filling its pane, an 80-pixel image in its skin with
-// the four last images, and the zoom rectangle with its dotted frame.
+// the four last images, the zoom rectangle with its dotted frame, measured
+// segments with their labels and a chain total, and the implant slices.
 #include <cmath>
 #include <string>
 
 #include "pane_fixture.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
+#include "pane_tools.h"
 #include "program_state.h"
 #include "shared_gdi.h"
 #include "viewer_fixture.h"
@@ -123,6 +125,44 @@ TEST_P(PanePictures, TheZoomRectangleEnlargedWithItsDottedFrame) {
     show(radiograph(1600, 1200), 150);
     StartZoomRect(single);
     EXPECT_TRUE(matches("pane_zoom"));
+}
+
+TEST_P(PanePictures, MeasuredSegmentsWithTheirLabelsAndAChainTotal) {
+    size_pane(400, 300);
+    HGLOBAL list = show(radiograph(800, 600), 150);
+    edit_record(list, 0, [](RadioInfo& r) { // one pane pixel is 0.2 mm
+        r.physical_width = 800;
+        r.physical_height = 600;
+    });
+    SetMeasureMode(single, 1);
+    auto measure = [&](int x1, int y1, int x2, int y2) {
+        PaneMouseDown(single, 0, MAKELPARAM(x1, y1));
+        PaneMouseMove(single, 0, MAKELPARAM((x1 + x2) / 2, (y1 + y2) / 2));
+        PaneMouseMove(single, 0, MAKELPARAM(x2, y2));
+        PaneMouseUp(single, 0, MAKELPARAM(x2, y2));
+    };
+    // A chain of three, each starting where the previous one ended, and one alone.
+    measure(40, 60, 160, 60);
+    measure(161, 61, 161, 200);
+    measure(162, 201, 300, 250);
+    measure(250, 40, 360, 120);
+    EXPECT_TRUE(matches("pane_measurements"));
+    FreeMeasurements(single);
+}
+
+TEST_P(PanePictures, TheImplantSliceOverlay) {
+    size_pane(400, 300);
+    HGLOBAL list = show(radiograph(800, 600), 150);
+    make_implant_record(list, 11, 0); // slices centred at 94 and 294
+    ImplantSlicesOn = 1;
+    auto press = [&](int x) {
+        PaneMouseDown(single, 0, MAKELPARAM(x, 150));
+        PaneMouseUp(single, 0, MAKELPARAM(x, 150));
+    };
+    for (int i = 0; i < 3; ++i) press(10);
+    for (int i = 0; i < 5; ++i) press(330);
+    EXPECT_TRUE(matches("pane_implant_slices"));
+    ImplantSlicesOn = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PanePictures, ::testing::Values(8, 32),
