@@ -110,6 +110,13 @@ void change_offsets(HWND pane, Change change) {
     InvalidateRect(pane, nullptr, FALSE);
 }
 
+// A cursor's x: the slice centre plus its pixel offset, which comes with
+// the record and may be anything.
+int cursor_x(int centre, std::int32_t offset) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 24;
+    return static_cast<int>(std::clamp(std::int64_t{centre} + offset, -kLimit, kLimit));
+}
+
 void bar(HDC dc, int left, int top, int width, int height, int colour) {
     const RECT r{left, top, left + width, top + height};
     FillRect(dc, &r, SharedGdi.brushes[colour]);
@@ -155,7 +162,7 @@ void SliceHandleRects(HWND pane, RECT* handle1, RECT* handle2) {
     });
     RECT* handles[2] = {handle1, handle2};
     for (int k = 0; k < 2; ++k) {
-        const int x = g.centre[k] + px[k];
+        const int x = cursor_x(g.centre[k], px[k]);
         *handles[k] = RECT{x - 2, 0, x + 3, client.bottom};
     }
 }
@@ -174,7 +181,7 @@ void DrawImplantSlices(HWND pane, HDC dc) {
     if (height <= 0) return;
     for (int k = 0; k < 2; ++k) {
         const int c = g.centre[k];
-        bar(dc, c + record.slice_cursor_px[k], kMarginY, 1, height, kYellow);
+        bar(dc, cursor_x(c, record.slice_cursor_px[k]), kMarginY, 1, height, kYellow);
         bar(dc, c - 1, kMarginY, 3, height, kTeal);
         const int plus_x = c + g.width[k] / 2 - 30;
         bar(dc, plus_x, kMarginY, 3, 22, kYellow);

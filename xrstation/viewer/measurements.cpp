@@ -135,6 +135,39 @@ std::int64_t clamp31(std::int64_t v) {
     return std::clamp(v, -kLimit, kLimit);
 }
 
+// The part of the line from (x1, y1) to (x2, y2) inside `box`, in a and b;
+// false when none. A damaged segment may reach billions of pixels beyond
+// the pane, which no line drawing should walk.
+bool clip_line(double x1, double y1, double x2, double y2, const RECT& box, POINT* a, POINT* b) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - box.left, box.right - x1, y1 - box.top, box.bottom - y1};
+    double t0 = 0, t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1) return false;
+    }
+    *a = POINT{static_cast<LONG>(std::lround(x1 + t0 * dx)),
+               static_cast<LONG>(std::lround(y1 + t0 * dy))};
+    *b = POINT{static_cast<LONG>(std::lround(x1 + t1 * dx)),
+               static_cast<LONG>(std::lround(y1 + t1 * dy))};
+    return true;
+}
+
+// Label positions kept where a text box's sums cannot overflow.
+int label_coordinate(std::int64_t v) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 24;
+    return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
 } // namespace
 
 void DrawMeasurements(HWND pane, HDC dc, const RECT* rect, int imageWidth, int imageHeight) {
@@ -147,10 +180,10 @@ void DrawMeasurements(HWND pane, HDC dc, const RECT* rect, int imageWidth, int i
         std::int64_t{rect->bottom} - rect->top + GetScrollSpan(pane, SB_VERT);
     const std::int64_t pos_x = GetScrollPos(pane, SB_HORZ), pos_y = GetScrollPos(pane, SB_VERT);
     auto to_x = [&](std::int64_t x) {
-        return static_cast<int>(clamp31(x * span_w / imageWidth + rect->left - pos_x));
+        return clamp31(x * span_w / imageWidth + rect->left - pos_x);
     };
     auto to_y = [&](std::int64_t y) {
-        return static_cast<int>(clamp31(y * span_h / imageHeight + rect->top - pos_y));
+        return clamp31(y * span_h / imageHeight + rect->top - pos_y);
     };
     // Length in tenths of a millimetre, in 64 bits.
     auto tenths = [&](const MeasureSegment& s) {
@@ -183,13 +216,19 @@ void DrawMeasurements(HWND pane, HDC dc, const RECT* rect, int imageWidth, int i
                        DT_SINGLELINE | DT_NOCLIP, colour, kBlack);
     };
 
+    RECT box = *rect;
+    InflateRect(&box, 2, 2);
     for (const MeasureSegment& s : d.segments) {
-        const int x1 = to_x(s.x1), y1 = to_y(s.y1), x2 = to_x(s.x2), y2 = to_y(s.y2);
-        MoveToEx(dc, x1, y1, nullptr);
-        LineTo(dc, x2, y2);
+        const std::int64_t x1 = to_x(s.x1), y1 = to_y(s.y1), x2 = to_x(s.x2), y2 = to_y(s.y2);
+        POINT a, b;
+        if (clip_line(static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+                      static_cast<double>(y2), box, &a, &b)) {
+            MoveToEx(dc, a.x, a.y, nullptr);
+            LineTo(dc, b.x, b.y);
+        }
         const std::int64_t mm = (tenths(s) + 5) / 10;
-        label_at((x1 + x2) / 2 + 1, (y1 + y2) / 2 + 1, std::to_string(mm) + "mm", kLabelColour,
-                 false);
+        label_at(label_coordinate((x1 + x2) / 2 + 1), label_coordinate((y1 + y2) / 2 + 1),
+                 std::to_string(mm) + "mm", kLabelColour, false);
     }
     for (std::size_t i = 0; i < d.segments.size();) {
         std::size_t j = i;
@@ -206,7 +245,8 @@ void DrawMeasurements(HWND pane, HDC dc, const RECT* rect, int imageWidth, int i
         if (j > i) {
             const std::string text =
                 std::to_string(total / 10) + "," + std::to_string(total % 10) + "mm";
-            label_at(to_x(d.segments[i].x1), to_y(d.segments[i].y1), text, kChainColour, true);
+            label_at(label_coordinate(to_x(d.segments[i].x1)),
+                     label_coordinate(to_y(d.segments[i].y1)), text, kChainColour, true);
         }
         i = j + 1;
     }

@@ -174,6 +174,30 @@ TEST_F(Measurements, SegmentsAreDrawnWithLabelsAndChainsWithATotal) {
     FreeMeasurements(single);
 }
 
+TEST_F(Measurements, ADamagedSegmentFarBeyondThePaneIsDrawnWhereItCrossesIt) {
+    HWND single = pane(200);
+    SetScrollRange(single, SB_HORZ, 0, 0, FALSE);
+    SetScrollRange(single, SB_VERT, 0, 0, FALSE);
+    lists.push_back(show_image(single, grey_image(400, 300, [](int, int) { return 0; })));
+    const MeasureSegment far{-2000000000, 50, 2000000000, 50, 65535};
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof far);
+    std::memcpy(GlobalLock(block), &far, sizeof far);
+    GlobalUnlock(block);
+    edit_record(lists.back(), 0, [&](RadioInfo& r) {
+        r.segments = block.value;
+        r.has_segments = 1;
+        r.segment_count = 1;
+        r.physical_width = 400;
+        r.physical_height = 300;
+    });
+    RECT client{0, 0, 400, 300};
+    ScreenBitmap b(400, 300, RGB(0, 0, 64));
+    DrawMeasurements(single, b.dc(), &client, 400, 300);
+    EXPECT_EQ(b.at(150, 50), SharedGdi.colours[10]);
+    EXPECT_EQ(b.at(395, 50), SharedGdi.colours[10]);
+    FreeMeasurements(single);
+}
+
 TEST_F(Measurements, NoSegmentsDrawNothing) {
     HWND single = pane(200);
     lists.push_back(show_image(single, grey_image(400, 300, [](int, int) { return 0; })));

@@ -135,6 +135,9 @@ TEST_P(PanePictures, MeasuredSegmentsWithTheirLabelsAndAChainTotal) {
         r.physical_height = 600;
     });
     SetMeasureMode(single, 1);
+    // Fitted: nothing to scroll.
+    SetScrollRange(single, SB_HORZ, 0, 0, FALSE);
+    SetScrollRange(single, SB_VERT, 0, 0, FALSE);
     auto measure = [&](int x1, int y1, int x2, int y2) {
         PaneMouseDown(single, 0, MAKELPARAM(x1, y1));
         PaneMouseMove(single, 0, MAKELPARAM((x1 + x2) / 2, (y1 + y2) / 2));
