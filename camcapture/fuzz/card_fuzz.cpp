@@ -12,6 +12,7 @@
 #include "card_access.h"
 #include "card_image.h"
 #include "card_preparation.h"
+#include "fuzz_input.h"
 #include "usb_camera_calls.h"
 #include "win/files.h"
 #include "win/memory.h"
@@ -22,19 +23,10 @@ namespace du = digicam_usb;
 namespace card = camcapture::card;
 using camcapture::usb::UsbCall;
 
-const std::uint8_t* g_data = nullptr;
-std::size_t g_size = 0;
+using camfuzz::g_data;
+using camfuzz::g_size;
+using camfuzz::next;
 std::vector<du::CardFileEntry> g_entries;
-
-template <typename T>
-T next() {
-    T value{};
-    const std::size_t n = std::min(sizeof value, g_size);
-    std::memcpy(&value, g_data, n);
-    g_data += n;
-    g_size -= n;
-    return value;
-}
 
 DWORD State() {
     return next<DWORD>();
@@ -115,8 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    g_data = data;
-    g_size = size;
+    camfuzz::start(data, size);
     const WORD count = next<std::uint8_t>();
     g_entries.assign(count, du::CardFileEntry{});
     const std::size_t bytes = std::min<std::size_t>(g_size, count * sizeof(du::CardFileEntry));

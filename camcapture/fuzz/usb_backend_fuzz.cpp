@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "usb_backend.h"
 #include "usb_camera_calls.h"
 #include "win/user.h"
@@ -17,18 +18,9 @@ namespace {
 
 namespace usb = camcapture::usb;
 
-const std::uint8_t* g_data = nullptr;
-std::size_t g_size = 0;
-
-template <typename T>
-T next() {
-    T value{};
-    const std::size_t n = std::min(sizeof value, g_size);
-    std::memcpy(&value, g_data, n);
-    g_data += n;
-    g_size -= n;
-    return value;
-}
+using camfuzz::g_data;
+using camfuzz::g_size;
+using camfuzz::next;
 
 WORD Initialize(WORD) {
     return next<std::uint8_t>() & 1;
@@ -78,8 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    g_data = data;
-    g_size = size;
+    camfuzz::start(data, size);
     usb::UsbFunctionTable table{};
     auto set = [&](usb::UsbCall call, auto* f) {
         table[static_cast<std::size_t>(call)] = reinterpret_cast<void*>(f);
