@@ -247,7 +247,7 @@ void RunImageTool(HWND viewer, HWND palette, int command) {
         zoom_rect(t);
         break;
     case 307:
-        ShowReliefView(viewer);
+        OpenReliefFromTools(viewer);
         return;
     case 310:
         zoom_window(t);

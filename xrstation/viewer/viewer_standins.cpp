@@ -43,6 +43,10 @@ void RefreshFreeLayoutTiles() {
     LogCall("RefreshFreeLayoutTiles");
 }
 
+void OpenReliefFromTools(HWND) {
+    LogCall("OpenReliefFromTools");
+}
+
 void SetStandinAnnotationText(int open) {
     g_annotation_text = open;
 }

@@ -14,6 +14,7 @@
 #include "viewer.h"
 #include "viewer_modes.h"
 #include "viewer_standins.h"
+#include "viewer_window.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/messages.h"
@@ -165,6 +166,26 @@ TEST_F(ViewerWindow, EscapeEndsTheTypingFirstThenClosesTheViewer) {
     zw::test::pump();
     EXPECT_FALSE(IsWindow(viewer));
     EXPECT_FALSE(HWND(Context->viewerWindow));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewerWindow, ReliefViewIsATopmostPopupOverTheScreenWidthCentred) {
+    open(32);
+    HWND relief = ShowReliefView(viewer);
+    ASSERT_TRUE(relief);
+    EXPECT_EQ(HWND(Context->reliefWindow), relief);
+    RECT r{};
+    GetWindowRect(relief, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right - r.left, 800);
+    EXPECT_EQ(r.bottom - r.top, 600) << "800 x 480 / 640";
+    EXPECT_EQ(r.top, 0);
+    EXPECT_TRUE(GetWindowLongPtr(relief, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(GetWindow(relief, GW_OWNER), viewer);
+    DestroyWindow(relief);
 }
 
 } // namespace
