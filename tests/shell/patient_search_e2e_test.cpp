@@ -58,9 +58,9 @@ void close_mouth_window(ProgramCase& c) {
 
 void search_by_enter(ProgramCase& c) {
     close_mouth_window(c);
-    // The keys reach the main window through one of its buttons, which
-    // hands on what it does not take.
-    ASSERT_EQ(c.zwsend({"-c", "101", "key", "ZENLA", "RETURN"}), 0);
+    // The link brought the main window up with the mouth and acquisition
+    // windows: once they are gone, its keys are its own again.
+    ASSERT_EQ(c.zwsend({"key", "ZENLA", "RETURN"}), 0);
     ASSERT_TRUE(c.idle());
 }
 

@@ -9,9 +9,12 @@
 namespace {
 
 // The recorded active dialog first, else the main window's last active
-// popup, gets the message as a dialog message.
+// popup, gets the message as a dialog message. The main window is never
+// one, also when a dialog that gave it the activation recorded it: its keys
+// are its own (Enter opens the search, Tab and the arrows turn the panel's
+// pages), which the dialog manager would take as OK and focus steps.
 bool taken_by_dialog(MSG& msg) {
-    if (ActiveDialog && IsWindow(ActiveDialog)) {
+    if (ActiveDialog && ActiveDialog != MainWindows.main && IsWindow(ActiveDialog)) {
         if (IsDialogMessage(ActiveDialog, &msg)) return true;
         return false;
     }
