@@ -22,9 +22,6 @@ LRESULT ReliefViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-INT_PTR CommandBarProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-    return ToolWindowStub("CommandBarProc", dialog, message);
-}
 INT_PTR ImageBrowserProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("ImageBrowserProc", dialog, message);
 }

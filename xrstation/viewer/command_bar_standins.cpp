@@ -1,0 +1,25 @@
+// Stand-ins of the windows the command bar opens that are not built yet:
+// each logs its call.
+#include <string>
+
+#include "call_log.h"
+#include "command_bar.h"
+
+void FreezeLiveVideo() {
+    LogCall("FreezeLiveVideo");
+}
+void OpenPentagonDialog(HWND) {
+    LogCall("OpenPentagonDialog");
+}
+void OpenVideoCompareDialog(HWND) {
+    LogCall("OpenVideoCompareDialog");
+}
+void OpenImageManager(HWND, int open) {
+    LogCall("OpenImageManager " + std::to_string(open));
+}
+void SaveWindowAsBmp(HWND) {
+    LogCall("SaveWindowAsBmp");
+}
+void PrintCurrentView(HWND) {
+    LogCall("PrintCurrentView");
+}

@@ -1,0 +1,143 @@
+// The command bar on the real viewer, with the windows of later work as
+// stand-ins: a free layout window that stays blocks the mode switches,
+// the video button's right click opens the Pentagon dialog, the right
+// button on the radiograph manager's button saves the view only in mode 0,
+// and a refused annotation palette keeps the viewer where it is.
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "command_bar.h"
+#include "pane_tools.h"
+#include "preferences.h"
+#include "program_state.h"
+#include "viewer.h"
+#include "viewer_modes.h"
+#include "viewer_standins.h"
+#include "win/keyboard_state.h"
+#include "win/messages.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "window_fixture.h"
+#include "workstation_context.h"
+#include "zw/test_input.h"
+
+using namespace viewer_test;
+
+namespace {
+
+class CommandBar : public ViewerWindowTest {
+  protected:
+    void SetUp() override {
+        open(32);
+        bar = OpenCommandBar(1, ToolWindowParent);
+        ASSERT_TRUE(bar);
+        SetCallObserver([this](std::string_view call) { calls.emplace_back(call); });
+    }
+    void TearDown() override {
+        SetCallObserver({});
+        SetStandinAnnotationPaletteRefused(0);
+        if (IsWindow(layout)) DestroyWindow(layout);
+        if (Context) Context->freeLayoutWindow = HWND();
+        if (IsWindow(bar)) DestroyWindow(bar);
+        ViewerWindowTest::TearDown();
+    }
+    void press(int id) { SendMessage(bar, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    bool logged(const std::string& call) const {
+        for (const auto& c : calls)
+            if (c == call) return true;
+        return false;
+    }
+    void open_free_layout() {
+        layout = make_window("FreeLayoutStandin", DefWindowProc, 0, 0, 50, 50);
+        Context->freeLayoutWindow = layout;
+    }
+    // A command that the bar runs with the right button held.
+    void right_press(int id) {
+        zw::set_async_key_down(VK_RBUTTON, true);
+        press(id);
+        zw::set_async_key_down(VK_RBUTTON, false);
+    }
+    HWND bar{};
+    HWND layout{};
+    std::vector<std::string> calls;
+};
+
+TEST_F(CommandBar, ModeButtonsSwitchTheViewerAndEscapeClosesIt) {
+    press(108);
+    EXPECT_EQ(int{Context->displayMode}, 1);
+    press(109);
+    EXPECT_EQ(int{Context->displayMode}, 2);
+    press(107);
+    EXPECT_EQ(int{Context->displayMode}, 0);
+    OpenViewer(0, ToolWindowParent, 0);
+    press(108); // opens the viewer again, in the comparison
+    ASSERT_TRUE(IsWindow(Context->viewerWindow));
+    EXPECT_EQ(int{Context->displayMode}, 1);
+    press(2);
+    MSG msg;
+    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    EXPECT_FALSE(IsWindow(Context->viewerWindow));
+}
+
+TEST_F(CommandBar, FreeLayoutThatRefusesToCloseLeavesItsRadioChecked) {
+    OpenViewer(0, ToolWindowParent, 0);
+    open_free_layout(); // the stand-in never closes it: a refusal
+    CheckDlgButton(bar, 108, BST_CHECKED);
+    press(108);
+    EXPECT_TRUE(logged("OpenFreeLayoutWindow 0"));
+    EXPECT_FALSE(IsWindow(Context->viewerWindow));
+    EXPECT_TRUE(IsDlgButtonChecked(bar, 115));
+    EXPECT_FALSE(IsDlgButtonChecked(bar, 108));
+}
+
+TEST_F(CommandBar, VideoButtonOpensPentagonWithTheRightButtonAndCompareWithTheLeft) {
+    press(112);
+    EXPECT_TRUE(logged("FreezeLiveVideo"));
+    EXPECT_TRUE(logged("OpenVideoCompareDialog"));
+    EXPECT_FALSE(logged("OpenPentagonDialog"));
+    calls.clear();
+    right_press(112);
+    EXPECT_TRUE(logged("OpenPentagonDialog"));
+    EXPECT_FALSE(logged("OpenVideoCompareDialog"));
+}
+
+TEST_F(CommandBar, RightButtonSnapshotOnlyInTheSingleMode) {
+    for (const auto& [mode, saves] : {std::pair{0, true}, std::pair{1, false}}) {
+        SCOPED_TRACE(mode);
+        calls.clear();
+        SetViewerMode(Context->viewerWindow, mode);
+        right_press(114);
+        EXPECT_EQ(logged("SaveWindowAsBmp"), saves);
+        EXPECT_FALSE(logged("OpenRadiographManager 0"));
+    }
+    calls.clear();
+    press(114);
+    EXPECT_TRUE(logged("OpenRadiographManager 0"));
+}
+
+TEST_F(CommandBar, RefusedAnnotationPaletteKeepsTheViewerAndItsRadio) {
+    AnnotationMode = 1;
+    SetStandinAnnotationPaletteRefused(1);
+    press(108);
+    EXPECT_EQ(int{Context->displayMode}, 0);
+    EXPECT_TRUE(IsDlgButtonChecked(bar, 107));
+    EXPECT_EQ(AnnotationMode, 1);
+    SetStandinAnnotationPaletteRefused(0);
+    press(108);
+    EXPECT_EQ(AnnotationMode, 0);
+    EXPECT_EQ(int{Context->displayMode}, 1);
+}
+
+TEST_F(CommandBar, LockedBarAnswersNoSizingOrDraggingCode) {
+    RECT r{};
+    GetWindowRect(bar, &r);
+    const LPARAM left_edge = MAKELPARAM(r.left, (r.top + r.bottom) / 2);
+    EXPECT_EQ(SendMessage(bar, WM_NCHITTEST, 0, left_edge), HTLEFT);
+    EXPECT_EQ(SendMessage(bar, WM_NCHITTEST, 0, MAKELPARAM(r.left, r.top)), HTCAPTION);
+    Prefs.lock_windows = true;
+    EXPECT_EQ(SendMessage(bar, WM_NCHITTEST, 0, left_edge), HTCLIENT);
+    Prefs.lock_windows = false;
+}
+
+} // namespace
