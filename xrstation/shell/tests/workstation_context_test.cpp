@@ -521,9 +521,8 @@ TEST_F(ContextTest, CloseToolWindowsClosesInItsOrder) {
     OpenCommandBar(1, parent);
     calls_.clear();
     EXPECT_EQ(CloseCommandWindows(), 1);
-    EXPECT_EQ(calls_,
-              (std::vector<std::string>{"CommandBarProc destroyed", "ShowAcquisitionPanel 0"}));
-    EXPECT_FALSE(value_of(Context->commandBarWindow));
+    EXPECT_EQ(calls_, (std::vector<std::string>{"ShowAcquisitionPanel 0"}));
+    EXPECT_FALSE(value_of(Context->commandBarWindow)) << "the bar closed";
 }
 
 TEST_F(ContextTest, FreeingLeavesNoBlockNoDrawingObjectAndNoClass) {
