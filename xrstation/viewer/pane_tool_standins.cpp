@@ -3,18 +3,10 @@
 #include <string>
 
 #include "call_log.h"
-#include "image_pane.h"
-#include "implant_slices.h"
-#include "measure_tool.h"
-#include "pan_tool.h"
-#include "pane_drag.h"
-#include "pane_geometry.h"
-#include "pane_props.h"
 #include "pane_tools.h"
 #include "win/gdi.h"
+#include "win/messages.h"
 #include "win/user.h"
-#include "workstation_context.h"
-#include "zoom_rect_tool.h"
 
 int AnnotationMode = 0;
 int ImplantSlicesOn = 0;
@@ -33,58 +25,44 @@ std::string with_point(const char* name, LPARAM lParam) {
 
 } // namespace
 
-// The first steps of the real handler: the pane becomes the active one, and
-// a small image's skin takes the press first.
-int PaneMouseDown(HWND pane, WPARAM, LPARAM lParam) {
-    LogCall(with_point("PaneMouseDown", lParam));
-    if (!GetPaneProp(pane, pane_props::kActive)) ActivatePane(pane);
-    int width, height;
-    GetPaneImageSize(pane, &width, &height);
-    if (IsSmallImageInFrame(width) && HitSkinButton(pane, lParam)) return 1;
-    if (IsZoomRectOn(pane)) {
-        ZoomRectPress(pane, PointFromLParam(lParam));
-    } else if (IsMeasureMode(pane)) {
-        MeasurePress(pane, PointFromLParam(lParam));
-    } else if (!IsBoneDensityOpen() && !AnnotationMode && !IsLoupeOn() && HasImplantSlices(pane)) {
-        SlicePress(pane, PointFromLParam(lParam));
-    } else if (!IsZoomRectOn(pane) && !IsBoneDensityOpen() && !AnnotationMode && !IsLoupeOn() &&
-               !HasImplantSlices(pane)) {
-        if (CanPanPane(pane))
-            PanPress(pane, PointFromLParam(lParam));
-        else
-            PaneDragPress(pane, PointFromLParam(lParam));
-    }
+int AnnotationMouseDown(HWND, WPARAM, int x, int y) {
+    LogCall("AnnotationMouseDown " + std::to_string(x) + "," + std::to_string(y));
     return 1;
 }
-int PaneMouseMove(HWND pane, WPARAM, LPARAM lParam) {
-    LogCall(with_point("PaneMouseMove", lParam));
-    if (IsZoomRectOn(pane))
-        ZoomRectMove(pane, PointFromLParam(lParam));
-    else if (IsMeasureMode(pane))
-        MeasureMove(pane, PointFromLParam(lParam));
-    else if (!AnnotationMode && !IsLoupeOn() && HasImplantSlices(pane))
-        SliceMove(pane, PointFromLParam(lParam));
-    else if (!IsZoomRectOn(pane) && !AnnotationMode && !IsLoupeOn() && !HasImplantSlices(pane) &&
-             Context && Context->mouseTracking) {
-        if (CanPanPane(pane))
-            PanMove(pane, PointFromLParam(lParam));
-        else
-            PaneDragMove(pane, PointFromLParam(lParam));
-    }
+int AnnotationMouseMove(HWND, WPARAM, int x, int y) {
+    LogCall("AnnotationMouseMove " + std::to_string(x) + "," + std::to_string(y));
     return 1;
 }
-int PaneMouseUp(HWND pane, int rightButton, LPARAM lParam) {
-    LogCall(with_point(rightButton ? "PaneMouseUp right" : "PaneMouseUp left", lParam));
-    if (IsZoomRectOn(pane))
-        ZoomRectRelease(pane);
-    else if (IsMeasureMode(pane))
-        MeasureRelease(pane, rightButton, PointFromLParam(lParam));
-    else if (!AnnotationMode && !IsLoupeOn() && HasImplantSlices(pane))
-        SliceRelease(pane);
-    if (Context) Context->mouseTracking = 0;
-    if (GetCapture() == pane) ReleaseCapture();
+int AnnotationMouseUp(HWND, int x, int y) {
+    LogCall("AnnotationMouseUp " + std::to_string(x) + "," + std::to_string(y));
     return 1;
 }
+int ShowLoupe(HWND, UINT message) {
+    LogCall(message == WM_LBUTTONDOWN ? "ShowLoupe down"
+            : message == WM_MOUSEMOVE ? "ShowLoupe move"
+                                      : "ShowLoupe up");
+    return 1;
+}
+void RemoveLoupe() {
+    LogCall("RemoveLoupe");
+}
+int DensityMouseDown(HWND, LPARAM lParam) {
+    LogCall(with_point("DensityMouseDown", lParam));
+    return 1;
+}
+int DensityMouseMove(HWND, WPARAM, LPARAM lParam) {
+    LogCall(with_point("DensityMouseMove", lParam));
+    return 1;
+}
+int DensityMouseUp(HWND) {
+    LogCall("DensityMouseUp");
+    return 1;
+}
+int ResetDensitySamples() {
+    LogCall("ResetDensitySamples");
+    return 1;
+}
+
 void PaintAnnotations(HWND, HDC) {
     LogCall("PaintAnnotations");
 }

@@ -20,19 +20,31 @@ void DrawImplantSlices(HWND pane, HDC dc);
 // cursors; empty when none shows.
 void SliceHandleRects(HWND pane, RECT* handle1, RECT* handle2);
 
-// Annotations and implants.
+// Annotations and implants. The annotation tool takes a pane's mouse in
+// window coordinates while annotation mode is on.
 extern int AnnotationMode;
+int AnnotationMouseDown(HWND pane, WPARAM keyFlags, int x, int y);
+int AnnotationMouseMove(HWND pane, WPARAM keyFlags, int x, int y);
+int AnnotationMouseUp(HWND pane, int x, int y);
 void PaintAnnotations(HWND pane, HDC dc);
 int IsImplantWindowOpen();
 int HitTestImplant(HWND pane, int x, int y);
 
-// Zoom window and loupe.
+// Zoom window and loupe: the lens takes WM_LBUTTONDOWN, WM_MOUSEMOVE and
+// WM_LBUTTONUP at the cursor; RemoveLoupe repaints under it.
 void RefreshZoomPreview();
+int ShowLoupe(HWND pane, UINT message);
+void RemoveLoupe();
 int IsLocalProcessingOn();
 
-// Bone density.
+// Bone density: its window takes every mouse event of a pane while open;
+// a press on a pane that was not the active one discards the profile first.
 extern HWND DensityWindow;
 int DrawDensityLine(HWND pane);
+int DensityMouseDown(HWND pane, LPARAM lParam);
+int DensityMouseMove(HWND pane, WPARAM keyFlags, LPARAM lParam);
+int DensityMouseUp(HWND pane);
+int ResetDensitySamples();
 
 // The viewer's check box 899: implant slices shown.
 extern int ImplantSlicesOn;

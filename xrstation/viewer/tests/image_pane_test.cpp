@@ -410,35 +410,39 @@ TEST_F(ImagePane, MouseMessagesReachTheToolsOnlyInTheirStates) {
         return std::count_if(calls.begin(), calls.end(),
                              [&](const std::string& c) { return c.rfind(name, 0) == 0; });
     };
+    // The annotation tool's stand-in shows what reaches the handlers.
+    AnnotationMode = 1;
     zw::test::mouse_move(p.x, p.y);
-    EXPECT_EQ(count("PaneMouseMove"), 0) << "no tool, no tracking";
+    EXPECT_EQ(count("AnnotationMouseMove"), 0) << "no tracking";
     zw::test::click(p.x, p.y, zw::test::Button::Right);
-    EXPECT_EQ(count("PaneMouseDown"), 0) << "right button without measure or zoom";
-    EXPECT_EQ(count("PaneMouseUp right"), 0);
+    EXPECT_EQ(count("AnnotationMouse"), 0) << "right button without measure or zoom";
+    zw::test::advance(1000);
+    zw::test::mouse_down(p.x, p.y);
+    zw::test::mouse_move(p.x + 1, p.y);
+    zw::test::mouse_up(p.x + 1, p.y);
+    EXPECT_EQ(count("AnnotationMouseDown 50,60"), 1);
+    EXPECT_EQ(count("AnnotationMouseMove 51,60"), 1);
+    EXPECT_EQ(count("AnnotationMouseUp 51,60"), 1);
+    EXPECT_EQ(int{Context->mouseTracking}, 0);
+    AnnotationMode = 0;
 
+    // In measure mode the right button presses and releases.
     SetMeasureMode(single, 1);
     zw::test::advance(1000); // no double click
-    zw::test::mouse_move(p.x + 1, p.y);
-    EXPECT_EQ(count("PaneMouseMove 51,60"), 1);
     zw::test::mouse_down(p.x, p.y, zw::test::Button::Right);
-    EXPECT_EQ(count("PaneMouseDown 50,60"), 1);
-    Context->mouseTracking = 1;
+    EXPECT_EQ(int{Context->mouseTracking}, 1);
     zw::test::mouse_up(p.x, p.y, zw::test::Button::Right);
-    EXPECT_EQ(count("PaneMouseUp right 50,60"), 1);
-    // A right press while tracking ends the action as a right release (the
-    // measure tool's release above ended the tracking: start it again).
+    EXPECT_EQ(int{Context->mouseTracking}, 0);
+    // A right press while tracking ends the action as a right release.
     zw::test::advance(1000);
     Context->mouseTracking = 1;
     zw::test::mouse_down(p.x, p.y, zw::test::Button::Right);
-    EXPECT_EQ(count("PaneMouseUp right"), 2);
-    Context->mouseTracking = 0;
+    EXPECT_EQ(int{Context->mouseTracking}, 0);
     SetMeasureMode(single, 0);
 
     calls.clear();
     zw::test::advance(1000);
     zw::test::click(p.x, p.y);
-    EXPECT_EQ(count("PaneMouseDown 50,60"), 1);
-    EXPECT_EQ(count("PaneMouseUp left 50,60"), 1);
     EXPECT_EQ(count("RefreshZoomPreview"), 1);
 }
 

@@ -1,8 +1,11 @@
 // The zoom rectangle dragged on a pane, and the implant-slice cursors.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "image_pane.h"
 #include "implant_slices.h"
 #include "pane_fixture.h"
@@ -14,6 +17,7 @@
 #include "viewer_modes.h"
 #include "win/memory.h"
 #include "win/paint.h"
+#include "win/scroll_bar.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "workstation_context.h"
@@ -286,6 +290,68 @@ TEST_F(PaneDrag, ARecordDroppedOnTheToothBrowserOnlyLeavesItsPane) {
     EXPECT_GT(ReadSettingString("BitWPos", "Position", placement, sizeof placement), 0);
     DestroyWindow(Context->toothBrowserWindow);
     Context->toothBrowserWindow = HWND();
+}
+
+class HandOffs : public MouseTools {
+  protected:
+    void SetUp() override {
+        MouseTools::SetUp();
+        SetCallObserver([this](std::string_view c) { calls.emplace_back(c); });
+        lists.push_back(
+            show_image(single, grey_image(800, 600, [](int x, int) { return x & 255; })));
+        SetScrollRange(single, SB_HORZ, 0, 0, FALSE);
+        SetScrollRange(single, SB_VERT, 0, 0, FALSE);
+    }
+    void TearDown() override {
+        SetCallObserver(nullptr);
+        AnnotationMode = 0;
+        SetLoupeOn(0);
+        if (DensityWindow) DestroyWindow(DensityWindow);
+        DensityWindow = HWND();
+        MouseTools::TearDown();
+    }
+    std::vector<std::string> gesture(POINT from, POINT to) {
+        calls.clear();
+        PaneMouseDown(single, 0, MAKELPARAM(from.x, from.y));
+        PaneMouseMove(single, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+        PaneMouseUp(single, 0, MAKELPARAM(to.x, to.y));
+        std::vector<std::string> tools;
+        for (const std::string& c : calls)
+            if (c.rfind("Annotation", 0) == 0 || c.rfind("Density", 0) == 0 ||
+                c.rfind("ShowLoupe", 0) == 0 || c == "RemoveLoupe" || c == "ResetDensitySamples")
+                tools.push_back(c);
+        return tools;
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(HandOffs, TheFirstToolOnTakesThePressItsMovesAndItsRelease) {
+    using V = std::vector<std::string>;
+    AnnotationMode = 1;
+    EXPECT_EQ(
+        gesture({50, 60}, {500, -20}),
+        (V{"AnnotationMouseDown 50,60", "AnnotationMouseMove 399,0", "AnnotationMouseUp 399,0"}))
+        << "moves and release clamped into the pane";
+    AnnotationMode = 0;
+
+    SetLoupeOn(1);
+    EXPECT_EQ(gesture({200, 150}, {210, 150}),
+              (V{"ShowLoupe down", "ShowLoupe move", "ShowLoupe up", "RemoveLoupe"}));
+    // A lens of a sixth of 300 pixels would cross the edge: not shown.
+    EXPECT_EQ(gesture({20, 150}, {30, 150}), V{});
+    EXPECT_EQ(int{Context->mouseTracking}, 0);
+    SetLoupeOn(0);
+
+    // The density tool, open, gets every move; a press on a pane that was
+    // not the active one discards its profile first.
+    DensityWindow = make_window("DensityStandin", DefWindowProc, 600, 0, 50, 50);
+    SetPaneProp(single, pane_props::kActive, 0);
+    AnnotationMode = 1; // the density tool comes first
+    EXPECT_EQ(gesture({50, 60}, {70, 80}), (V{"ResetDensitySamples", "DensityMouseDown 50,60",
+                                              "DensityMouseMove 70,80", "DensityMouseUp"}));
+    calls.clear();
+    PaneMouseMove(single, 0, MAKELPARAM(90, 90));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DensityMouseMove 90,90"), 1);
 }
 
 } // namespace
