@@ -178,9 +178,8 @@ class ViewerRoad : public ::testing::TestWithParam<int> {
                            &out),
                   0);
         ASSERT_EQ(out, "1\n");
-        ASSERT_EQ(c.zwsend({"-c", "103", "click", "ZENLA"}), 0) << "Radiographs";
         ASSERT_TRUE(idle(c));
-        ASSERT_TRUE(find_window(c, "bouche"));
+        ASSERT_TRUE(find_window(c, "bouche")) << "the mouth window the link opened";
     }
 
     // The upper right first molar (Universal 3) picked in the panel's field.

@@ -396,8 +396,7 @@ bool install_with_sensor(ProgramCase& c, const std::string& sensor_settings) {
 }
 
 // The acquisition road through the real programs: the suite's link makes
-// the patient, the main window's Radiographs button opens the mouth window
-// with the acquisition panel, its tooth field takes a tooth (Universal
+// the patient and opens the mouth window with the acquisition panel, its tooth field takes a tooth (Universal
 // numbering: the interface is English), the simulator started by the
 // plug-in exposes,
 // and the workstation stores the radiograph as "001.TIF" (LZW, 8 bits, the
@@ -415,7 +414,9 @@ TEST(Xrstation, LinkedExposureIsStoredInTheNewPatientsFolder) {
         c.zwsend({"settext", "XrstationLinkWndClass", "/P:777,ROAD,Anne,,12/03/1960,Mrs"}, &out),
         0);
     ASSERT_EQ(out, "1\n") << "the new patient's number";
-    ASSERT_EQ(c.zwsend({"-c", "103", "click", "ZENLA"}), 0) << "Radiographs";
+    // The mouth window the link opened lies over the main window's
+    // Radiographs button: a click there would press a tooth of its chart.
+    EXPECT_EQ(c.zwsend({"-c", "103", "click", "ZENLA"}), 3) << "Radiographs covered";
     ASSERT_EQ(c.zwsend({"-p", pid, "idle", "100", "5000"}), 0);
     ASSERT_TRUE(c.window_of_class("bouche")) << "the mouth chart is open";
     std::uint32_t field = 0;

@@ -214,6 +214,32 @@ TEST_F(ControlledProgram, FrenchKeysAndTypedText) {
     EXPECT_EQ(c.key(note, {"Hyper+X"}).status, Status::BadRequest);
 }
 
+// A click or drag at a point of the window that another window covers
+// would reach that one: refused, naming it, and nothing happens.
+TEST_F(ControlledProgram, PointsCoveredByAnotherWindowAreRefused) {
+    start();
+    Client& c = *client_;
+    ASSERT_TRUE(c.click({main_, IDC_OPEN_CARD}).ok());
+    idle();
+    auto card = find("#32770", "Fiche");
+    auto main = find("CtlDemoMain", "Demo");
+    ASSERT_TRUE(card && main);
+    // The card's centre, in the main window's client (its frame shifts it
+    // a few pixels, well inside the card).
+    const int x = (card->left + card->right) / 2 - main->left;
+    const int y = (card->top + card->bottom) / 2 - main->top;
+    auto r = c.click({main_}, std::pair{x, y});
+    EXPECT_EQ(r.status, Status::Failed);
+    EXPECT_NE(r.message.find("covered by window " + std::to_string(card->handle)),
+              std::string::npos)
+        << r.message;
+    EXPECT_EQ(c.drag({main_}, {x, y}, {x + 5, y}).status, Status::Failed);
+    ASSERT_TRUE(c.click({card->handle, IDCANCEL}).ok());
+    idle();
+    EXPECT_FALSE(find("#32770", "Fiche"));
+    EXPECT_EQ(c.click({main_}, std::pair{x, y}).status, Status::Ok) << "uncovered again";
+}
+
 TEST_F(ControlledProgram, ClearStatusesForWhatCannotBeDone) {
     start({{"ZENLA_HUNG_TIMEOUT_MS", "500"}}, {"--ticking"});
     Client& c = *client_;

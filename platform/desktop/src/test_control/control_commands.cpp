@@ -277,6 +277,19 @@ std::optional<std::optional<POINT>> point_of(std::string_view x, std::string_vie
     return std::optional<POINT>(POINT{*px, *py});
 }
 
+// Input goes where the point is, as a user's does: a point of the target
+// that another window covers (a dialog, a child window opened over a
+// button) would reach that window instead, so the command is refused.
+std::optional<Reply> covered(HWND target, POINT p) {
+    HWND hit = WindowFromPoint(p);
+    if (hit == target || (hit && IsChild(target, hit))) return std::nullopt;
+    char class_name[64] = "";
+    if (hit) GetClassName(hit, class_name, sizeof class_name);
+    return answer(Status::Failed, "the point " + std::to_string(p.x) + " " + std::to_string(p.y) +
+                                      " is covered by window " + std::to_string(hit.value) + " (" +
+                                      class_name + ")");
+}
+
 Reply click(const std::vector<std::string>& w) {
     if (w.size() != 7)
         return answer(Status::BadRequest, "click takes TARGET X Y BUTTON COUNT MODIFIERS");
@@ -288,6 +301,7 @@ Reply click(const std::vector<std::string>& w) {
         return answer(Status::BadRequest, "bad click arguments");
     return with_target(w[1], [&](HWND h) {
         POINT p = to_screen(h, *point);
+        if (auto refused = covered(h, p)) return *refused;
         for (int i = 0; i < *count; ++i) zw::test::queue_click(p.x, p.y, *button, *modifiers);
         return answer(Status::Ok, std::to_string(p.x) + " " + std::to_string(p.y));
     });
@@ -311,6 +325,7 @@ Reply drag(const std::vector<std::string>& w) {
     return with_target(w[1], [&](HWND h) {
         std::vector<POINT> path;
         for (const auto& p : points) path.push_back(to_screen(h, *p));
+        if (auto refused = covered(h, path.front())) return *refused;
         zw::test::queue_drag_path(path, *steps);
         return answer(Status::Ok);
     });
