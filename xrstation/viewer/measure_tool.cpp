@@ -46,10 +46,7 @@ void MeasurePress(HWND pane, POINT point) {
     bool small = false;
     if (!GetPaneToolBound(pane, &bound, &small)) return;
     if (small && !PtInRect(&bound, point)) return;
-    Context->mousePoint = point;
-    Context->mouseLastPoint = point;
-    SetCapture(pane);
-    Context->mouseTracking = 1;
+    BeginPaneGesture(pane, point);
 }
 
 void MeasureMove(HWND pane, POINT point) {

@@ -20,11 +20,7 @@ int CanPanPane(HWND pane) {
 }
 
 void PanPress(HWND pane, POINT point) {
-    if (!Context) return;
-    Context->mouseLastPoint = point;
-    Context->mousePoint = point;
-    SetCapture(pane);
-    Context->mouseTracking = 1;
+    BeginPaneGesture(pane, point);
     SetDragCursor();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "dibkit/dib_toolkit.h"
+#include "pane_geometry.h"
 #include "pane_props.h"
 #include "viewer_layout.h"
 #include "viewer_modes.h"
@@ -55,11 +56,7 @@ void drop(HWND pane, HWND target, HGLOBAL list, int index) {
 } // namespace
 
 void PaneDragPress(HWND pane, POINT point) {
-    if (!Context) return;
-    Context->mousePoint = point;
-    Context->mouseLastPoint = point;
-    SetCapture(pane);
-    Context->mouseTracking = 1;
+    BeginPaneGesture(pane, point);
 }
 
 void PaneDragMove(HWND pane, POINT point) {

@@ -9,6 +9,7 @@
 #include "locked_image.h"
 #include "pane_props.h"
 #include "store_globals.h"
+#include "win/input.h"
 #include "win/scroll_bar.h"
 #include "win/user.h"
 #include "win/user_draw.h"
@@ -216,4 +217,12 @@ POINT ClampIntoBound(POINT p, const RECT& r) {
     p.x = std::clamp<LONG>(p.x, r.left, std::max<LONG>(r.left, r.right - 1));
     p.y = std::clamp<LONG>(p.y, r.top, std::max<LONG>(r.top, r.bottom - 1));
     return p;
+}
+
+void BeginPaneGesture(HWND pane, POINT point) {
+    if (!Context) return;
+    Context->mousePoint = point;
+    Context->mouseLastPoint = point;
+    SetCapture(pane);
+    Context->mouseTracking = 1;
 }

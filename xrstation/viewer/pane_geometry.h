@@ -42,6 +42,9 @@ int GetScrollSpan(HWND window, int bar);
 // The area the mouse tools work in: a small image's frame in single mode
 // (`small` set), else the client rectangle; false without a client.
 bool GetPaneToolBound(HWND pane, RECT* bound, bool* small);
+// A gesture starts on the pane at `point`: both mouse points set, the mouse
+// captured and tracked.
+void BeginPaneGesture(HWND pane, POINT point);
 // The point moved into the bound (at most its last row and column).
 POINT ClampIntoBound(POINT point, const RECT& bound);
 

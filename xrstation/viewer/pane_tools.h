@@ -1,8 +1,8 @@
 // What the image pane calls of the tools that work on it: the mouse tools
-// and their overlays, annotations, implants, the zoom window, the loupe and
-// the bone-density tool; and of the acquisition side, the sensor's own
-// the Status slots and the colour drawing. Until those are built
-// these are stand-ins that log their calls and draw nothing.
+// and their overlays (built), and annotations, implants, the zoom window,
+// the loupe, the bone-density tool and, of the acquisition side, the Status
+// slots and the colour drawing, which until they are built are stand-ins
+// that log their calls and draw nothing.
 #pragma once
 
 #include "win/types.h"

@@ -16,6 +16,7 @@
 
 #include "app_palette.h"
 #include "display_drawing.h"
+#include "seconds_collector.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/user.h"
@@ -136,21 +137,6 @@ void update_display_lut_8bits(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string name = run.benchmark_name();
-            if (const auto cut = name.find("/real_time"); cut != std::string::npos) name.erase(cut);
-            seconds[name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -173,7 +159,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("update_display_lut/8bits", update_display_lut_8bits)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
-    Collector collector;
+    SecondsCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     std::printf("\n%-16s %12s %12s %8s\n", "target", "draw fps", "floor fps", "ratio");

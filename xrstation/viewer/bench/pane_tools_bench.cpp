@@ -22,6 +22,7 @@
 #include "pane_tools.h"
 #include "radio_info.h"
 #include "radio_records.h"
+#include "seconds_collector.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/modules.h"
@@ -173,21 +174,6 @@ void floor_loop(benchmark::State& state) {
     report_fps(state);
 }
 
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string name = run.benchmark_name();
-            if (const auto cut = name.find("/real_time"); cut != std::string::npos) name.erase(cut);
-            seconds[name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -204,7 +190,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("floor_1024x768", floor_loop)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    Collector collector;
+    SecondsCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     const double f = collector.seconds["floor_1024x768"];

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app_palette.h"
 #include "display_drawing.h"
+#include "fuzz_context.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/user.h"
@@ -18,16 +18,6 @@ namespace {
 
 constexpr std::size_t kParameters = 16;
 constexpr int kSurface = 48;
-
-// A workstation context with its palette, made once for every screen depth.
-void ensure_context() {
-    static WorkstationContext block{};
-    if (Context) return;
-    Context = &block;
-    for (int i = 0; i < 256; ++i) block.displayLut[i] = static_cast<std::uint8_t>(i);
-    BuildAppPalette();
-    BuildPaletteAnimation(0);
-}
 
 int coordinate(std::uint8_t byte) {
     return static_cast<int>(byte) - 64;
@@ -41,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zw::gdi::ScreenSettings screen;
     screen.bits_per_pixel = (p[0] & 1) ? 8 : 32;
     zw::gdi::set_screen_settings(screen);
-    ensure_context();
+    EnsureFuzzContext();
 
     HGLOBAL image = GlobalAlloc(GMEM_MOVEABLE, size - kParameters);
     if (!image) return 0;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app_palette.h"
 #include "dibkit/dib_toolkit.h"
+#include "fuzz_context.h"
 #include "measurements.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
@@ -30,15 +30,6 @@ constexpr std::size_t kParameters = 40;
 constexpr std::size_t kExposure = 104;
 constexpr std::size_t kMaxSegments = 64;
 
-void ensure_context() {
-    static WorkstationContext block{};
-    if (Context) return;
-    Context = &block;
-    for (int i = 0; i < 256; ++i) block.displayLut[i] = static_cast<std::uint8_t>(i);
-    BuildAppPalette();
-    BuildPaletteAnimation(0);
-}
-
 template <class T>
 T read(const std::uint8_t* p) {
     T v;
@@ -54,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zw::gdi::ScreenSettings screen;
     screen.bits_per_pixel = (p[0] & 1) ? 8 : 32;
     zw::gdi::set_screen_settings(screen);
-    ensure_context();
+    EnsureFuzzContext();
     Context->displayMode = display_mode::kSingle;
     Context->fitToPane = 1;
     ImplantSlicesOn = 1;
