@@ -64,6 +64,17 @@ function(zw_private_program_folder name folder)
   target_compile_definitions(${name} PRIVATE ZW_PRIVATE_PROGRAM_FOLDER="${folder}")
 endfunction()
 
+# zw_private_test_root(<test>)
+# Each run of the test program takes a per-user root and desktop folder of
+# its own inside the one it is given (tests/support/private_test_root.h), so
+# that two runs at once (two ctest runs of one build, a run by hand beside
+# ctest) never see each other's files or windows.
+function(zw_private_test_root name)
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/private_test_root.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/support/private_test_root_main.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+endfunction()
+
 # zw_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <dir>])
 # Built only with ZW_FUZZ; ctest runs it for ZW_FUZZ_SECONDS on its seed corpus.
 function(zw_add_fuzzer name)

@@ -2,7 +2,9 @@
 // and the panel at its place, refused images, the ways a run ends (and what
 // each leaves in the caller's image), the loop's view of the mouse, and what
 // the run frees.
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "canvas_window.h"
@@ -229,6 +231,24 @@ TEST(Canvas, AirbrushPeriodFollowsTheBrushSize) {
     EXPECT_EQ(AirbrushPeriod(16, 16), 119u);
     EXPECT_EQ(AirbrushPeriod(48, 48), 247u);
     EXPECT_EQ(AirbrushPeriod(1, 48), 153u);
+}
+
+// Two runs of the test program at once (two builds, two ctest runs, a run by
+// hand) each have a "C:\\RT" of their own: a second run, started while this
+// one has a file there, does not find it.
+TEST(RunFolder, ASecondRunAtOnceFindsNoneOfThisRunsFiles) {
+    const auto marker = linux_path(std::string(kLibraryFolder) + "\\first_run.txt");
+    if (std::getenv("ZW_RT_SECOND_RUN")) {
+        EXPECT_FALSE(std::filesystem::exists(marker)) << marker;
+        return;
+    }
+    std::filesystem::create_directories(marker.parent_path());
+    std::ofstream(marker) << "first run";
+    const std::string command = "ZW_RT_SECOND_RUN=1 '" +
+                                std::filesystem::read_symlink("/proc/self/exe").string() +
+                                "' --gtest_filter=RunFolder.* >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::filesystem::remove(marker);
 }
 
 } // namespace
