@@ -50,6 +50,7 @@ HMODULE load_data_file(const std::filesystem::path& file, const std::string& win
     auto m = std::make_unique<Module>();
     m->windows_name = windows_name;
     m->linux_path = canonical;
+    m->found_path = file;
     m->data_only = true;
     auto section = res::read_elf_section(canonical, res::kSectionName);
     if (!section) {
@@ -148,6 +149,7 @@ HMODULE load_code_file(const std::filesystem::path& file, const std::string& win
         target->windows_name = windows_name;
         target->linux_path = canonical;
     }
+    target->found_path = file;
     target->dl_handle = dl;
     mapped.target = reg.modules().insert(std::move(target));
     Module* t = reg.modules().find(mapped.target);
@@ -320,9 +322,13 @@ DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
             if (lpFilename && nSize) lpFilename[0] = '\0';
             return 0;
         }
-        if (auto windows = zw::to_windows_path(m->linux_path)) {
+        auto windows = m->found_path.empty() ? std::nullopt : zw::to_windows_path(m->found_path);
+        if (!windows) windows = zw::to_windows_path(m->linux_path);
+        if (windows) {
             path = *windows;
         } else {
+            // Outside every drive no Windows path names the file: its Linux
+            // path, rooted, without a drive letter.
             path = zw::windows_name_from_linux(m->linux_path.string());
             for (char& c : path)
                 if (c == '/') c = '\\';

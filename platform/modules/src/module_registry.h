@@ -39,7 +39,10 @@ struct ResourceState {
 
 struct Module {
     std::string windows_name;
-    std::filesystem::path linux_path;
+    std::filesystem::path linux_path; // resolved: the module's identity
+    // The file as it was found, a link where it was reached through one: the
+    // place its Windows name gives (a plug-in looks beside itself from there).
+    std::filesystem::path found_path;
     std::uint64_t registration = 0; // 0: none (a plain library or a data file)
     const ModuleExportTable* exports = nullptr;
     ModuleEntryProc entry = nullptr;

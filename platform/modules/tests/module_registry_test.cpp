@@ -277,4 +277,23 @@ TEST(ModuleQueries, FileNamesAreWindowsPaths) {
     EXPECT_TRUE(std::string_view(path).ends_with("\\modules_tests")) << path;
 }
 
+// A module reached through a link in a drive is named where it was found,
+// whatever folder outside the drives the link leads to, so that it finds
+// the files beside it.
+TEST(ModuleQueries, ModuleReachedThroughALinkIsNamedWhereItWasFound) {
+    auto drive_c = zw::to_linux_path("C:\\");
+    ASSERT_TRUE(drive_c);
+    const fs::path folder = *drive_c / "LINKED";
+    fs::create_directories(folder);
+    fs::remove(folder / "PLUGIN.DLL");
+    fs::create_symlink(program_folder() / "ZWORDTEST.DLL", folder / "PLUGIN.DLL");
+    HMODULE m = LoadLibrary("C:\\LINKED\\PLUGIN.DLL");
+    ASSERT_TRUE(m) << GetLastError();
+    char path[MAX_PATH];
+    ASSERT_GT(GetModuleFileName(m, path, MAX_PATH), 0u);
+    EXPECT_STREQ(path, "C:\\LINKED\\PLUGIN.DLL");
+    FreeLibrary(m);
+    fs::remove_all(folder);
+}
+
 } // namespace
