@@ -208,8 +208,22 @@ TEST(LinkProcess, ToothAndViewerCommandsNeedAPatient) {
     ASSERT_EQ(c.link("/T:96"), "1\n");
     ASSERT_TRUE(c.idle());
     EXPECT_EQ(tooth_buttons(), std::vector<std::string>{"0"});
+    // "/X" presses the command bar's viewer button: the viewer and its
+    // tools palette come up over the black backdrop ("XBkgnd" missing).
     EXPECT_EQ(c.link("/X"), "1\n");
+    ASSERT_TRUE(c.idle());
     EXPECT_TRUE(c.shown().empty());
+    auto top_level_text = [&](std::string_view text) {
+        if (auto all = c.windows())
+            for (const auto& w : *all)
+                if (w.parent == 0 && w.visible && w.text == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(top_level_text("Radiograph viewer"));
+    EXPECT_TRUE(top_level_text("Tools"));
+    const auto backdrop = c.window_of_class("XBKGND");
+    ASSERT_TRUE(backdrop);
+    EXPECT_TRUE(backdrop->visible);
 }
 
 TEST(LinkProcess, CtrlF5StartsTheImageProgramWithThePatientAsPlainArguments) {
