@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "program_case.h"
@@ -29,18 +28,6 @@ fs::path tool(const char* name) {
 bool start_linked(ProgramCase& c) {
     const std::uint32_t suite = c.hold_suite_window();
     return suite && c.start("/LINK " + std::to_string(suite)) && c.settle();
-}
-
-// The handle of the program's window of that text (the last field of
-// zwsend's list), empty when there is none.
-std::string window_titled(ProgramCase& c, const std::string& title) {
-    std::string windows;
-    c.zwsend({"-p", std::to_string(c.pid()), "list"}, &windows);
-    std::istringstream lines(windows);
-    for (std::string line; std::getline(lines, line);)
-        if (line.size() > title.size() && line.ends_with("\t" + title))
-            return line.substr(0, line.find('\t'));
-    return {};
 }
 
 std::string file_bytes(const fs::path& path) {
@@ -62,7 +49,7 @@ TEST(NotesOfTheProgram, ANoteTypedAndSavedIsStoredAndTurnsTheNotesButton) {
     const fs::path without = c.root() / "notes_button_without.png";
     const fs::path with = c.root() / "notes_button_with.png";
     // The mouth window the selection opened would cover the button.
-    const std::string mouth = window_titled(c, "Radiographs: ROAD Anne");
+    const std::string mouth = c.window_titled("Radiographs: ROAD Anne");
     ASSERT_FALSE(mouth.empty());
     ASSERT_EQ(c.zwsend({"-w", mouth, "post", "16"}), 0);
     ASSERT_TRUE(c.idle());

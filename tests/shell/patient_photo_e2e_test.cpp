@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,17 +61,6 @@ std::string hex_record(std::int32_t number, const std::string& path) {
     return hex;
 }
 
-// The handle of the program's window of that text, empty when there is none.
-std::string window_titled(ProgramCase& c, const std::string& title) {
-    std::string windows;
-    c.zwsend({"-p", std::to_string(c.pid()), "list"}, &windows);
-    std::istringstream lines(windows);
-    for (std::string line; std::getline(lines, line);)
-        if (line.size() > title.size() && line.ends_with("\t" + title))
-            return line.substr(0, line.find('\t'));
-    return {};
-}
-
 TEST(PhotoOfTheProgram, RecordedPhotoShownThenHiddenByTheHideBox) {
     ProgramCase c("patient_photo");
     ASSERT_TRUE(c.install_for_pictures());
@@ -92,7 +80,7 @@ TEST(PhotoOfTheProgram, RecordedPhotoShownThenHiddenByTheHideBox) {
     ASSERT_EQ(c.link("/P:777,ROAD,Anne,,12/03/1960,Mrs"), "1\n");
     ASSERT_TRUE(c.idle());
     // The mouth window the selection opened would cover the panel.
-    const std::string mouth = window_titled(c, "Radiographs: ROAD Anne");
+    const std::string mouth = c.window_titled("Radiographs: ROAD Anne");
     ASSERT_FALSE(mouth.empty());
     ASSERT_EQ(c.zwsend({"-w", mouth, "post", "16"}), 0);
     ASSERT_TRUE(c.idle());

@@ -320,6 +320,16 @@ fs::path ProgramCase::settings_file() const {
     return root_ / "drive_c" / "WINDOWS" / "ZENLA01.INI";
 }
 
+std::string ProgramCase::window_titled(const std::string& title) const {
+    std::string windows;
+    zwsend({"-p", std::to_string(pid_), "list"}, &windows);
+    std::istringstream lines(windows);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > title.size() && line.ends_with("\t" + title))
+            return line.substr(0, line.find('\t'));
+    return {};
+}
+
 bool ProgramCase::install_for_pictures() {
     set_screen("1024x768x32");
     set_wall_time("2024-05-17 09:41:07");

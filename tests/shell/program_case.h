@@ -74,6 +74,9 @@ class ProgramCase {
     // Every window of the running program, as the test control lists them.
     std::optional<std::vector<zw::control::WindowInfo>> windows() const;
     std::optional<zw::control::WindowInfo> window_of_class(std::string_view name) const;
+    // The handle of the program's window of that text (the first field of
+    // zwsend's list), empty when there is none.
+    std::string window_titled(const std::string& title) const;
     // The link's answer to a WM_SETTEXT of `text` (the number and a line end).
     std::string link(const std::string& text) const;
     // "image.pif" beside the program names the build's stand-in "image",

@@ -2,17 +2,15 @@
 
 #include <string>
 
-#include "bmp_loading.h"
 #include "file_checks.h"
 #include "frame_drawing.h"
 #include "pane_tools.h"
 #include "patient_store.h"
 #include "photo_import.h"
 #include "photo_records.h"
-#include "radfiles/radfiles.h"
 #include "shared_gdi.h"
-#include "wait_cursor.h"
 #include "win/controls.h"
+#include "win/dialog.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/paint.h"
@@ -47,14 +45,6 @@ std::string recorded_path(int slot) {
     return path;
 }
 
-HGLOBAL decode(const std::string& path) {
-    WaitCursor hourglass;
-    std::string upper = path;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper.find("BMP") != std::string::npos ? LoadBmpFile(path.c_str())
-                                                  : TIFFReadToDIB(path.c_str());
-}
-
 void forget_images(HWND window) {
     for (int slot = 0; slot < kPhotoSlots; ++slot) {
         HGLOBAL image = RemoveProp(window, image_property(slot));
@@ -73,7 +63,7 @@ HGLOBAL GetPhotoDib(HWND window, int slot) {
     // A photo not there yet is looked for again at the next paint.
     if (path.empty() || !FileExists(path.c_str())) return nullptr;
     SetProp(window, kReadMarker, HANDLE(1));
-    HGLOBAL image = decode(path);
+    HGLOBAL image = DecodePhotoFile(path);
     if (image) SetProp(window, image_property(slot), image);
     return image;
 }

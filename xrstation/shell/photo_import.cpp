@@ -76,12 +76,6 @@ void put32(std::uint8_t* at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-HGLOBAL decode(const std::string& path) {
-    WaitCursor hourglass;
-    return path.find("BMP") != std::string::npos ? LoadBmpFile(path.c_str())
-                                                 : TIFFReadToDIB(path.c_str());
-}
-
 // One level: the folder above must be there.
 bool make_folder(const std::string& folder) {
     return FileExists(folder.c_str()) || CreateDirectory(folder.c_str(), nullptr) ||
@@ -103,6 +97,12 @@ std::string write_photo(long patient, HGLOBAL photo) {
 }
 
 } // namespace
+
+HGLOBAL DecodePhotoFile(const std::string& path) {
+    WaitCursor hourglass;
+    return upper(path).find("BMP") != std::string::npos ? LoadBmpFile(path.c_str())
+                                                        : TIFFReadToDIB(path.c_str());
+}
 
 PhotoSize PhotoReduction(long width, long height) {
     const long longer = width > height ? width : height;
@@ -151,7 +151,7 @@ int ImportPhotoFile(long patient, LPCSTR path) {
     if (!path) return 0;
     std::string source(path, strnlen(path, kPhotoPathSize));
     source = upper(ResolvePhotoPath(source));
-    HGLOBAL image = decode(source);
+    HGLOBAL image = DecodePhotoFile(source);
     if (!image) return 0;
     std::string recorded = source;
     LONG width = 0, height = 0;

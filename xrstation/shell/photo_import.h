@@ -18,6 +18,12 @@ PhotoSize PhotoReduction(long width, long height);
 // "<video image root>IMAGE\<n>\PHOTOPAT\PH<nnnnn>.BMP".
 std::string PhotoFilePath(long patient);
 
+// The image of a file, with the hourglass shown: ".BMP" files (a name
+// holding "BMP", without regard to case) by the shell's reader, the others
+// by the radiograph file library (TIFF, JPEG, GIF, PCX). Null when it is
+// no image.
+HGLOBAL DecodePhotoFile(const std::string& path);
+
 // Writes the packed bitmap as an uncompressed ".BMP" file. The bytes go to a
 // temporary file of the same folder, which replaces `path` only once whole:
 // a failed write leaves an older file as it was. 1 when written.

@@ -79,6 +79,33 @@ bool slot_used(const char (&slot)[kPhotoPathSize]) {
     return static_cast<unsigned char>(slot[0]) > ' ';
 }
 
+// The patient's record read with a waiting lock, edited by `change` (told
+// whether one was stored) and written back, or inserted when there was
+// none; the file is made when missing. Failures are reported; 1 when stored.
+template <class Record, class Change>
+int rewrite_record(const char* name, std::int32_t number, Change change) {
+    PhotoFile file(name);
+    if (const int status = file.open_or_create(); status != st::kSuccess) {
+        BtrieveError(status);
+        return 0;
+    }
+    Record record{};
+    const int got = file.call(op::kGetEqual + op::kWaitLock, &record, sizeof record, number);
+    const bool inserting = got == st::kKeyNotFound;
+    if (!inserting && !found(got)) {
+        BtrieveError(got);
+        return 0;
+    }
+    change(record, !inserting);
+    record.patient_number = number;
+    const int status =
+        file.call(inserting ? op::kInsert : op::kUpdate, &record, sizeof record, number);
+    if (status == st::kSuccess) return 1;
+    if (!inserting) file.call(op::kUnlock, &record, 0, number);
+    BtrieveError(status);
+    return 0;
+}
+
 } // namespace
 
 std::string PhotoPathForRecord(std::string_view path) {
@@ -142,39 +169,24 @@ int LoadPhotoMask() {
 }
 
 int SavePhotoMask(long patient, int, int hide) {
-    PhotoFile file("PHOTOCAB.DAT");
-    if (const int status = file.open_or_create(); status != st::kSuccess) {
-        BtrieveError(status);
-        return 0;
-    }
-    const auto number = static_cast<std::int32_t>(patient);
-    PhotoMaskRecord record{};
-    const int got = file.call(op::kGetEqual + op::kWaitLock, &record, sizeof record, number);
-    if (got != st::kKeyNotFound && !found(got)) {
-        BtrieveError(got);
-        return 0;
-    }
-    // Start from what is stored now, so that another practice's choice made
-    // since this patient was shown is kept.
-    if (found(got))
-        std::memcpy(PhotoMask, record.mask, sizeof PhotoMask);
-    else
-        std::memset(PhotoMask, 0xFF, sizeof PhotoMask);
-    const MaskBit bit = PracticeMaskBit(CurrentPractice.number);
-    if (hide)
-        PhotoMask[bit.byte] &= static_cast<std::uint8_t>(~bit.bit);
-    else
-        PhotoMask[bit.byte] |= bit.bit;
-    record.patient_number = number;
-    std::memcpy(record.mask, PhotoMask, sizeof PhotoMask);
-    const int status = file.call(got == st::kKeyNotFound ? op::kInsert : op::kUpdate, &record,
-                                 sizeof record, number);
-    if (status != st::kSuccess) {
-        if (got != st::kKeyNotFound) file.call(op::kUnlock, &record, 0, number);
-        BtrieveError(status);
-        return 0;
-    }
-    return 1;
+    const int practice = CurrentPractice.number;
+    if (practice < 1 || practice > 256) return 0;
+    return rewrite_record<PhotoMaskRecord>(
+        "PHOTOCAB.DAT", static_cast<std::int32_t>(patient),
+        [hide, practice](PhotoMaskRecord& record, bool stored) {
+            // Start from what is stored now, so that another practice's
+            // choice made since this patient was shown is kept.
+            if (stored)
+                std::memcpy(PhotoMask, record.mask, sizeof PhotoMask);
+            else
+                std::memset(PhotoMask, 0xFF, sizeof PhotoMask);
+            const MaskBit bit = PracticeMaskBit(practice);
+            if (hide)
+                PhotoMask[bit.byte] &= static_cast<std::uint8_t>(~bit.bit);
+            else
+                PhotoMask[bit.byte] |= bit.bit;
+            std::memcpy(record.mask, PhotoMask, sizeof PhotoMask);
+        });
 }
 
 int RemovePatientPhoto(long patient, int slot) {
@@ -200,24 +212,9 @@ int IsPhotoShown() {
 }
 
 int WritePhotoRecord(long patient, std::string_view path) {
-    PhotoFile file("PHOTOS.DAT");
-    if (const int status = file.open_or_create(); status != st::kSuccess) {
-        BtrieveError(status);
-        return 0;
-    }
-    const auto number = static_cast<std::int32_t>(patient);
-    PhotoRecord record{};
-    const int got = file.call(op::kGetEqual + op::kWaitLock, &record, sizeof record, number);
-    if (got != st::kKeyNotFound && !found(got)) {
-        BtrieveError(got);
-        return 0;
-    }
-    record.patient_number = number;
-    std::memset(record.paths[0], 0, kPhotoPathSize);
-    std::memcpy(record.paths[0], path.data(), std::min(path.size(), kPhotoPathSize - 1));
-    const int status = file.call(got == st::kKeyNotFound ? op::kInsert : op::kUpdate, &record,
-                                 sizeof record, number);
-    if (status != st::kSuccess && got != st::kKeyNotFound)
-        file.call(op::kUnlock, &record, 0, number);
-    return status == st::kSuccess ? 1 : 0;
+    return rewrite_record<PhotoRecord>(
+        "PHOTOS.DAT", static_cast<std::int32_t>(patient), [path](PhotoRecord& record, bool) {
+            std::memset(record.paths[0], 0, kPhotoPathSize);
+            std::memcpy(record.paths[0], path.data(), std::min(path.size(), kPhotoPathSize - 1));
+        });
 }
