@@ -1,40 +1,74 @@
 // Painting the visible part of the image: through the frame's own context,
 // because the canvas's context carries the image-to-client mapping and the
 // canvas covers the frame's client area exactly.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "dib_lock.h"
 #include "dib_utils.h"
 #include "win/memory.h"
 #include "win/paint.h"
 #include "win/user_draw.h"
 
+namespace {
+
+// The image pixel each of `count` device pixels from `first` shows, counted
+// from the whole image's device edge `origin` over its device `extent`: the
+// nearest-pixel rule of a stretch of the whole image, so a part repainted
+// shows exactly what a repaint of the whole shows at any zoom.
+std::vector<LONG> image_pixels(int first, int count, int origin, int extent, LONG size) {
+    std::vector<LONG> at(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t k = std::int64_t{first} + i - origin;
+        at[static_cast<std::size_t>(i)] =
+            static_cast<LONG>(std::clamp<std::int64_t>(k * size / extent, 0, size - 1));
+    }
+    return at;
+}
+
+} // namespace
+
 void PaintImageRect(HWND frame, HDC canvasDc, HGLOBAL image, const RECT* rect) {
     if (!frame || !canvasDc || !image || !rect) return;
-    // Only the image's own pixels: a cut-out reaching past its edges would be
-    // cut to the image's size and stretched over the whole rectangle.
     LONG image_width = 0, image_height = 0;
     WORD bits = 0;
     if (!DibInfo(image, &image_width, &image_height, &bits)) return;
     RECT inside{};
     const RECT whole_image{0, 0, image_width, image_height};
     if (!IntersectRect(&inside, rect, &whole_image)) return;
-    rect = &inside;
-    POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    POINT whole[2] = {{0, 0}, {image_width, image_height}};
+    POINT corners[2] = {{inside.left, inside.top}, {inside.right, inside.bottom}};
+    LPtoDP(canvasDc, whole, 2);
     LPtoDP(canvasDc, corners, 2);
-    const int width = corners[1].x - corners[0].x, height = corners[1].y - corners[0].y;
+    const int whole_width = whole[1].x - whole[0].x, whole_height = whole[1].y - whole[0].y;
+    if (whole_width <= 0 || whole_height <= 0) return;
+    const int left = std::max(corners[0].x, whole[0].x), top = std::max(corners[0].y, whole[0].y);
+    const int width = std::min(corners[1].x, whole[1].x) - left,
+              height = std::min(corners[1].y, whole[1].y) - top;
     if (width <= 0 || height <= 0) return;
-    HGLOBAL part = DibExtractRect(image, rect);
+
+    HGLOBAL part = DibCreate(width, height, 24);
     if (!part) return;
-    HDC screen = GetDC(frame);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    if (memory && bitmap) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        const RECT whole{0, 0, width, height};
-        DibStretchToDC(memory, part, &whole, SRCCOPY);
-        BitBlt(screen, corners[0].x, corners[0].y, width, height, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, previous);
+    {
+        retoucher::DibLock from(image), to(part);
+        if (!from.is24() || !to.is24()) {
+            GlobalFree(part);
+            return;
+        }
+        const auto columns = image_pixels(left, width, whole[0].x, whole_width, image_width);
+        const auto rows = image_pixels(top, height, whole[0].y, whole_height, image_height);
+        for (int y = 0; y < height; ++y) {
+            const BYTE* source = from.row(rows[static_cast<std::size_t>(y)]);
+            BYTE* out = to.row(y);
+            for (int x = 0; x < width; ++x)
+                std::memcpy(out + 3 * x, source + 3 * columns[static_cast<std::size_t>(x)], 3);
+        }
     }
-    if (bitmap) DeleteObject(bitmap);
-    if (memory) DeleteDC(memory);
+    HDC screen = GetDC(frame);
+    const RECT at{left, top, left + width, top + height};
+    DibStretchToDC(screen, part, &at, SRCCOPY);
     ReleaseDC(frame, screen);
     GlobalFree(part);
 }

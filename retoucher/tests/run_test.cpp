@@ -15,6 +15,7 @@
 #include "settings_file.h"
 #include "tool_panel.h"
 #include "win/bitmap_types.h"
+#include "win/gdi.h"
 #include "win/memory.h"
 #include "win/modules.h"
 #include "win/system_info.h"
@@ -231,6 +232,46 @@ TEST(Canvas, AirbrushPeriodFollowsTheBrushSize) {
     EXPECT_EQ(AirbrushPeriod(16, 16), 119u);
     EXPECT_EQ(AirbrushPeriod(48, 48), 247u);
     EXPECT_EQ(AirbrushPeriod(1, 48), 153u);
+}
+
+// At 1.5 times, repainting part of the canvas shows the pixels a repaint of
+// the whole canvas shows: no bands where the parts meet.
+TEST_F(RunTest, PartialRepaintsShowWhatAWholeRepaintShows) {
+    const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    constexpr int kWidth = 120, kHeight = 90; // an 80 x 60 image
+    ASSERT_TRUE(begin(numbered(80, 60),
+                      RECT{100, 100, 100 + kWidth + 2 * fx, 100 + kHeight + 2 * fy + caption}));
+    ASSERT_EQ(client_rect(canvas()).right, kWidth);
+    ASSERT_EQ(client_rect(canvas()).bottom, kHeight);
+    // The frame's client area blanked, then `part` of the canvas repainted.
+    auto repaint = [&](const RECT* part) {
+        HDC dc = GetDC(frame());
+        const RECT all{0, 0, kWidth, kHeight};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(frame(), dc);
+        InvalidateRect(canvas(), part, FALSE);
+        UpdateWindow(canvas());
+        std::vector<COLORREF> shown;
+        dc = GetDC(frame());
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) shown.push_back(GetPixel(dc, x, y));
+        ReleaseDC(frame(), dc);
+        return shown;
+    };
+    const auto whole = repaint(nullptr);
+    ASSERT_NE(whole[0], RGB(0, 0, 0));
+    for (const RECT part : {RECT{1, 1, 4, 4}, RECT{3, 2, 17, 11}, RECT{7, 5, 8, 6},
+                            RECT{51, 33, 98, 70}, RECT{0, 0, kWidth, kHeight}}) {
+        const auto shown = repaint(&part);
+        int differ = 0;
+        POINT first{-1, -1};
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x)
+                if (shown[y * kWidth + x] != whole[y * kWidth + x] && differ++ == 0) first = {x, y};
+        EXPECT_EQ(differ, 0) << "part at " << part.left << "," << part.top << ", first at "
+                             << first.x << "," << first.y;
+    }
 }
 
 // Two runs of the test program at once (two builds, two ctest runs, a run by
