@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app_palette.h"
+#include "bench_scene.h"
 #include "display_drawing.h"
 #include "seconds_collector.h"
 #include "win/gdi.h"
@@ -56,20 +57,6 @@ HGLOBAL make_radiograph() {
     return block;
 }
 
-void start_workstation(int bits) {
-    static WorkstationContext block{};
-    zw::gdi::ScreenSettings screen;
-    screen.width = 1920;
-    screen.height = 1200;
-    screen.bits_per_pixel = bits;
-    zw::gdi::set_screen_settings(screen);
-    if (Context) RestoreSystemPalette();
-    Context = &block;
-    for (int i = 0; i < 256; ++i) block.displayLut[i] = std::uint8_t(i);
-    BuildAppPalette();
-    BuildPaletteAnimation(0);
-}
-
 // A 32-bit surface of the target's size in a memory DC.
 struct Surface {
     HDC dc;
@@ -90,7 +77,7 @@ struct Surface {
 };
 
 void draw(benchmark::State& state, int target_width, int target_height) {
-    start_workstation(32);
+    StartBenchWorkstation(32);
     Surface surface(target_width, target_height);
     for (auto _ : state) {
         DrawImageDib(surface.dc, 3, kContrast, kBrightness, 0, kGamma, g_radiograph, 0, 0, kWidth,
@@ -126,7 +113,7 @@ void floor_loop(benchmark::State& state, int target_width, int target_height) {
 }
 
 void update_display_lut_8bits(benchmark::State& state) {
-    start_workstation(8);
+    StartBenchWorkstation(8);
     int step = 0;
     for (auto _ : state) {
         UpdateDisplayLut(HWND(), kNegativeFlag, (step * 7) % 200 - 100, (step * 13) % 200 - 100,

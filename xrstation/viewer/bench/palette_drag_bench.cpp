@@ -6,19 +6,14 @@
 // copied once. The report ends with the ratios drag / floor.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <map>
-#include <string>
-#include <vector>
 
-#include "app_palette.h"
-#include "dibkit/dib_toolkit.h"
+#include "bench_scene.h"
 #include "image_pane.h"
 #include "pane_props.h"
 #include "radio_info.h"
 #include "radio_records.h"
+#include "seconds_collector.h"
 #include "tool_palette.h"
 #include "win/memory.h"
 #include "win/messages.h"
@@ -28,7 +23,6 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "workstation_context.h"
-#include "zw/gdi_surface.h"
 
 namespace {
 
@@ -39,35 +33,10 @@ constexpr int kContrastBar = 128;
 HWND g_viewer{}, g_pane{}, g_palette{}, g_bar{};
 HGLOBAL g_list{};
 
-void start_workstation(int bits) {
-    static WorkstationContext block{};
-    zw::gdi::ScreenSettings screen;
-    screen.width = 1920;
-    screen.height = 1200;
-    screen.bits_per_pixel = bits;
-    zw::gdi::set_screen_settings(screen);
-    if (Context) RestoreSystemPalette();
-    Context = &block;
-    for (int i = 0; i < 256; ++i) block.displayLut[i] = std::uint8_t(i);
-    BuildAppPalette();
-    BuildPaletteAnimation(0);
-}
-
-HGLOBAL make_radiograph() {
-    HGLOBAL dib = NewGreyDib(kImageWidth, kImageHeight, nullptr);
-    BYTE* bits = LockDibBits(dib);
-    const int stride = (kImageWidth + 3) & ~3;
-    for (int y = 0; y < kImageHeight; ++y)
-        for (int x = 0; x < kImageWidth; ++x)
-            bits[y * stride + x] = BYTE(100 + 80 * std::sin(x / 50.0) * std::cos(y / 70.0));
-    UnlockDib(dib);
-    return dib;
-}
-
 // A viewer holding the single pane (item 200) with the radiograph, fitted,
 // and a palette holding the contrast bar.
 void open_windows(int bits) {
-    start_workstation(bits);
+    StartBenchWorkstation(bits);
     static bool registered = false;
     if (!registered) {
         WNDCLASS wc{};
@@ -101,7 +70,7 @@ void open_windows(int bits) {
         radio_info::sign(*r);
         r->image_marker = radio_info::kBitmapMarker;
         r->gamma = 100;
-        r->working_image = make_radiograph().value;
+        r->working_image = MakeWavyRadiograph(kImageWidth, kImageHeight).value;
         GlobalUnlock(g_list);
     }
     SetPaneRecord(g_pane, g_list, 0);
@@ -116,11 +85,6 @@ void close_windows() {
     Context->viewerWindow = Context->paletteWindow = HWND();
 }
 
-void report_fps(benchmark::State& state) {
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 // One mouse move of the thumb, then what the screen shows of it.
 void drag(benchmark::State& state, int bits) {
     open_windows(bits);
@@ -130,7 +94,7 @@ void drag(benchmark::State& state, int bits) {
         ScrollAdjustment(g_palette, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(position)), g_bar);
         UpdateWindow(g_pane);
     }
-    report_fps(state);
+    ReportFps(state);
     int contrast = 0, brightness = 0, flags = 0, gamma = 0;
     GetImageAdjustments(g_list, 0, &contrast, &brightness, &flags, &gamma);
     if (contrast == 0 && step > 1) state.SkipWithError("the drag did not reach the record");
@@ -138,35 +102,8 @@ void drag(benchmark::State& state, int bits) {
 }
 
 void floor_loop(benchmark::State& state) {
-    const std::size_t n = std::size_t(kPaneWidth) * kPaneHeight;
-    std::vector<std::uint8_t> source(n);
-    for (std::size_t i = 0; i < n; ++i) source[i] = std::uint8_t(i * 2654435761u >> 24);
-    std::vector<std::uint32_t> frame(n), shown(n);
-    std::uint32_t table[256];
-    for (int i = 0; i < 256; ++i) table[i] = 0x010101u * std::uint32_t(i);
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < n; ++i) frame[i] = table[source[i]];
-        std::memcpy(shown.data(), frame.data(), n * sizeof frame[0]);
-        benchmark::DoNotOptimize(shown.data());
-        benchmark::ClobberMemory();
-    }
-    report_fps(state);
+    PaneFloorLoop(state, kPaneWidth, kPaneHeight);
 }
-
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string name = run.benchmark_name();
-            if (const auto cut = name.find("/real_time"); cut != std::string::npos) name.erase(cut);
-            seconds[name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -182,7 +119,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("floor_1024x768", floor_loop)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    Collector collector;
+    SecondsCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     const double f = collector.seconds["floor_1024x768"];
     std::printf("\n%-22s %12s %12s %8s\n", "drag", "fps", "floor fps", "ratio");

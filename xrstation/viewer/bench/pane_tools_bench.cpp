@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app_palette.h"
+#include "bench_scene.h"
 #include "dibkit/dib_toolkit.h"
 #include "image_pane.h"
 #include "pane_geometry.h"
@@ -42,33 +43,9 @@ constexpr int kStep = 8;
 HWND g_pane{};
 HGLOBAL g_list{};
 
-void start_workstation() {
-    static WorkstationContext block{};
-    zw::gdi::ScreenSettings screen;
-    screen.width = 1920;
-    screen.height = 1200;
-    screen.bits_per_pixel = 32;
-    zw::gdi::set_screen_settings(screen);
-    Context = &block;
-    for (int i = 0; i < 256; ++i) block.displayLut[i] = std::uint8_t(i);
-    BuildAppPalette();
-    BuildPaletteAnimation(0);
-}
-
-HGLOBAL make_radiograph() {
-    HGLOBAL dib = NewGreyDib(kImageWidth, kImageHeight, nullptr);
-    BYTE* bits = LockDibBits(dib);
-    const int stride = (kImageWidth + 3) & ~3;
-    for (int y = 0; y < kImageHeight; ++y)
-        for (int x = 0; x < kImageWidth; ++x)
-            bits[y * stride + x] = BYTE(100 + 80 * std::sin(x / 50.0) * std::cos(y / 70.0));
-    UnlockDib(dib);
-    return dib;
-}
-
 // The pane, shown, with a record of the radiograph.
 void open_pane() {
-    start_workstation();
+    StartBenchWorkstation(32);
     WNDCLASS wc{};
     wc.lpfnWndProc = ImagePaneProc;
     wc.hInstance = GetModuleHandle(nullptr);
@@ -81,16 +58,11 @@ void open_pane() {
     radio_info::sign(*r);
     r->image_marker = radio_info::kBitmapMarker;
     r->gamma = 100;
-    r->working_image = make_radiograph().value;
+    r->working_image = MakeWavyRadiograph(kImageWidth, kImageHeight).value;
     GlobalUnlock(g_list);
     SetPaneRecord(g_pane, g_list, 0);
     ActivatePane(g_pane);
     UpdateWindow(g_pane);
-}
-
-void report_fps(benchmark::State& state) {
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // One step of a back-and-forth walk of `reach` pixels.
@@ -117,7 +89,7 @@ void pan(benchmark::State& state) {
     }
     PaneMouseUp(g_pane, 0, MAKELPARAM(start, 400));
     if (step > 2 && furthest == 0) state.SkipWithError("the image did not scroll");
-    report_fps(state);
+    ReportFps(state);
 }
 
 void zoom_setup() {
@@ -141,7 +113,7 @@ void zoom_drag(benchmark::State& state) {
     PaneMouseUp(g_pane, 0, MAKELPARAM(x, y));
     UpdateWindow(g_pane);
     StopZoomRect(g_pane);
-    report_fps(state);
+    ReportFps(state);
 }
 
 void zoom_release(benchmark::State& state) {
@@ -153,25 +125,12 @@ void zoom_release(benchmark::State& state) {
         UpdateWindow(g_pane);
     }
     StopZoomRect(g_pane);
-    report_fps(state);
+    ReportFps(state);
 }
 
-// The floor: every shown pixel of the pane through a 256-entry table of
-// 32-bit colours, then the frame copied once.
+// The floor of the pane's frame.
 void floor_loop(benchmark::State& state) {
-    const std::size_t n = std::size_t(kPaneWidth) * kPaneHeight;
-    std::vector<std::uint8_t> source(n);
-    for (std::size_t i = 0; i < n; ++i) source[i] = std::uint8_t(i * 2654435761u >> 24);
-    std::vector<std::uint32_t> frame(n), shown(n);
-    std::uint32_t table[256];
-    for (int i = 0; i < 256; ++i) table[i] = 0x010101u * std::uint32_t(i);
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < n; ++i) frame[i] = table[source[i]];
-        std::memcpy(shown.data(), frame.data(), n * sizeof frame[0]);
-        benchmark::DoNotOptimize(shown.data());
-        benchmark::ClobberMemory();
-    }
-    report_fps(state);
+    PaneFloorLoop(state, kPaneWidth, kPaneHeight);
 }
 
 } // namespace
