@@ -152,10 +152,6 @@ std::string setting(const ProgramCase& c, const std::string& section, const std:
 class ViewerRoad : public ::testing::TestWithParam<int> {
   protected:
     void prepare(ProgramCase& c) {
-        const fs::path plugin = c.root() / "program" / "QRNBRIDGE3.DLL";
-        const fs::path built = fs::read_symlink(plugin);
-        fs::remove(plugin);
-        fs::copy_file(built, plugin);
         c.link_into_program("zwsensorsim", "zwsensorsim");
         c.set_screen("1024x768x" + std::to_string(GetParam()));
         c.set_wall_time("2024-05-17 09:41:07");

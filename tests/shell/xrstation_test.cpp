@@ -298,12 +298,8 @@ TEST(Xrstation, MissingConstantsEndTheStartWithTheirBox) {
 // closes the simulator, which ends.
 TEST(Xrstation, DemonstrationDevicesStartTheSimulatorThroughThePlugIn) {
     ProgramCase c("sensor_start");
-    // The plug-in starts the simulator from the folder of its own file: a
-    // copy, so that its file lies in this program folder and not the build's.
-    const std::filesystem::path plugin = c.root() / "program" / "QRNBRIDGE3.DLL";
-    const std::filesystem::path built = std::filesystem::read_symlink(plugin);
-    std::filesystem::remove(plugin);
-    std::filesystem::copy_file(built, plugin);
+    // The plug-in starts the simulator from the folder of its own file,
+    // which is the program folder where its link lies.
     c.link_into_program("zwsensorsim", "zwsensorsim");
     ASSERT_TRUE(c.install(true));
     EXPECT_EQ(read_file(c.root() / "program" / "xray.cfg"),
@@ -382,12 +378,8 @@ std::string to_simulator(const ProgramCase& c, const std::string& command) {
 // An installation with the demonstration's devices whose plug-in starts the
 // simulator of this program folder, which reads these [Sensor] settings.
 bool install_with_sensor(ProgramCase& c, const std::string& sensor_settings) {
-    // The plug-in starts the simulator from the folder of its own file: a
-    // copy, so that its file lies in this program folder and not the build's.
-    const fs::path plugin = c.root() / "program" / "QRNBRIDGE3.DLL";
-    const fs::path built = fs::read_symlink(plugin);
-    fs::remove(plugin);
-    fs::copy_file(built, plugin);
+    // The plug-in starts the simulator from the folder of its own file,
+    // which is the program folder where its link lies.
     c.link_into_program("zwsensorsim", "zwsensorsim");
     if (!c.install(true)) return false;
     std::ofstream(c.root() / "drive_c" / "WINDOWS" / "ZWSENSOR.INI") << "[Sensor]\r\n"
