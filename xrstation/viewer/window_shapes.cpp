@@ -234,8 +234,12 @@ int GetShapeRect(HWND window, int shape, int* width, int* height) {
     RECT client{0, 0, records[0].cx, records[0].cy};
     MapDialogRect(window, &client);
     const SIZE extra = frame_extra();
+    // A captioned window needs its caption on top of the shape's client
+    // area, or the shape's last row is cut off.
+    const bool captioned = (GetWindowLong(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+    const int caption = captioned ? GetSystemMetrics(SM_CYCAPTION) : 0;
     if (width) *width = client.right + extra.cx;
-    if (height) *height = client.bottom + extra.cy;
+    if (height) *height = client.bottom + extra.cy + caption;
     return 1;
 }
 

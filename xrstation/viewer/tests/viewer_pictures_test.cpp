@@ -15,6 +15,7 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "window_fixture.h"
+#include "window_shapes.h"
 #include "workstation_context.h"
 #include "zw/picture_test.h"
 #include "zw/test_input.h"
@@ -98,6 +99,34 @@ TEST_P(ViewerPictures, GreyWedgeLyingAndStanding) {
         UpdateDisplayLut(wedge, 0, 0, 0, 100);
         DestroyWindow(wedge);
     }
+}
+
+TEST_P(ViewerPictures, PaletteAndCommandBarInEachShape) {
+    show(pane_ids::kSingle, band_image(600, 400, 0));
+    HWND palette = Context->paletteWindow;
+    HWND bar = OpenCommandBar(1, ToolWindowParent);
+    ASSERT_TRUE(palette);
+    ASSERT_TRUE(bar);
+    ShowWindow(bar, SW_SHOW);
+    // The boxes and radios as a fitted single view with the backdrop shows them.
+    CheckDlgButton(palette, 103, BST_CHECKED);
+    CheckDlgButton(palette, 121, BST_CHECKED);
+    CheckDlgButton(palette, 320, BST_UNCHECKED);
+    CheckRadioButton(palette, 107, 109, 107);
+    const std::vector<std::tuple<HWND, int, std::string>> shapes = {
+        {palette, 775, "palette_narrow"}, {palette, 773, "palette_middle"},
+        {palette, 774, "palette_wide"},   {bar, 760, "bar_narrow"},
+        {bar, 761, "bar_middle"},         {bar, 759, "bar_wide"}};
+    for (const auto& [window, shape, name] : shapes) {
+        SCOPED_TRACE(name);
+        int w = 0, h = 0;
+        ASSERT_TRUE(GetShapeRect(window, shape, &w, &h));
+        SetWindowPos(window, HWND_TOP, 0, 0, w, h, SWP_NOMOVE);
+        SetActiveWindow(window);
+        SetFocus(HWND());
+        EXPECT_TRUE(matches(window, name));
+    }
+    DestroyWindow(bar);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ViewerPictures, ::testing::Values(8, 32),
