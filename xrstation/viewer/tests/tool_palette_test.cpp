@@ -17,6 +17,8 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "window_fixture.h"
+#include "window_shapes.h"
+#include "zw/test_input.h"
 #include "workstation_context.h"
 
 using namespace viewer_test;
@@ -182,6 +184,44 @@ TEST_F(ToolPalette, LargeFilterSettingsOutOfRangeAreNeitherUsedNorWrittenBack) {
     SaveFilterParams();
     EXPECT_EQ(ReadSettingInt("Radios", "FullG"), 7);
     EXPECT_EQ(ReadSettingInt("Radios", "FullR"), 8);
+}
+
+} // namespace
+
+namespace {
+
+class PaletteSizing : public ToolPalette {};
+
+TEST_F(PaletteSizing, EdgesDraggedInTheSizeLoopSnapAndCornersStayFree) {
+    open(32);
+    HWND p = palette();
+    int narrow = 0, narrow_h = 0, middle = 0, middle_h = 0;
+    ASSERT_TRUE(GetShapeRect(p, 775, &narrow, &narrow_h));
+    ASSERT_TRUE(GetShapeRect(p, 773, &middle, &middle_h));
+    SetWindowPos(p, HWND_TOP, 300, 100, middle, middle_h, 0);
+    auto drag_right_edge_to = [&](int width) {
+        RECT r{};
+        GetWindowRect(p, &r);
+        const int y = (r.top + r.bottom) / 2;
+        zw::test::drag(r.right - 1, y, r.left + width - 1, y);
+        GetWindowRect(p, &r);
+        return SIZE{r.right - r.left, r.bottom - r.top};
+    };
+    const SIZE under = drag_right_edge_to(narrow - 1);
+    EXPECT_EQ(under.cx, narrow);
+    EXPECT_EQ(under.cy, narrow_h);
+    const SIZE over = drag_right_edge_to(narrow + 1);
+    EXPECT_EQ(over.cx, middle);
+    EXPECT_EQ(over.cy, middle_h);
+    // A corner is no sizing strip: it drags the whole window, unsized.
+    RECT r{};
+    GetWindowRect(p, &r);
+    zw::test::drag(r.right - 1, r.bottom - 1, r.right + 29, r.bottom + 9);
+    RECT after{};
+    GetWindowRect(p, &after);
+    EXPECT_EQ(after.left, r.left + 30);
+    EXPECT_EQ(after.top, r.top + 10);
+    EXPECT_EQ(after.right - after.left, middle);
 }
 
 } // namespace
