@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "program_case.h"
 
 namespace {
@@ -67,13 +68,7 @@ std::string radios_section(const ProgramCase& c) {
         "for k in ['Infos','Bip','Aeffacer','arcsup','arcinf','MesDDisGauche','MesDDisDroite']:\n"
         "  print(k+'='+c.get('Radios',k,fallback='-'))\" '" +
         c.settings_file().string() + "'";
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, p)) out += line;
-        pclose(p);
-    }
-    return out;
+    return test_support::command_output(command);
 }
 
 TEST(LinkProcess, CreationRenameAndDeletionReachThePatientFile) {

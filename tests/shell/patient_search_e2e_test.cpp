@@ -7,28 +7,20 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
+#include "command_output.h"
 #include "program_case.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using shell_e2e::ProgramCase;
-
-std::string run(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 1024> buffer;
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-    return out;
-}
+using test_support::command_output;
 
 std::string file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -98,11 +90,11 @@ TEST(PatientSearchOfTheProgram, SeveralFoundArePrintedAndExported) {
     // Name order: MARTIN André, MARTIN Hélène, MARTIN Paul.
     const fs::path pdf = c.root() / "drive_c" / "ZENLA" / "PDF" / "Patient list.pdf";
     ASSERT_TRUE(fs::exists(pdf));
-    const std::string info = run("pdfinfo '" + pdf.string() + "'");
+    const std::string info = command_output("pdfinfo '" + pdf.string() + "'");
     const std::size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_EQ(info.substr(pages, info.find('\n', pages) - pages).back(), '1') << info;
-    const std::string text = run("pdftotext -layout '" + pdf.string() + "' -");
+    const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
     std::size_t at = 0;
     for (const char* expected :
          {"Code", "Pr.", "Name", "Birth date", "Social security number", "Mr MARTIN Andr\xC3\xA9",
@@ -125,8 +117,8 @@ TEST(PatientSearchOfTheProgram, SeveralFoundArePrintedAndExported) {
     const std::string dump = c.root() / "clients.dump";
     std::ofstream(dump, std::ios::binary)
         << c.btrtool({"dump", c.data_file("CLIENTS.DAT").string(), "--hex"});
-    run("python3 '" ZW_SHELL_E2E_DIR "/tools/patient_list_files.py' '" + expected.string() +
-        "' 1 month-first < '" + dump + "'");
+    command_output("python3 '" ZW_SHELL_E2E_DIR "/tools/patient_list_files.py' '" +
+                   expected.string() + "' 1 month-first < '" + dump + "'");
     EXPECT_EQ(file_bytes(c.program_folder() / "PATLIST1.TXT"),
               file_bytes(expected / "PATLIST1.TXT"));
     EXPECT_FALSE(fs::exists(c.program_folder() / "PATLIST2.TXT")) << "one practice";

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "command_output.h"
 #include "program_case.h"
 #include "zw/picture_test.h"
 #include "zw/test_control.h"
@@ -25,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using shell_e2e::ProgramCase;
+using test_support::command_output;
 
 constexpr DWORD kExitWait = 20000;
 constexpr char kQuestionEn[] = "Do you want to quit PELVAR - Lumoray?";
@@ -484,17 +486,6 @@ std::map<int, std::uint32_t> expose_known(const ProgramCase& c, const fs::path& 
     for (int tries = 0; tries < 200 && sensor_arms(c) < arms + 2; ++tries) usleep(50000);
     c.idle();
     return tiff_tags(file);
-}
-
-std::string command_output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
 }
 
 const std::string kKnownRadiograph =

@@ -7,10 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
+
+#include "command_output.h"
 
 extern char** environ;
 
@@ -25,13 +24,7 @@ fs::path program_folder() {
 std::string btrtool(const std::vector<std::string>& args) {
     std::string command = "'" + (program_folder() / "btrtool").string() + "'";
     for (const std::string& a : args) command += " '" + a + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get()))
-        out.append(buffer.data(), n);
-    return out;
+    return test_support::command_output(command);
 }
 
 Peer::Peer() {

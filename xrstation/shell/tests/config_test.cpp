@@ -14,6 +14,7 @@
 
 #include "about_box.h"
 #include "access_password.h"
+#include "command_output.h"
 #include "constants_fixture.h"
 #include "data_folder.h"
 #include "language_code.h"
@@ -61,13 +62,7 @@ std::string python() {
 // Runs the constants script on a Windows path; its output.
 std::string constants_script(const std::string& args) {
     std::string command = python() + " '" ZW_SHELL_TEST_DIR "/fixtures/make_constants.py' " + args;
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, p)) out += line;
-        pclose(p);
-    }
-    return out;
+    return test_support::command_output(command);
 }
 
 std::string linux_of(const std::string& windows_path) {
@@ -214,12 +209,16 @@ TEST_F(Config, StartupFailuresShowTheirBoxWithoutOwner) {
 
 TEST_F(Config, RegistryTexts) {
     char text[8] = "xxxxxxx";
-    EXPECT_EQ(ReadRegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nobody\\Here", "V", text, sizeof text), 0);
+    EXPECT_EQ(
+        ReadRegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nobody\\Here", "V", text, sizeof text), 0);
     EXPECT_STREQ(text, "xxxxxxx") << "untouched without the key";
-    ASSERT_EQ(WriteRegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zenla\\Test", "V", "ABCDEFGHIJ", 10), 1);
-    EXPECT_EQ(ReadRegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zenla\\Test", "V", text, sizeof text), 1);
+    ASSERT_EQ(WriteRegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zenla\\Test", "V", "ABCDEFGHIJ", 10),
+              1);
+    EXPECT_EQ(ReadRegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zenla\\Test", "V", text, sizeof text),
+              1);
     EXPECT_STREQ(text, "ABCDEFG") << "cut and terminated within the buffer";
-    EXPECT_EQ(ReadRegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zenla\\Test", "W", text, sizeof text), 1);
+    EXPECT_EQ(ReadRegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zenla\\Test", "W", text, sizeof text),
+              1);
     EXPECT_STREQ(text, "") << "a missing value reads empty";
     RegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zenla\\Test");
 }
@@ -416,11 +415,13 @@ TEST_F(AboutBox, RelocationTakesOnlyAFolderWithAConstantsFile) {
         std::string before = DataFolder;
         int stored = RelocateDataFolder(HWND());
         EXPECT_EQ(stored, c.stored ? 1 : 0) << c.folder;
-        EXPECT_EQ(std::string(DataFolder), c.stored ? std::string(c.folder) + "\\" : before) << c.folder;
+        EXPECT_EQ(std::string(DataFolder), c.stored ? std::string(c.folder) + "\\" : before)
+            << c.folder;
         auto records = zw::ui::records();
         ASSERT_FALSE(records.empty());
         EXPECT_EQ(records.back().name, "SHBrowseForFolder");
-        EXPECT_EQ(records.back().result != 0, c.ok_enabled) << c.folder << ": OK only on a folder holding CONST_W.DAT";
+        EXPECT_EQ(records.back().result != 0, c.ok_enabled)
+            << c.folder << ": OK only on a folder holding CONST_W.DAT";
         zw::ui::clear();
     }
     char use[8] = "", folder[64] = "";
@@ -442,7 +443,8 @@ TEST(PasswordMatching, IgnoresCaseAndSurroundingBlanks) {
         {"SECRET\t\x01  ", "secret", true}, {"ABCDEFGHIJ", "abcdefghijk", true}, // 10 taken
         {"          ", "", true},
     };
-    for (auto c : cases) EXPECT_EQ(PasswordMatches(c.stored, c.typed), c.match) << c.stored << "/" << c.typed;
+    for (auto c : cases)
+        EXPECT_EQ(PasswordMatches(c.stored, c.typed), c.match) << c.stored << "/" << c.typed;
     EXPECT_EQ(NormalisedPasswordEntry("ab\tc", false), "ab c      ");
     EXPECT_EQ(NormalisedPasswordEntry("abcdefghijkl", true), "ABCDEFGHIJ");
 }
@@ -515,8 +517,10 @@ TEST_F(Password, AskedUpToThreeTimes) {
 
 TEST_F(Password, ChangedThroughBothDialogs) {
     stored("OLD");
-    zw::test::answer_dialog(kChange, IDOK, {{IDC_PASSWORD_CURRENT, "old"}, {IDC_PASSWORD_NEW, "NewPass"}});
-    zw::ui::Answer confirm_again = zw::ui::take_answer(zw::ui::Kind::Dialog, "", kChange, "").value();
+    zw::test::answer_dialog(kChange, IDOK,
+                            {{IDC_PASSWORD_CURRENT, "old"}, {IDC_PASSWORD_NEW, "NewPass"}});
+    zw::ui::Answer confirm_again =
+        zw::ui::take_answer(zw::ui::Kind::Dialog, "", kChange, "").value();
     confirm_again.then = {IDOK};
     zw::ui::push_answer(confirm_again);
     zw::test::answer_dialog(kConfirm, IDOK, {{IDC_PASSWORD_NEW, "NewPass"}});
@@ -539,8 +543,11 @@ TEST_F(Password, AbandonedChangesKeepTheStoredPassword) {
     for (const Case& c : cases) {
         stored("OLD");
         zw::ui::clear();
-        zw::ui::Answer change{IDOK, {std::string("142=") + c.current, "143=NewPass"},
-                              zw::ui::Kind::Dialog, kChange, {IDOK}};
+        zw::ui::Answer change{IDOK,
+                              {std::string("142=") + c.current, "143=NewPass"},
+                              zw::ui::Kind::Dialog,
+                              kChange,
+                              {IDOK}};
         zw::ui::push_answer(change);
         if (c.confirmation)
             zw::test::answer_dialog(kConfirm, IDOK, {{IDC_PASSWORD_NEW, c.confirmation}});

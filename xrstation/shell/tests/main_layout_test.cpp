@@ -14,6 +14,7 @@
 
 #include "acquisition.h"
 #include "caption_clock.h"
+#include "command_output.h"
 #include "constants_fixture.h"
 #include "file_checks.h"
 #include "foreign_practice.h"
@@ -447,12 +448,7 @@ std::string cab_color_by_python(int practice) {
     std::string command = "python3 -c \"import configparser,sys; c=configparser.ConfigParser(); "
                           "c.read(sys.argv[1]); print(c['CabColor']['CabColor'])\" '" +
                           path->string() + "' 2>&1";
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p)) out += buffer;
-        pclose(p);
-    }
+    std::string out = test_support::command_output(command);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }

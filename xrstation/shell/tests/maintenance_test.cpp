@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "command_output.h"
 #include "database_maintenance.h"
 #include "file_rebuild.h"
 #include "message_boxes.h"
@@ -138,13 +139,7 @@ class Maintenance : public PatientFiles {
     std::string log_utf8() {
         const std::string command =
             "iconv -f CP1252 -t UTF-8 '" + linux_file("ReindLog.txt").string() + "'";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[512];
-            while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-            pclose(pipe);
-        }
-        return out;
+        return test_support::command_output(command);
     }
     // The log line of today for the workstation, as the log writes it.
     static std::string stamp() {

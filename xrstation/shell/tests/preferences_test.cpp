@@ -10,6 +10,7 @@
 #include <string>
 
 #include "acquisition.h"
+#include "command_output.h"
 #include "language_code.h"
 #include "options_dialog.h"
 #include "preferences.h"
@@ -50,13 +51,7 @@ std::string python_view() {
                           "for s in c.sections():\n"
                           "  for k,v in c.items(s): print(s+'/'+k+'='+v)\" '" +
                           settings_path().string() + "'";
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, p)) out += line;
-        pclose(p);
-    }
-    return out;
+    return test_support::command_output(command);
 }
 
 class PreferencesFile : public ::testing::Test {
