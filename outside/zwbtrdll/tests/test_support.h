@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "btrtool_peer.h"
 #include "zwbtr/engine.h"
 #include "zwbtr/file_spec.h"
 #include "zwbtrdll.h"
@@ -75,23 +76,8 @@ Bytes city(std::string_view name, std::string_view post_code, std::size_t post_w
 std::vector<std::int32_t> walk_numbers(Handle& h, std::int8_t key, std::size_t offset = 6,
                                        bool backwards = false);
 
-// Another workstation: btrtool's shell in a process of its own. Each line
-// sent is one call; the answer is its "status=..." line.
-class Peer {
-  public:
-    explicit Peer(std::vector<std::string> environment = {});
-    ~Peer();
-    std::string send(const std::string& line);
-    // The status of the answer to line.
-    int status(const std::string& line);
-    void kill_now();
-
-  private:
-    pid_t pid_ = -1;
-    int to_ = -1;
-    int from_ = -1;
-    std::string pending_;
-};
+// Another workstation: btrtool's shell in a process of its own.
+using btrtool_test::Peer;
 
 // Each test starts with a folder of its own and ends with every file of this
 // workstation closed.
