@@ -10,6 +10,7 @@
 #include "pane_tools.h"
 #include "program_state.h"
 #include "settings_store.h"
+#include "tool_palette.h"
 #include "shared_gdi.h"
 #include "uikit32/uikit32.h"
 #include "viewer.h"
@@ -228,13 +229,8 @@ INT_PTR CommandBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
         init_bar(bar);
         return TRUE;
-    case WM_ERASEBKGND: {
-        HDC dc = HDC(static_cast<std::uint32_t>(wParam));
-        PaintDialogTexture(bar, dc, kTextureNumber);
-        PaintCaptionBar(bar, dc, TRUE, TRUE);
-        SetWindowLongPtr(bar, DWLP_MSGRESULT, 1);
-        return TRUE;
-    }
+    case WM_ERASEBKGND:
+        return EraseToolWindow(bar, wParam, kTextureNumber, TRUE);
     case WM_PARENTNOTIFY:
         if (LOWORD(wParam) == WM_RBUTTONDOWN) right_press(bar, lParam);
         return TRUE;

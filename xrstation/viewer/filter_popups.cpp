@@ -100,13 +100,8 @@ INT_PTR common_popup(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, HWN
     case WM_COMMAND:
         if (LOWORD(wParam) == 2) DestroyWindow(popup);
         return TRUE;
-    case WM_ERASEBKGND: {
-        HDC dc = HDC(static_cast<std::uint32_t>(wParam));
-        PaintDialogTexture(popup, dc, kTextureNumber);
-        PaintCaptionBar(popup, dc, TRUE, FALSE);
-        SetWindowLongPtr(popup, DWLP_MSGRESULT, 1);
-        return TRUE;
-    }
+    case WM_ERASEBKGND:
+        return EraseToolWindow(popup, wParam, kTextureNumber, FALSE);
     case WM_DESTROY:
         EndDialogTexture(popup);
         return FALSE;
@@ -136,6 +131,14 @@ bool opened_without_record(HWND popup) {
 }
 
 } // namespace
+
+INT_PTR EraseToolWindow(HWND window, WPARAM wParam, int texture, BOOL with_text) {
+    HDC dc = HDC(static_cast<std::uint32_t>(wParam));
+    PaintDialogTexture(window, dc, texture);
+    PaintCaptionBar(window, dc, TRUE, with_text);
+    SetWindowLongPtr(window, DWLP_MSGRESULT, 1);
+    return TRUE;
+}
 
 void ShowFilterParams(HWND popup, int which) {
     auto show = [&](int item, double value) {

@@ -19,6 +19,10 @@ INT_PTR LoupePopupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR LargeFilterPopupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void ShowFilterParams(HWND popup, int which);
 
+// WM_ERASEBKGND of the bar and the pop-ups: the dialog texture under the
+// caption-coloured band; the message answered.
+INT_PTR EraseToolWindow(HWND window, WPARAM dc, int texture, BOOL with_text);
+
 // The open pop-ups (null when closed) and the loupe's size divisor (3..10,
 // 0 meaning 6).
 struct FilterPopups {

@@ -7,6 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <string>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -60,4 +64,22 @@ inline void PaneFloorLoop(benchmark::State& state, int width, int height) {
         benchmark::ClobberMemory();
     }
     ReportFps(state);
+}
+
+// A benchmark in milliseconds of real time.
+inline void RegisterTimed(const char* name, void (*run)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// The table of frames per second beside the floor's and their ratio.
+inline void PrintFloorRatios(const std::map<std::string, double>& seconds, const char* heading,
+                             std::initializer_list<const char*> names, const char* floor) {
+    const auto f = seconds.find(floor);
+    std::printf("\n%-22s %12s %12s %8s\n", heading, "fps", "floor fps", "ratio");
+    for (const char* name : names) {
+        const auto d = seconds.find(name);
+        if (d != seconds.end() && f != seconds.end() && d->second > 0 && f->second > 0)
+            std::printf("%-22s %12.1f %12.1f %8.2f\n", name, 1 / d->second, 1 / f->second,
+                        d->second / f->second);
+    }
 }

@@ -109,24 +109,13 @@ void floor_loop(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    const char* drags[] = {"contrast_drag_32bits", "contrast_drag_8bits"};
-    benchmark::RegisterBenchmark(drags[0], [](benchmark::State& s) { drag(s, 32); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(drags[1], [](benchmark::State& s) { drag(s, 8); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("floor_1024x768", floor_loop)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    RegisterTimed("contrast_drag_32bits", [](benchmark::State& s) { drag(s, 32); });
+    RegisterTimed("contrast_drag_8bits", [](benchmark::State& s) { drag(s, 8); });
+    RegisterTimed("floor_1024x768", floor_loop);
     SecondsCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    const double f = collector.seconds["floor_1024x768"];
-    std::printf("\n%-22s %12s %12s %8s\n", "drag", "fps", "floor fps", "ratio");
-    for (const char* d : drags) {
-        const double s = collector.seconds[d];
-        if (s > 0 && f > 0) std::printf("%-22s %12.1f %12.1f %8.2f\n", d, 1 / s, 1 / f, s / f);
-    }
+    PrintFloorRatios(collector.seconds, "drag", {"contrast_drag_32bits", "contrast_drag_8bits"},
+                     "floor_1024x768");
     benchmark::Shutdown();
     return 0;
 }

@@ -138,26 +138,14 @@ void floor_loop(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     open_pane();
-    const char* tools[] = {"pan_8px", "zoom_drag_8px", "zoom_release"};
-    benchmark::RegisterBenchmark("pan_8px", pan)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("zoom_drag_8px", zoom_drag)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("zoom_release", zoom_release)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("floor_1024x768", floor_loop)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    RegisterTimed("pan_8px", pan);
+    RegisterTimed("zoom_drag_8px", zoom_drag);
+    RegisterTimed("zoom_release", zoom_release);
+    RegisterTimed("floor_1024x768", floor_loop);
     SecondsCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-
-    const double f = collector.seconds["floor_1024x768"];
-    std::printf("\n%-16s %12s %12s %8s\n", "tool", "fps", "floor fps", "ratio");
-    for (const char* t : tools) {
-        const double d = collector.seconds[t];
-        if (d > 0 && f > 0) std::printf("%-16s %12.1f %12.1f %8.2f\n", t, 1 / d, 1 / f, d / f);
-    }
+    PrintFloorRatios(collector.seconds, "tool", {"pan_8px", "zoom_drag_8px", "zoom_release"},
+                     "floor_1024x768");
     benchmark::Shutdown();
     DestroyWindow(g_pane);
     return 0;
