@@ -102,6 +102,29 @@ TEST_F(CommandBar, VideoButtonOpensPentagonWithTheRightButtonAndCompareWithTheLe
     EXPECT_FALSE(logged("OpenVideoCompareDialog"));
 }
 
+TEST_F(CommandBar, RightPressesOnTheirButtonsPostTheCommandWhileTheButtonIsDown) {
+    // What the bar hears of a right press on a child: its place in the
+    // bar's client area.
+    auto notify = [&](int id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(bar, id), &r);
+        POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(bar, &at);
+        zw::set_async_key_down(VK_RBUTTON, true);
+        SendMessage(bar, WM_PARENTNOTIFY, WM_RBUTTONDOWN, MAKELPARAM(at.x, at.y));
+        zw::test::pump();
+        zw::set_async_key_down(VK_RBUTTON, false);
+    };
+    notify(112);
+    EXPECT_TRUE(logged("OpenPentagonDialog"));
+    notify(114);
+    EXPECT_TRUE(logged("SaveWindowAsBmp"));
+    calls.clear();
+    notify(110); // not one of the three: nothing
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(IsWindow(Context->viewerWindow));
+}
+
 TEST_F(CommandBar, RightButtonSnapshotOnlyInTheSingleMode) {
     for (const auto& [mode, saves] : {std::pair{0, true}, std::pair{1, false}}) {
         SCOPED_TRACE(mode);
