@@ -4,25 +4,18 @@
 // while another workstation (btrtool's shell) keeps that file open.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
+#include "btrtool_peer.h"
 #include "program_case.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using shell_e2e::ProgramCase;
-
-fs::path tool(const char* name) {
-    return fs::canonical("/proc/self/exe").parent_path() / name;
-}
 
 // Started with the suite's window held and settled.
 bool start_linked(ProgramCase& c) {
@@ -76,35 +69,6 @@ TEST(NotesOfTheProgram, ANoteTypedAndSavedIsStoredAndTurnsTheNotesButton) {
     end_program(c);
 }
 
-// btrtool's shell holding a file open until the case ends, as another
-// workstation would.
-class OtherWorkstation {
-  public:
-    OtherWorkstation(const fs::path& file, const fs::path& answers)
-        : shell_(
-              popen(
-                  ("'" + tool("btrtool").string() + "' shell > '" + answers.string() + "'").c_str(),
-                  "w"),
-              pclose),
-          answers_(answers) {
-        if (!shell_) return;
-        std::fprintf(shell_.get(), "open %s\n", file.string().c_str());
-        std::fflush(shell_.get());
-    }
-    // True once the shell said its open succeeded.
-    bool holding() const {
-        for (int tries = 0; tries < 200; ++tries) {
-            if (file_bytes(answers_).rfind("status=0", 0) == 0) return true;
-            usleep(25000);
-        }
-        return false;
-    }
-
-  private:
-    std::unique_ptr<FILE, int (*)(FILE*)> shell_;
-    fs::path answers_;
-};
-
 TEST(MaintenanceOfTheProgram, AFileHeldByAnotherWorkstationIsNotReplacedAndLosesNothing) {
     ProgramCase c("maintenance");
     ASSERT_TRUE(c.install());
@@ -115,8 +79,9 @@ TEST(MaintenanceOfTheProgram, AFileHeldByAnotherWorkstationIsNotReplacedAndLoses
     const std::string before = c.btrtool({"dump", clients.string(), "--hex"});
     ASSERT_NE(c.btrtool({"info", clients.string()}).find(", 2 records,"), std::string::npos);
 
-    OtherWorkstation other(clients, c.root() / "peer_answers.txt");
-    ASSERT_TRUE(other.holding());
+    // Another workstation holds the file open until the case ends.
+    btrtool_test::Peer other;
+    ASSERT_EQ(other.status("open " + clients.string()), 0);
     c.answer("box IDOK \"whole patient file\"\n"
              "dialog \"Before the maintenance\" IDOK\n"
              "dialog \"Database maintenance\" 101=CLIENTS.DAT IDOK IDCANCEL\n"
