@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "command_output.h"
 #include "patient_files_fixture.h"
 #include "patient_photos.h"
 #include "patient_store.h"
@@ -31,24 +32,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a command line; its standard output.
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
 std::string photo_tool(const std::string& arguments) {
-    return output_of("/usr/bin/python3 " ZW_SHELL_TEST_DIR "/photo_tool.py " + arguments);
+    return test_support::command_output("/usr/bin/python3 " ZW_SHELL_TEST_DIR "/photo_tool.py " +
+                                        arguments);
 }
 
 struct PhotoInfo {
@@ -192,8 +183,9 @@ a = Image.open(sys.argv[1]); b = Image.open(sys.argv[2])
 print(a.mode, b.mode, a.getpalette()[:48] == b.getpalette()[:48], list(a.getdata()) == list(b.getdata())))";
     const std::string script = linux_file("compare.py").string();
     std::ofstream(script) << "import sys" << compare << "\n";
-    EXPECT_EQ(output_of("/usr/bin/python3 '" + script + "' '" + linux_file("SIXTEEN.BMP").string() +
-                        "' '" + photo_file().string() + "'"),
+    EXPECT_EQ(test_support::command_output("/usr/bin/python3 '" + script + "' '" +
+                                           linux_file("SIXTEEN.BMP").string() + "' '" +
+                                           photo_file().string() + "'"),
               "P P True True\n");
 }
 
