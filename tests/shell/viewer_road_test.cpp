@@ -236,6 +236,13 @@ TEST_P(ViewerRoad, ExposureComesUpInTheViewerTurnedForTheJawAndShowsAgainAfterAR
     EXPECT_TRUE(
         zw::test::picture_matches(got, fs::path(ZW_SHELL_E2E_DIR) / "expected" / (name + ".png")));
 
+    // Radiography mode brought the command bar up at the screen's left edge.
+    bool bar_at_left = false;
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == 0 && w.visible && w.text == "Commands") bar_at_left = w.left == 0;
+    EXPECT_TRUE(bar_at_left) << "the command bar";
+
     // "arcsup" = "0": as it came.
     set_setting(c, "Radios", "arcsup", "0");
     expose(c, folder / "002.TIF");

@@ -205,6 +205,8 @@ void init_bar(HWND bar) {
     SetWindowPos(bar, HWND(), 0, place.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     RestoreWindowRect(bar, Context->commandBarSection);
     SendMessage(bar, kReapplyShapeMessage, 0, 0);
+    // Shown without taking the activation from the window that opened it.
+    ShowWindow(bar, SW_SHOWNOACTIVATE);
     InvalidateRect(bar, nullptr, TRUE);
 }
 
