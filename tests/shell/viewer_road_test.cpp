@@ -281,6 +281,18 @@ TEST_P(ViewerRoad, ExposureComesUpInTheViewerTurnedForTheJawAndShowsAgainAfterAR
         for (const auto& w : *windows)
             if (w.parent == again->parent && w.id == 105) file = w.text;
     EXPECT_EQ(file, "002") << "the tooth's last radiograph";
+
+    // The bar's close button closes the viewer; the palette's placement is
+    // written as it closes with it.
+    std::uint32_t bar = 0;
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == 0 && w.visible && w.text == "Commands") bar = w.handle;
+    ASSERT_NE(bar, 0u) << "the command bar";
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(bar), "post", "WM_COMMAND", "2"}), 0);
+    ASSERT_TRUE(idle(c));
+    EXPECT_FALSE(find_window(c, "XPANEIMG", 200)) << "the viewer closed";
+    EXPECT_FALSE(setting(c, "XPcmd", "Position").empty());
     end(c);
 }
 
