@@ -152,7 +152,7 @@ TEST_F(CommandBar, RefusedAnnotationPaletteKeepsTheViewerAndItsRadio) {
     EXPECT_EQ(int{Context->displayMode}, 1);
 }
 
-TEST_F(CommandBar, LockedBarAnswersNoSizingOrDraggingCode) {
+TEST_F(CommandBar, LockedBarNeitherMovesNorSizesUnderDrags) {
     RECT r{};
     GetWindowRect(bar, &r);
     const LPARAM left_edge = MAKELPARAM(r.left, (r.top + r.bottom) / 2);
@@ -160,7 +160,23 @@ TEST_F(CommandBar, LockedBarAnswersNoSizingOrDraggingCode) {
     EXPECT_EQ(SendMessage(bar, WM_NCHITTEST, 0, MAKELPARAM(r.left, r.top)), HTCAPTION);
     Prefs.lock_windows = true;
     EXPECT_EQ(SendMessage(bar, WM_NCHITTEST, 0, left_edge), HTCLIENT);
+    // Dragged by its edge and by its caption, the locked bar stays.
+    SetWindowPos(bar, HWND_TOP, 200, 100, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    GetWindowRect(bar, &r);
+    const int y = (r.top + r.bottom) / 2;
+    zw::test::drag(r.right - 1, y, r.right + 60, y);
+    zw::test::drag((r.left + r.right) / 2, r.top + 10, r.left + 90, r.top + 50);
+    RECT after{};
+    GetWindowRect(bar, &after);
+    EXPECT_EQ(after.left, r.left);
+    EXPECT_EQ(after.top, r.top);
+    EXPECT_EQ(after.right, r.right);
+    EXPECT_EQ(after.bottom, r.bottom);
     Prefs.lock_windows = false;
+    // Unlocked, the same caption drag moves it.
+    zw::test::drag((r.left + r.right) / 2, r.top + 10, (r.left + r.right) / 2 + 40, r.top + 10);
+    GetWindowRect(bar, &after);
+    EXPECT_EQ(after.left, r.left + 40);
 }
 
 } // namespace
