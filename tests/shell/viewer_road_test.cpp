@@ -66,8 +66,8 @@ bool started(ProgramCase& c) {
 }
 
 // The test sensor's image: an 8-bit BMP, bright in its top-left quarter.
-void write_marked_bmp(const fs::path& file) {
-    const std::uint32_t table = 256 * 4, pixels = kWidth * kHeight; // rows need no padding
+void write_marked_bmp(const fs::path& file, int width = kWidth, int height = kHeight) {
+    const std::uint32_t table = 256 * 4, pixels = width * height; // rows need no padding
     std::vector<std::uint8_t> b(14 + 40 + table + pixels, 0);
     auto put16 = [&](std::size_t at, std::uint32_t v) {
         b[at] = v & 0xFF;
@@ -82,17 +82,17 @@ void write_marked_bmp(const fs::path& file) {
     put32(2, static_cast<std::uint32_t>(b.size()));
     put32(10, 14 + 40 + table);
     put32(14, 40);
-    put32(18, kWidth);
-    put32(22, kHeight);
+    put32(18, width);
+    put32(22, height);
     put16(26, 1);
     put16(28, 8);
     put32(46, 256);
     for (int i = 0; i < 256; ++i)
         for (int k = 0; k < 3; ++k) b[54 + 4 * i + k] = static_cast<std::uint8_t>(i);
-    for (int y = 0; y < kHeight; ++y) // bottom-up rows
-        for (int x = 0; x < kWidth; ++x) {
-            const bool top_left = x < kWidth / 2 && (kHeight - 1 - y) < kHeight / 2;
-            b[54 + table + y * kWidth + x] = top_left ? kBright : kDark;
+    for (int y = 0; y < height; ++y) // bottom-up rows
+        for (int x = 0; x < width; ++x) {
+            const bool top_left = x < width / 2 && (height - 1 - y) < height / 2;
+            b[54 + table + y * width + x] = top_left ? kBright : kDark;
         }
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
 }
@@ -293,6 +293,54 @@ TEST_P(ViewerRoad, ExposureComesUpInTheViewerTurnedForTheJawAndShowsAgainAfterAR
     ASSERT_TRUE(idle(c));
     EXPECT_FALSE(find_window(c, "XPANEIMG", 200)) << "the viewer closed";
     EXPECT_FALSE(setting(c, "XPcmd", "Position").empty());
+    end(c);
+}
+
+// The palette's measure button, then segments dragged on the pane of a
+// large radiograph: the rubber bands leave nothing, the labels and the
+// chain total show on the image.
+TEST_P(ViewerRoad, SegmentsMeasuredOnTheShownRadiograph) {
+    ProgramCase c("viewer_measure_" + std::to_string(GetParam()));
+    prepare(c);
+    write_marked_bmp(c.root() / "drive_c" / "marked.bmp", 640, 480);
+    set_setting(c, "Radios", "arcsup", "0");
+    start_with_patient(c);
+    pick_upper_tooth(c);
+    expose(c, c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1" / "001.TIF");
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    ASSERT_TRUE(pane && pane->visible) << "the viewer came up";
+    // The tools palette: the shown window holding a measure button 115.
+    std::uint32_t palette = 0;
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            for (const auto& top : *windows)
+                if (w.id == 115 && w.parent == top.handle && top.visible &&
+                    top.handle != pane->parent)
+                    palette = top.handle;
+    ASSERT_NE(palette, 0u) << "the tools palette with its measure button";
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(palette), "post", "WM_COMMAND", "115"}), 0);
+    ASSERT_TRUE(idle(c));
+    ASSERT_FALSE(c.wait_exit(0)) << "still running";
+    ASSERT_TRUE(find_window(c, "XPANEIMG", 200)) << "the pane is still there";
+    const int cx = (pane->right - pane->left) / 2, cy = (pane->bottom - pane->top) / 2;
+    const std::string p = std::to_string(pane->handle);
+    auto drag = [&](int x0, int y0, int x1, int y1) {
+        std::string said;
+        EXPECT_EQ(c.zwsend({"-w", p, "drag", std::to_string(cx + x0), std::to_string(cy + y0),
+                            std::to_string(cx + x1), std::to_string(cy + y1)},
+                           &said),
+                  0)
+            << said;
+        EXPECT_TRUE(idle(c));
+    };
+    drag(-60, -40, 40, -40);
+    drag(41, -39, 41, 50);
+
+    const std::string name = "viewer_measure_" + std::to_string(GetParam());
+    const auto got = zw::test::picture_dump_path(name);
+    ASSERT_EQ(c.zwsend({"-w", p, "dump", got.string()}), 0);
+    EXPECT_TRUE(
+        zw::test::picture_matches(got, fs::path(ZW_SHELL_E2E_DIR) / "expected" / (name + ".png")));
     end(c);
 }
 
