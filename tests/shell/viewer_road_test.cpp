@@ -309,13 +309,14 @@ TEST_P(ViewerRoad, SegmentsMeasuredOnTheShownRadiograph) {
     expose(c, c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1" / "001.TIF");
     const auto pane = find_window(c, "XPANEIMG", 200);
     ASSERT_TRUE(pane && pane->visible) << "the viewer came up";
-    // The tools palette: the shown window holding a measure button 115.
+    // The tools palette: the shown window holding a measure button 115 (the
+    // command bar radiography mode brings up has a 115 of its own).
     std::uint32_t palette = 0;
     if (const auto windows = windows_of(c))
         for (const auto& w : *windows)
             for (const auto& top : *windows)
                 if (w.id == 115 && w.parent == top.handle && top.visible &&
-                    top.handle != pane->parent)
+                    top.handle != pane->parent && top.text != "Commands")
                     palette = top.handle;
     ASSERT_NE(palette, 0u) << "the tools palette with its measure button";
     ASSERT_EQ(c.zwsend({"-w", std::to_string(palette), "post", "WM_COMMAND", "115"}), 0);
