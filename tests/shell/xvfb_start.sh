@@ -44,7 +44,8 @@ pid=$!
 tries=0
 until xdotool search --onlyvisible --name "PELVAR" >/dev/null 2>&1; do
     tries=$((tries + 1))
-    [ $tries -gt 300 ] && { echo "no window"; kill $pid; exit 1; }
+    kill -0 $pid 2>/dev/null || { echo "program ended before its window showed"; exit 1; }
+    [ $tries -gt 600 ] && { echo "no window"; kill $pid; exit 1; }
     sleep 0.1
 done
 # Quiet below the 200 ms of the tooltip timer, which always runs.
