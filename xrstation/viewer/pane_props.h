@@ -4,6 +4,8 @@
 // access only and never held as a pointer.
 #pragma once
 
+#include <string>
+
 #include "win/types.h"
 
 // Window properties, keyed by small integer atoms.
@@ -88,6 +90,8 @@ void SelectInSeriesList(HGLOBAL list, int index);
 // Palette texts and small helpers.
 void ShowGammaValue(HWND palette, int gamma);
 void ShowContrastBrightness(HWND palette, int contrast, int brightness);
+// A button's text; of a picture button's caption "BB:label^tooltip", the label.
+std::string ButtonLabel(HWND dialog, int id);
 HCURSOR SetDragCursor();
 POINT PointFromLParam(LPARAM lParam);
 int IsBoneDensityOpen();

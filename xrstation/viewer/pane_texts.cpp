@@ -2,6 +2,7 @@
 // the panes.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "amounts.h"
 #include "pane_props.h"
@@ -17,10 +18,22 @@ void ShowGammaValue(HWND palette, int gamma) {
     SetDlgItemText(palette, 124, text.c_str());
 }
 
+std::string ButtonLabel(HWND dialog, int id) {
+    char text[256] = "";
+    GetDlgItemText(dialog, id, text, sizeof text);
+    std::string_view label(text);
+    // A picture button's caption "BB:label^tooltip": the label alone.
+    if (label.starts_with("BB:")) {
+        label.remove_prefix(3);
+        label = label.substr(0, label.find('^'));
+    }
+    return std::string(label);
+}
+
 void ShowContrastBrightness(HWND palette, int contrast, int brightness) {
     char text[64];
     if (contrast == 0 && brightness == 0)
-        GetDlgItemText(palette, 102, text, sizeof text);
+        std::snprintf(text, sizeof text, "%s", ButtonLabel(palette, 102).c_str());
     else
         std::snprintf(text, sizeof text, "C%d\tL%d", contrast, brightness);
     SetDlgItemText(palette, 112, text);

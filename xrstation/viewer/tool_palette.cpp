@@ -169,9 +169,7 @@ void InitToolPalette(HWND palette) {
             SetItemBitmap(palette, id, 0, kResetFace, Modules.bitmaps);
         if (CardModeOn) SetItemBitmap(palette, kSensorButton, 0, kSensorFace, Modules.bitmaps);
     }
-    char text[64] = "";
-    GetDlgItemText(palette, kResetButton, text, sizeof text);
-    SetDlgItemText(palette, kTextsItem, text);
+    SetDlgItemText(palette, kTextsItem, ButtonLabel(palette, kResetButton).c_str());
     const int mode = Context->displayMode;
     CheckRadioButton(palette, 107, 109, mode == 2 ? 109 : mode == 1 ? 108 : 107);
     if (ReadSettingInt(kBackdropSection, kBackdropSection) == 0) {

@@ -66,6 +66,14 @@
 #define IDD_STATUS_WINDOW 757
 #define IDD_COMMAND_BAR 759
 #define IDD_TOOLS_PALETTE 773
+/* Button faces of the tools palette (rows: id, then four faces); the
+   command bar's rows are in list 803 with the acquisition panel's. */
+#define IDL_TOOLS_PALETTE_BUTTON_BITMAPS 801
+/* Styles of the picture buttons (class "Bouton") of the palette and the
+   command bar: a push button's face centred, a radio or box drawn as a
+   button with its face; the face's top-left colour is see-through. */
+#define BOUTON_CENTRED_FACE 0x0A80
+#define BOUTON_PUSHLIKE_FACE 0x1080
 /* The filters' parameter pop-ups of the tools palette: unsharp mask radius
    (trackbar 128, text 794), loupe size (trackbar 128), large-image filter
    gain and radius (trackbars 790 and 791, texts 793 and 794). */
