@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "win/files.h"
 #include "win/process.h"
@@ -55,7 +59,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     int fds[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (stdout_fd && pipe(fds) == 0) {
+    if (stdout_fd && pipe2(fds, O_CLOEXEC) == 0) {
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
     }
@@ -84,10 +88,58 @@ int run_tool(const std::string& tool, const std::vector<std::string>& args,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string file_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The processes running with `root` as their per-user root: everything a
+// case started and everything those started in turn, who inherit it.
+std::vector<pid_t> processes_of_root(const fs::path& root) {
+    const std::string entry = "ZENLA_ROOT=" + root.string();
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& process : fs::directory_iterator("/proc", ec)) {
+        const std::string name = process.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (pid == getpid()) continue;
+        std::istringstream environment(file_text(process.path() / "environ"));
+        for (std::string line; std::getline(environment, line, '\0');)
+            if (line == entry) {
+                found.push_back(pid);
+                break;
+            }
+    }
+    return found;
+}
+
+// Kills every process of `root` and reaps them. This process is a
+// subreaper, so a process whose parent was killed becomes its child and is
+// reaped here; one still held by a living parent is waited for until the
+// parent is gone too.
+void end_processes_of_root(const fs::path& root) {
+    std::vector<pid_t> left = processes_of_root(root);
+    for (pid_t pid : left) kill(pid, SIGKILL);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!left.empty() && std::chrono::steady_clock::now() < end) {
+        std::erase_if(left, [](pid_t pid) {
+            const pid_t r = waitpid(pid, nullptr, WNOHANG);
+            if (r == pid) return true;
+            return r < 0 && errno == ECHILD && !fs::exists("/proc/" + std::to_string(pid));
+        });
+        if (!left.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 } // namespace
 
 ProgramCase::ProgramCase(const std::string& name) {
+    // Processes orphaned by a program of a case (the sensor simulator its
+    // plug-in starts) become this process's children, to be reaped here.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     root_ = *zw::to_linux_path("C:\\") / "shell_cases" / name;
+    end_processes_of_root(root_);
     fs::remove_all(root_);
     program_ = root_ / "program";
     fs::create_directories(program_);
@@ -112,6 +164,10 @@ ProgramCase::~ProgramCase() {
         kill(holder_, SIGTERM);
         waitpid(holder_, nullptr, 0);
     }
+    // Whatever the case's outcome, nothing it started outlives it: a
+    // process left running would keep the test's output open, and ctest
+    // would wait for it until its time limit.
+    end_processes_of_root(root_);
 }
 
 void ProgramCase::remove_from_program(const std::string& file) {
@@ -175,15 +231,22 @@ HANDLE ProgramCase::create_process(const std::string& arguments, DWORD* pid) {
     STARTUPINFO si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    // The program's standard error goes to the case's file.
-    int saved = dup(2);
-    int err = open(error_file().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    // The program's standard output and error go to the case's files, never
+    // to the test's own output, which the programs it starts would inherit.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Only 1 and 2 are inherited: the copies kept aside are closed on exec.
+    const int saved_out = fcntl(1, F_DUPFD_CLOEXEC, 3), saved_err = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+    const int out = open(output_file().c_str(), flags, 0600);
+    const int err = open(error_file().c_str(), flags, 0600);
+    dup2(out, 1);
     dup2(err, 2);
     BOOL ok = CreateProcess(windows_program_.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
                             block.data(), nullptr, &si, &pi);
-    dup2(saved, 2);
-    close(saved);
-    close(err);
+    dup2(saved_out, 1);
+    dup2(saved_err, 2);
+    for (int fd : {saved_out, saved_err, out, err}) close(fd);
     if (!ok) return HANDLE();
     CloseHandle(pi.hThread);
     *pid = pi.dwProcessId;

@@ -100,8 +100,9 @@ class ProgramCase {
     std::filesystem::path root() const { return root_; }
     std::filesystem::path program_folder() const { return program_; }
     std::filesystem::path settings_file() const;
-    // Standard error of the program goes here.
+    // Standard error and standard output of the program go here.
     std::filesystem::path error_file() const { return root_ / "stderr.txt"; }
+    std::filesystem::path output_file() const { return root_ / "stdout.txt"; }
 
   private:
     std::vector<std::string> environment() const;

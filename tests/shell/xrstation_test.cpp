@@ -682,6 +682,25 @@ TEST(Xrstation, UnpluggedSensorStoresNothingAndAKilledSimulatorLeavesTheWorkstat
     EXPECT_EQ(c.wait_exit(kExitWait), 1u);
 }
 
+// A case that ends early (a failed assertion) while its program and the
+// simulator its plug-in started still run leaves neither behind, not even
+// as a zombie: the simulator would keep the test's output open.
+TEST(Xrstation, CaseEndedEarlyKillsAndReapsEveryProcessItStarted) {
+    pid_t program = 0, simulator = 0;
+    {
+        ProgramCase c("left_running");
+        ASSERT_TRUE(install_with_sensor(c, "ReadoutMs=50\r\n"));
+        ASSERT_NE(c.start(), 0u);
+        ASSERT_TRUE(c.settle());
+        for (int tries = 0; tries < 100 && !(simulator = simulator_pid(c)); ++tries)
+            usleep(50000);
+        ASSERT_GT(simulator, 0);
+        program = static_cast<pid_t>(c.pid());
+    }
+    for (pid_t pid : {program, simulator})
+        EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid))) << pid;
+}
+
 // The real program on a fixed screen with the test font and a standing
 // wall clock (the band's date and the caption clock stand still), its main
 // window placed where the layout puts it, dumped through the test control.
