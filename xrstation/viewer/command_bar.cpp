@@ -9,6 +9,7 @@
 #include "message_boxes.h"
 #include "pane_tools.h"
 #include "program_state.h"
+#include "right_presses.h"
 #include "settings_store.h"
 #include "tool_palette.h"
 #include "shared_gdi.h"
@@ -193,8 +194,7 @@ void right_press(HWND bar, LPARAM lParam) {
 }
 
 void init_bar(HWND bar) {
-    for (int id : {kNoTooth, kVideo, kRadiographManager})
-        if (HWND button = GetDlgItem(bar, id)) EnableParentNotify(button);
+    LetRightPressesReach(bar, {kNoTooth, kVideo, kRadiographManager});
     const std::string caption = LanguageString(kCaptionString, 63);
     if (!caption.empty()) SetWindowText(bar, caption.c_str());
     ApplyDialogFonts(bar, SharedFontHandle(kDialogFont));

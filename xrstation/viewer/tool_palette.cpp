@@ -13,6 +13,7 @@
 #include "pane_tools.h"
 #include "program_state.h"
 #include "resource_dialogs.h"
+#include "right_presses.h"
 #include "settings_store.h"
 #include "shared_gdi.h"
 #include "uikit32/uikit32.h"
@@ -246,8 +247,8 @@ INT_PTR ToolPaletteProc(HWND palette, UINT message, WPARAM wParam, LPARAM lParam
     if (!Context) return CommonDlgProc(palette, message, wParam, lParam);
     switch (message) {
     case WM_INITDIALOG:
-        for (int id : {kUnsharpButton, kLoupeButton, kLargeFilterButton, kGammaResetButton})
-            if (HWND button = GetDlgItem(palette, id)) EnableParentNotify(button);
+        LetRightPressesReach(palette,
+                             {kUnsharpButton, kLoupeButton, kLargeFilterButton, kGammaResetButton});
         InitToolPalette(palette);
         SendMessage(palette, kReapplyShapeMessage, 0, 0);
         ShowWindow(palette, SW_SHOW);

@@ -3,18 +3,14 @@
 // (the control library's aspect asks for them here, without a skin) and
 // the templates' own captions (the other aspects) give the same pictures;
 // the resets share one face, card mode shows the sensor's monitor; and a
-// right press on a picture button reaches the bar once.
+// right press reaches the palette or the bar once.
 #include <string>
 #include <vector>
 
 #include "acquisition.h"
-#include "call_log.h"
-#include "command_bar.h"
 #include "program_state.h"
-#include "viewer_standins.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
-#include "win/keyboard_state.h"
 #include "win/messages.h"
 #include "win/user.h"
 #include "win/window.h"
@@ -75,7 +71,6 @@ class ToolFaces : public ViewerWindowTest {
         ASSERT_TRUE(bar);
     }
     void TearDown() override {
-        SetCallObserver({});
         CardModeOn = 0;
         if (IsWindow(bar)) DestroyWindow(bar);
         ViewerWindowTest::TearDown();
@@ -157,18 +152,30 @@ TEST_F(ToolFaces, TemplateCaptionsGiveTheListsFaces) {
     }
 }
 
-TEST_F(ToolFaces, ARightPressOnAPictureButtonReachesTheBarOnce) {
-    // The picture button tells the bar of a right press itself: the video
-    // button opens the Pentagon dialog once, the others run nothing.
-    std::vector<std::string> calls;
-    SetCallObserver([&](std::string_view call) { calls.emplace_back(call); });
-    for (int id : {112, 110, 113}) {
-        zw::set_async_key_down(VK_RBUTTON, true);
-        SendMessage(GetDlgItem(bar, id), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4));
-        zw::test::pump();
-        zw::set_async_key_down(VK_RBUTTON, false);
-    }
-    EXPECT_EQ(calls, (std::vector<std::string>{"FreezeLiveVideo", "OpenPentagonDialog"}));
+TEST_F(ToolFaces, ARightPressReachesItsWindowOnce) {
+    // A press as the window system delivers it: the dialog is told first
+    // when the button lets its parent hear of presses, then the button gets
+    // it (and a picture button tells its dialog itself). One command each.
+    auto commands_after_press = [](HWND dialog, int id) {
+        HWND button = GetDlgItem(dialog, id);
+        if (!(GetWindowLong(button, GWL_EXSTYLE) & WS_EX_NOPARENTNOTIFY)) {
+            RECT r{};
+            GetWindowRect(button, &r);
+            POINT at{r.left + 2, r.top + 2};
+            ScreenToClient(dialog, &at);
+            SendMessage(dialog, WM_PARENTNOTIFY, WM_RBUTTONDOWN, MAKELPARAM(at.x, at.y));
+        }
+        SendMessage(button, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
+        int posted = 0;
+        MSG msg;
+        while (PeekMessage(&msg, dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE)) ++posted;
+        return posted;
+    };
+    zw::test::pump(); // what the palette posted to itself when it opened
+    for (int id : {122, 324, 325, 126})
+        EXPECT_EQ(commands_after_press(palette, id), 1) << "palette " << id;
+    for (int id : {506, 112, 114}) EXPECT_EQ(commands_after_press(bar, id), 1) << "bar " << id;
+    EXPECT_EQ(commands_after_press(bar, 110), 0);
 }
 
 } // namespace
