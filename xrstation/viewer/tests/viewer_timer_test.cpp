@@ -168,7 +168,7 @@ TEST_F(ViewerTimer, StoreThatAddsNoRecordLeavesThePaneAndTheCurrentRecord) {
     const std::size_t blocks = zw::global_block_count();
     acquire(marked_image(320, 400));
     fs::remove(root);
-    const fs::path pending = *zw::to_linux_path(zw::program_folder() + "XRAYTMP");
+    const fs::path pending = *zw::to_linux_path(zw::program_folder()) / "XRAYTMP";
     EXPECT_TRUE(fs::exists(pending)) << "the image went to the pending folder";
     fs::remove_all(pending);
 
@@ -189,7 +189,7 @@ TEST_F(ViewerTimer, TickDuringAStoresMessageDoesNothing) {
     fs::remove_all(root);
     touch(root);
     // Neither the patient's folder nor the pending folder can be written.
-    const fs::path pending = *zw::to_linux_path(zw::program_folder() + "XRAYTMP");
+    const fs::path pending = *zw::to_linux_path(zw::program_folder()) / "XRAYTMP";
     fs::remove_all(pending);
     touch(pending);
     int ticks = 0;
