@@ -49,9 +49,12 @@ endfunction()
 # The test program runs again from folder <folder> of drive C: of its test
 # root, beside links to the build's libraries and pictures only, so that
 # files left beside the programs of the build (a demonstration's device
-# configuration) never reach it.
+# configuration) never reach it and files it writes there reach no other
+# program. Each run takes a root of its own (as zw_private_test_root), so
+# that two runs at once never share the folder or the settings.
 function(zw_run_from_private_folder name folder)
-  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/private_program_main.cpp)
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/private_program_main.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/support/private_test_root.cpp)
   zw_private_program_folder(${name} ${folder})
 endfunction()
 
