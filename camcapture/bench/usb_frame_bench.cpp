@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "overlay_formats.h"
 #include "overlay_renderer.h"
 #include "pixel_convert.h"
 #include "win/gdi.h"
@@ -149,8 +150,7 @@ void BM_LiveOverlayShowAndCompose(benchmark::State& state) {
     RegisterClass(&wc);
     HWND window = CreateWindowEx(0, "BenchVideo", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                  nullptr, nullptr, nullptr, nullptr);
-    const BITMAPINFOHEADER header =
-        frame_header(width, height, 16, 'Y' | 'U' << 8 | 'Y' << 16 | DWORD{'2'} << 24);
+    const BITMAPINFOHEADER header = frame_header(width, height, 16, camcapture::usb::kFourccYuy2);
     RECT where{0, 0, width, height};
     if (camcapture::usb::InitOverlay(window, header, where) != 1) {
         state.SkipWithError("no overlay");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "overlay_formats.h"
 #include "pixel_convert.h"
 #include "usb_backend.h"
 #include "win/gdi.h"
@@ -13,8 +14,6 @@
 namespace camcapture::usb {
 namespace {
 
-constexpr DWORD kFourccYuy2 = MAKEFOURCC('Y', 'U', 'Y', '2');
-constexpr DWORD kFourccUyvy = MAKEFOURCC('U', 'Y', 'V', 'Y');
 constexpr int kSourceWidth = 768; // the widest camera frame the stretch is checked for
 
 struct Overlay {
@@ -30,24 +29,6 @@ template <class T>
 void release(T*& object) {
     if (object) object->Release();
     object = nullptr;
-}
-
-DDPIXELFORMAT fourcc_format(DWORD fourcc) {
-    DDPIXELFORMAT f{};
-    f.dwSize = sizeof f;
-    f.dwFlags = DDPF_FOURCC;
-    f.dwFourCC = fourcc;
-    return f;
-}
-DDPIXELFORMAT rgb_format(DWORD bits, DWORD red, DWORD green, DWORD blue) {
-    DDPIXELFORMAT f{};
-    f.dwSize = sizeof f;
-    f.dwFlags = DDPF_RGB;
-    f.dwRGBBitCount = bits;
-    f.dwRBitMask = red;
-    f.dwGBitMask = green;
-    f.dwBBitMask = blue;
-    return f;
 }
 
 int frame_height(const BITMAPINFOHEADER& h) {
@@ -109,11 +90,11 @@ bool create_overlay_surface(HWND window, const BITMAPINFOHEADER& header) {
     desc.dwHeight = static_cast<DWORD>(frame_height(header));
     desc.dwBackBufferCount = 1;
     const DDPIXELFORMAT formats[] = {
-        fourcc_format(kFourccYuy2),
-        rgb_format(32, 0, 0, 0),
-        rgb_format(16, 0xF800, 0x07E0, 0x001F),
-        rgb_format(16, 0x7C00, 0x03E0, 0x001F),
-        fourcc_format(kFourccUyvy),
+        FourccPixelFormat(kFourccYuy2),
+        RgbPixelFormat(32, 0, 0, 0),
+        RgbPixelFormat(16, 0xF800, 0x07E0, 0x001F),
+        RgbPixelFormat(16, 0x7C00, 0x03E0, 0x001F),
+        FourccPixelFormat(kFourccUyvy),
     };
     for (const DDPIXELFORMAT& format : formats) {
         desc.ddpfPixelFormat = format;

@@ -9,6 +9,7 @@
 
 #include "digicam_usb.h"
 #include "library_state.h"
+#include "overlay_formats.h"
 #include "pixel_convert.h"
 #include "system_files.h"
 #include "usb_camera_calls.h"
@@ -27,7 +28,6 @@ namespace du = digicam_usb;
 
 constexpr int kBlockSlack = 1064; // header and room for 256 colours
 constexpr int kBlankRows = 5;     // rows left out at each end of a 768-wide frame
-constexpr DWORD kFourccYuy2 = 'Y' | 'U' << 8 | 'Y' << 16 | DWORD{'2'} << 24;
 
 struct Backend {
     HMODULE msvfw{};
@@ -408,7 +408,6 @@ int StopUsbVideo() {
     mode_manu();
     return 1;
 }
-
 
 int GetUsbFrameHeader(BITMAPINFOHEADER* out) {
     if (!out) return 0;

@@ -16,6 +16,7 @@
 
 #include "camera_test_support.h"
 #include "library_state.h"
+#include "overlay_formats.h"
 #include "overlay_renderer.h"
 #include "pixel_convert.h"
 #include "usb_backend.h"
@@ -38,24 +39,6 @@ struct FormatCase {
     const char* name;
     DDPIXELFORMAT format;
 };
-
-DDPIXELFORMAT fourcc(char a, char b, char c, char d) {
-    DDPIXELFORMAT f{};
-    f.dwSize = sizeof f;
-    f.dwFlags = DDPF_FOURCC;
-    f.dwFourCC = MAKEFOURCC(a, b, c, d);
-    return f;
-}
-DDPIXELFORMAT rgb(DWORD bits, DWORD r, DWORD g, DWORD b) {
-    DDPIXELFORMAT f{};
-    f.dwSize = sizeof f;
-    f.dwFlags = DDPF_RGB;
-    f.dwRGBBitCount = bits;
-    f.dwRBitMask = r;
-    f.dwGBitMask = g;
-    f.dwBBitMask = b;
-    return f;
-}
 
 // One surface pixel pair (or pixel) of blue-green-red input, from the
 // definitions of the overlay formats.
@@ -239,7 +222,7 @@ TEST_F(OverlayTest, SetUpFailuresAreTracedAndReleaseWhatWasMade) {
         {"Formats", "RGB24", -3, "\r\nFailed to create the overlay surface."},
         {"UpdateOverlay", "0", 1, "\r\nFailed to show the overlay surface"},
     };
-    const BITMAPINFOHEADER h = header_of(640, 480, 16, MAKEFOURCC('Y', 'U', 'Y', '2'));
+    const BITMAPINFOHEADER h = header_of(640, 480, 16, kFourccYuy2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         camtest::fresh_installation(zw::video::Installation::Usb);
@@ -285,12 +268,12 @@ TEST_F(OverlayTest, FormatsAreTriedInOrderAndRgbFramesMeetUyvyFifth) {
 
 TEST_F(OverlayTest, RgbFramesGoIntoEverySurfaceFormatRowsFlipped) {
     const FormatCase formats[] = {
-        {"YUY2", fourcc('Y', 'U', 'Y', '2')},
-        {"UYVY", fourcc('U', 'Y', 'V', 'Y')},
-        {"RGB32", rgb(32, 0, 0, 0)},
-        {"RGB24", rgb(24, 0xFF0000, 0xFF00, 0xFF)},
-        {"RGB565", rgb(16, 0xF800, 0x07E0, 0x001F)},
-        {"RGB555", rgb(16, 0x7C00, 0x03E0, 0x001F)},
+        {"YUY2", FourccPixelFormat(kFourccYuy2)},
+        {"UYVY", FourccPixelFormat(kFourccUyvy)},
+        {"RGB32", RgbPixelFormat(32, 0, 0, 0)},
+        {"RGB24", RgbPixelFormat(24, 0xFF0000, 0xFF00, 0xFF)},
+        {"RGB565", RgbPixelFormat(16, 0xF800, 0x07E0, 0x001F)},
+        {"RGB555", RgbPixelFormat(16, 0x7C00, 0x03E0, 0x001F)},
     };
     const int width = 8, height = 3;
     const std::vector<BYTE> frame = rgb_frame(width, height);
@@ -308,8 +291,9 @@ TEST_F(OverlayTest, RgbFramesGoIntoEverySurfaceFormatRowsFlipped) {
         }
     }
     // Pure white (the first pixel of the bottom frame row, surface row 2).
-    for (const auto& [format, white] : {std::pair{rgb(16, 0x7C00, 0x03E0, 0x001F), 0x7FFF},
-                                        {rgb(16, 0xF800, 0x07E0, 0x1F), 0xFFFF}}) {
+    for (const auto& [format, white] :
+         {std::pair{RgbPixelFormat(16, 0x7C00, 0x03E0, 0x001F), 0x7FFF},
+          {RgbPixelFormat(16, 0xF800, 0x07E0, 0x1F), 0xFFFF}}) {
         back_->Release(), surface_->Release();
         back_ = surface_ = nullptr;
         ASSERT_TRUE(make_overlay(width, height, format));
@@ -326,11 +310,11 @@ TEST_F(OverlayTest, Yuy2FramesAreCopiedFlippedReorderedOrConverted) {
         const std::size_t row_bytes = Yuy2RowBytes(width);
         std::vector<BYTE> frame(row_bytes * height);
         for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<BYTE>(i * 7 + 3);
-        const BITMAPINFOHEADER h = header_of(width, height, 16, MAKEFOURCC('Y', 'U', 'Y', '2'));
+        const BITMAPINFOHEADER h = header_of(width, height, 16, kFourccYuy2);
 
         if (back_) back_->Release(), back_ = nullptr;
         if (surface_) surface_->Release(), surface_ = nullptr;
-        ASSERT_TRUE(make_overlay(width, height, fourcc('Y', 'U', 'Y', '2')));
+        ASSERT_TRUE(make_overlay(width, height, FourccPixelFormat(kFourccYuy2)));
         WriteYuy2Frame(back_, h, frame.data());
         for (int y = 0; y < height; ++y) {
             const BYTE* in = frame.data() + (height - 1 - y) * row_bytes;
@@ -341,7 +325,7 @@ TEST_F(OverlayTest, Yuy2FramesAreCopiedFlippedReorderedOrConverted) {
 
         back_->Release(), surface_->Release();
         back_ = surface_ = nullptr;
-        ASSERT_TRUE(make_overlay(width, height, fourcc('U', 'Y', 'V', 'Y')));
+        ASSERT_TRUE(make_overlay(width, height, FourccPixelFormat(kFourccUyvy)));
         WriteYuy2Frame(back_, h, frame.data());
         const BYTE* top = frame.data() + (height - 1) * row_bytes;
         const std::vector<BYTE> uyvy = back_row(0, 4);
@@ -355,9 +339,8 @@ TEST_F(OverlayTest, Yuy2FramesAreCopiedFlippedReorderedOrConverted) {
     ConvertYuy2ToRgb24(converted.data(), frame.data(), width, height);
     back_->Release(), surface_->Release();
     back_ = surface_ = nullptr;
-    ASSERT_TRUE(make_overlay(width, height, rgb(32, 0, 0, 0)));
-    WriteYuy2Frame(back_, header_of(width, height, 16, MAKEFOURCC('Y', 'U', 'Y', '2')),
-                   frame.data());
+    ASSERT_TRUE(make_overlay(width, height, RgbPixelFormat(32, 0, 0, 0)));
+    WriteYuy2Frame(back_, header_of(width, height, 16, kFourccYuy2), frame.data());
     EXPECT_EQ(back_row(0, 32),
               expected_row("RGB32", converted.data() + Rgb24RowBytes(width), width));
 }
@@ -373,7 +356,7 @@ TEST_F(OverlayTest, TheDestinationIsKeptOnTheScreen) {
         {{-10, 0, 1100, 300}, {0, 0, 1024, 300}}, // wider than the screen
         {{100, 100, 500, 400}, {100, 100, 500, 400}},
     };
-    const BITMAPINFOHEADER h = header_of(640, 480, 16, MAKEFOURCC('Y', 'U', 'Y', '2'));
+    const BITMAPINFOHEADER h = header_of(640, 480, 16, kFourccYuy2);
     RECT start{0, 0, 10, 10};
     ASSERT_EQ(InitOverlay(nullptr, h, start), 1);
     for (const Case& c : cases) {
