@@ -1,8 +1,8 @@
 #include "dialog_tint.h"
 
+#include "client_fill.h"
 #include "library_state.h"
 #include "win/gdi.h"
-#include "win/user.h"
 
 namespace camcapture {
 
@@ -12,11 +12,7 @@ bool TintingOn() {
 
 int PaintTintedBackground(HWND window, HDC dc) {
     if (!TintingOn()) return 0;
-    RECT client{};
-    GetClientRect(window, &client);
-    HBRUSH brush = CreateSolidBrush(kTintBackground);
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+    FillClientArea(window, dc, kTintBackground);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "client_fill.h"
 #include "digicam_usb.h"
 #include "library_state.h"
 #include "overlay_formats.h"
@@ -293,11 +294,7 @@ LRESULT CALLBACK VideoRendWndProc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_ERASEBKGND: {
         HDC dc = (HDC)wparam;
         if (g.overlay) {
-            RECT client{};
-            GetClientRect(window, &client);
-            HBRUSH key = CreateSolidBrush(kOverlayColourKey);
-            FillRect(dc, &client, key);
-            DeleteObject(key);
+            FillClientArea(window, dc, kOverlayColourKey);
             return 0;
         }
         if (paint_frame(window, dc)) return 0;
