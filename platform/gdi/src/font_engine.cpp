@@ -10,6 +10,21 @@ const Glyph& RealizedFont::glyph(unsigned char c) {
     return *slot;
 }
 
+void RealizedFont::set_style_metrics(const LOGFONTA& lf) {
+    TEXTMETRICA& m = metrics_;
+    m.tmWeight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
+    m.tmOverhang = 0;
+    m.tmDigitizedAspectX = 96;
+    m.tmDigitizedAspectY = 96;
+    m.tmFirstChar = 0x20;
+    m.tmLastChar = 0xFF;
+    m.tmDefaultChar = 0x1F;
+    m.tmBreakChar = 0x20;
+    m.tmItalic = lf.lfItalic ? 1 : 0;
+    m.tmUnderlined = lf.lfUnderline ? 1 : 0;
+    m.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+}
+
 void embolden(Glyph& g) {
     // One more column, each row ORed with itself moved right by a pixel.
     Glyph out = g;

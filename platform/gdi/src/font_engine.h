@@ -45,6 +45,10 @@ public:
 
 protected:
     virtual Glyph render(unsigned char c) = 0;
+    // The metrics that follow from the logical font alone, the same for the
+    // test and TrueType fonts: weight, style flags, the character range and
+    // the 96-dpi aspect.
+    void set_style_metrics(const LOGFONTA& lf);
 
     TEXTMETRICA metrics_{};
     std::string face_;

@@ -397,17 +397,7 @@ public:
         m.tmExternalLeading = 0;
         m.tmAveCharWidth = w_;
         m.tmMaxCharWidth = w_;
-        m.tmWeight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
-        m.tmOverhang = 0;
-        m.tmDigitizedAspectX = 96;
-        m.tmDigitizedAspectY = 96;
-        m.tmFirstChar = 0x20;
-        m.tmLastChar = 0xFF;
-        m.tmDefaultChar = 0x1F;
-        m.tmBreakChar = 0x20;
-        m.tmItalic = lf.lfItalic ? 1 : 0;
-        m.tmUnderlined = lf.lfUnderline ? 1 : 0;
-        m.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+        set_style_metrics(lf);
         m.tmPitchAndFamily = static_cast<BYTE>((lf.lfPitchAndFamily & 0xF0) | TMPF_VECTOR);
         m.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
     }

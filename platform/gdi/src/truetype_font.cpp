@@ -81,17 +81,7 @@ public:
         }
         m.tmAveCharWidth = width > 0 ? width : std::max(1, round_to_int(avg_units * x_scale_));
         m.tmMaxCharWidth = std::max(1, round_to_int((hhea ? hhea->advance_Width_Max : upem) * x_scale_));
-        m.tmWeight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
-        m.tmOverhang = 0;
-        m.tmDigitizedAspectX = 96;
-        m.tmDigitizedAspectY = 96;
-        m.tmFirstChar = 0x20;
-        m.tmLastChar = 0xFF;
-        m.tmDefaultChar = 0x1F;
-        m.tmBreakChar = 0x20;
-        m.tmItalic = lf.lfItalic ? 1 : 0;
-        m.tmUnderlined = lf.lfUnderline ? 1 : 0;
-        m.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+        set_style_metrics(lf);
         bool fixed = FT_IS_FIXED_WIDTH(face);
         int family = (lf.lfPitchAndFamily & 0xF0) ? (lf.lfPitchAndFamily & 0xF0) : (fixed ? FF_MODERN : FF_SWISS);
         // TMPF_FIXED_PITCH set means a variable-pitch font, as documented.
