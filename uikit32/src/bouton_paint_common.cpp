@@ -62,15 +62,6 @@ void FillFace(HDC dc, const RECT& r) {
         FillSolid(dc, r, face);
 }
 
-void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 void DrawTextIn(HDC dc, const std::string& text, RECT r, UINT flags, COLORREF colour) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);

@@ -31,7 +31,6 @@ RECT ClientRect(HWND w);
 // else a solid brush of the face colour (deleted by the caller when `owned`).
 void FillFace(HDC dc, const RECT& r);
 void FillSolid(HDC dc, const RECT& r, COLORREF colour);
-void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour);
 
 // A 3-D rectangle: top and left in one colour,
 // right and bottom (at right - 1, bottom - 1) in the other.

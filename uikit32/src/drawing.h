@@ -27,6 +27,8 @@ void DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y);
 void DrawTransparentBitmapAt(HDC dc, HBITMAP bitmap, int x, int y, COLORREF transparent);
 void DrawTransparentBitmapStretched(HDC dc, HBITMAP bitmap, const RECT* rect, COLORREF transparent);
 void FillBtnFace(HDC dc, const RECT* rect);
+// A one-pixel solid line from (x0, y0) up to, not including, (x1, y1).
+void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour);
 
 // A transparent control asks its parent to paint its background into the
 // control's DC; the corners of a rounded control are borrowed the same way.

@@ -528,15 +528,6 @@ FrameColours SystemFrameColours(HWND w) {
     return c;
 }
 
-void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 bool Rounded(HWND w) {
     return BackgroundsOn && GetAspectSaisieRounded(w);
 }
@@ -552,19 +543,19 @@ void DrawFrame(HWND w, HDC dc, const FrameColours& c) {
         SelectObject(dc, old_pen);
         DeleteObject(dark);
         SelectObject(dc, old_brush);
-        Line(dc, r.left + 6, r.bottom - 1, r.right - 6, r.bottom - 1, c.light);
-        Line(dc, r.right - 1, r.top + 6, r.right - 1, r.bottom - 6, c.light);
+        DrawLine(dc, r.left + 6, r.bottom - 1, r.right - 6, r.bottom - 1, c.light);
+        DrawLine(dc, r.right - 1, r.top + 6, r.right - 1, r.bottom - 6, c.light);
         return;
     }
-    Line(dc, r.left, r.top, r.right - 1, r.top, c.dark);
-    Line(dc, r.left, r.top, r.left, r.bottom - 1, c.dark);
-    Line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, c.light);
-    Line(dc, r.right - 1, r.top, r.right - 1, r.bottom, c.light);
+    DrawLine(dc, r.left, r.top, r.right - 1, r.top, c.dark);
+    DrawLine(dc, r.left, r.top, r.left, r.bottom - 1, c.dark);
+    DrawLine(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, c.light);
+    DrawLine(dc, r.right - 1, r.top, r.right - 1, r.bottom, c.light);
     if (!BackgroundsOn) {
-        Line(dc, r.left + 1, r.top + 1, r.right - 2, r.top + 1, c.face);
-        Line(dc, r.left + 1, r.top + 1, r.left + 1, r.bottom - 2, c.face);
-        Line(dc, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 2, c.face);
-        Line(dc, r.right - 2, r.top + 1, r.right - 2, r.bottom - 1, c.face);
+        DrawLine(dc, r.left + 1, r.top + 1, r.right - 2, r.top + 1, c.face);
+        DrawLine(dc, r.left + 1, r.top + 1, r.left + 1, r.bottom - 2, c.face);
+        DrawLine(dc, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 2, c.face);
+        DrawLine(dc, r.right - 2, r.top + 1, r.right - 2, r.bottom - 1, c.face);
     }
 }
 

@@ -236,24 +236,16 @@ void DrawButton(HWND combo, HDC dc) {
         }
         FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     }
-    auto line = [&](int x0, int y0, int x1, int y1, COLORREF c) {
-        HPEN pen = CreatePen(PS_SOLID, 1, c);
-        HGDIOBJ old = SelectObject(dc, pen);
-        MoveToEx(dc, x0, y0, nullptr);
-        LineTo(dc, x1, y1);
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    };
     if (!enabled) {
-        line(r.left, r.bottom - 1, r.right, r.bottom - 1, light);
-        line(r.right - 1, r.top, r.right - 1, r.bottom, light);
-        line(r.left, r.top, r.right, r.top, dark);
-        line(r.left, r.top, r.left, r.bottom, dark);
+        DrawLine(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, light);
+        DrawLine(dc, r.right - 1, r.top, r.right - 1, r.bottom, light);
+        DrawLine(dc, r.left, r.top, r.right, r.top, dark);
+        DrawLine(dc, r.left, r.top, r.left, r.bottom, dark);
     }
-    line(r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 2, dark);
-    line(r.right - 2, r.top + 1, r.right - 2, r.bottom - 1, dark);
-    line(r.left + 1, r.top + 1, r.right - 2, r.top + 1, light);
-    line(r.left + 1, r.top + 1, r.left + 1, r.bottom - 2, light);
+    DrawLine(dc, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 2, dark);
+    DrawLine(dc, r.right - 2, r.top + 1, r.right - 2, r.bottom - 1, dark);
+    DrawLine(dc, r.left + 1, r.top + 1, r.right - 2, r.top + 1, light);
+    DrawLine(dc, r.left + 1, r.top + 1, r.left + 1, r.bottom - 2, light);
 }
 
 void PaintListFace(HWND combo, HDC dc, const RECT& area) {
@@ -275,18 +267,10 @@ void PaintListFace(HWND combo, HDC dc, const RECT& area) {
 }
 
 void DrawSunkenFrame(HDC dc, const RECT& r) {
-    auto line = [&](int x0, int y0, int x1, int y1, COLORREF c) {
-        HPEN pen = CreatePen(PS_SOLID, 1, c);
-        HGDIOBJ old = SelectObject(dc, pen);
-        MoveToEx(dc, x0, y0, nullptr);
-        LineTo(dc, x1, y1);
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    };
     COLORREF light = GetSysColor(COLOR_3DHILIGHT), dark = GetSysColor(COLOR_3DSHADOW);
-    line(r.left, r.top, r.right - 1, r.top, dark);
-    line(r.left, r.top, r.left, r.bottom - 1, dark);
-    line(r.left, r.bottom - 1, r.right, r.bottom - 1, light);
+    DrawLine(dc, r.left, r.top, r.right - 1, r.top, dark);
+    DrawLine(dc, r.left, r.top, r.left, r.bottom - 1, dark);
+    DrawLine(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, light);
 }
 
 void PaintCombo(HWND combo, HDC dc) {
