@@ -25,6 +25,11 @@ HANDLE fail_handle(DWORD error) {
     return INVALID_HANDLE_VALUE;
 }
 
+// A 64-bit offset or length given as two 32-bit halves.
+std::uint64_t join_halves(DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
 // The drive of an open file, checked for a call that reads or changes it.
 bool drive_usable(const FileObject& f, bool for_change) {
     auto table = drive_table();
@@ -227,8 +232,7 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
     if (!drive_usable(*f, false)) return FALSE;
     off_t pos =
         lpOverlapped
-            ? static_cast<off_t>((static_cast<std::uint64_t>(lpOverlapped->OffsetHigh) << 32) |
-                                 lpOverlapped->Offset)
+            ? static_cast<off_t>(join_halves(lpOverlapped->OffsetHigh, lpOverlapped->Offset))
             : ::lseek(f->fd, 0, SEEK_CUR);
     if (range_blocked(f->lock_fd, static_cast<std::uint64_t>(pos), nNumberOfBytesToRead, false))
         return fail(ERROR_LOCK_VIOLATION);
@@ -261,8 +265,7 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
     if (!drive_usable(*f, true)) return FALSE;
     off_t pos =
         lpOverlapped
-            ? static_cast<off_t>((static_cast<std::uint64_t>(lpOverlapped->OffsetHigh) << 32) |
-                                 lpOverlapped->Offset)
+            ? static_cast<off_t>(join_halves(lpOverlapped->OffsetHigh, lpOverlapped->Offset))
             : ::lseek(f->fd, 0, SEEK_CUR);
     if (drive_full(*f, static_cast<std::uint64_t>(pos) + nNumberOfBytesToWrite))
         return fail(ERROR_DISK_FULL);
@@ -321,10 +324,8 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
     if (!f) return INVALID_SET_FILE_POINTER;
     std::int64_t distance =
         lpDistanceToMoveHigh
-            ? static_cast<std::int64_t>(
-                  (static_cast<std::uint64_t>(static_cast<std::uint32_t>(*lpDistanceToMoveHigh))
-                   << 32) |
-                  static_cast<std::uint32_t>(lDistanceToMove))
+            ? static_cast<std::int64_t>(join_halves(static_cast<DWORD>(*lpDistanceToMoveHigh),
+                                                    static_cast<DWORD>(lDistanceToMove)))
             : lDistanceToMove;
     std::int64_t pos = 0;
     if (!move_pointer(*f, distance, dwMoveMethod, pos)) return INVALID_SET_FILE_POINTER;
@@ -383,9 +384,7 @@ BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
     DWORD high = 0;
     DWORD low = GetFileSize(hFile, &high);
     if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return FALSE;
-    if (lpFileSize)
-        lpFileSize->QuadPart =
-            static_cast<LONGLONG>((static_cast<std::uint64_t>(high) << 32) | low);
+    if (lpFileSize) lpFileSize->QuadPart = static_cast<LONGLONG>(join_halves(high, low));
     return TRUE;
 }
 
@@ -464,9 +463,8 @@ BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh,
               DWORD nNumberOfBytesToLockLow, DWORD nNumberOfBytesToLockHigh) {
     FileObject* f = file_from_handle(hFile);
     if (!f) return FALSE;
-    std::uint64_t offset = (static_cast<std::uint64_t>(dwFileOffsetHigh) << 32) | dwFileOffsetLow;
-    std::uint64_t length =
-        (static_cast<std::uint64_t>(nNumberOfBytesToLockHigh) << 32) | nNumberOfBytesToLockLow;
+    const std::uint64_t offset = join_halves(dwFileOffsetHigh, dwFileOffsetLow);
+    const std::uint64_t length = join_halves(nNumberOfBytesToLockHigh, nNumberOfBytesToLockLow);
     if (length == 0) return fail(ERROR_INVALID_PARAMETER);
     for (const auto& r : f->locked)
         if (offset < r.offset + r.length && r.offset < offset + length)
@@ -481,9 +479,8 @@ BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh,
                 DWORD nNumberOfBytesToUnlockLow, DWORD nNumberOfBytesToUnlockHigh) {
     FileObject* f = file_from_handle(hFile);
     if (!f) return FALSE;
-    std::uint64_t offset = (static_cast<std::uint64_t>(dwFileOffsetHigh) << 32) | dwFileOffsetLow;
-    std::uint64_t length =
-        (static_cast<std::uint64_t>(nNumberOfBytesToUnlockHigh) << 32) | nNumberOfBytesToUnlockLow;
+    const std::uint64_t offset = join_halves(dwFileOffsetHigh, dwFileOffsetLow);
+    const std::uint64_t length = join_halves(nNumberOfBytesToUnlockHigh, nNumberOfBytesToUnlockLow);
     auto it = std::find_if(f->locked.begin(), f->locked.end(), [&](const FileObject::Range& r) {
         return r.offset == offset && r.length == length;
     });
