@@ -1,8 +1,5 @@
 // The camera settings file beside the library and the hardware file.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <cstring>
@@ -10,44 +7,13 @@
 
 #include "camera_settings.h"
 #include "camera_test_support.h"
+#include "configparser_view.h"
 #include "library_state.h"
 #include "win/modules.h"
 #include "win/profile.h"
 
-extern char** environ;
-
 namespace camcapture {
 namespace {
-
-// "Vucam.ini" as Python's configparser reads it: section -> key -> value.
-std::map<std::string, std::string> read_with_configparser(const std::filesystem::path& file) {
-    const std::string script =
-        "import configparser, sys\n"
-        "c = configparser.ConfigParser(interpolation=None)\n"
-        "c.optionxform = str\n"
-        "c.read(sys.argv[1], encoding='cp1252')\n"
-        "for k, v in c['Zenla'].items(): print(k + '=' + v)\n";
-    const auto out = std::filesystem::temp_directory_path() / ("vucam-" + std::to_string(getpid()) + ".txt");
-    std::string a0 = "python3", a1 = "-c", a2 = script, a3 = file.string();
-    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    std::map<std::string, std::string> values;
-    if (posix_spawnp(&pid, "python3", &actions, nullptr, argv, environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        std::ifstream in(out);
-        for (std::string line; std::getline(in, line);) {
-            const auto eq = line.find('=');
-            if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::filesystem::remove(out);
-    return values;
-}
 
 class SettingsTest : public ::testing::Test {
   protected:
@@ -81,7 +47,7 @@ TEST_F(SettingsTest, WrittenFileIsReadBackByConfigparser) {
     s.LastFormatX = 640;
     s.LastFormatY = 480;
     ASSERT_EQ(WriteVucamSettings(), 1);
-    const auto values = read_with_configparser(camtest::linux_path(kVucam));
+    const auto values = test_support::configparser_section(camtest::linux_path(kVucam), "Zenla");
     const std::map<std::string, std::string> expected{
         {"CamNum", "1"},    {"Gain", "8"},  {"Shutter", "3"},          {"Reglages", "1"},
         {"AutoFocus", "0"}, {"Lamp", "1"},  {"Light", "2"},            {"Mirror", "0"},

@@ -1,10 +1,7 @@
 // The tool settings files: both line layouts as tables (missing, short and
 // damaged fields), the written file byte for byte and through Python's
 // configparser, and the defaults file's shifted keys.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,11 +9,10 @@
 #include <iterator>
 #include <map>
 
+#include "configparser_view.h"
 #include "settings_file.h"
 #include "settings_lines.h"
 #include "zw/paths.h"
-
-extern char** environ;
 
 namespace retoucher {
 namespace {
@@ -133,35 +129,6 @@ std::filesystem::path linux_path(const std::string& windows) {
     return p ? p->linux_path : std::filesystem::path();
 }
 
-std::map<std::string, std::string> read_with_configparser(const std::filesystem::path& file) {
-    const std::string script = "import configparser, sys\n"
-                               "c = configparser.ConfigParser(interpolation=None)\n"
-                               "c.optionxform = str\n"
-                               "c.read(sys.argv[1], encoding='cp1252')\n"
-                               "for k, v in c['Cursors'].items(): print(k + '=' + v)\n";
-    const auto out =
-        std::filesystem::temp_directory_path() / ("zwrtch-" + std::to_string(getpid()) + ".txt");
-    std::string a0 = "python3", a1 = "-c", a2 = script, a3 = file.string();
-    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    std::map<std::string, std::string> values;
-    if (posix_spawnp(&pid, "python3", &actions, nullptr, argv, environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        std::ifstream in(out);
-        for (std::string line; std::getline(in, line);) {
-            const auto eq = line.find('=');
-            if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::filesystem::remove(out);
-    return values;
-}
-
 class SettingsFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -193,7 +160,7 @@ TEST_F(SettingsFileTest, WrittenFileByteForByteAndThroughConfigparser) {
         "\r\nFont=020,700,002,034,000,000,000,000,034,Arial\r\n";
     EXPECT_EQ(contents(kSettingsFileName), expected);
 
-    auto values = read_with_configparser(linux_path(kFolder) / kSettingsFileName);
+    auto values = test_support::configparser_section(linux_path(kFolder) / kSettingsFileName, "Cursors");
     EXPECT_EQ(values.size(), 11u);
     EXPECT_EQ(values["T117"], "000,000,016,016,001,001,001,001,000,100,16777215");
     EXPECT_EQ(values["Font"], "020,700,002,034,000,000,000,000,034,Arial");
