@@ -212,6 +212,23 @@ std::shared_ptr<MutexState> join(const std::string& name, bool create, bool& exi
     return std::make_shared<MutexState>(name, fd);
 }
 
+// The state every handle of this process to `name` shares: the living one,
+// else the name joined (created when `create`). `existed` tells whether
+// the name was held already, here or in another process.
+std::shared_ptr<MutexState> named_state(const std::string& name, bool create, bool& existed) {
+    auto& n = names();
+    std::lock_guard g(n.mutex);
+    if (auto it = n.by_name.find(name); it != n.by_name.end()) {
+        if (auto state = it->second.lock()) {
+            existed = true;
+            return state;
+        }
+    }
+    auto state = join(name, create, existed);
+    if (state) n.by_name[name] = state;
+    return state;
+}
+
 MutexState* mutex_of(HANDLE h) {
     auto* m = find_kernel_object_as<MutexHandle>(h);
     return m ? m->state.get() : nullptr;
@@ -228,22 +245,9 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCSTR lpName) {
         SetLastError(ERROR_SUCCESS);
         return insert(state);
     }
-    std::string name = object_name(lpName);
-    auto& n = names();
-    std::unique_lock g(n.mutex);
-    if (auto it = n.by_name.find(name); it != n.by_name.end()) {
-        if (auto state = it->second.lock()) {
-            g.unlock();
-            HANDLE h = insert(state);
-            if (h) SetLastError(ERROR_ALREADY_EXISTS);
-            return h;
-        }
-    }
     bool existed = false;
-    auto state = join(name, true, existed);
+    auto state = named_state(object_name(lpName), true, existed);
     if (!state) return nullptr;
-    n.by_name[name] = state;
-    g.unlock();
     if (!existed && bInitialOwner) state->try_wait();
     HANDLE h = insert(state);
     if (h) SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -256,21 +260,9 @@ HANDLE OpenMutex(DWORD, BOOL, LPCSTR lpName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::string name = object_name(lpName);
-    auto& n = names();
-    std::unique_lock g(n.mutex);
-    if (auto it = n.by_name.find(name); it != n.by_name.end()) {
-        if (auto state = it->second.lock()) {
-            g.unlock();
-            return insert(state);
-        }
-    }
     bool existed = false;
-    auto state = join(name, false, existed);
-    if (!state) return nullptr;
-    n.by_name[name] = state;
-    g.unlock();
-    return insert(state);
+    auto state = named_state(object_name(lpName), false, existed);
+    return state ? insert(state) : nullptr;
 }
 
 BOOL ReleaseMutex(HANDLE hMutex) {
