@@ -135,15 +135,34 @@ LONG new_handle(const std::string& path, PHKEY result) {
     return ERROR_SUCCESS;
 }
 
-LONG open_key(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult, bool same_handle_for_empty) {
-    if (!phkResult) return ERROR_INVALID_PARAMETER;
+// The start opening and creating a key share: the result cleared, the base
+// key's path found, and a predefined key asked for itself (with
+// `same_handle_for_empty`) answered with its own handle. Nullopt when that
+// answered the call, with `answer` the call's code.
+std::optional<std::string> request_base(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult,
+                                        bool same_handle_for_empty, LONG& answer) {
+    if (!phkResult) {
+        answer = ERROR_INVALID_PARAMETER;
+        return std::nullopt;
+    }
     *phkResult = nullptr;
     auto base = path_of(hKey);
-    if (!base) return ERROR_INVALID_HANDLE;
+    if (!base) {
+        answer = ERROR_INVALID_HANDLE;
+        return std::nullopt;
+    }
+    answer = ERROR_SUCCESS;
     if (same_handle_for_empty && is_predefined(hKey) && (!lpSubKey || !*lpSubKey)) {
         *phkResult = hKey;
-        return ERROR_SUCCESS;
+        return std::nullopt;
     }
+    return base;
+}
+
+LONG open_key(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult, bool same_handle_for_empty) {
+    LONG answer = ERROR_SUCCESS;
+    const auto base = request_base(hKey, lpSubKey, phkResult, same_handle_for_empty, answer);
+    if (!base) return answer;
     std::string full = join(*base, lpSubKey);
     Snapshot s = read_registry();
     if (!key_of(s.store, hKey, *base)) return ERROR_KEY_DELETED;
@@ -154,14 +173,9 @@ LONG open_key(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult, bool same_handle_for_
 
 LONG create_key(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult, LPDWORD disposition,
                 bool same_handle_for_empty) {
-    if (!phkResult) return ERROR_INVALID_PARAMETER;
-    *phkResult = nullptr;
-    auto base = path_of(hKey);
-    if (!base) return ERROR_INVALID_HANDLE;
-    if (same_handle_for_empty && is_predefined(hKey) && (!lpSubKey || !*lpSubKey)) {
-        *phkResult = hKey;
-        return ERROR_SUCCESS;
-    }
+    LONG answer = ERROR_SUCCESS;
+    const auto base = request_base(hKey, lpSubKey, phkResult, same_handle_for_empty, answer);
+    if (!base) return answer;
     std::string full = join(*base, lpSubKey);
     std::string created_path;
     bool created = false;
