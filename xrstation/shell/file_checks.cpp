@@ -29,6 +29,12 @@ Root drive_root(const std::string& path) {
     return Root::Exists;
 }
 
+// A path of three characters at most ("C:\") is a drive's root, which
+// its drive answers for; Unknown for any other path.
+Root root_of(LPCSTR typed, const std::string& path) {
+    return std::string(typed).size() <= 3 ? drive_root(path) : Root::Unknown;
+}
+
 // The path without its trailing backslash, when its length is in range.
 bool checked_path(LPCSTR path, std::size_t most, std::string& out) {
     if (!path) return false;
@@ -43,11 +49,7 @@ bool checked_path(LPCSTR path, std::size_t most, std::string& out) {
 int FileExists(LPCSTR path) {
     std::string p;
     if (!checked_path(path, 256, p)) return 0;
-    if (std::string(path).size() <= 3) {
-        Root root = drive_root(p);
-        if (root == Root::Exists) return 1;
-        if (root == Root::Missing) return 0;
-    }
+    if (Root root = root_of(path, p); root != Root::Unknown) return root == Root::Exists ? 1 : 0;
     QuietErrors quiet;
     WIN32_FIND_DATA found{};
     HANDLE search = FindFirstFile(p.c_str(), &found);
@@ -76,11 +78,7 @@ int SystemFileExists(LPCSTR name) {
 int FolderExists(LPCSTR path) {
     std::string p;
     if (!checked_path(path, 66, p)) return 0;
-    if (std::string(path).size() <= 3) {
-        Root root = drive_root(p);
-        if (root == Root::Exists) return 1;
-        if (root == Root::Missing) return 0;
-    }
+    if (Root root = root_of(path, p); root != Root::Unknown) return root == Root::Exists ? 1 : 0;
     QuietErrors quiet;
     WIN32_FIND_DATA found{};
     HANDLE search = FindFirstFile(p.c_str(), &found);
