@@ -323,6 +323,15 @@ TEST_P(ViewerRoad, SegmentsMeasuredOnTheShownRadiograph) {
     ASSERT_TRUE(idle(c));
     ASSERT_FALSE(c.wait_exit(0)) << "still running";
     ASSERT_TRUE(find_window(c, "XPANEIMG", 200)) << "the pane is still there";
+    // The tooth browser the viewer owns stands above it, over the pane's
+    // middle: dragged aside by its caption first, as a user would.
+    std::uint32_t browser = 0;
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == 0 && w.visible && w.text == "Images by tooth") browser = w.handle;
+    ASSERT_NE(browser, 0u) << "the tooth browser";
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(browser), "drag", "40", "-4", "640", "-4"}), 0);
+    ASSERT_TRUE(idle(c));
     const int cx = (pane->right - pane->left) / 2, cy = (pane->bottom - pane->top) / 2;
     const std::string p = std::to_string(pane->handle);
     auto drag = [&](int x0, int y0, int x1, int y1) {

@@ -89,11 +89,10 @@ bool restack(Window* w, HWND insert_after) {
         if (!after || after == w || after->parent != parent) return false;
         link_window(w, parent, ZPlace::After, after);
     }
-    // Windows owned by a top-level window come up with it.
-    if (parent == desktop() && (insert_after == HWND_TOP || insert_after == HWND_TOPMOST)) {
-        for (Window* o : owned_windows(w))
-            if (o->visible_flag()) link_window(o, parent, ZPlace::Top);
-    }
+    // Windows owned by a top-level window come up with it, and the windows
+    // they own in turn.
+    if (parent == desktop() && (insert_after == HWND_TOP || insert_after == HWND_TOPMOST))
+        raise_owned_windows(w);
     return before != parent->children;
 }
 

@@ -58,6 +58,24 @@ std::vector<Window*> owned_windows(const Window* owner) {
     return out;
 }
 
+namespace {
+
+void raise_owned(const Window* owner, int depth) {
+    // A chain of owners never loops back; the bound only guards against it.
+    if (depth > 64) return;
+    std::vector<Window*> owned = owned_windows(owner);
+    for (auto o = owned.rbegin(); o != owned.rend(); ++o) {
+        if ((*o)->visible_flag()) link_window(*o, desktop(), ZPlace::Top);
+        raise_owned(*o, depth + 1);
+    }
+}
+
+} // namespace
+
+void raise_owned_windows(const Window* owner) {
+    raise_owned(owner, 0);
+}
+
 void fix_topmost_band(Window* w) {
     if (w->parent != desktop()) return;
     link_window(w, desktop(), ZPlace::Top);

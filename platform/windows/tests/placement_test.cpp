@@ -104,6 +104,29 @@ TEST_F(Placement, TopmostWindowsStayAboveAndOrderFollowsSetWindowPos) {
     EXPECT_EQ(r.bottom, 86);
 }
 
+TEST_F(Placement, ARaisedWindowBringsUpWhatItOwnsAndWhatThoseOwnInTurn) {
+    HWND owner = top("Owner");
+    auto popup = [](LPCSTR text, HWND by) {
+        return CreateWindowEx(0, "Recorder", text, WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, by,
+                              HMENU(), HINSTANCE(), nullptr);
+    };
+    HWND first = popup("First", owner), second = popup("Second", owner);
+    HWND grand = popup("Grand", first);
+    // Owned after the fact: it stays where it was until its owner rises.
+    HWND late = popup("Late", HWND());
+    HWND other = top("Other");
+    SetWindowLongPtr(late, GWLP_HWNDPARENT, static_cast<LONG_PTR>(grand.value));
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    std::vector<HWND> order;
+    for (HWND w = GetTopWindow(HWND()); w; w = GetWindow(w, GW_HWNDNEXT)) order.push_back(w);
+    auto at = [&](HWND w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+    EXPECT_LT(at(late), at(grand));
+    EXPECT_LT(at(grand), at(first));
+    EXPECT_LT(at(second), at(first)); // one owner's windows keep their order
+    EXPECT_LT(at(first), at(owner));
+    EXPECT_LT(at(owner), at(other));
+}
+
 TEST_F(Placement, TreeQueriesEnumerationAndSearch) {
     HWND p = top("Parent");
     HWND c1 = CreateWindowEx(0, "Recorder", "un", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, p, HMENU(1),

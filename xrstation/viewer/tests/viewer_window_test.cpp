@@ -88,6 +88,11 @@ TEST_F(ViewerWindow, RightPressOnAPaneWithoutToolAsksThePanelForTheToothPicker) 
     RECT r{};
     GetWindowRect(pane, &r);
     const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    // The tool windows the viewer owns stand above it: set aside from the
+    // pane's middle.
+    for (HWND tool : {HWND(Context->paletteWindow), HWND(Context->toothBrowserWindow)})
+        SetWindowPos(tool, HWND(), 520, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_EQ(WindowFromPoint(POINT{x, y}), pane);
     zw::test::click(x, y, zw::test::Button::Right);
     zw::test::pump();
     EXPECT_EQ(g_panel_commands, std::vector<WPARAM>{119});
