@@ -237,7 +237,11 @@ INT_PTR CommandBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) == WM_RBUTTONDOWN) right_press(bar, lParam);
         return TRUE;
     case WM_COMMAND:
-        command(bar, LOWORD(wParam));
+        // Only a click runs the command: system radio buttons also tell
+        // their pressing (BN_HILITE), and a command run then would move
+        // the focus away from the pressed button before its click.
+        if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED)
+            command(bar, LOWORD(wParam));
         return TRUE;
     case WM_DESTROY:
         SaveWindowPos(bar, Context->commandBarSection, 1);

@@ -3,6 +3,7 @@
 // the video button's right click opens the Pentagon dialog, the right
 // button on the radiograph manager's button saves the view only in mode 0,
 // and a refused annotation palette keeps the viewer where it is.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,34 @@ TEST_F(CommandBar, ModeButtonsSwitchTheViewerAndEscapeClosesIt) {
     MSG msg;
     while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     EXPECT_FALSE(IsWindow(Context->viewerWindow));
+}
+
+TEST_F(CommandBar, InjectedLeftClicksOnItsButtonsRunTheirCommandsOnce) {
+    // As in radiography mode: the bar is there before the viewer opens over
+    // its backdrop, which then owns the viewer, which owns the bar.
+    OpenViewer(0, ToolWindowParent, 0);
+    ASSERT_TRUE(OpenViewer(1, ToolWindowParent, 0));
+    zw::test::pump();
+    auto click = [&](int id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(bar, id), &r);
+        const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        EXPECT_EQ(WindowFromPoint(at), GetDlgItem(bar, id)) << "the button is on top";
+        zw::test::click(at.x, at.y);
+    };
+    for (const auto& [id, mode] : {std::pair{108, 1}, std::pair{109, 2}, std::pair{107, 0}}) {
+        SCOPED_TRACE(id);
+        click(id);
+        EXPECT_EQ(int{Context->displayMode}, mode);
+        for (int radio : {107, 108, 109})
+            EXPECT_EQ(IsDlgButtonChecked(bar, radio) == BST_CHECKED, radio == id) << radio;
+    }
+    calls.clear();
+    click(112);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "OpenVideoCompareDialog"), 1);
+    // The pressing a system radio button tells before its click runs nothing.
+    SendMessage(bar, WM_COMMAND, MAKEWPARAM(108, BN_HILITE), 0);
+    EXPECT_EQ(int{Context->displayMode}, 0);
 }
 
 TEST_F(CommandBar, FreeLayoutThatRefusesToCloseLeavesItsRadioChecked) {
@@ -160,10 +189,13 @@ TEST_F(CommandBar, LockedBarNeitherMovesNorSizesUnderDrags) {
     EXPECT_EQ(SendMessage(bar, WM_NCHITTEST, 0, MAKELPARAM(r.left, r.top)), HTCAPTION);
     Prefs.lock_windows = true;
     EXPECT_EQ(SendMessage(bar, WM_NCHITTEST, 0, left_edge), HTCLIENT);
-    // Dragged by its edge and by its caption, the locked bar stays.
+    // Dragged by its edge and by its caption, the locked bar stays. The
+    // backdrop the viewer asks for is up first, with the windows it owns.
+    zw::test::pump();
     SetWindowPos(bar, HWND_TOP, 200, 100, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     GetWindowRect(bar, &r);
     const int y = (r.top + r.bottom) / 2;
+    ASSERT_EQ(WindowFromPoint(POINT{(r.left + r.right) / 2, r.top + 10}), bar);
     zw::test::drag(r.right - 1, y, r.right + 60, y);
     zw::test::drag((r.left + r.right) / 2, r.top + 10, r.left + 90, r.top + 50);
     RECT after{};
