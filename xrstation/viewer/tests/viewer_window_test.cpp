@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "acquisition.h"
+#include "annotation_stand_ins.h"
 #include "pane_fixture.h"
 #include "pane_props.h"
 #include "program_state.h"
@@ -159,7 +160,8 @@ TEST_F(ViewerWindow, ToothWindowOpensItsRadiographInTheViewer) {
 namespace {
 
 // Escape while a text annotation is typed only ends the typing; then it
-// closes the viewer through the tools palette.
+// leaves annotation mode, and only when that is agreed closes the viewer
+// through the tools palette.
 TEST_F(ViewerWindow, EscapeEndsTheTypingFirstThenClosesTheViewer) {
     open(32);
     SetStandinAnnotationText(1);
@@ -167,6 +169,11 @@ TEST_F(ViewerWindow, EscapeEndsTheTypingFirstThenClosesTheViewer) {
     zw::test::pump();
     EXPECT_TRUE(IsWindow(viewer));
     EXPECT_FALSE(IsAnnotationTextOpen()) << "the text committed";
+    SetStandinLeaveAnnotationRefused(1);
+    SendMessage(viewer, WM_COMMAND, IDCANCEL, 0);
+    zw::test::pump();
+    SetStandinLeaveAnnotationRefused(0);
+    EXPECT_TRUE(IsWindow(viewer)) << "annotation mode refused to end";
     SendMessage(viewer, WM_COMMAND, IDCANCEL, 0);
     zw::test::pump();
     EXPECT_FALSE(IsWindow(viewer));
