@@ -205,6 +205,15 @@ class ViewerRoad : public ::testing::TestWithParam<int> {
         }
     }
 
+    // The program started with a patient, then one exposure of the upper
+    // tooth stored and shown in the viewer, as it came ("arcsup" = "0").
+    void first_exposure(ProgramCase& c) {
+        set_setting(c, "Radios", "arcsup", "0");
+        start_with_patient(c);
+        pick_upper_tooth(c);
+        expose(c, c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1" / "001.TIF");
+    }
+
     std::uint32_t suite = 0; // the suite's window, held until the case ends
 
     void end(ProgramCase& c) {
@@ -303,10 +312,7 @@ TEST_P(ViewerRoad, SegmentsMeasuredOnTheShownRadiograph) {
     ProgramCase c("viewer_measure_" + std::to_string(GetParam()));
     prepare(c);
     write_marked_bmp(c.root() / "drive_c" / "marked.bmp", 640, 480);
-    set_setting(c, "Radios", "arcsup", "0");
-    start_with_patient(c);
-    pick_upper_tooth(c);
-    expose(c, c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1" / "001.TIF");
+    first_exposure(c);
     const auto pane = find_window(c, "XPANEIMG", 200);
     ASSERT_TRUE(pane && pane->visible) << "the viewer came up";
     // The tools palette: the shown window holding a measure button 115 (the
@@ -352,6 +358,68 @@ TEST_P(ViewerRoad, SegmentsMeasuredOnTheShownRadiograph) {
     EXPECT_TRUE(
         zw::test::picture_matches(got, fs::path(ZW_SHELL_E2E_DIR) / "expected" / (name + ".png")));
     end(c);
+}
+
+// The command bar radiography mode brings up: left clicks on its mode
+// buttons switch the viewer's panes; with LockWin set, a drag by its
+// caption leaves it where it is, without it the drag moves it.
+TEST_P(ViewerRoad, CommandBarModeButtonsSwitchTheViewerAndLockWinHoldsTheBar) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "LockWin" : "unlocked");
+        const std::string name =
+            "viewer_bar_" + std::to_string(GetParam()) + (locked ? "_locked" : "");
+        ProgramCase c(name);
+        prepare(c);
+        if (locked) set_setting(c, "Options", "LockWin", "1");
+        first_exposure(c);
+        const auto pane = find_window(c, "XPANEIMG", 200);
+        ASSERT_TRUE(pane && pane->visible) << "the viewer came up";
+        const std::uint32_t viewer = pane->parent;
+        auto the_bar = [&]() -> std::optional<zw::control::WindowInfo> {
+            if (const auto windows = windows_of(c))
+                for (const auto& w : *windows)
+                    if (w.parent == 0 && w.visible && w.text == "Commands") return w;
+            return std::nullopt;
+        };
+        const auto bar = the_bar();
+        ASSERT_TRUE(bar) << "the command bar";
+        const std::string b = std::to_string(bar->handle);
+        // The viewer's mode, as the panes it shows tell it.
+        auto shown_mode = [&] {
+            auto windows = windows_of(c);
+            auto shown = [&](int id) {
+                for (const auto& w : windows.value_or(std::vector<zw::control::WindowInfo>{}))
+                    if (w.parent == viewer && w.id == id && w.visible) return true;
+                return false;
+            };
+            if (shown(801) && shown(802) && shown(803) && shown(804)) return 2;
+            if (shown(190) && shown(191)) return 1;
+            return shown(200) ? 0 : -1;
+        };
+        for (const auto& [id, mode] : {std::pair{108, 1}, std::pair{109, 2}, std::pair{107, 0}}) {
+            std::string said;
+            EXPECT_EQ(c.zwsend({"-w", b, "-c", std::to_string(id), "click"}, &said), 0)
+                << id << said;
+            ASSERT_TRUE(idle(c));
+            EXPECT_EQ(shown_mode(), mode) << "after a click on " << id;
+        }
+        // A drag by the caption, from a point just above the client area.
+        const auto before = the_bar();
+        ASSERT_TRUE(before);
+        std::string said;
+        EXPECT_EQ(c.zwsend({"-w", b, "drag", "20", "-4", "120", "96"}, &said), 0) << said;
+        ASSERT_TRUE(idle(c));
+        const auto after = the_bar();
+        ASSERT_TRUE(after);
+        if (locked) {
+            EXPECT_EQ(after->left, before->left);
+            EXPECT_EQ(after->top, before->top);
+        } else {
+            EXPECT_EQ(after->left, before->left + 100);
+            EXPECT_EQ(after->top, before->top + 100);
+        }
+        end(c);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ViewerRoad, ::testing::Values(32, 8),
