@@ -67,6 +67,15 @@ Process start_camhost(const std::vector<std::string>& more_env = {}) {
     return p;
 }
 
+// Alt+F4 to the host's main window, once it is listed.
+::testing::AssertionResult close_host(zw::control::Client& c) {
+    auto main = c.wait_for_window("ZwCamHost", {}, 5000);
+    if (!main) return ::testing::AssertionFailure() << "no main window listed";
+    const auto reply = c.key({main->handle}, {"Alt+F4"});
+    if (!reply.ok()) return ::testing::AssertionFailure() << "Alt+F4: " << reply.message;
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -234,7 +243,7 @@ TEST_F(CamhostTest, PedalThenPollAndTheContextMenusItems) {
     ASSERT_TRUE(c.click({dialog->handle}, std::pair{150, 450}, zw::control::Button::Right).ok());
     ASSERT_TRUE(c.wait_idle({}, 20, 10000).ok());
 
-    ASSERT_TRUE(c.key({c.wait_for_window("ZwCamHost", {}, 5000)->handle}, {"Alt+F4"}).ok());
+    ASSERT_TRUE(close_host(c));
     EXPECT_EQ(host.wait_exit(10000), 0);
     EXPECT_EQ(GetPrivateProfileInt("Zenla", "LastFormatX", -1, "C:\\CAM\\Vucam.ini"), 768);
     EXPECT_EQ(GetPrivateProfileInt("Zenla", "LastFormatY", -1, "C:\\CAM\\Vucam.ini"), 576);
@@ -313,7 +322,7 @@ TEST_F(CamhostTest, ContextMenuInFrenchAndTheSettingsItem) {
     EXPECT_TRUE(
         wait_until([&] { return c.wait_for_window("#32770", "GLIMRA - PC", 100).has_value(); }));
 
-    ASSERT_TRUE(c.key({c.wait_for_window("ZwCamHost", {}, 5000)->handle}, {"Alt+F4"}).ok());
+    ASSERT_TRUE(close_host(c));
     EXPECT_EQ(host.wait_exit(10000), 0);
     WriteProfileString("Intl", "sLanguage", nullptr);
 }
@@ -367,7 +376,7 @@ TEST_F(CamhostTest, UsbCameraHeadButtonTogglesLiveAndFrozen) {
     EXPECT_GE(std::count(log.begin(), log.end(), "ModeManu"), 2);
     EXPECT_GE(std::count(log.begin(), log.end(), "ModeAuto"), 1);
 
-    ASSERT_TRUE(c.key({c.wait_for_window("ZwCamHost", {}, 5000)->handle}, {"Alt+F4"}).ok());
+    ASSERT_TRUE(close_host(c));
     EXPECT_EQ(host.wait_exit(10000), 0);
     const auto closed = camtest::camera_log("DigicamUsb.dll");
     EXPECT_EQ(closed.back(), "Close");
@@ -491,7 +500,7 @@ TEST_F(CamhostTest, UsbCameraOverlaySystemMenuAndThePollsAnswer) {
     post(title, WM_SYSCOMMAND, 616);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    ASSERT_TRUE(c.key({c.wait_for_window("ZwCamHost", {}, 5000)->handle}, {"Alt+F4"}).ok());
+    ASSERT_TRUE(close_host(c));
     EXPECT_EQ(host.wait_exit(10000), 0);
     EXPECT_EQ(GetPrivateProfileInt("Zenla", "Mirror", -1, "C:\\CAM\\Vucam.ini"), 0) << "mirrored by default, then not";
     const auto ddraw = camtest::camera_log("DDRAW.DLL");
