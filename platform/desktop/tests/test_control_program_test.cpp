@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zw::control::Client;
+using zw::control::Reply;
 using zw::control::Status;
 using zw::control::Target;
 using zw::control::WindowInfo;
@@ -270,6 +271,40 @@ TEST_F(ControlledProgram, ClearStatusesForWhatCannotBeDone) {
               Status::Ok);
     const std::string note = std::to_string(main_) + ":" + std::to_string(IDC_NOTE);
     EXPECT_EQ(c.request({"drag", note, "2", "2", "40", "4", "3", "20"}).status, Status::BadRequest);
+}
+
+// A drag holds the button asked for from the press through every move to
+// the release; the program says which button, where, and how many moves
+// carried that button alone.
+TEST_F(ControlledProgram, DragsHoldTheButtonAskedFor) {
+    start();
+    Client& c = *client_;
+    using zw::control::Button;
+    const struct {
+        Button button;
+        std::vector<std::pair<int, int>> path;
+        int steps;
+        const char* said;
+    } cases[] = {
+        {Button::Left, {{230, 20}, {300, 30}}, 8, "left 230,20 -> 300,30, 8 moves"},
+        {Button::Right, {{230, 20}, {300, 30}}, 8, "right 230,20 -> 300,30, 8 moves"},
+        {Button::Middle, {{240, 10}, {232, 24}}, 3, "middle 240,10 -> 232,24, 3 moves"},
+        {Button::Right, {{230, 20}, {300, 30}, {250, 12}}, 4, "right 230,20 -> 250,12, 8 moves"},
+    };
+    for (const auto& k : cases) {
+        const Reply r = k.path.size() == 2
+                            ? c.drag({main_}, k.path[0], k.path[1], k.steps, k.button)
+                            : c.drag_path({main_}, k.path, k.steps, k.button);
+        ASSERT_EQ(r.status, Status::Ok) << k.said << ": " << r.message;
+        idle();
+        EXPECT_EQ(c.text({main_, IDC_SUMMARY}).message, k.said);
+    }
+    const std::string main = std::to_string(main_);
+    EXPECT_EQ(c.request({"drag", main, "230", "20", "300", "30", "3", "sideways"}).status,
+              Status::BadRequest);
+    EXPECT_EQ(
+        c.request({"drag", main, "230", "20", "300", "30", "3", "1", "2", "3", "right"}).status,
+        Status::BadRequest);
 }
 
 TEST_F(ControlledProgram, AbsentWithoutTheVariable) {

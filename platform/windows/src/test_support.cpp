@@ -160,28 +160,22 @@ void double_click(int x, int y, Button b, unsigned modifiers) {
 }
 
 void queue_drag(int x0, int y0, int x1, int y1, int steps) {
-    queue_mouse(InputEvent::Kind::MouseMove, x0, y0, Button::Left);
-    queue_mouse(InputEvent::Kind::ButtonDown, x0, y0, Button::Left);
-    steps = std::max(steps, 1);
-    for (int i = 1; i <= steps; ++i)
-        queue_mouse(InputEvent::Kind::MouseMove, x0 + (x1 - x0) * i / steps,
-                    y0 + (y1 - y0) * i / steps, Button::Left);
-    queue_mouse(InputEvent::Kind::ButtonUp, x1, y1, Button::Left);
+    queue_drag_path({POINT{x0, y0}, POINT{x1, y1}}, steps);
 }
 
-void queue_drag_path(const std::vector<POINT>& points, int steps) {
+void queue_drag_path(const std::vector<POINT>& points, int steps, Button button) {
     if (points.empty()) return;
     const POINT first = points.front();
-    queue_mouse(InputEvent::Kind::MouseMove, first.x, first.y, Button::Left);
-    queue_mouse(InputEvent::Kind::ButtonDown, first.x, first.y, Button::Left);
+    queue_mouse(InputEvent::Kind::MouseMove, first.x, first.y, button);
+    queue_mouse(InputEvent::Kind::ButtonDown, first.x, first.y, button);
     steps = std::max(steps, 1);
     for (std::size_t leg = 1; leg < points.size(); ++leg) {
         const POINT a = points[leg - 1], b = points[leg];
         for (int i = 1; i <= steps; ++i)
             queue_mouse(InputEvent::Kind::MouseMove, a.x + (b.x - a.x) * i / steps,
-                        a.y + (b.y - a.y) * i / steps, Button::Left);
+                        a.y + (b.y - a.y) * i / steps, button);
     }
-    queue_mouse(InputEvent::Kind::ButtonUp, points.back().x, points.back().y, Button::Left);
+    queue_mouse(InputEvent::Kind::ButtonUp, points.back().x, points.back().y, button);
 }
 
 void drag(int x0, int y0, int x1, int y1, int steps) {

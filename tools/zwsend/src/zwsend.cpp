@@ -145,17 +145,16 @@ int control(const Request& r, HWND hwnd) {
     zw::control::Client client(pid);
     zw::control::Target t{hwnd.value, r.control_id};
     zw::control::Target program{};
+    const auto button = r.button == "right"    ? zw::control::Button::Right
+                        : r.button == "middle" ? zw::control::Button::Middle
+                                               : zw::control::Button::Left;
     switch (r.action) {
     case Action::List:
         return print_data(client.list(t));
-    case Action::Click: {
-        auto button = r.button == "right"    ? zw::control::Button::Right
-                      : r.button == "middle" ? zw::control::Button::Middle
-                                             : zw::control::Button::Left;
+    case Action::Click:
         return exit_code(client.click(t, r.point, button, r.double_click, r.modifiers));
-    }
     case Action::Drag:
-        return exit_code(client.drag(t, *r.point, r.point_to));
+        return exit_code(client.drag(t, *r.point, r.point_to, 8, button));
     case Action::Key:
         return exit_code(client.key(t, r.keys));
     case Action::Type:

@@ -82,6 +82,9 @@ TEST(ZwsendCommandLine, ReadsTheTestControlCommands) {
     r = std::get<Request>(parse({"drag", "ZENLA", "1", "2", "30", "40"}));
     EXPECT_EQ(r.point, std::pair(1, 2));
     EXPECT_EQ(r.point_to, std::pair(30, 40));
+    EXPECT_EQ(r.button, "left");
+    r = std::get<Request>(parse({"drag", "ZENLA", "1", "2", "30", "40", "right"}));
+    EXPECT_EQ(r.button, "right");
 
     r = std::get<Request>(parse({"-p", "4242", "idle", "50"}));
     EXPECT_EQ(r.pid, 4242u);
@@ -96,6 +99,8 @@ TEST(ZwsendCommandLine, ReadsTheTestControlCommands) {
         {"click", "X", "1"},
         {"click", "X", "sideways"},
         {"drag", "X", "1", "2", "3"},
+        {"drag", "X", "1", "2", "3", "4", "sideways"},
+        {"drag", "X", "1", "2", "3", "4", "double"},
         {"key", "X"},
         {"dump", "X"},
         {"-p", "12", "click", "X"},
@@ -211,6 +216,11 @@ TEST(Zwsend, DrivesAProgramThroughItsTestControl) {
     EXPECT_EQ(run({"idle", "CtlDemoMain", "20", "5000"}).second, 0);
     EXPECT_EQ(run({"-c", "110", "text", "CtlDemoMain"}),
               std::make_pair(std::string("Zo\xC3\xA9 / \n"), 0));
+    // A drag with the right button held: the program says so.
+    EXPECT_EQ(run({"drag", "CtlDemoMain", "230", "20", "300", "30", "right"}).second, 0);
+    EXPECT_EQ(run({"idle", "CtlDemoMain", "20", "5000"}).second, 0);
+    EXPECT_EQ(run({"-c", "110", "text", "CtlDemoMain"}),
+              std::make_pair(std::string("right 230,20 -> 300,30, 8 moves\n"), 0));
 
     auto png = folder / "main.png";
     EXPECT_EQ(run({"dump", "CtlDemoMain", png.string()}).second, 0);

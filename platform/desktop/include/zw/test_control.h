@@ -89,9 +89,12 @@ class Client {
     Reply click(Target target, std::optional<std::pair<int, int>> point = {},
                 Button button = Button::Left, bool double_click = false,
                 std::string_view modifiers = {});
-    Reply drag(Target target, std::pair<int, int> from, std::pair<int, int> to, int steps = 8);
+    // A press at `from`, moves in `steps` to `to` with the button held, the release there.
+    Reply drag(Target target, std::pair<int, int> from, std::pair<int, int> to, int steps = 8,
+               Button button = Button::Left);
     // A drag through every point in turn (at least one), each leg in `steps` moves.
-    Reply drag_path(Target target, const std::vector<std::pair<int, int>>& points, int steps = 8);
+    Reply drag_path(Target target, const std::vector<std::pair<int, int>>& points, int steps = 8,
+                    Button button = Button::Left);
     // Keys such as "RETURN", "Ctrl+F5", "Alt+S", "a", "\xc3\xa9" (the layout's own
     // keys), pressed after the target is given the focus (a control) or
     // brought to the front (a top-level window).

@@ -33,6 +33,8 @@ std::string target_word(const Target& t) {
     return w;
 }
 
+const char* const kButtons[] = {"left", "right", "middle"};
+
 } // namespace
 
 Client::Client(std::uint32_t pid) : pid_(pid) {}
@@ -109,31 +111,33 @@ std::optional<WindowInfo> Client::wait_for_window(std::string_view class_name,
 
 Reply Client::click(Target target, std::optional<std::pair<int, int>> point, Button button,
                     bool double_click, std::string_view modifiers) {
-    static const char* const kButtons[] = {"left", "right", "middle"};
     return request({"click", target_word(target), point_word(point, true), point_word(point, false),
                     kButtons[static_cast<int>(button)], double_click ? "2" : "1",
                     modifiers.empty() ? "-" : std::string(modifiers)});
 }
 
-Reply Client::drag(Target target, std::pair<int, int> from, std::pair<int, int> to, int steps) {
-    return request({"drag", target_word(target), std::to_string(from.first),
-                    std::to_string(from.second), std::to_string(to.first),
-                    std::to_string(to.second), std::to_string(steps)});
+Reply Client::drag(Target target, std::pair<int, int> from, std::pair<int, int> to, int steps,
+                   Button button) {
+    return drag_path(target, {from, to}, steps, button);
 }
 
-Reply Client::drag_path(Target target, const std::vector<std::pair<int, int>>& points, int steps) {
-    if (points.size() < 2) return drag(target, points.at(0), points.at(0), steps);
+Reply Client::drag_path(Target target, const std::vector<std::pair<int, int>>& points, int steps,
+                        Button button) {
+    const auto& first = points.at(0);
+    const auto& second = points.size() < 2 ? first : points[1];
     std::vector<std::string> words{"drag",
                                    target_word(target),
-                                   std::to_string(points[0].first),
-                                   std::to_string(points[0].second),
-                                   std::to_string(points[1].first),
-                                   std::to_string(points[1].second),
+                                   std::to_string(first.first),
+                                   std::to_string(first.second),
+                                   std::to_string(second.first),
+                                   std::to_string(second.second),
                                    std::to_string(steps)};
     for (std::size_t i = 2; i < points.size(); ++i) {
         words.push_back(std::to_string(points[i].first));
         words.push_back(std::to_string(points[i].second));
     }
+    // The left button is the command's default: its words stay as they were.
+    if (button != Button::Left) words.push_back(kButtons[static_cast<int>(button)]);
     return request(words);
 }
 

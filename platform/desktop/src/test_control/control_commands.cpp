@@ -307,17 +307,21 @@ Reply click(const std::vector<std::string>& w) {
     });
 }
 
-// A drag from (X0, Y0) to (X1, Y1), and on through any further points.
+// A drag from (X0, Y0) to (X1, Y1), and on through any further points,
+// with the left button held, or the one a last word names.
 Reply drag(const std::vector<std::string>& w) {
-    if (w.size() < 7 || (w.size() - 7) % 2 != 0 || w.size() > 7 + 2 * 64)
-        return answer(Status::BadRequest, "drag takes TARGET X0 Y0 X1 Y1 STEPS [X Y]...");
+    std::optional<zw::test::Button> button = zw::test::Button::Left;
+    std::size_t words = w.size();
+    if (words >= 8 && (words - 7) % 2 == 1) button = button_of(w[--words]);
+    if (words < 7 || (words - 7) % 2 != 0 || words > 7 + 2 * 64)
+        return answer(Status::BadRequest, "drag takes TARGET X0 Y0 X1 Y1 STEPS [X Y]... [BUTTON]");
     auto steps = whole_number<int>(w[6]);
-    if (!steps || *steps < 1 || *steps > 1000)
+    if (!button || !steps || *steps < 1 || *steps > 1000)
         return answer(Status::BadRequest, "bad drag arguments");
-    std::vector<std::pair<std::string, std::string>> words{{w[2], w[3]}, {w[4], w[5]}};
-    for (std::size_t i = 7; i + 1 < w.size(); i += 2) words.emplace_back(w[i], w[i + 1]);
+    std::vector<std::pair<std::string, std::string>> pairs{{w[2], w[3]}, {w[4], w[5]}};
+    for (std::size_t i = 7; i + 1 < words; i += 2) pairs.emplace_back(w[i], w[i + 1]);
     std::vector<decltype(point_of(w[2], w[3]))> points;
-    for (const auto& [x, y] : words) {
+    for (const auto& [x, y] : pairs) {
         points.push_back(point_of(x, y));
         if (!points.back() || !*points.back())
             return answer(Status::BadRequest, "bad drag arguments");
@@ -326,7 +330,7 @@ Reply drag(const std::vector<std::string>& w) {
         std::vector<POINT> path;
         for (const auto& p : points) path.push_back(to_screen(h, *p));
         if (auto refused = covered(h, path.front())) return *refused;
-        zw::test::queue_drag_path(path, *steps);
+        zw::test::queue_drag_path(path, *steps, *button);
         return answer(Status::Ok);
     });
 }

@@ -6,7 +6,8 @@
 //   list [TARGET]                          the window list (zw::control::format_window_line)
 //   click TARGET X Y BUTTON COUNT MODIFIERS  X Y client coordinates or "-" "-" (centre);
 //                                          BUTTON left/right/middle; COUNT 1 or 2
-//   drag TARGET X0 Y0 X1 Y1 STEPS
+//   drag TARGET X0 Y0 X1 Y1 STEPS [X Y]... [BUTTON]  on through further points; BUTTON
+//                                          left (default), right or middle
 //   key TARGET KEY...                      keys (key_names.h) after focusing the target
 //   type TARGET TEXT
 //   idle TARGET QUIET_MS TIMEOUT_MS        TARGET 0: every thread with windows

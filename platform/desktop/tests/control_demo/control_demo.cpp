@@ -3,7 +3,9 @@
 // question before the card is saved, a summary of what was saved and an
 // edit field to type into. With "--ticking" a 40 ms timer keeps it busy;
 // F9 makes it stop looking at its messages for 1.5 s. The clock line
-// shows the wall time (UTC) when the program started.
+// shows the wall time (UTC) when the program started. A drag on the
+// window's background is said in the summary: its button, where it started
+// and ended, and how many moves carried that button alone.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -83,6 +85,35 @@ HWND child(HWND parent, const char* cls, const char* text, DWORD style, int id, 
                           nullptr);
 }
 
+struct Drag {
+    const char* button = nullptr; // none while no button is down
+    WPARAM held = 0;              // its MK_ flag
+    POINT from{};
+    int moves = 0;
+};
+Drag g_drag;
+
+POINT point_of(LPARAM lParam) {
+    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+void drag_pressed(HWND hwnd, const char* button, WPARAM held, LPARAM lParam) {
+    g_drag = {button, held, point_of(lParam), 0};
+    SetCapture(hwnd);
+}
+
+void drag_released(HWND hwnd, WPARAM held, LPARAM lParam) {
+    if (!g_drag.button || g_drag.held != held) return;
+    const POINT to = point_of(lParam);
+    const std::string said = std::string(g_drag.button) + " " + std::to_string(g_drag.from.x) +
+                             "," + std::to_string(g_drag.from.y) + " -> " + std::to_string(to.x) +
+                             "," + std::to_string(to.y) + ", " + std::to_string(g_drag.moves) +
+                             " moves";
+    SetDlgItemText(hwnd, IDC_SUMMARY, said.c_str());
+    g_drag = {};
+    ReleaseCapture();
+}
+
 LRESULT CALLBACK main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
@@ -105,6 +136,28 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         }
         break;
+    case WM_LBUTTONDOWN:
+        drag_pressed(hwnd, "left", MK_LBUTTON, lParam);
+        return 0;
+    case WM_RBUTTONDOWN:
+        drag_pressed(hwnd, "right", MK_RBUTTON, lParam);
+        return 0;
+    case WM_MBUTTONDOWN:
+        drag_pressed(hwnd, "middle", MK_MBUTTON, lParam);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (g_drag.button && (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == g_drag.held)
+            ++g_drag.moves;
+        return 0;
+    case WM_LBUTTONUP:
+        drag_released(hwnd, MK_LBUTTON, lParam);
+        return 0;
+    case WM_RBUTTONUP:
+        drag_released(hwnd, MK_RBUTTON, lParam);
+        return 0;
+    case WM_MBUTTONUP:
+        drag_released(hwnd, MK_MBUTTON, lParam);
+        return 0;
     case WM_TIMER:
         return 0;
     case WM_KEYDOWN:

@@ -66,8 +66,9 @@ void set_keyboard_layout(std::string_view layout);
 // from another process: the thread's own loop takes it in its turn).
 void queue_click(int x, int y, Button button = Button::Left, unsigned modifiers = None);
 void queue_drag(int x0, int y0, int x1, int y1, int steps = 4);
-// A drag through every point in turn, each leg in `steps` moves.
-void queue_drag_path(const std::vector<POINT>& points, int steps = 4);
+// A drag through every point in turn, each leg in `steps` moves, with that
+// button held.
+void queue_drag_path(const std::vector<POINT>& points, int steps = 4, Button button = Button::Left);
 void queue_mouse_move(int x, int y);
 void queue_mouse_down(int x, int y, Button button = Button::Left);
 void queue_mouse_up(int x, int y, Button button = Button::Left);
