@@ -120,6 +120,9 @@ LPCSTR SensorDriverName(int type) {
 void* DriverSlotEntry(DriverSlot slot) {
     return g_slots[static_cast<int>(slot)];
 }
+void SetDriverSlotEntry(DriverSlot slot, void* entry) {
+    g_slots[static_cast<int>(slot)] = entry;
+}
 HINSTANCE SensorLibrary() {
     return g_sensor_library;
 }

@@ -61,6 +61,9 @@ LPCSTR SensorDriverName(int type);
 
 // The entry bound into a slot, null when empty.
 void* DriverSlotEntry(DriverSlot slot);
+// Fills one slot by hand, as binding a plug-in would: for a host that
+// provides the entry itself, such as the tests of the slot's callers.
+void SetDriverSlotEntry(DriverSlot slot, void* entry);
 // The loaded libraries, null when none.
 HINSTANCE SensorLibrary();
 HINSTANCE VideoPrinterLibrary();

@@ -109,5 +109,9 @@ void ZoomRectRelease(HWND pane) {
         image.bottom = image.top + h;
     }
     SetZoomRect(pane, &image, 0);
+    // A sensor with its own monitor shows the zoomed part there too.
+    HGLOBAL list{};
+    int index = 0;
+    if (GetPaneRecord(pane, &list, &index)) ShowOnSensorDisplay(list, index);
     InvalidateRect(pane, nullptr, TRUE);
 }

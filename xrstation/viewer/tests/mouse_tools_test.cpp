@@ -1,10 +1,13 @@
-// The zoom rectangle dragged on a pane, and the implant-slice cursors.
+// The zoom rectangle dragged on a pane (and shown on a card sensor's
+// monitor), the implant-slice cursors, dragging records between panes.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "acquisition.h"
 #include "call_log.h"
 #include "image_pane.h"
 #include "implant_slices.h"
@@ -12,6 +15,8 @@
 #include "pane_geometry.h"
 #include "pane_props.h"
 #include "pane_tools.h"
+#include "sensor_binding.h"
+#include "sensor_driver.h"
 #include "settings_store.h"
 #include "viewer_fixture.h"
 #include "viewer_modes.h"
@@ -37,6 +42,8 @@ class MouseTools : public ViewerTest {
         Context->fitToPane = 1;
     }
     void TearDown() override {
+        CardModeOn = 0;
+        SetDriverSlotEntry(DriverSlot::DisplayDIBImage, nullptr);
         if (Context && IsWindow(Context->viewerWindow)) DestroyWindow(Context->viewerWindow);
         for (HGLOBAL list : lists) GlobalFree(list);
         ViewerTest::TearDown();
@@ -127,6 +134,50 @@ TEST_F(MouseTools, APressOutsideTheZoomRectangleTogglesItsFrame) {
     PaneMouseDown(single, 0, MAKELPARAM(200, 100));
     EXPECT_EQ(IsZoomFrameShown(single), 1);
     PaneMouseUp(single, 0, MAKELPARAM(200, 100));
+}
+
+// What the sensor driver's display entry was last given.
+struct SensorMonitor {
+    int calls = 0;
+    DWORD slot = 0, zoom_on = 0, left = 0, top = 0;
+};
+SensorMonitor g_monitor;
+
+DWORD display_on_monitor(HGLOBAL, DWORD slot, DWORD zoom_on, DWORD left, DWORD top, const void*,
+                         const BYTE*, DWORD) {
+    g_monitor = {g_monitor.calls + 1, slot, zoom_on, left, top};
+    return 1;
+}
+
+// With a card sensor the release of the zoom rectangle shows the zoomed
+// part on the sensor's own monitor; the moves before it do not, nor does
+// a release without the card.
+TEST_F(MouseTools, TheZoomRectanglesReleaseShowsTheZoomedPartOnACardSensorsMonitor) {
+    static_assert(
+        std::is_same_v<decltype(&display_on_monitor), sensor_driver::DisplayDIBImageProc>);
+    SetDriverSlotEntry(DriverSlot::DisplayDIBImage, reinterpret_cast<void*>(&display_on_monitor));
+    Context->lastImageSlot = 2;
+    lists.push_back(show_image(single, grey_image(1600, 1200, [](int x, int) { return x & 255; })));
+    StartZoomRect(single);
+    zw::test::pump();
+    for (const int card : {1, 0}) {
+        CardModeOn = card;
+        g_monitor = {};
+        PaneMouseDown(single, 0, MAKELPARAM(200, 150));
+        PaneMouseMove(single, MK_LBUTTON, MAKELPARAM(160, 130));
+        EXPECT_EQ(g_monitor.calls, 0) << "moves stay on the pane";
+        PaneMouseUp(single, 0, MAKELPARAM(160, 130));
+        ASSERT_EQ(g_monitor.calls, card);
+        if (!card) break;
+        // The record's zoom, at the rectangle's image corner, on the slot
+        // of the last image.
+        const std::vector<long> image = zoom(0);
+        EXPECT_NE(image[0], 0);
+        EXPECT_EQ(g_monitor.slot, 2u);
+        EXPECT_EQ(g_monitor.zoom_on, 1u);
+        EXPECT_EQ(g_monitor.left, static_cast<DWORD>(image[0]));
+        EXPECT_EQ(g_monitor.top, static_cast<DWORD>(image[1]));
+    }
 }
 
 class ImplantSlices : public MouseTools {
