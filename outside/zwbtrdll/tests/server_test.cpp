@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -176,8 +177,11 @@ TEST_F(Server, EveryAcknowledgedInsertOfTwoWorkstationsSurvivesAnAbruptStop) {
     ASSERT_EQ(h.open(path("CLIENTS.DAT")), 0);
     std::vector<std::int32_t> acknowledged;
     // The peer inserts odd numbers, this workstation even ones; the server
-    // stops in the middle of the run.
-    std::thread killer([] {
+    // stops in the middle of the run, once the run has begun however slowly
+    // the machine goes.
+    std::atomic<bool> begun{false};
+    std::thread killer([&begun] {
+        while (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         PrivateServer::instance().kill_abruptly();
     });
@@ -186,6 +190,7 @@ TEST_F(Server, EveryAcknowledgedInsertOfTwoWorkstationsSurvivesAnAbruptStop) {
         int ours = h.insert(patient(n + 1, "HERE"));
         if (theirs == 0) acknowledged.push_back(n);
         if (ours == 0) acknowledged.push_back(n + 1);
+        begun = true;
         if (theirs != 0 && ours != 0) {
             EXPECT_EQ(theirs, st::kServerUnavailable);
             EXPECT_EQ(ours, st::kServerUnavailable);

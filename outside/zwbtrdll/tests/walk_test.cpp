@@ -5,11 +5,16 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <variant>
 
+#include "server/server_file.h"
+#include "server/server_link.h"
+#include "server/server_settings.h"
 #include "test_support.h"
 #include "values.h"
+#include "zw/codepage.h"
 
 namespace zwbtr::testing {
 namespace {
@@ -60,6 +65,38 @@ Bytes record_of(std::int32_t number, std::string_view name, char mark = ' ') {
     r[300] = std::uint8_t(mark);
     return r;
 }
+
+// The changes of a server file this workstation has been told of, read
+// through the connection its walks use. The server tells of another
+// workstation's write a moment after it answered it, and a walk sees the
+// write once told: a test waits for the telling, however long it takes.
+class ServerNotices {
+  public:
+    explicit ServerNotices(const fs::path& data_file) {
+        auto settings = server_settings_for(data_file);
+        if (!settings.ok() || !*settings) return;
+        auto link = ServerLink::connect(**settings);
+        if (!link.ok()) return;
+        auto id = ServerFile::find(**link, zw::fold_1252(data_file.filename().string()));
+        if (!id.ok()) return;
+        link_ = *link;
+        id_ = *id;
+    }
+    std::uint32_t told() { return link_ ? link_->changes(id_).value_or(0) : 0; }
+    // True once more than `before` changes were told (within 10 s).
+    bool told_past(std::uint32_t before) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (told() <= before) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+  private:
+    std::shared_ptr<ServerLink> link_;
+    std::int64_t id_ = 0;
+};
 
 // Runs a scenario on a file of its own and writes down every answer.
 class ScenarioRun {
@@ -126,37 +163,44 @@ class ScenarioRun {
     }
     Handle& here(Who who) { return who == Who::Walker ? walker_ : other_; }
 
-    // A server tells the other workstations of a change a moment after it
-    // answered the one that made it; a walk there sees it once told.
-    void settle(Who who) {
-        if (on_server_ && who == Who::OtherProcess) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
+    // The changes told before another workstation's write; then, once it
+    // succeeded, the wait until the server told of it too.
+    std::uint32_t before_change(Who who) {
+        if (!on_server_ || who != Who::OtherProcess) return 0;
+        if (!notices_) notices_.emplace(file_);
+        return notices_->told();
+    }
+    void settle(Who who, std::uint32_t before, int status) {
+        if (on_server_ && who == Who::OtherProcess && status == 0)
+            EXPECT_TRUE(notices_->told_past(before)) << "the server told of the change";
     }
 
     void act(const Insert& i) {
         Bytes r = record_of(i.number, i.name);
+        const std::uint32_t before = before_change(i.who);
         int status = i.who == Who::OtherProcess
                          ? peer_.status("2 key=0 data=x:" + btrtool::to_hex(r))
                          : here(i.who).insert(r, i.who == Who::Walker ? 1 : 0);
-        settle(i.who);
+        settle(i.who, before, status);
         note("insert " + std::to_string(i.number), status);
     }
     void act(const Remove& d) {
         int status = find(d.who, d.number);
+        const std::uint32_t before = before_change(d.who);
         if (status == 0)
             status = d.who == Who::OtherProcess ? peer_.status("4") : here(d.who).remove();
-        settle(d.who);
+        settle(d.who, before, status);
         note("delete " + std::to_string(d.number), status);
     }
     void write(Who who, std::int32_t number, const Bytes& r) {
         int status = find(who, number);
+        const std::uint32_t before = before_change(who);
         if (status == 0) {
             status = who == Who::OtherProcess
                          ? peer_.status("3 key=1 data=x:" + btrtool::to_hex(r) + " len=1010")
                          : here(who).update(r, 1);
         }
-        settle(who);
+        settle(who, before, status);
         note("update " + std::to_string(number), status);
     }
     // The walker changes the record it stands on, whichever it is.
@@ -189,6 +233,7 @@ class ScenarioRun {
     bool on_server_;
     Handle walker_, other_;
     Peer peer_;
+    std::optional<ServerNotices> notices_;
     std::vector<std::string> trace_;
 };
 
@@ -305,11 +350,14 @@ TEST_P(Walks, AWalkSeesWhatAnotherWorkstationCommittedBeforeTheStep) {
     ASSERT_EQ(h.get(op::kGetFirst, 1), 0);
     ASSERT_EQ(h.get(op::kGetNext, 1), 0);
     EXPECT_EQ(number_of(h.data), 2);
+    std::optional<ServerNotices> notices;
+    if (on_server()) notices.emplace(path("CLIENTS.DAT"));
+    const std::uint32_t before = notices ? notices->told() : 0;
     ASSERT_EQ(peer.status("2 key=0 data=x:" + btrtool::to_hex(record_of(9, "DUPONT"))), 0);
     ASSERT_EQ(peer.status("5 key=0 kv=#4 len=1010"), 0);
     ASSERT_EQ(peer.status("4"), 0);
-    // A server tells of the change a moment after it answered the peer.
-    if (on_server()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // A server tells of the changes a moment after it answered the peer.
+    if (notices) ASSERT_TRUE(notices->told_past(before + 1));
     ASSERT_EQ(h.get(op::kGetNext, 1), 0);
     EXPECT_EQ(number_of(h.data), 9) << "4 was deleted, 9 added after the last DUPONT";
     ASSERT_EQ(h.get(op::kGetNext, 1), 0);
