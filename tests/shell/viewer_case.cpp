@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "support/test_files.h"
 
@@ -45,8 +46,38 @@ bool started(ProgramCase& c) {
     return false;
 }
 
-void write_marked_bmp(const fs::path& file, int width, int height) {
-    const std::uint32_t table = 256 * 4, pixels = width * height; // rows need no padding
+std::string control_text(const ProgramCase& c, std::uint32_t parent, int id) {
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == parent && w.id == id) return w.text;
+    return "(none)";
+}
+
+std::uint32_t tools_palette(const ProgramCase& c, std::uint32_t viewer, int id) {
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            for (const auto& top : *windows)
+                if (w.id == id && w.parent == top.handle && top.parent == 0 && top.visible &&
+                    top.handle != viewer && top.text != "Commands")
+                    return top.handle;
+    return 0;
+}
+
+std::uint32_t command_bar(const ProgramCase& c) {
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == 0 && w.visible && w.text == "Commands") return w.handle;
+    return 0;
+}
+
+fs::path xray_folder(const ProgramCase& c) {
+    return c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1";
+}
+
+void write_grey_bmp(const fs::path& file, int width, int height,
+                    const std::function<std::uint8_t(int x, int y)>& grey) {
+    const std::uint32_t stride = (width + 3) & ~3;
+    const std::uint32_t table = 256 * 4, pixels = stride * height;
     std::vector<std::uint8_t> b(14 + 40 + table + pixels, 0);
     auto put16 = [&](std::size_t at, std::uint32_t v) {
         b[at] = v & 0xFF;
@@ -69,11 +100,14 @@ void write_marked_bmp(const fs::path& file, int width, int height) {
     for (int i = 0; i < 256; ++i)
         for (int k = 0; k < 3; ++k) b[54 + 4 * i + k] = static_cast<std::uint8_t>(i);
     for (int y = 0; y < height; ++y) // bottom-up rows
-        for (int x = 0; x < width; ++x) {
-            const bool top_left = x < width / 2 && (height - 1 - y) < height / 2;
-            b[54 + table + y * width + x] = top_left ? kBright : kDark;
-        }
+        for (int x = 0; x < width; ++x) b[54 + table + y * stride + x] = grey(x, height - 1 - y);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+void write_marked_bmp(const fs::path& file, int width, int height) {
+    write_grey_bmp(file, width, height, [&](int x, int y) {
+        return static_cast<std::uint8_t>(x < width / 2 && y < height / 2 ? kBright : kDark);
+    });
 }
 
 std::string bright_quarter(const fs::path& file) {
@@ -160,7 +194,7 @@ void ViewerCase::pick_upper_tooth(ProgramCase& c) {
     ASSERT_TRUE(idle(c));
 }
 
-void ViewerCase::expose(ProgramCase& c, const fs::path& file) {
+void ViewerCase::expose(ProgramCase& c, const fs::path& file, int pane_id) {
     std::string answer;
     for (int tries = 0; tries < 100 && answer != "1\n"; ++tries) {
         ASSERT_EQ(c.zwsend({"settext", "ZwSensorSimClass", "sim expose"}, &answer), 0);
@@ -170,7 +204,7 @@ void ViewerCase::expose(ProgramCase& c, const fs::path& file) {
     for (int tries = 0; tries < 200 && !fs::exists(file); ++tries) usleep(50000);
     ASSERT_TRUE(fs::exists(file));
     for (int tries = 0; tries < 100; ++tries) {
-        const auto pane = find_window(c, "XPANEIMG", 200);
+        const auto pane = find_window(c, "XPANEIMG", pane_id);
         if (pane && pane->visible && idle(c)) break;
         usleep(50000);
     }
@@ -180,7 +214,17 @@ void ViewerCase::first_exposure(ProgramCase& c) {
     set_setting(c, "Radios", "arcsup", "0");
     start_with_patient(c);
     pick_upper_tooth(c);
-    expose(c, c.root() / "drive_c" / "ZENLAW" / "XRAY" / "1" / "001.TIF");
+    expose(c, xray_folder(c) / "001.TIF");
+}
+
+void ViewerCase::close_tooth_browser(const ProgramCase& c) {
+    const std::uint32_t bar = command_bar(c);
+    ASSERT_NE(bar, 0u) << "the command bar";
+    ASSERT_NE(c.window_titled("Images by tooth"), "") << "the tooth browser";
+    std::string said;
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(bar), "-c", "510", "click"}, &said), 0) << said;
+    ASSERT_TRUE(idle(c));
+    ASSERT_EQ(c.window_titled("Images by tooth"), "") << "the tooth browser closed";
 }
 
 void ViewerCase::end(ProgramCase& c) {
@@ -191,13 +235,7 @@ void ViewerCase::end(ProgramCase& c) {
 void ViewerCase::press_measure_button(ProgramCase& c) {
     const auto pane = find_window(c, "XPANEIMG", 200);
     ASSERT_TRUE(pane) << "the viewer's pane";
-    std::uint32_t palette = 0;
-    if (const auto windows = windows_of(c))
-        for (const auto& w : *windows)
-            for (const auto& top : *windows)
-                if (w.id == 115 && w.parent == top.handle && top.visible &&
-                    top.handle != pane->parent && top.text != "Commands")
-                    palette = top.handle;
+    const std::uint32_t palette = tools_palette(c, pane->parent, 115);
     ASSERT_NE(palette, 0u) << "the tools palette with its measure button";
     ASSERT_EQ(c.zwsend({"-w", std::to_string(palette), "post", "WM_COMMAND", "115"}), 0);
     ASSERT_TRUE(idle(c));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,21 @@ bool idle(const ProgramCase& c);
 // Idle with the main window made and the splash gone.
 bool started(ProgramCase& c);
 
+// The text of the program's control `id` whose parent is `parent`, or
+// "(none)".
+std::string control_text(const ProgramCase& c, std::uint32_t parent, int id);
+// The tools palette: the shown top-level window other than the viewer and
+// the command bar that holds control `id`; 0 without it.
+std::uint32_t tools_palette(const ProgramCase& c, std::uint32_t viewer, int id);
+// The command bar radiography mode brings up; 0 without it.
+std::uint32_t command_bar(const ProgramCase& c);
+// The folder of the case's patient's radiographs.
+std::filesystem::path xray_folder(const ProgramCase& c);
+
+// An 8-bit grey BMP whose pixel (x, y), counted from the top-left corner,
+// has the grey `grey(x, y)`.
+void write_grey_bmp(const std::filesystem::path& file, int width, int height,
+                    const std::function<std::uint8_t(int x, int y)>& grey);
 // The test sensor's image: an 8-bit BMP, bright in its top-left quarter.
 void write_marked_bmp(const std::filesystem::path& file, int width = kWidth, int height = kHeight);
 // The quarter of a stored radiograph that holds the bright pixels.
@@ -56,8 +72,8 @@ class ViewerCase : public ::testing::TestWithParam<int> {
     // The upper right first molar (Universal 3) picked in the panel's field.
     void pick_upper_tooth(ProgramCase& c);
     // One exposure of the simulator, waited for until the file is there and
-    // the viewer's pane shows.
-    void expose(ProgramCase& c, const std::filesystem::path& file);
+    // the viewer's pane `pane` (the single one by default) shows.
+    void expose(ProgramCase& c, const std::filesystem::path& file, int pane = 200);
     // The program started with a patient, then one exposure of the upper
     // tooth stored and shown in the viewer, as it came ("arcsup" = "0").
     void first_exposure(ProgramCase& c);
@@ -67,6 +83,9 @@ class ViewerCase : public ::testing::TestWithParam<int> {
     // Prepared, started with a patient, a 640 x 480 exposure shown as it
     // came, the measure button pressed: the viewer's pane.
     void measure_on_large_radiograph(ProgramCase& c, zw::control::WindowInfo* pane);
+    // The tooth browser, which opens with the viewer over its panes, closed
+    // with the command bar's button.
+    void close_tooth_browser(const ProgramCase& c);
     // The link ends the program.
     void end(ProgramCase& c);
 

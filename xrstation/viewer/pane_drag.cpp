@@ -68,9 +68,8 @@ void PaneDragMove(HWND pane, POINT point) {
     HGLOBAL list;
     int index;
     HGLOBAL thumbnail;
-    if (!GetPaneRecord(pane, &list, &index) || !(thumbnail = GetRecordThumbnail(list, index))) {
+    if (!GetPaneRecord(pane, &list, &index) || !(thumbnail = EnsureRecordThumbnail(list, index)))
         return;
-    }
     const SIZE size = drag_size(thumbnail);
     const int hot_x = size.cx / 2, hot_y = size.cy / 2;
     RECT rect{point.x - hot_x, point.y - hot_y, point.x - hot_x + size.cx,

@@ -81,6 +81,9 @@ void ActivatePane(HWND pane);
 void ActivateNextBitewingPane(HWND pane);
 void UpdatePaneCaption(HWND pane, HGLOBAL list, int index);
 void LoadRecordDib(HGLOBAL list, int index);
+// The record's thumbnail, built from its file when it has none yet (a new
+// radiograph gets one only when a window first draws it).
+HGLOBAL EnsureRecordThumbnail(HGLOBAL list, int index);
 void ShowOnSensorDisplay(HGLOBAL list, int index);
 // Makes the tooth browser's visible series list (113, else 117) show the
 // record: its current item when that refers to it, else the first item that

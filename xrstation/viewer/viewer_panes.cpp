@@ -197,6 +197,13 @@ void LoadRecordDib(HGLOBAL list, int index) {
     SetCursor(previous);
 }
 
+HGLOBAL EnsureRecordThumbnail(HGLOBAL list, int index) {
+    if (HGLOBAL thumbnail = GetRecordThumbnail(list, index)) return thumbnail;
+    HGLOBAL thumbnail{};
+    WriteRecord(list, index, [&](RadioInfo& r) { thumbnail = LoadRadioThumbnail(&r); });
+    return thumbnail;
+}
+
 void ShowOnSensorDisplay(HGLOBAL list, int index) {
     if (!CardModeOn || !Context) return;
     HGLOBAL dib = GetRecordDib(list, index);

@@ -1,0 +1,275 @@
+// The pane's mouse tools through the real program: the zoom rectangle
+// dragged and released over an exposure, panning a radiograph shown at its
+// real size, and a record dragged from one comparison pane to the other.
+// What the program shows is read back from its window list and from dumps
+// of the panes, compared with each other (a pane's pixels where the tools
+// put them) and with checked-in pictures.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/test_files.h"
+#include "viewer_case.h"
+#include "zw/picture_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace viewer_e2e;
+using radfiles::test::Decoded;
+
+// 40-pixel tiles in 13 greys, spread so that no shift of the pattern
+// gives the same greys again: what part of the image a pane shows can be
+// told from its picture whatever grey table the display applies.
+// Another `seed` gives other greys.
+void write_tiles(const ProgramCase& c, int width, int height, int seed = 0) {
+    write_grey_bmp(c.root() / "drive_c" / "marked.bmp", width, height, [seed](int x, int y) {
+        const int tx = x / 40, ty = y / 40;
+        const int k = (tx * tx * 7 + ty * ty * 3 + tx * ty * 5 + tx + 2 * ty + seed) % 13;
+        return static_cast<std::uint8_t>(16 + k * 16);
+    });
+}
+
+struct Rgb {
+    std::uint8_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+Rgb at(const Decoded& d, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * d.width + x) * 3;
+    return {d.pixels[i], d.pixels[i + 1], d.pixels[i + 2]};
+}
+
+// The same colour all around (x, y), `reach` pixels each way: a point away
+// from every edge of a tile and every line drawn over it.
+bool uniform_around(const Decoded& d, int x, int y, int reach) {
+    if (x < reach || y < reach || x + reach >= static_cast<int>(d.width) ||
+        y + reach >= static_cast<int>(d.height))
+        return false;
+    const Rgb centre = at(d, x, y);
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (!(at(d, x + dx, y + dy) == centre)) return false;
+    return true;
+}
+
+// Over a grid of `shown` (a margin of both left out), every point uniform in both
+// pictures shows at (x, y) what `source` shows at `from(x, y)`, up to the
+// display's grey table: one colour of `source` always goes with the same
+// colour of `shown` and the other way round. At least `enough` points of at
+// least five colours are compared.
+template <typename Map>
+::testing::AssertionResult shows_moved(const Decoded& shown, const Decoded& source, Map from,
+                                       int margin, int enough) {
+    std::map<std::uint32_t, std::uint32_t> forward, backward;
+    auto key = [](Rgb c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; };
+    int compared = 0;
+    for (int y = margin; y < static_cast<int>(shown.height) - margin; y += 7)
+        for (int x = margin; x < static_cast<int>(shown.width) - margin; x += 7) {
+            const auto [sx, sy] = from(x, y);
+            if (sx < margin || sy < margin || sx >= static_cast<int>(source.width) - margin ||
+                sy >= static_cast<int>(source.height) - margin)
+                continue;
+            if (!uniform_around(shown, x, y, 3) || !uniform_around(source, sx, sy, 3)) continue;
+            ++compared;
+            const std::uint32_t a = key(at(shown, x, y)), b = key(at(source, sx, sy));
+            const auto f = forward.emplace(b, a).first;
+            const auto r = backward.emplace(a, b).first;
+            if (f->second != a || r->second != b)
+                return ::testing::AssertionFailure()
+                       << "the point " << x << "," << y << " does not show " << sx << "," << sy;
+        }
+    if (compared < enough || forward.size() < 5)
+        return ::testing::AssertionFailure()
+               << "only " << compared << " points of " << forward.size() << " colours compared";
+    return ::testing::AssertionSuccess();
+}
+
+class ViewerTools : public ViewerCase {
+  protected:
+    // The tools palette placed clear of the viewer and the tooth browser,
+    // where its buttons can be clicked.
+    void prepare_tools(ProgramCase& c) {
+        prepare(c);
+        set_setting(c, "XPcmd", "Position", "0, 800, 300, 988, 572");
+    }
+
+    // The tooth's first exposure shown (as it came) with the tooth browser
+    // closed: the single pane, or none when a step failed.
+    std::optional<zw::control::WindowInfo> show_first_exposure(ProgramCase& c) {
+        first_exposure(c);
+        if (HasFatalFailure()) return std::nullopt;
+        close_tooth_browser(c);
+        if (HasFatalFailure()) return std::nullopt;
+        auto pane = find_window(c, "XPANEIMG", 200);
+        if (!pane || !pane->visible) return std::nullopt;
+        return pane;
+    }
+
+    // The window dumped and decoded; with a name, also matched with the
+    // checked-in picture of that name.
+    Decoded dump(const ProgramCase& c, std::uint32_t window, const std::string& name = "") {
+        Decoded d;
+        const std::string base = name.empty() ? "viewer_tools_dump" : name;
+        const auto got = zw::test::picture_dump_path(base);
+        EXPECT_EQ(c.zwsend({"-w", std::to_string(window), "dump", got.string()}), 0);
+        EXPECT_TRUE(radfiles::test::pil_decode(got, d) && d.mode == "RGB") << "the dump";
+        if (name.empty())
+            fs::remove(got);
+        else
+            EXPECT_TRUE(zw::test::picture_matches(got, fs::path(ZW_SHELL_E2E_DIR) / "expected" /
+                                                           (name + ".png")));
+        return d;
+    }
+
+    void drag(const ProgramCase& c, std::uint32_t window, int x0, int y0, int x1, int y1) {
+        std::string said;
+        EXPECT_EQ(c.zwsend({"-w", std::to_string(window), "drag", std::to_string(x0),
+                            std::to_string(y0), std::to_string(x1), std::to_string(y1)},
+                           &said),
+                  0)
+            << said;
+        EXPECT_TRUE(c.idle());
+    }
+
+    // A click on the window's control `id` (its centre), or at a point of
+    // the window.
+    void click(const ProgramCase& c, std::uint32_t window, int id) {
+        send_click(c, {"-w", std::to_string(window), "-c", std::to_string(id), "click"});
+    }
+    void click_at(const ProgramCase& c, std::uint32_t window, int x, int y) {
+        send_click(c,
+                   {"-w", std::to_string(window), "click", std::to_string(x), std::to_string(y)});
+    }
+    void send_click(const ProgramCase& c, const std::vector<std::string>& args) {
+        std::string said;
+        EXPECT_EQ(c.zwsend(args, &said), 0) << said;
+        EXPECT_TRUE(c.idle());
+    }
+
+    std::string bits() const { return std::to_string(GetParam()); }
+};
+
+// The palette's zoom rectangle button shows the image's middle half over
+// the pane with the rectangle's frame; the frame dragged against the top-left
+// corner and let go shows that corner's quarter over the whole pane; a press
+// outside the frame takes the frame away and leaves the zoomed image.
+TEST_P(ViewerTools, ZoomRectangleDraggedToACornerShowsThatQuarter) {
+    ProgramCase c("viewer_zoom_" + bits());
+    prepare_tools(c);
+    write_tiles(c, 640, 480);
+    const auto pane = show_first_exposure(c);
+    ASSERT_TRUE(pane) << "the viewer came up";
+    const std::uint32_t palette = tools_palette(c, pane->parent, 301);
+    ASSERT_NE(palette, 0u) << "the tools palette with its zoom rectangle button";
+    const int w = pane->right - pane->left, h = pane->bottom - pane->top;
+    click_at(c, pane->handle, w / 2, h / 2); // the pane made active, as the tools make it
+    const Decoded plain = dump(c, pane->handle);
+
+    click(c, palette, 301);
+    drag(c, pane->handle, w / 2, h / 2, 10, 10);
+    const Decoded framed = dump(c, pane->handle, "viewer_zoom_" + bits());
+    click_at(c, pane->handle, w * 3 / 4, h * 3 / 4); // outside the frame now in the corner
+    const Decoded zoomed = dump(c, pane->handle);
+
+    // Twice the size: the pane's (x, y) shows what the whole image showed at
+    // (x / 2, y / 2); the grey table differs, as the shown part is equalised
+    // on its own.
+    EXPECT_TRUE(shows_moved(
+        zoomed, plain, [](int x, int y) { return std::pair(x / 2, y / 2); }, 20, 200));
+    int framed_only = 0;
+    for (int y = 0; y < static_cast<int>(zoomed.height); ++y)
+        for (int x = 0; x < static_cast<int>(zoomed.width); ++x)
+            if (!(at(framed, x, y) == at(zoomed, x, y))) {
+                ++framed_only;
+                EXPECT_TRUE(x <= w / 2 + 1 && y <= h / 2 + 1)
+                    << "only the frame in the top-left quarter went: " << x << "," << y;
+            }
+    EXPECT_GT(framed_only, 0) << "the press outside took the frame away";
+    end(c);
+}
+
+// Same pixels inside a margin (the pane's frame and active mark left out).
+::testing::AssertionResult same_inside(const Decoded& a, const Decoded& b, int margin) {
+    if (a.width != b.width || a.height != b.height)
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (int y = margin; y < static_cast<int>(a.height) - margin; ++y)
+        for (int x = margin; x < static_cast<int>(a.width) - margin; ++x)
+            if (!(at(a, x, y) == at(b, x, y)))
+                return ::testing::AssertionFailure() << "first difference at " << x << "," << y;
+    return ::testing::AssertionSuccess();
+}
+
+// A radiograph larger than the screen shown at its real size: a drag on the
+// pane carries the image with the mouse; dragged back further than it went,
+// it stops at the image's first pixels; dragged on towards the far corner it
+// stops there.
+TEST_P(ViewerTools, PanningCarriesTheImageWithTheMouseAndStopsAtItsEdges) {
+    ProgramCase c("viewer_pan_" + bits());
+    prepare_tools(c);
+    write_tiles(c, 1280, 960);
+    set_setting(c, "Radios", "Taille", "1");
+    const auto pane = show_first_exposure(c);
+    ASSERT_TRUE(pane) << "the viewer came up";
+    // Presses follow each other at points farther apart than a double
+    // click's.
+    const int cx = (pane->right - pane->left) / 2, cy = (pane->bottom - pane->top) / 2;
+    click_at(c, pane->handle, cx - 40, cy - 40); // the pane made active
+    const Decoded start = dump(c, pane->handle);
+
+    drag(c, pane->handle, cx, cy, cx - 120, cy - 90);
+    const Decoded moved = dump(c, pane->handle);
+    EXPECT_TRUE(shows_moved(
+        moved, start, [](int x, int y) { return std::pair(x + 120, y + 90); }, 20, 200));
+
+    drag(c, pane->handle, cx - 40, cy - 40, cx + 160, cy + 160);
+    EXPECT_TRUE(same_inside(dump(c, pane->handle), start, 3)) << "back at the first pixels";
+
+    // Towards the screen's top-left corner until the image stops.
+    const int to_x = 5 - pane->left, to_y = 5 - pane->top;
+    for (int i = 0; i < 4; ++i) drag(c, pane->handle, cx + i % 2 * 30, cy, to_x, to_y);
+    const Decoded corner = dump(c, pane->handle, "viewer_pan_" + bits());
+    drag(c, pane->handle, cx - 40, cy, to_x, to_y);
+    EXPECT_TRUE(same_inside(dump(c, pane->handle), corner, 3)) << "stopped at the far corner";
+    end(c);
+}
+
+// Two exposures in the comparison mode: the second shows on the left, the
+// first moved to the right. The left one dragged onto the right pane takes
+// its place there and leaves the left pane empty.
+TEST_P(ViewerTools, ARecordDraggedOntoTheOtherComparisonPaneMovesThere) {
+    ProgramCase c("viewer_drop_" + bits());
+    prepare_tools(c);
+    write_tiles(c, 640, 480);
+    const auto single = show_first_exposure(c);
+    ASSERT_TRUE(single) << "the viewer came up";
+    const std::uint32_t viewer = single->parent;
+    click(c, command_bar(c), 108);
+    write_tiles(c, 640, 480, 5);
+    expose(c, xray_folder(c) / "002.TIF", 190);
+    const auto left = find_window(c, "XPANEIMG", 190), right = find_window(c, "XPANEIMG", 191);
+    ASSERT_TRUE(left && left->visible && right && right->visible) << "the comparison panes";
+    EXPECT_EQ(control_text(c, viewer, 105), "002");
+    EXPECT_EQ(control_text(c, viewer, 285), "001");
+    const Decoded dragged = dump(c, left->handle);
+
+    const int lx = (left->right - left->left) / 2, ly = (left->bottom - left->top) / 2;
+    drag(c, left->handle, lx, ly, (right->left + right->right) / 2 - left->left,
+         (right->top + right->bottom) / 2 - left->top);
+    EXPECT_EQ(control_text(c, viewer, 105), "") << "the left pane's file name";
+    EXPECT_EQ(control_text(c, viewer, 285), "002") << "the right pane's file name";
+    EXPECT_TRUE(shows_moved(
+        dump(c, right->handle), dragged, [](int x, int y) { return std::pair(x, y); }, 20, 100))
+        << "the right pane shows what the left one showed";
+    dump(c, viewer, "viewer_drop_" + bits());
+    end(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ViewerTools, ::testing::Values(32, 8), depth_name);
+
+} // namespace
