@@ -3,6 +3,8 @@
 // process in real time (bounded).
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -63,7 +65,10 @@ inline int ChildrenStartedSince(const std::set<long>& before, const std::string&
     return started;
 }
 
-// Closes every simulator of the desktop and waits until they are gone.
+// Closes every simulator of the desktop and waits until they are gone. A
+// simulator this process started that still runs then (a test that failed
+// before its session ended) is killed and reaped: it would keep the test's
+// output open after the test ended, and ctest would wait for it.
 inline void CloseSimulators() {
     for (HWND w; (w = FindWindow(kSimulatorClass, nullptr));) {
         PostMessage(w, WM_CLOSE, 0, 0);
@@ -71,6 +76,14 @@ inline void CloseSimulators() {
         while (IsWindow(w) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (IsWindow(w)) break;
+    }
+    for (long pid : ChildrenNamed("zwsensorsim")) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        long id = 0;
+        std::string comm, state;
+        if (!(stat >> id >> comm >> state) || state == "Z") continue;
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        ::waitpid(static_cast<pid_t>(pid), nullptr, 0);
     }
 }
 
