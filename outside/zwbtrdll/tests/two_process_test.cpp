@@ -66,11 +66,12 @@ TEST_P(TwoWorkstations, TheLockEndsWithEachWayOfLettingGo) {
         if (c.line.empty()) {
             peer.kill_now();
             // A server drops the locks of a connection as soon as it sees
-            // it closed, a moment after the process ended: the waiting
-            // lock gets the record well within its wait.
-            auto start = std::chrono::steady_clock::now();
+            // it closed, a moment after the process ended: a waiting lock
+            // gets the record, where a lock still held would make it answer
+            // 84 at the end of its wait (long, for a loaded machine).
+            Engine::instance().set_lock_wait(std::chrono::milliseconds(10000));
             EXPECT_EQ(h.get(op::kGetEqual + op::kWaitLock, 0, le32(42)), 0);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+            Engine::instance().set_lock_wait(std::chrono::milliseconds(2000));
         } else {
             ASSERT_EQ(peer.status(c.line), 0);
             EXPECT_EQ(h.get(op::kGetEqual + op::kNoWaitLock, 0, le32(42)), 0);

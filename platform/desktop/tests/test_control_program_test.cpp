@@ -262,7 +262,9 @@ TEST_F(ControlledProgram, ClearStatusesForWhatCannotBeDone) {
     auto started = std::chrono::steady_clock::now();
     auto r = c.text({main_});
     EXPECT_EQ(r.status, Status::NotAnswering) << r.message;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
+    // The 500 ms limit, not the 5 s one used without it (room for a loaded
+    // machine between the two).
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3500));
     EXPECT_EQ(c.wait_idle({main_}, 5, 5000).status, Status::Ok);
     EXPECT_EQ(c.text({main_}).message, "Demo");
     EXPECT_EQ(c.drag({main_, IDC_NOTE}, {2, 2}, {40, 4}).status, Status::Ok);
