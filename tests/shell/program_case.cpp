@@ -336,6 +336,10 @@ std::optional<zw::control::WindowInfo> ProgramCase::window_of_class(std::string_
     return std::nullopt;
 }
 
+std::vector<pid_t> ProgramCase::processes() const {
+    return processes_of_root(root_);
+}
+
 bool ProgramCase::settle() {
     for (int tries = 0; tries < 400; ++tries) {
         if (wait_exit(0)) return false;

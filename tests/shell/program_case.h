@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +55,9 @@ class ProgramCase {
     // The exit code once it ended within the time, else nullopt.
     std::optional<DWORD> wait_exit(DWORD ms);
     std::uint32_t pid() const { return pid_; }
+    // Every process running with this case's root: the programs it started
+    // and what they started in turn (the sensor simulator), who inherit it.
+    std::vector<pid_t> processes() const;
     // Another copy on the same desktop and installation; its exit code.
     std::optional<DWORD> run_another(const std::string& arguments, DWORD ms);
 

@@ -612,15 +612,9 @@ TEST(Xrstation, RadiographOfAClickedToothIsListedAgainAfterARestart) {
 // The simulator's process id, told by its per-user root among the machine's
 // processes; 0 when none runs.
 pid_t simulator_pid(const ProgramCase& c) {
-    const std::string entry = "ZENLA_ROOT=" + c.root().string();
-    for (const auto& process : fs::directory_iterator("/proc")) {
-        const std::string name = process.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (file_text(process.path() / "comm") != "zwsensorsim\n") continue;
-        std::istringstream environment(file_text(process.path() / "environ"));
-        for (std::string line; std::getline(environment, line, '\0');)
-            if (line == entry) return static_cast<pid_t>(std::stoi(name));
-    }
+    for (pid_t pid : c.processes())
+        if (file_text(fs::path("/proc") / std::to_string(pid) / "comm") == "zwsensorsim\n")
+            return pid;
     return 0;
 }
 
