@@ -3,6 +3,7 @@
 #include <png.h>
 #include <spawn.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,8 +124,18 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv,
         if (!replaced) env.push_back(*e);
     }
     env.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data()) == 0) pid_ = pid;
+    // The program ends with the test however the test ends (a crash, a
+    // library that fails to load): left running, it would keep the test's
+    // output open and ctest would wait for it until its time limit.
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        execve(args[0], args.data(), env.data());
+        _exit(127);
+    }
+    if (pid > 0) pid_ = pid;
 }
 
 RunningProgram::~RunningProgram() {

@@ -40,7 +40,8 @@ int run_program(const std::vector<std::string>& argv);
 
 // A program started in the background (no shell) with the test's
 // environment, entries of `environment` ("NAME=value") replacing those of
-// the same name; killed at the end of its scope unless it has ended.
+// the same name; killed at the end of its scope unless it has ended, and
+// when the test's process ends in any way.
 class RunningProgram {
   public:
     RunningProgram() = default;
