@@ -170,6 +170,10 @@ TEST_P(ViewerTools, ZoomRectangleDraggedToACornerShowsThatQuarter) {
     const int w = pane->right - pane->left, h = pane->bottom - pane->top;
     click_at(c, pane->handle, w / 2, h / 2); // the pane made active, as the tools make it
     const Decoded plain = dump(c, pane->handle);
+    // The window keeps the image's aspect, so the fitted image covers the
+    // pane up to its frame: its last column of tiles reaches the right edge.
+    for (int y = h / 8; y < h; y += h / 4)
+        EXPECT_EQ(at(plain, w - 4, y), at(plain, w - 24, y)) << "the pane's right edge at " << y;
 
     click(c, palette, 301);
     drag(c, pane->handle, w / 2, h / 2, 10, 10);

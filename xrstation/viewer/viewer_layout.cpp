@@ -298,6 +298,12 @@ void SetViewerScrollRanges(HWND viewer) {
     VertBarNeeded = vmax != 0;
 }
 
+SIZE ViewerFrameSize(HWND viewer) {
+    RECT window{}, client{};
+    if (!GetWindowRect(viewer, &window) || !GetClientRect(viewer, &client)) return {};
+    return {(window.right - window.left) - client.right, (window.bottom - window.top) - client.bottom};
+}
+
 void LimitViewerSize(HWND viewer, void* r, int isWindowPos) {
     if (!Context || !r) return;
     const int mode = mode_now();
@@ -333,8 +339,9 @@ void LimitViewerSize(HWND viewer, void* r, int isWindowPos) {
     if (image.w <= 0 || image.h <= 0) return;
 
     const std::int64_t c = CaptionStripHeight(viewer);
-    const std::int64_t bw = 2 * std::int64_t{GetSystemMetrics(SM_CXFRAME)};
-    std::int64_t bh = c + 2 * std::int64_t{GetSystemMetrics(SM_CYFRAME)};
+    const SIZE frame = ViewerFrameSize(viewer);
+    const std::int64_t bw = frame.cx;
+    std::int64_t bh = c + frame.cy;
     if (mode == 2 || (mode == 1 && PanoramicComparison)) bh += c;
     const std::int64_t min_w = GetSystemMetrics(SM_CXICON);
     const std::int64_t min_h = GetSystemMetrics(SM_CYICON) + bh;

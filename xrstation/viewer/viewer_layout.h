@@ -20,6 +20,10 @@ void LayoutPaneCaptions(HWND viewer, int mode);
 // Sizes and places the panes of the mode in the viewer's client area.
 void LayoutPanes(HWND viewer, int mode);
 void SetViewerScrollRanges(HWND viewer);
+// What the viewer's window adds around its client area, on each axis: its
+// sizing frame and its caption bar. The sizes below are reckoned from it so
+// that the panes get exactly the images' aspect whatever the window's style.
+SIZE ViewerFrameSize(HWND viewer);
 // Keeps the images' aspect while the viewer is sized: `r` is a WINDOWPOS
 // when `isWindowPos`, else the sizing rectangle.
 void LimitViewerSize(HWND viewer, void* r, int isWindowPos);

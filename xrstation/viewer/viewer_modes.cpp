@@ -210,14 +210,15 @@ void SetViewerMode(HWND viewer, int mode) {
 void FitViewerToImage(HWND viewer, int mode, int turned) {
     if (!Context || !IsWindow(viewer)) return;
     const std::int64_t c = CaptionStripHeight(viewer);
-    const std::int64_t fw = GetSystemMetrics(SM_CXFRAME), fh = GetSystemMetrics(SM_CYFRAME);
+    const SIZE frame = ViewerFrameSize(viewer);
     const std::int64_t sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     RECT now{};
     GetWindowRect(viewer, &now);
     std::int64_t width = 0, height = 0;
     if (turned) {
-        width = (now.bottom - now.top) - c;
-        height = (now.right - now.left) + c;
+        // The client area turned a quarter, the caption strip staying on top.
+        width = (now.bottom - now.top - frame.cy) - c + frame.cx;
+        height = (now.right - now.left - frame.cx) + c + frame.cy;
     } else {
         int iw = 0, ih = 0;
         GetPaneImageSize(GetActivePane(), &iw, &ih);
@@ -246,17 +247,17 @@ void FitViewerToImage(HWND viewer, int mode, int turned) {
             const std::int64_t rh = std::max(q[0].h + q[1].h, q[2].h + q[3].h);
             if (rw > 0 && rh > 0) image = {rw / 2, rh / 2};
         }
-        width = image.w + 2 * fw + 2;
-        height = image.h + c + 2 * fh;
+        width = image.w + frame.cx + 2;
+        height = image.h + c + frame.cy;
         // The window stays on the screen from where it is.
         width = std::min(width, sw - now.left);
         height = std::min(height, sh - now.top);
         if (!Context->fitToPane) {
             const std::int64_t bar_w = GetSystemMetrics(SM_CXVSCROLL);
             const std::int64_t bar_h = GetSystemMetrics(SM_CYHSCROLL);
-            if (height - c - 2 * fh < image.h && sw - width >= bar_w)
+            if (height - c - frame.cy < image.h && sw - width >= bar_w)
                 width = std::min(width + bar_w, sw);
-            if (width - 2 * fw - 2 < image.w && sh - height >= bar_h)
+            if (width - frame.cx - 2 < image.w && sh - height >= bar_h)
                 height = std::min(height + bar_h, sh);
         }
     }

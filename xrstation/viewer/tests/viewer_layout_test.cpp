@@ -231,11 +231,14 @@ TEST_F(ViewerLayout, CaptionRowsAboveAndBelowTheirPanes) {
 
 TEST_F(ViewerLayout, SizingKeepsTheImagesAspect) {
     show(200, 800, 400);
-    const int c2 = c;
-    const int bw = 2 * GetSystemMetrics(SM_CXFRAME);
-    const int bh = c2 + 2 * GetSystemMetrics(SM_CYFRAME);
-    RECT now{};
+    // What the window adds to the panes: its frame and caption bar, and the
+    // caption strip. The pane keeps the image's 2:1 on whatever is left.
+    RECT now{}, client{};
     GetWindowRect(viewer, &now);
+    GetClientRect(viewer, &client);
+    const int bw = (now.right - now.left) - client.right;
+    const int bh = c + (now.bottom - now.top) - client.bottom;
+    ASSERT_GT(bh - c, bw) << "the template's caption bar counts";
     const int w0 = now.right - now.left, h0 = now.bottom - now.top;
     const int sw = GetSystemMetrics(SM_CXSCREEN);
     const struct {

@@ -140,26 +140,31 @@ namespace {
 
 TEST_F(ViewerModes, TheWindowIsSizedToItsImages) {
     const int c = CaptionStripHeight(viewer);
-    const int fw = GetSystemMetrics(SM_CXFRAME), fh = GetSystemMetrics(SM_CYFRAME);
     const int bar_w = GetSystemMetrics(SM_CXVSCROLL);
     const int sh = GetSystemMetrics(SM_CYSCREEN);
-    auto window_size = [&] {
+    // The frame and caption bar around the client area: the pane below the
+    // caption strip gets the image's size (and 2 pixels of width).
+    RECT outer{}, inner{};
+    GetWindowRect(viewer, &outer);
+    GetClientRect(viewer, &inner);
+    const int nw = (outer.right - outer.left) - inner.right;
+    const int nh = (outer.bottom - outer.top) - inner.bottom;
+    auto client_size = [&] {
         RECT r{};
-        GetWindowRect(viewer, &r);
-        return std::make_pair(static_cast<int>(r.right - r.left),
-                              static_cast<int>(r.bottom - r.top));
+        GetClientRect(viewer, &r);
+        return std::make_pair(static_cast<int>(r.right), static_cast<int>(r.bottom));
     };
     const struct {
         const char* what;
         int mode, fit, width, height;
         int ew, eh;
     } cases[] = {
-        {"fit mode", 0, 1, 600, 400, 600 + 2 * fw + 2, 400 + c + 2 * fh},
-        {"real size, all shown", 0, 0, 600, 400, 600 + 2 * fw + 2, 400 + c + 2 * fh},
+        {"fit mode", 0, 1, 600, 400, 602, 400 + c},
+        {"real size, all shown", 0, 0, 600, 400, 602, 400 + c},
         // Higher than the screen: cut to it, and one vertical bar wider.
-        {"real size, higher than shown", 0, 0, 500, sh + 200, 500 + 2 * fw + 2 + bar_w, sh},
-        {"small image as 384 x 480", 0, 1, 200, 200, 384 + 2 * fw + 2, 480 + c + 2 * fh},
-        {"bitewings: half the rows", 2, 1, 640, 480, 320 + 2 * fw + 2, 240 + c + 2 * fh},
+        {"real size, higher than shown", 0, 0, 500, sh + 200, 502 + bar_w, sh - nh},
+        {"small image as 384 x 480", 0, 1, 200, 200, 386, 480 + c},
+        {"bitewings: half the rows", 2, 1, 640, 480, 322, 240 + c},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -168,13 +173,13 @@ TEST_F(ViewerModes, TheWindowIsSizedToItsImages) {
         Context->fitToPane = k.fit;
         show(k.mode == 2 ? 801 : 200, k.width, k.height);
         FitViewerToImage(viewer, k.mode, 0);
-        EXPECT_EQ(window_size(), std::make_pair(k.ew, k.eh));
+        EXPECT_EQ(client_size(), std::make_pair(k.ew, k.eh));
     }
     // Turned: the client area turns a quarter, the caption strip on top.
     Context->displayMode = 0;
-    SetWindowPos(viewer, HWND(), 0, 0, 500, 300, SWP_NOZORDER);
+    SetWindowPos(viewer, HWND(), 0, 0, 500 + nw, 300 + nh, SWP_NOZORDER);
     FitViewerToImage(viewer, 0, 1);
-    EXPECT_EQ(window_size(), std::make_pair(300 - c, 500 + c));
+    EXPECT_EQ(client_size(), std::make_pair(300 - c, 500 + c));
 }
 
 TEST_F(ViewerModes, TheComparisonImageShiftsToTheRightPane) {
