@@ -36,7 +36,13 @@ add_row_pair(double* v, const std::uint8_t* up, const std::uint8_t* down, double
     for (std::size_t s = lo; s < hi; ++s) v[s] += f * static_cast<double>(up[s] + down[s]);
 }
 
+// The kernel sums to 1 only up to rounding, so a flat area's sum may fall a
+// hair below its level; truncating that would darken it by one. Sums within
+// the slack of the next level are taken as that level.
+constexpr double kRoundingSlack = 1e-6;
+
 std::uint8_t to_level(double v) {
+    v += kRoundingSlack;
     if (v < 0.0) return 0;
     if (v > 255.0) return 255;
     return static_cast<std::uint8_t>(v);

@@ -206,6 +206,30 @@ TEST(Sinc, MatchesTheDefinitionWithinOneLevel) {
     }
 }
 
+// The kernel sums to 1, so a flat grey comes out as itself: the double sum
+// lands a rounding error below the level (16 x 0.99999... for a 480 x 640
+// image fitted into 468 x 625) and must not be truncated a level down.
+TEST(Sinc, FlatStaysFlat) {
+    const std::pair<int, int> reductions[] = {{468, 625}, {471, 628}, {300, 400}, {333, 444}};
+    for (const auto& [tw, th] : reductions) {
+        Buffer out(tw, th, 1);
+        int wrong = 0, first_wrong = -1;
+        for (int level = 0; level < 256; ++level) {
+            Buffer src(480, 640, 1);
+            for (int y = 0; y < 640; ++y)
+                for (int x = 0; x < 480; ++x) src.at(x, y, 0) = std::uint8_t(level);
+            ASSERT_EQ(dibkit::resample_sinc(src.view, out.view, 2.0), dibkit::SincOutcome::filled);
+            for (int y = 0; y < th; y += 7)
+                for (int x = 0; x < tw; x += 7)
+                    if (out.at(x, y, 0) != level) {
+                        ++wrong;
+                        if (first_wrong < 0) first_wrong = level;
+                    }
+        }
+        EXPECT_EQ(wrong, 0) << tw << " x " << th << ", first at level " << first_wrong;
+    }
+}
+
 TEST(Sinc, HalvingTakesFourTapsAndMarginsOfThree) {
     Block src =
         dibkit_test::grey_image(1000, 1000, [](int x, int y) { return dibkit_test::noise(x, y); });
