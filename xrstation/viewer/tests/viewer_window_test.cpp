@@ -71,6 +71,36 @@ TEST_F(ViewerWindow, ClosingWritesTheSizeModeAndComparisonSettings) {
     }
 }
 
+// The tooth browser the viewer opens docks at the screen's right edge, over
+// its whole height, until a placement of its own is stored; closed, it keeps
+// where the user put it.
+TEST_F(ViewerWindow, ToothBrowserDocksAtTheRightEdgeUntilItHasAPlaceOfItsOwn) {
+    open(32);
+    OpenViewer(0, ToolWindowParent, 0);
+    WriteSetting(Context->toothBrowserSection, nullptr, nullptr);
+    viewer = OpenViewer(1, ToolWindowParent, 0);
+    HWND browser = Context->toothBrowserWindow;
+    ASSERT_TRUE(IsWindow(browser));
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    RECT r{};
+    GetWindowRect(browser, &r);
+    EXPECT_EQ(r.right, sw);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.bottom, sh);
+    EXPECT_GT(r.left, sw / 2) << "a column at the edge";
+
+    SetWindowPos(browser, HWND(), 40, 50, 200, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    OpenViewer(0, ToolWindowParent, 0);
+    OpenToothBrowser(0, ToolWindowParent, 0);
+    viewer = OpenViewer(1, ToolWindowParent, 0);
+    browser = Context->toothBrowserWindow;
+    ASSERT_TRUE(IsWindow(browser));
+    GetWindowRect(browser, &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 50);
+    WriteSetting(Context->toothBrowserSection, nullptr, nullptr);
+}
+
 LRESULT CALLBACK recording_panel(HWND w, UINT m, WPARAM wp, LPARAM lp);
 std::vector<WPARAM> g_panel_commands;
 LRESULT CALLBACK recording_panel(HWND w, UINT m, WPARAM wp, LPARAM lp) {
