@@ -331,6 +331,38 @@ TEST_F(ToothWindows, MouseMovesTheWindowByItsInsideAndSizesItAtItsAspect) {
     EXPECT_EQ(bar.right - bar.left, client.right);
 }
 
+// The window has a sizing frame and no caption bar: what it adds around
+// its client area is the frame alone, so the thumbnail gets the room the
+// window was sized for and fills it up to the frame on one axis.
+TEST_F(ToothWindows, TheFrameAloneSurroundsTheClientAndTheThumbnailFillsItsRoom) {
+    HGLOBAL black = NewGreyDib(40, 50, nullptr);
+    add(0, 2, {.tooth = "13", .date = "02/03/2024", .thumbnail = black});
+    OpenToothImageWindow(0, 2, -1);
+    HWND w = xray(0, 2);
+    zw::test::paint_all();
+    RECT outer, client, texts;
+    GetWindowRect(w, &outer);
+    GetClientRect(w, &client);
+    const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+    EXPECT_EQ((outer.right - outer.left) - client.right, 2 * fx);
+    EXPECT_EQ((outer.bottom - outer.top) - client.bottom, 2 * fy);
+
+    GetWindowRect(GetDlgItem(w, kHistoryTextsItem), &texts);
+    const int y0 = texts.bottom - outer.top - fy; // the room's top in the client
+    ASSERT_FALSE(IsWindowVisible(scroll_of(w))) << "one record: the room runs to the bottom";
+    // The thumbnail is black, the gradient and 3-D frame around it are not:
+    // along the room's middle column and middle row, inside the client's
+    // 1-pixel frame, count the black pixels.
+    auto black_at = [&](int x, int y) { return zw::test::window_pixel(w, fx + x, fy + y) == 0; };
+    int column = 0, row = 0;
+    for (int y = y0; y < client.bottom - 1; ++y) column += black_at(client.right / 2, y);
+    const int middle = (y0 + client.bottom) / 2;
+    for (int x = 1; x < client.right - 1; ++x) row += black_at(x, middle);
+    EXPECT_TRUE(column == client.bottom - 1 - y0 || row == client.right - 2)
+        << "column " << column << " of " << client.bottom - 1 - y0 << ", row " << row << " of "
+        << client.right - 2;
+}
+
 TEST_F(ToothWindows, ToothItemClosesTheWindowAndOnlyItsOwn) {
     add(0, 4, {.tooth = "15"});
     OpenToothImageWindow(0, 4, -1);
