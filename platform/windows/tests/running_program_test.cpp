@@ -1,6 +1,7 @@
 // Programs a test starts in the background end with the test's process,
 // however it ends: one left running would hold the test's output open, and
 // ctest would wait for it until its time limit instead of telling the fault.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -8,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "zw/picture_test.h"
@@ -22,9 +25,19 @@ TEST(RunningProgram, EndsWhenTheTestProcessDiesWithoutCleaningUp) {
     const pid_t test = fork();
     ASSERT_GE(test, 0);
     if (test == 0) {
-        // A test process that starts a program and dies on the spot.
+        // A test process that starts a program and dies without ending it,
+        // once the program runs.
         zw::test::RunningProgram program({"/bin/sleep", "600"});
         const pid_t started = static_cast<pid_t>(program.pid());
+        const std::string comm = "/proc/" + std::to_string(started) + "/comm";
+        for (int tries = 0; tries < 2000; ++tries) {
+            char name[16] = {};
+            const int fd = open(comm.c_str(), O_RDONLY);
+            const ssize_t n = fd >= 0 ? read(fd, name, sizeof name - 1) : 0;
+            if (fd >= 0) close(fd);
+            if (n > 0 && std::string_view(name, static_cast<std::size_t>(n)) == "sleep\n") break;
+            usleep(5000);
+        }
         (void)!write(fds[1], &started, sizeof started);
         _exit(0);
     }
