@@ -17,6 +17,9 @@
 
 #include "app_palette.h"
 #include "dibkit/dib_toolkit.h"
+#include "radio_info.h"
+#include "radio_records.h"
+#include "win/memory.h"
 #include "workstation_context.h"
 #include "zw/gdi_surface.h"
 
@@ -43,6 +46,20 @@ inline HGLOBAL MakeWavyRadiograph(int width, int height) {
             bits[y * stride + x] = BYTE(100 + 80 * std::sin(x / 50.0) * std::cos(y / 70.0));
     UnlockDib(dib);
     return dib;
+}
+
+// A record list of one signed record showing a wavy radiograph. A pane
+// that lets its record go frees the record's working image, so each run
+// makes its own list.
+inline HGLOBAL MakeWavyRecordList(int width, int height) {
+    HGLOBAL list = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, radio_info::kSize);
+    RadioInfo* r = radio_records::LockRecord(list, 0);
+    radio_info::sign(*r);
+    r->image_marker = radio_info::kBitmapMarker;
+    r->gamma = 100;
+    r->working_image = MakeWavyRadiograph(width, height).value;
+    GlobalUnlock(list);
+    return list;
 }
 
 inline void ReportFps(benchmark::State& state) {

@@ -11,8 +11,6 @@
 #include "bench_scene.h"
 #include "image_pane.h"
 #include "pane_props.h"
-#include "radio_info.h"
-#include "radio_records.h"
 #include "seconds_collector.h"
 #include "tool_palette.h"
 #include "win/memory.h"
@@ -62,17 +60,7 @@ void open_windows(int bits) {
     Context->paletteWindow = g_palette;
     Context->displayMode = 0;
     Context->fitToPane = 1;
-    // A pane that lets its record go frees the record's working image: each
-    // run gets its own record.
-    {
-        g_list = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, radio_info::kSize);
-        RadioInfo* r = radio_records::LockRecord(g_list, 0);
-        radio_info::sign(*r);
-        r->image_marker = radio_info::kBitmapMarker;
-        r->gamma = 100;
-        r->working_image = MakeWavyRadiograph(kImageWidth, kImageHeight).value;
-        GlobalUnlock(g_list);
-    }
+    g_list = MakeWavyRecordList(kImageWidth, kImageHeight);
     SetPaneRecord(g_pane, g_list, 0);
     ActivatePane(g_pane);
     UpdateWindow(g_pane);

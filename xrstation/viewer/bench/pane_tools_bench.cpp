@@ -21,8 +21,6 @@
 #include "pane_geometry.h"
 #include "pane_props.h"
 #include "pane_tools.h"
-#include "radio_info.h"
-#include "radio_records.h"
 #include "seconds_collector.h"
 #include "win/gdi.h"
 #include "win/memory.h"
@@ -53,13 +51,7 @@ void open_pane() {
     RegisterClass(&wc);
     g_pane = CreateWindowEx(0, "BenchPane", "", WS_POPUP | WS_VISIBLE, 0, 0, kPaneWidth,
                             kPaneHeight, HWND(), HMENU(), GetModuleHandle(nullptr), nullptr);
-    g_list = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, radio_info::kSize);
-    RadioInfo* r = radio_records::LockRecord(g_list, 0);
-    radio_info::sign(*r);
-    r->image_marker = radio_info::kBitmapMarker;
-    r->gamma = 100;
-    r->working_image = MakeWavyRadiograph(kImageWidth, kImageHeight).value;
-    GlobalUnlock(g_list);
+    g_list = MakeWavyRecordList(kImageWidth, kImageHeight);
     SetPaneRecord(g_pane, g_list, 0);
     ActivatePane(g_pane);
     UpdateWindow(g_pane);
