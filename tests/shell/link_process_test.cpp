@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "btrtool_peer.h"
 #include "command_output.h"
 #include "program_case.h"
 
@@ -252,12 +252,8 @@ TEST(LinkProcess, CtrlF5StartsTheImageProgramWithThePatientAsPlainArguments) {
     record.replace(13, 8, "A;B `id`");
     record.replace(33, 6, "C;rm x");
     record[53] = 1;
-    std::string hex = "x:";
-    for (unsigned char ch : record) {
-        static const char digits[] = "0123456789ABCDEF";
-        hex += digits[ch >> 4];
-        hex += digits[ch & 15];
-    }
+    const std::string hex = btrtool_test::hex_value(
+        {reinterpret_cast<const std::uint8_t*>(record.data()), record.size()});
     ASSERT_EQ(
         c.btrtool({"op", c.data_file("CLIENTS.DAT").string(), "2", "--data", hex}).substr(0, 9),
         "status=0 ");

@@ -381,13 +381,7 @@ std::string record_data(std::int32_t number, const std::string& name, std::int32
     put(439, payer);
     put(486, dependant);
     put(945 + 4 * 4, dependant);
-    std::string hex = "x:";
-    char byte[3];
-    for (std::uint8_t b : r) {
-        std::snprintf(byte, sizeof byte, "%02x", b);
-        hex += byte;
-    }
-    return hex;
+    return btrtool_test::hex_value(r);
 }
 
 // Deleting a dependant takes its number out of both of its payer's lists.

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "btrtool_peer.h"
 #include "program_case.h"
 
 namespace {
@@ -52,13 +52,7 @@ std::string hex_record(std::int32_t number, const std::string& path) {
     std::vector<std::uint8_t> record(1044);
     put(record, 0, std::uint32_t(number), 4);
     std::copy(path.begin(), path.end(), record.begin() + 4);
-    std::string hex = "x:";
-    char two[3];
-    for (std::uint8_t b : record) {
-        std::snprintf(two, sizeof two, "%02X", b);
-        hex += two;
-    }
-    return hex;
+    return btrtool_test::hex_value(record);
 }
 
 TEST(PhotoOfTheProgram, RecordedPhotoShownThenHiddenByTheHideBox) {

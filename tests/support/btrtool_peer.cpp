@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "command_output.h"
+#include "values.h"
 
 extern char** environ;
 
@@ -102,6 +103,10 @@ int Peer::status(const std::string& line) {
         return -1;
     }
     return std::atoi(answer.c_str() + 7);
+}
+
+std::string hex_value(std::span<const std::uint8_t> bytes) {
+    return "x:" + btrtool::to_hex(bytes);
 }
 
 } // namespace btrtool_test

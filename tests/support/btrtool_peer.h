@@ -4,7 +4,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@ namespace btrtool_test {
 std::filesystem::path program_folder();
 // Runs btrtool with `args`; its standard output.
 std::string btrtool(const std::vector<std::string>& args);
+// `bytes` as a value btrtool takes on its command line ("x:" and hex).
+std::string hex_value(std::span<const std::uint8_t> bytes);
 
 // btrtool's shell as another workstation, in a process of its own (with
 // `environment` added to this one's): one call per line sent, one
