@@ -116,10 +116,4 @@ bool ParseIcoCaption(std::string_view caption, IcoCaption* out) {
     return true;
 }
 
-std::string_view ButtonFaceText(std::string_view caption) {
-    if (!caption.starts_with("BB:")) return caption;
-    std::string_view face = caption.substr(3);
-    return face.substr(0, face.find('^'));
-}
-
 } // namespace uikit32

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "button_caption.h"
+
 namespace uikit32 {
 
 // One resource named in a caption: by number, by name, or none.
@@ -46,9 +48,5 @@ CaptionModule ChooseCaptionModule(std::string_view name, std::string* named);
 // false when the caption has no such part.
 bool ParseBmpCaption(std::string_view caption, BmpCaption* out);
 bool ParseIcoCaption(std::string_view caption, IcoCaption* out);
-
-// The text a "BB:" caption shows: what lies between "BB:" and the first "^";
-// other captions as they stand.
-std::string_view ButtonFaceText(std::string_view caption);
 
 } // namespace uikit32

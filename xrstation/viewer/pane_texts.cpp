@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "amounts.h"
+#include "button_caption.h"
 #include "pane_props.h"
 #include "pane_tools.h"
 #include "program_state.h"
@@ -21,13 +22,7 @@ void ShowGammaValue(HWND palette, int gamma) {
 std::string ButtonLabel(HWND dialog, int id) {
     char text[256] = "";
     GetDlgItemText(dialog, id, text, sizeof text);
-    std::string_view label(text);
-    // A picture button's caption "BB:label^tooltip": the label alone.
-    if (label.starts_with("BB:")) {
-        label.remove_prefix(3);
-        label = label.substr(0, label.find('^'));
-    }
-    return std::string(label);
+    return std::string(uikit32::ButtonFaceText(text));
 }
 
 void ShowContrastBrightness(HWND palette, int contrast, int brightness) {
