@@ -12,6 +12,9 @@ case "$kind" in
     *) echo "usage: build.sh [release|asan] [targets...]" >&2; exit 2 ;;
 esac
 dir="$root/build/$kind"
+# Checkouts side by side (git worktrees) share one compiler cache: paths are
+# hashed relative to the checkout.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 # Configure every time: folders join the build when they gain a CMakeLists.txt,
 # which an existing build tree would not notice on its own.
 # shellcheck disable=SC2086
