@@ -141,9 +141,11 @@ int send_resampled(HDC dc, const RECT& visible, const BITMAPINFO* info, const BY
     HGLOBAL part = copy_part(info, bits, sx, s_bottom, sw, sh);
     if (!part) return 0;
     HGLOBAL resampled = ResizeDib(part, width, height);
+    const int bpp = info->bmiHeader.biBitCount;
+    // Resampling gives a grey table: the image's own goes with the pixels.
+    if (resampled && bpp == 8) CopyDibColorTable(part, resampled, 8);
     GlobalFree(part);
     if (!resampled) return 0;
-    const int bpp = info->bmiHeader.biBitCount;
     const long long b = bpp == 8 ? 1LL * width * height : bpp == 24 ? 3LL * width * height : 0;
     const int n = std::max(1, CeilSqrt(static_cast<int>(std::min<long long>(b / kTileBytes + 1, 1 << 30))));
     const int column = width / n, row = height / n;
@@ -158,6 +160,7 @@ int send_resampled(HDC dc, const RECT& visible, const BITMAPINFO* info, const BY
             if (columns <= 0) continue;
             HGLOBAL tile = CropScaleDib(resampled, x, from_bottom, columns, rows, columns, rows);
             if (!tile) continue;
+            if (bpp == 8) CopyDibColorTable(resampled, tile, 8);
             const int answer = send_block(dc, tile, visible.left + x, visible.bottom - from_bottom - rows);
             GlobalFree(tile);
             if (failed(answer)) status |= print_status::kTransferFailed;
