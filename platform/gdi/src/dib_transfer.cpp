@@ -1,12 +1,18 @@
 // StretchDIBits and SetDIBitsToDevice.
+#include <functional>
+#include <string_view>
+
 #include "dib_draw.h"
+#include "dc.h"
 #include "mapping.h"
 #include "rop.h"
 #include "win/errors.h"
 
 using namespace zw::gdi;
 
-int StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x, int src_y, int src_width, int src_height,
+namespace {
+
+int stretch_dibits(HDC hdc, int x, int y, int width, int height, int src_x, int src_y, int src_width, int src_height,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
     Dc* dc = dc_or_error(hdc);
     if (!dc) return 0;
@@ -42,7 +48,7 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x, int s
     return sh;
 }
 
-int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int src_x, int src_y, UINT start_scan,
+int set_dibits_to_device(HDC hdc, int x, int y, DWORD width, DWORD height, int src_x, int src_y, UINT start_scan,
                       UINT scan_lines, const void* bits, const BITMAPINFO* info, UINT usage) {
     Dc* dc = dc_or_error(hdc);
     if (!dc) return 0;
@@ -84,4 +90,45 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int src_
     d.sheight = to - from;
     draw_dib(canvas, band, static_cast<const std::uint8_t*>(bits), d);
     return static_cast<int>(lines);
+}
+
+// A printer's device answers for the transfers through its DC (the test
+// devices record them and can make them fail).
+int through_device(HDC hdc, std::string_view call, int x, int y, int width, int height, int lines,
+                   const BITMAPINFO* info, UINT usage, const std::function<int()>& draw) {
+    Dc* dc = dc_or_error(hdc);
+    if (!dc || dc->kind != DcKind::Printer || !dc->device) return draw();
+    ImageTransfer t;
+    t.call = call;
+    POINT a = to_device(dc->st, POINT{x, y});
+    POINT b = to_device(dc->st, POINT{x + width, y + height});
+    t.destination = RECT{a.x, a.y, b.x, b.y};
+    DibInfo di;
+    if (info && parse_dib_info(info, usage, di)) {
+        t.source_width = di.width;
+        t.source_height = di.top_down ? -di.height : di.height;
+        t.bits_per_pixel = di.bpp;
+    }
+    t.lines = lines;
+    return dc->device->image_transfer(t, draw);
+}
+
+}  // namespace
+
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x, int src_y, int src_width, int src_height,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+    return through_device(hdc, "StretchDIBits", x, y, width, height, src_height < 0 ? -src_height : src_height, info,
+                          usage, [&] {
+                              return stretch_dibits(hdc, x, y, width, height, src_x, src_y, src_width, src_height, bits,
+                                                    info, usage, rop);
+                          });
+}
+
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int src_x, int src_y, UINT start_scan,
+                      UINT scan_lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+    return through_device(hdc, "SetDIBitsToDevice", x, y, static_cast<int>(width), static_cast<int>(height),
+                          static_cast<int>(scan_lines), info, usage, [&] {
+                              return set_dibits_to_device(hdc, x, y, width, height, src_x, src_y, start_scan,
+                                                          scan_lines, bits, info, usage);
+                          });
 }

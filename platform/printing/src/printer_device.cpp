@@ -203,6 +203,23 @@ void PrinterDevice::text_drawn(const zw::gdi::TextRun& run) {
                                std::vector<int>(run.advances.begin(), run.advances.end())});
 }
 
+int PrinterDevice::image_transfer(const zw::gdi::ImageTransfer& t, const std::function<int()>& draw) {
+    const RECT& d = t.destination;
+    auto args = [&] {
+        return std::vector<std::string>{std::to_string(d.left),         std::to_string(d.top),
+                                        std::to_string(d.right),        std::to_string(d.bottom),
+                                        std::to_string(t.source_width), std::to_string(t.source_height),
+                                        std::to_string(t.lines),        std::to_string(t.bits_per_pixel)};
+    };
+    if (auto forced = forced_failure(printer_.name, behaviour_, Call::ImageTransfer)) {
+        record(std::string(t.call), args(), *forced);
+        return *forced;
+    }
+    const int answer = draw();
+    record(std::string(t.call), args(), answer);
+    return answer;
+}
+
 void PrinterDevice::dc_deleted() {
     record("DeleteDC", {}, 1);
     if (job_) discard_job("the printer DC was deleted before the end of the document");

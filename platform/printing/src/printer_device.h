@@ -28,6 +28,7 @@ class PrinterDevice : public zw::gdi::Device {
     std::shared_ptr<zw::gdi::Surface> surface() override;
     bool reset(const DEVMODEA* settings) override;
     void text_drawn(const zw::gdi::TextRun& run) override;
+    int image_transfer(const zw::gdi::ImageTransfer& transfer, const std::function<int()>& draw) override;
     void dc_deleted() override;
 
     int set_abort_proc(HDC dc, ABORTPROC proc);

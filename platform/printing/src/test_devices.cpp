@@ -59,6 +59,8 @@ const char* call_name(Call call) {
         return "NEXTBAND";
     case Call::BandInfo:
         return "BANDINFO";
+    case Call::ImageTransfer:
+        return "ImageTransfer";
     }
     return "?";
 }
@@ -120,7 +122,9 @@ std::vector<CallRecord> calls(std::string_view device) {
 std::vector<std::string> call_names(std::string_view device) {
     std::vector<std::string> names;
     for (const CallRecord& c : calls(device))
-        if (c.name != "Text" && c.name != "GetDeviceCaps") names.push_back(c.name);
+        if (c.name != "Text" && c.name != "GetDeviceCaps" && c.name != "SetDIBitsToDevice" &&
+            c.name != "StretchDIBits")
+            names.push_back(c.name);
     return names;
 }
 

@@ -302,4 +302,46 @@ TEST_F(TestDevices, AnAbortProcedureAnsweringZeroDuringNextbandStopsTheJob) {
     EXPECT_TRUE(files_in(out_folder()).empty());
 }
 
+// Image transfers through a printer DC: the recording device keeps each one
+// with its destination, source size, lines, depth and answer; a behaviour
+// fails them from their n-th occurrence, drawing nothing.
+TEST_F(TestDevices, ImageTransfersAreRecordedAndFailFromTheChosenOccurrence) {
+    for (int fail_result : {0, -1}) {
+        Behaviour b;
+        b.record = true;
+        b.keep_pages = true;
+        b.fail_call = Call::ImageTransfer;
+        b.fail_result = fail_result;
+        b.fail_from = 2;
+        zw::printing::testing::reset();
+        HDC dc = open("Recorder", b);
+        ASSERT_TRUE(dc);
+        two_page_job(dc);
+        DeleteDC(dc);
+        std::vector<zw::printing::testing::CallRecord> transfers;
+        for (const auto& c : zw::printing::testing::calls("Recorder"))
+            if (c.name == "StretchDIBits" || c.name == "SetDIBitsToDevice") transfers.push_back(c);
+        ASSERT_EQ(transfers.size(), 4u); // two per page
+        EXPECT_EQ(transfers[0].name, "StretchDIBits");
+        EXPECT_EQ(transfers[1].name, "SetDIBitsToDevice");
+        ASSERT_EQ(transfers[0].args.size(), 8u);
+        EXPECT_EQ(transfers[0].args[7], "8");
+        EXPECT_EQ(transfers[1].args[7], "24");
+        // The grey picture is stretched five times: destination = 5 x source.
+        const int dw = std::stoi(transfers[0].args[2]) - std::stoi(transfers[0].args[0]);
+        EXPECT_EQ(dw, 5 * std::stoi(transfers[0].args[4]));
+        // The colour picture goes at its own size, all its lines given.
+        EXPECT_EQ(std::stoi(transfers[1].args[3]) - std::stoi(transfers[1].args[1]),
+                  std::stoi(transfers[1].args[5]));
+        EXPECT_EQ(transfers[1].args[6], transfers[1].args[5]);
+        EXPECT_GT(transfers[0].result, 0);
+        for (std::size_t i = 1; i < transfers.size(); ++i) EXPECT_EQ(transfers[i].result, fail_result) << i;
+        // The failed transfers drew nothing: the first page lacks its colour picture.
+        auto pages = zw::printing::testing::pages("Recorder");
+        ASSERT_EQ(pages.size(), 2u);
+        const int x = std::stoi(transfers[1].args[0]) + 1, y = std::stoi(transfers[1].args[1]) + 1;
+        EXPECT_EQ(pages[0].pixel(x, y), RGB(255, 255, 255));
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // values. The drawing calls never need to know which device they draw on.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,6 +29,17 @@ struct TextRun {
     std::span<const int> advances;  // one per character
 };
 
+// An image transfer (SetDIBitsToDevice or StretchDIBits) through a printer
+// DC, in device pixels.
+struct ImageTransfer {
+    std::string_view call;  // "SetDIBitsToDevice" or "StretchDIBits"
+    RECT destination{};     // where the transfer draws
+    int source_width = 0;   // of the picture handed over
+    int source_height = 0;
+    int lines = 0;          // scan lines given (SetDIBitsToDevice) or source rows
+    int bits_per_pixel = 0;
+};
+
 // One opened device (one per printer DC).
 class Device {
 public:
@@ -47,6 +59,12 @@ public:
     // memory DCs made compatible with it). Runs wholly outside the DC's clip
     // are not reported.
     virtual void text_drawn(const TextRun& run) {}
+    // An image transfer through the printer DC (not through memory DCs made
+    // compatible with it): `draw` draws it and gives the call's answer; the
+    // device answers for the call, so it may draw, record or refuse it.
+    virtual int image_transfer(const ImageTransfer& transfer, const std::function<int()>& draw) {
+        return draw();
+    }
     // DeleteDC of the printer DC that opened the device (memory DCs made
     // compatible with it may still hold the device afterwards).
     virtual void dc_deleted() {}

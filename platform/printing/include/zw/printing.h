@@ -95,6 +95,7 @@ enum class Call {
     AbortDoc,
     NextBand,
     BandInfo,
+    ImageTransfer, // SetDIBitsToDevice and StretchDIBits, counted together
 };
 
 enum class TextBands {
@@ -107,7 +108,8 @@ struct Behaviour {
     bool record = false;     // keep every call with its arguments
     bool keep_pages = false; // keep a copy of every finished page
     Call fail_call = Call::None;
-    int fail_result = 0;        // what the failing call answers (0 or -1); CreateDC gives NULL
+    int fail_result = 0;        // what the failing call answers (0 or -1); CreateDC gives NULL;
+                                // a failing image transfer draws nothing
     int fail_from = 1;          // the occurrence (1 = the first) from which it fails
     Call abort_at = Call::None; // during this call the device calls the abort procedure...
     int abort_code = 0;         // ...with this code
@@ -122,12 +124,15 @@ void reset();
 
 struct CallRecord {
     std::string name;              // "StartDoc", "Escape", "Text"...
+                                   // an image transfer: "SetDIBitsToDevice" or "StretchDIBits"
+                                   // with left, top, right, bottom (device pixels), source
+                                   // width, source height, lines and bits per pixel
     std::vector<std::string> args; // each argument as text
     long long result = 0;
 };
 std::vector<CallRecord> calls(std::string_view device);
-// The names of the recorded calls, in order ("Text" runs and GetDeviceCaps
-// left out), for comparing sequences.
+// The names of the recorded calls, in order ("Text" runs, GetDeviceCaps and
+// the image transfers left out), for comparing sequences.
 std::vector<std::string> call_names(std::string_view device);
 std::vector<zw::gdi::Surface> pages(std::string_view device);
 

@@ -1,0 +1,191 @@
+// PrintImage of a 1,600 x 1,200 radiograph and a 2,900 x 1,400 panoramic on
+// the PDF printer, A4 portrait at 600 dpi, into the default box (120 mm
+// across) and into one across the printable width: the whole job to the
+// finished PDF. Each iteration also times, on the same image and the same
+// rectangle, the floor the device sets (the platform's own job with one
+// StretchDIBits) and ImageMagick (Magick++) putting the image at that size
+// on a white A4 page at 600 dpi and writing the page (as a grey PNG: the
+// system's ImageMagick policy forbids its PDF coder). The counters vs_floor and
+// vs_magick are the job's time over theirs (goal: at most 1.5, below 1).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "bench_scene.h"
+#include "dibkit/dib_toolkit.h"
+#include "print_image.h"
+#include "private_program_folder.h"
+#include "program_state.h"
+#include "settings_store.h"
+#include "win/files.h"
+#include "win/modules.h"
+#include "win/print.h"
+#include "win/profile.h"
+#include "zw/paths.h"
+
+#ifdef VIEWER_PRINT_BENCH_MAGICK
+#include <Magick++.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDpi = 600;
+constexpr int kPrintableWidth = 4760;
+constexpr int kDefaultBoxWidth = 120 * kDpi * 10 / 254; // 120 mm
+// Two caption lines of 9 points above the image.
+constexpr int kCaptionBand = 2 * (9 * kDpi / 72 + 1);
+
+const std::filesystem::path& out_folder() {
+    static const std::filesystem::path folder = [] {
+        WriteProfileSection("devices", "\0");
+        WriteProfileString("devices", "Bench", "PDF,C:\\BENCH");
+        WriteProfileString("windows", "device", "Bench,PDF,C:\\BENCH");
+        CreateDirectory("C:\\BENCH", nullptr);
+        WriteSetting("RVG", "Imprimante", "Bench, C:\\BENCH");
+        return *zw::to_linux_path("C:\\BENCH");
+    }();
+    return folder;
+}
+
+void clear_out_folder() {
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(out_folder(), ec)) std::filesystem::remove(e.path(), ec);
+}
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The platform's own job: the same image into the same rectangle with one
+// StretchDIBits.
+bool floor_job(HGLOBAL image, const RECT& r) {
+    HDC dc = CreateDC(nullptr, "Bench", nullptr, nullptr);
+    if (!dc) return false;
+    DOCINFOA info{sizeof(DOCINFOA), "RAD:bench", nullptr, nullptr, 0};
+    bool ok = StartDoc(dc, &info) > 0 && StartPage(dc) > 0;
+    if (ok) {
+        auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(image));
+        const BYTE* bits = reinterpret_cast<const BYTE*>(h) + h->biSize + DibColorTableBytes(h);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, h->biWidth, h->biHeight, bits,
+                      reinterpret_cast<const BITMAPINFO*>(h), DIB_RGB_COLORS, SRCCOPY);
+        GlobalUnlock(image);
+        ok = EndPage(dc) > 0 && EndDoc(dc) > 0;
+    }
+    DeleteDC(dc);
+    return ok;
+}
+
+#ifdef VIEWER_PRINT_BENCH_MAGICK
+void magick_job(HGLOBAL image, const RECT& r) {
+    const LONG w = GetDibWidth(image), h = GetDibHeight(image);
+    BYTE* bits = LockDibBits(image);
+    const int stride = (w + 3) & ~3;
+    std::vector<BYTE> top_down(static_cast<std::size_t>(w) * h);
+    for (LONG y = 0; y < h; ++y)
+        std::memcpy(&top_down[static_cast<std::size_t>(y) * w], bits + static_cast<std::size_t>(h - 1 - y) * stride,
+                    static_cast<std::size_t>(w));
+    UnlockDib(image);
+    Magick::Image picture(static_cast<std::size_t>(w), static_cast<std::size_t>(h), "I", Magick::CharPixel,
+                          top_down.data());
+    Magick::Geometry size(static_cast<std::size_t>(r.right - r.left), static_cast<std::size_t>(r.bottom - r.top));
+    size.aspect(true);
+    picture.resize(size);
+    Magick::Image page(Magick::Geometry(4960, 7016), Magick::Color("white"));
+    page.type(Magick::GrayscaleType);
+    page.density(Magick::Geometry(kDpi, kDpi));
+    page.composite(picture, r.left + 100, r.top + 100, Magick::OverCompositeOp);
+    // Debian's ImageMagick policy forbids the PDF coder; the page is
+    // written as a grey PNG instead, Flate-compressed like the PDF's image.
+    page.depth(8);
+    page.write("PNG8:" + (out_folder() / "magick.png").string());
+}
+#endif
+
+HGLOBAL make_image(int width, int height) {
+    HGLOBAL dib = NewGreyDib(width, height, nullptr);
+    BYTE* bits = LockDibBits(dib);
+    const int stride = (width + 3) & ~3;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t n = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u;
+            n ^= n >> 13;
+            bits[y * stride + x] =
+                BYTE(100 + 80 * std::sin(x / 50.0) * std::cos(y / 70.0) + double((n >> 24) & 15) - 7.5);
+        }
+    UnlockDib(dib);
+    return dib;
+}
+
+void print_image(benchmark::State& state, int image_width, int image_height, int box_width) {
+    out_folder();
+    HGLOBAL image = make_image(image_width, image_height);
+    const int box_height = static_cast<int>(static_cast<long long>(box_width) * image_height / image_width);
+    const RECT image_rect{0, kCaptionBand, box_width, kCaptionBand + box_height};
+    BYTE lut[256];
+    for (int i = 0; i < 256; ++i) lut[i] = static_cast<BYTE>(255 - i);
+    double job = 0, floor = 0, magick = 0;
+    for (auto _ : state) {
+        RECT page{0, 0, box_width, kCaptionBand + box_height};
+        auto start = Clock::now();
+        const int status = PrintImage(image, lut, &page, PackAdjustments(10, -5, 120), 0, "RAD:bench", "Bench Jean",
+                                      "12/03/2024", "36", nullptr, nullptr, nullptr);
+        const double t = seconds_since(start);
+        if (status) state.SkipWithError("the image was not printed");
+        if (page.top != image_rect.top) state.SkipWithError("the captions took another height");
+        state.SetIterationTime(t);
+        job += t;
+        clear_out_folder();
+        start = Clock::now();
+        if (!floor_job(image, image_rect)) state.SkipWithError("the floor job failed");
+        floor += seconds_since(start);
+        clear_out_folder();
+#ifdef VIEWER_PRINT_BENCH_MAGICK
+        start = Clock::now();
+        magick_job(image, image_rect);
+        magick += seconds_since(start);
+        clear_out_folder();
+#endif
+    }
+    state.counters["vs_floor"] = floor > 0 ? job / floor : 0;
+    state.counters["vs_magick"] = magick > 0 ? job / magick : 0;
+    state.counters["floor_ms"] = floor * 1000 / static_cast<double>(state.iterations());
+    state.counters["magick_ms"] = magick * 1000 / static_cast<double>(state.iterations());
+    GlobalFree(image);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    zw_rerun_from_private_folder(argv);
+    benchmark::Initialize(&argc, argv);
+#ifdef VIEWER_PRINT_BENCH_MAGICK
+    Magick::InitializeMagick(argv[0]);
+#endif
+    StartBenchWorkstation(32);
+    Modules.language = LoadLibrary("XRRESEN.DLL");
+    const struct {
+        const char* name;
+        int width, height, box;
+    } cases[] = {
+        {"radiograph_1600x1200/default_box", 1600, 1200, kDefaultBoxWidth},
+        {"radiograph_1600x1200/printable_width", 1600, 1200, kPrintableWidth},
+        {"panoramic_2900x1400/default_box", 2900, 1400, kDefaultBoxWidth},
+        {"panoramic_2900x1400/printable_width", 2900, 1400, kPrintableWidth},
+    };
+    for (const auto& c : cases)
+        benchmark::RegisterBenchmark((std::string("print_image/") + c.name).c_str(),
+                                     [c](benchmark::State& s) { print_image(s, c.width, c.height, c.box); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
