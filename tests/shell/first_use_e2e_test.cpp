@@ -115,4 +115,84 @@ TEST(FirstUse, RadiographsButtonOpensTheMouthWindowOnTopWithItsWholeChart) {
     }
 }
 
+// A control's text as zwsend prints it (UTF-8), without the line end.
+std::string item_text(const ProgramCase& c, const std::string& window, int id) {
+    std::string out;
+    c.zwsend({"-w", window, "-c", std::to_string(id), "text"}, &out);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+void type_into(const ProgramCase& c, const std::string& window, int id, const std::string& text) {
+    ASSERT_EQ(c.zwsend({"-w", window, "-c", std::to_string(id), "type", text}), 0) << id;
+    ASSERT_TRUE(c.idle());
+}
+
+// Tab out of a field: its focus-loss rules run.
+void leave(const ProgramCase& c, const std::string& window, int id) {
+    ASSERT_EQ(c.zwsend({"-w", window, "-c", std::to_string(id), "key", "TAB"}), 0) << id;
+    ASSERT_TRUE(c.idle());
+}
+
+// A new patient's card (command 1201), left open for typing; its handle.
+std::string open_new_card(ProgramCase& c) {
+    EXPECT_EQ(c.zwsend({"post", "ZENLA", "WM_COMMAND", "1201"}), 0);
+    EXPECT_TRUE(c.idle());
+    return c.window_titled("Patient card");
+}
+
+// The patient panel of the main window: the parent of its comment field.
+std::string panel_handle(const ProgramCase& c) {
+    if (auto windows = c.windows())
+        for (const auto& w : *windows)
+            if (w.id == 118 && strcasecmp(w.class_name.c_str(), "SAISIE") == 0) return std::to_string(w.parent);
+    return "";
+}
+
+int beeps(const ProgramCase& c) {
+    int n = 0;
+    for (const auto& box : c.shown()) n += box.kind == "MessageBeep";
+    return n;
+}
+
+// The US interface as a new user types a card: the birth date with its
+// four-digit year, month first, its age counted in that order; a first name
+// with an accented initial gets its capital; a date that cannot be one is
+// refused with the field's beep, not emptied without a word.
+TEST(FirstUse, CardTakesAFourDigitYearMonthFirstAndCapitalisesAnAccentedInitial) {
+    ProgramCase c("card_typed");
+    c.set_wall_time("2026-12-01 10:00:00");
+    c.log_beeps();
+    start_with_patients(c, {"51,AARON,Paul,,,Mr"});
+    close_mouth_window(c);
+    const std::string card = open_new_card(c);
+    ASSERT_FALSE(card.empty()) << "the card is up";
+    type_into(c, card, 101, "MARTIN");
+    type_into(c, card, 102, "\xC3\xA9lodie");
+    leave(c, card, 102);
+    EXPECT_EQ(item_text(c, card, 102), "\xC3\x89lodie") << "capital \xC3\x89 in Windows-1252";
+
+    const int beeps_before = beeps(c);
+    type_into(c, card, 104, "0229");
+    leave(c, card, 104);
+    EXPECT_EQ(beeps(c), beeps_before + 1) << "February 29th of year 0 is refused aloud";
+
+    ASSERT_EQ(c.zwsend({"-w", card, "-c", "104", "key", "Ctrl+DELETE"}), 0);
+    type_into(c, card, 104, "11201985");
+    EXPECT_EQ(item_text(c, card, 104), "11/20/1985") << "the whole year typed";
+    leave(c, card, 104);
+    EXPECT_EQ(item_text(c, card, 104), "11/20/1985") << "kept on leaving it";
+    EXPECT_EQ(item_text(c, card, 131), "( 41 years)") << "born November 20th, 1985";
+
+    ASSERT_EQ(c.zwsend({"-w", card, "-c", "8", "click"}), 0) << "Save";
+    ASSERT_TRUE(c.idle());
+    ASSERT_TRUE(c.window_titled("Patient card").empty()) << "saved and closed";
+    const std::string panel = panel_handle(c);
+    ASSERT_FALSE(panel.empty());
+    EXPECT_EQ(item_text(c, panel, 102), "\xC3\x89lodie");
+    EXPECT_EQ(item_text(c, panel, 104), "11/20/1985") << "not 1912, not emptied";
+    EXPECT_EQ(item_text(c, panel, 131), "( 41 years)") << "the panel counts month first too";
+    end_program(c);
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 #include "help_context.h"
 #include "language_code.h"
 #include "message_boxes.h"
+#include "name_case.h"
 #include "packed_date.h"
 #include "patient_age.h"
 #include "patient_store.h"
@@ -273,7 +274,7 @@ void trim_item(HWND card, int item) {
 void first_name_left(HWND card) {
     std::string first(TrimmedBlanks(ItemText(card, IDC_CARD_FIRST_NAME)));
     if (!whole_name_upper() && !first.empty())
-        first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
+        first[0] = UpperInCodePage(first[0]);
     set_text(card, IDC_CARD_FIRST_NAME, first);
 }
 
@@ -282,7 +283,7 @@ void birth_date_left(HWND card) {
     std::string order = date;
     DateFromLocalOrder(order.data());
     char age[64] = {};
-    if (ParseDate(order.c_str()) != 0) AgeText(date.c_str(), age);
+    if (ParseDate(order.c_str()) != 0) AgeText(order.c_str(), age);
     set_text(card, IDC_CARD_AGE, age);
 }
 
