@@ -195,4 +195,18 @@ TEST(FirstUse, CardTakesAFourDigitYearMonthFirstAndCapitalisesAnAccentedInitial)
     end_program(c);
 }
 
+// A name of blanks lists every patient; OK on the first takes it.
+TEST(FirstUse, SearchWithABlankNameListsEveryPatient) {
+    ProgramCase c("search_blank");
+    start_with_patients(c, {"61,AARON,Paul,,,Mr", "62,ZOLA,Emile,,,Mr"});
+    ASSERT_EQ(c.link(";"), "2\n") << "the last one made is current";
+    close_mouth_window(c);
+    c.answer("dialog \"Find a patient\" 100=\"   \" IDOK IDOK IDCANCEL");
+    ASSERT_EQ(c.zwsend({"key", "ZENLA", "RETURN"}), 0);
+    ASSERT_TRUE(c.idle());
+    EXPECT_EQ(c.link(";"), "1\n") << "both listed, AARON first in name order, taken";
+    for (const auto& box : c.shown()) EXPECT_NE(box.kind, "MessageBox") << box.text;
+    end_program(c);
+}
+
 } // namespace
