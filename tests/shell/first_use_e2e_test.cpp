@@ -209,4 +209,52 @@ TEST(FirstUse, SearchWithABlankNameListsEveryPatient) {
     end_program(c);
 }
 
+// How many pixels of the PNG have this colour.
+int pixels_of_colour(const fs::path& file, int red, int green, int blue) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return -1;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
+    int n = 0;
+    for (std::size_t at = 0; at + 3 <= rgb.size(); at += 3)
+        n += rgb[at] == red && rgb[at + 1] == green && rgb[at + 2] == blue;
+    return n;
+}
+
+// The panel's comment line in dark red on the button face, though its
+// field is disabled (the panel only displays); pictures at 32 and 8 bits.
+TEST(FirstUse, PanelCommentIsDarkRed) {
+    for (const char* depth : {"32", "8"}) {
+        SCOPED_TRACE(depth);
+        ProgramCase c(std::string("panel_comment_") + depth);
+        ASSERT_TRUE(c.install_for_pictures());
+        c.set_screen(std::string("1024x768x") + depth);
+        ASSERT_NE(c.start(), 0u);
+        ASSERT_TRUE(c.settle());
+        c.answer("dialog \"Patient card\" 122=Mrs 101=DURAND 102=Jeanne 8");
+        ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_COMMAND", "1201"}), 0);
+        ASSERT_TRUE(c.idle());
+        // The card saves no comment: the panel's line is given one as a
+        // patient file of the suite would.
+        std::string comment;
+        if (auto windows = c.windows())
+            for (const auto& w : *windows)
+                if (w.id == 118 && strcasecmp(w.class_name.c_str(), "SAISIE") == 0)
+                    comment = std::to_string(w.handle);
+        ASSERT_FALSE(comment.empty());
+        ASSERT_EQ(c.zwsend({"-w", comment, "settext", "Allergic to latex"}), 0);
+        ASSERT_TRUE(c.idle());
+        const fs::path dump = zw::test::picture_dump_path("panel_comment");
+        ASSERT_EQ(c.zwsend({"-c", "118", "dump", "ZENLA", dump.string()}), 0);
+        EXPECT_GT(pixels_of_colour(dump, 128, 0, 0), 20) << "dark red pixels of the comment";
+        fs::remove(dump);
+        EXPECT_TRUE(c.main_window_matches(std::string("first_use_comment_") + depth));
+        c.answer("box IDYES");
+        ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
+        EXPECT_EQ(c.wait_exit(20000), 1u);
+    }
+}
+
 } // namespace
