@@ -257,4 +257,28 @@ TEST(FirstUse, PanelCommentIsDarkRed) {
     }
 }
 
+// Maximised then restored, the main window looks as before: its buttons
+// take their font back (not the maximised one, cut into slices).
+TEST(FirstUse, MaximiseThenRestoreGivesTheMainWindowBackAsItWas) {
+    for (const char* depth : {"32", "8"}) {
+        SCOPED_TRACE(depth);
+        ProgramCase c(std::string("maximise_restore_") + depth);
+        ASSERT_TRUE(c.install_for_pictures());
+        c.set_screen(std::string("1024x768x") + depth);
+        ASSERT_NE(c.start(), 0u);
+        ASSERT_TRUE(c.settle());
+        const std::string name = std::string("first_use_main_") + depth;
+        EXPECT_TRUE(c.main_window_matches(name)) << "as first drawn";
+        constexpr char kSysCommand[] = "274", kMaximise[] = "61488", kRestore[] = "61728";
+        ASSERT_EQ(c.zwsend({"send", "ZENLA", kSysCommand, kMaximise}), 0);
+        ASSERT_TRUE(c.idle());
+        ASSERT_EQ(c.zwsend({"send", "ZENLA", kSysCommand, kRestore}), 0);
+        ASSERT_TRUE(c.idle());
+        EXPECT_TRUE(c.main_window_matches(name)) << "restored";
+        c.answer("box IDYES");
+        ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
+        EXPECT_EQ(c.wait_exit(20000), 1u);
+    }
+}
+
 } // namespace
