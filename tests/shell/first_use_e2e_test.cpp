@@ -281,4 +281,42 @@ TEST(FirstUse, MaximiseThenRestoreGivesTheMainWindowBackAsItWas) {
     }
 }
 
+// The card's Save and Cancel show their labels beside their pictures, and
+// the title list's entries are two thirds of its box once the card is sized
+// to the panel; pictures at 32 and 8 bits.
+TEST(FirstUse, CardButtonsShowTheirLabelsAndTheTitleListFitsItsBox) {
+    for (const char* depth : {"32", "8"}) {
+        SCOPED_TRACE(depth);
+        ProgramCase c(std::string("card_buttons_") + depth);
+        ASSERT_TRUE(c.install_for_pictures());
+        c.set_screen(std::string("1024x768x") + depth);
+        ASSERT_NE(c.start(), 0u);
+        ASSERT_TRUE(c.settle());
+        ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_COMMAND", "1201"}), 0);
+        ASSERT_TRUE(c.idle());
+        const std::string card = c.window_titled("Patient card");
+        ASSERT_FALSE(card.empty());
+        std::optional<WindowInfo> title;
+        if (auto windows = c.windows())
+            for (const auto& w : *windows)
+                if (w.id == 122 && std::to_string(w.parent) == card) title = w;
+        ASSERT_TRUE(title);
+        // CB_GETITEMHEIGHT: of the entries (0), of the box (-1: its client height).
+        auto item_height = [&](const char* which) {
+            std::string out;
+            c.zwsend({"-w", std::to_string(title->handle), "send", "340", which}, &out);
+            return std::atoi(out.c_str());
+        };
+        const int box = item_height("-1");
+        ASSERT_GT(box, 0);
+        EXPECT_EQ(item_height("0"), box * 2 / 3) << "box " << box;
+        EXPECT_TRUE(picture_as_expected(c, std::stoul(card), std::string("first_use_card_") + depth));
+        ASSERT_EQ(c.zwsend({"-w", card, "-c", "2", "click"}), 0) << "Cancel";
+        ASSERT_TRUE(c.idle());
+        c.answer("box IDYES");
+        ASSERT_EQ(c.zwsend({"post", "ZENLA", kCloseMessage}), 0);
+        EXPECT_EQ(c.wait_exit(20000), 1u);
+    }
+}
+
 } // namespace

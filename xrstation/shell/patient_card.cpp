@@ -123,6 +123,15 @@ void fill_titles(HWND card) {
     }
 }
 
+// The title list's entries: as tall as its box, or `numerator`/`denominator`
+// of it (two thirds once the card is resized, so the scaled font fits).
+void size_title_entries(HWND card, int numerator, int denominator) {
+    HWND title = GetDlgItem(card, IDC_CARD_TITLE);
+    RECT box{};
+    if (!title || !GetClientRect(title, &box) || box.bottom <= 0) return;
+    SendMessage(title, CB_SETITEMHEIGHT, 0, box.bottom * numerator / denominator);
+}
+
 // The card on the panel: its height, its proportions kept, its right edge
 // on the panel's.
 void place_over_panel(HWND card) {
@@ -206,6 +215,7 @@ bool on_init(HWND card, bool modify) {
     }
     ShowPatient(card);
     UpdateCardSaveButton(card);
+    size_title_entries(card, 1, 1);
     ZwRegisterSizesOfControls(card);
     place_over_panel(card);
     SetFocus(GetDlgItem(card, IDC_CARD_TITLE));
@@ -447,7 +457,10 @@ INT_PTR CALLBACK PatientCardProc(HWND card, UINT message, WPARAM wp, LPARAM lp) 
         PaintDialogTexture(card, dc_of(wp), kCardTexture);
         return TRUE;
     case WM_SIZE:
-        if (wp != SIZE_MINIMIZED) ZwResizeTheControls(card);
+        if (wp != SIZE_MINIMIZED) {
+            ZwResizeTheControls(card);
+            size_title_entries(card, 2, 3);
+        }
         return TRUE;
     case WM_DESTROY:
         ZwUnregisterSizesOfControls(card);
