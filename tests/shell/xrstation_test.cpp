@@ -409,8 +409,8 @@ TEST(Xrstation, LinkedExposureIsStoredInTheNewPatientsFolder) {
         0);
     ASSERT_EQ(out, "1\n") << "the new patient's number";
     // The mouth window the link opened lies over the main window's
-    // Radiographs button: a click there would press a tooth of its chart.
-    EXPECT_EQ(c.zwsend({"-c", "103", "click", "ZENLA"}), 3) << "Radiographs covered";
+    // Patient card button: a click there would press a tooth of its chart.
+    EXPECT_EQ(c.zwsend({"-c", "1202", "click", "ZENLA"}), 3) << "Patient card covered";
     ASSERT_EQ(c.zwsend({"-p", pid, "idle", "100", "5000"}), 0);
     ASSERT_TRUE(c.window_of_class("bouche")) << "the mouth chart is open";
     std::uint32_t field = 0;
@@ -501,7 +501,7 @@ std::uint32_t open_mouth_chart(const ProgramCase& c) {
 }
 
 // Upper left lateral incisor (FDI 22, Universal 10) in the chart's client.
-constexpr int kToothX = 300, kToothY = 50;
+constexpr int kToothX = 268, kToothY = 45;
 
 // The tooth's image window over the chart after a click on the tooth: its
 // handle, 0 when none opened. A window of the tooth already open lies over

@@ -30,6 +30,13 @@ int height(const RECT& r) {
     return r.bottom - r.top;
 }
 
+// The width and height fields of a font scaled to (w, h): a large one is
+// made a little smaller and by its height alone.
+SIZE ScaledFields(int w, int h) {
+    if (h > kLargeFont || h < -kLargeFont) return {0, h >= 1 ? h - 3 : h + 3};
+    return {w, h};
+}
+
 // Makes the child's font at size (w, h) from font f and gives it to the
 // child; answers the font the child now has from us (f when none was made).
 HFONT ScaledFont(HWND child, HFONT f, int w, int h, bool replace) {
@@ -39,14 +46,13 @@ HFONT ScaledFont(HWND child, HFONT f, int w, int h, bool replace) {
     if (!f || GetObjectType(f) == 0) return f;
     LOGFONT lf{};
     GetObject(f, sizeof lf, &lf);
-    lf.lfHeight = h;
-    lf.lfWidth = w;
+    const SIZE fields = ScaledFields(w, h);
+    lf.lfHeight = fields.cy;
+    lf.lfWidth = fields.cx;
     if (h > kLargeFont || h < -kLargeFont) {
         lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
         lf.lfClipPrecision = CLIP_TT_ALWAYS;
         lf.lfQuality = PROOF_QUALITY;
-        lf.lfWidth = 0;
-        lf.lfHeight = h >= 1 ? h - 3 : h + 3;
     }
     if (!IsJapaneseUi()) std::strcpy(lf.lfFaceName, "arial");
     HFONT made = CreateFontIndirect(&lf);
@@ -90,6 +96,15 @@ CtrlSizeEntry register_child(HWND dialog, HWND child) {
     HFONT made = ScaledFont(child, font, e.fontWidth, e.fontHeight, false);
     e.scaledFont = made != font ? made : HFONT{};
     return e;
+}
+
+// Whether our font `f` was made at size (w, h); true when we made none.
+bool made_at(HFONT f, int w, int h) {
+    if (!f || GetObjectType(f) == 0) return true;
+    LOGFONT lf{};
+    GetObject(f, sizeof lf, &lf);
+    const SIZE fields = ScaledFields(w, h);
+    return lf.lfWidth == fields.cx && lf.lfHeight == fields.cy;
 }
 
 void resize_items(const CtrlSizeEntry& e, int hn, int hr) {
@@ -152,7 +167,9 @@ BOOL WINAPI ZwResizeTheControls(HWND dialog) {
         if (keep_fonts) continue;
         int font_h = hr ? scale(e.fontHeight, hn, hr) : e.fontHeight;
         int font_w = wr ? scale(e.fontWidth, wn, wr) : e.fontWidth;
-        if (font_h != e.fontHeight || font_w != e.fontWidth)
+        // Back at the registered size after another one (a window restored
+        // after being maximised), the font made for that other size goes too.
+        if (font_h != e.fontHeight || font_w != e.fontWidth || !made_at(e.scaledFont, font_w, font_h))
             e.scaledFont = ScaledFont(e.window, e.scaledFont, font_w, font_h, true);
         if (e.isCombo || e.isList) resize_items(e, hn, hr);
     }

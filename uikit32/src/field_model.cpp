@@ -510,7 +510,12 @@ FieldEffects FocusLost(FieldModel& f) {
     }
     if (f.IsDateTime()) {
         if (text.rfind("00/00/00", 0) == 0) text.clear();
-        if (f.IsDate() && !text.empty() && FullDateCheck(f, text) != 0) text.clear();
+        // A date that is none is refused aloud: the user hears why the
+        // field empties instead of finding it empty later.
+        if (f.IsDate() && !text.empty() && FullDateCheck(f, text) != 0) {
+            text.clear();
+            ++fx.beeps;
+        }
     }
     std::string core = Trim(text);
     if (!core.empty() && core.size() < original) core.insert(0, original - core.size(), ' ');

@@ -575,11 +575,13 @@ void Paint(HWND w, HDC dc) {
     const bool frame = Word(w, kFrame) != 0;
     const FrameColours colours = SystemFrameColours(w);
     COLORREF text_colour = static_cast<COLORREF>(GetWindowLong(w, kTextColour));
-    if (text_colour == GetSysColor(COLOR_WINDOWTEXT) && BackgroundsOn)
-        text_colour = GetAspectSaisieTextColor(w);
+    // A colour the program gave the field (SetSaisieTxtColor) holds while the
+    // field is disabled: a display-only field keeps its meaning.
+    const bool own_colour = text_colour != GetSysColor(COLOR_WINDOWTEXT);
+    if (!own_colour && BackgroundsOn) text_colour = GetAspectSaisieTextColor(w);
     const COLORREF focus_colour = static_cast<COLORREF>(GetWindowLong(w, kFocusColour));
     if (focused && focus_colour == kDefaultFocusColour) text_colour = 0;
-    if (!IsWindowEnabled(w)) text_colour = GetSysColor(COLOR_GRAYTEXT);
+    if (!IsWindowEnabled(w) && !own_colour) text_colour = GetSysColor(COLOR_GRAYTEXT);
 
     RECT client{};
     GetClientRect(w, &client);

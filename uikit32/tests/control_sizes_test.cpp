@@ -97,7 +97,7 @@ TEST_F(ControlSizesTest, ChildrenFontsAndItemHeightsScaleFromTheSnapshot) {
         {200, 150, {10, 15, 70, 45}, -16, 24},  // 3/2 as high: (20 - 4) * 3 / 2
         {200, 200, {10, 20, 70, 60}, -19, 32},  // twice as high: -22, above 16, made 3 smaller
         {300, 130, {15, 13, 105, 39}, -14, 20}, // 16 * 130 / 100 = 20.8
-        {200, 100, {10, 10, 70, 30}, -14, 16},  // back: positions exact, last font kept
+        {200, 100, {10, 10, 70, 30}, -11, 16},  // back: positions and fonts as registered
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));

@@ -12,6 +12,7 @@
 #include "dialog_items.h"
 #include "language_code.h"
 #include "message_boxes.h"
+#include "name_case.h"
 #include "namesake_chooser.h"
 #include "packed_date.h"
 #include "patient_card.h"
@@ -38,6 +39,8 @@ bool whole_name_upper() {
     return IsChinese() || IsJapanese() || IsKorean();
 }
 
+// Names in the double-byte interfaces are upper-cased in ASCII only, so
+// that no byte of a double-byte character changes.
 char upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
@@ -103,7 +106,7 @@ int ConfirmNamesake(HWND card, int modify) {
         for (char& c : name) c = upper(c);
         SetDlgItemText(card, IDC_CARD_NAME, name.c_str());
     } else if (!first.empty()) {
-        first[0] = upper(first[0]);
+        first[0] = UpperInCodePage(first[0]);
     }
     SetDlgItemText(card, IDC_CARD_FIRST_NAME, first.c_str());
     if (modify || name.empty()) return 2;

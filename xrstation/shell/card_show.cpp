@@ -14,6 +14,7 @@
 #include "dialog_items.h"
 #include "foreign_practice.h"
 #include "language_code.h"
+#include "name_case.h"
 #include "packed_date.h"
 #include "patient_age.h"
 #include "patient_photos.h"
@@ -95,14 +96,15 @@ void ShowPatientFields(HWND target, const PatientRecord& r, const CardDisplayOpt
 
     const PackedDate birth = r.birth_date;
     char date[32] = {};
+    char age[64] = {};
     if (birth != 0) {
         std::snprintf(date, sizeof date, "%s",
                       std::string(TrimmedBlanks(FormatDate(birth))).c_str());
+        // The age reads its date day first, whatever order the user reads.
+        AgeText(date, age);
         DateToLocalOrder(date);
     }
     SetText(target, kBirthItem, date);
-    char age[64] = {};
-    if (birth != 0) AgeText(date, age);
     SetText(target, kAgeItem, age);
 
     const bool panel = GetDlgItem(target, kCommentItem) == nullptr;
@@ -180,7 +182,7 @@ void ReadCardFields(HWND card, PatientRecord& r, const CardDisplayOptions& optio
     if (UpperCaseWholeName()) {
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     } else if (!first.empty()) {
-        first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
+        first[0] = UpperInCodePage(first[0]);
     }
     PutField(r.patient.name, sizeof r.patient.name, name);
     PutField(r.patient.first_name, sizeof r.patient.first_name, first);

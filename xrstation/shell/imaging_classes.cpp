@@ -4,6 +4,7 @@
 
 #include "acquisition.h"
 #include "program_state.h"
+#include "shared_gdi.h"
 #include "viewer.h"
 #include "win/gdi.h"
 #include "win/resources.h"
@@ -45,13 +46,15 @@ const std::array<ImagingClass, 6> kClasses{{
      CS_DBLCLKS | CS_OWNDC | CS_SAVEBITS, Background::ButtonFace, ToothPickerProc, true},
 }};
 
-// The shared colour table's white (entry 15) and button face (entry 18).
+// The shared colour table's white (entry 15) and button face (entry 18): the
+// brushes of the program's own colours (its palette at 8 bits), made before
+// the classes and deleted after them.
 HBRUSH background_brush(Background b) {
     switch (b) {
     case Background::White:
-        return HBRUSH(GetStockObject(WHITE_BRUSH));
+        return SharedBrush(kWhite);
     case Background::ButtonFace:
-        return GetSysColorBrush(COLOR_BTNFACE);
+        return SharedBrush(kButtonFace);
     case Background::None:
         break;
     }

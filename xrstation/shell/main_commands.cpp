@@ -89,10 +89,10 @@ void navigate(HWND main, WORD command) {
 
 void open_mouth(bool enter_mode) {
     if (!patient_current()) return;
-    if (MainWindows.mouth)
-        BringWindowToTop(MainWindows.mouth);
-    else
-        ShowMouthWindow(1);
+    // A child window is created below its siblings: a mouth window just
+    // opened would lie under the button column and the patient panel.
+    if (!MainWindows.mouth) ShowMouthWindow(1);
+    if (MainWindows.mouth) BringWindowToTop(MainWindows.mouth);
     if (enter_mode && MainWindows.mouth && !AcquisitionModeOn)
         AcquisitionModeOn = EnterRadiographyMode(MainWindows.mouth);
 }

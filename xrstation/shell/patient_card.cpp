@@ -21,6 +21,7 @@
 #include "help_context.h"
 #include "language_code.h"
 #include "message_boxes.h"
+#include "name_case.h"
 #include "packed_date.h"
 #include "patient_age.h"
 #include "patient_store.h"
@@ -122,6 +123,15 @@ void fill_titles(HWND card) {
     }
 }
 
+// The title list's entries: as tall as its box, or `numerator`/`denominator`
+// of it (two thirds once the card is resized, so the scaled font fits).
+void size_title_entries(HWND card, int numerator, int denominator) {
+    HWND title = GetDlgItem(card, IDC_CARD_TITLE);
+    RECT box{};
+    if (!title || !GetClientRect(title, &box) || box.bottom <= 0) return;
+    SendMessage(title, CB_SETITEMHEIGHT, 0, box.bottom * numerator / denominator);
+}
+
 // The card on the panel: its height, its proportions kept, its right edge
 // on the panel's.
 void place_over_panel(HWND card) {
@@ -205,6 +215,7 @@ bool on_init(HWND card, bool modify) {
     }
     ShowPatient(card);
     UpdateCardSaveButton(card);
+    size_title_entries(card, 1, 1);
     ZwRegisterSizesOfControls(card);
     place_over_panel(card);
     SetFocus(GetDlgItem(card, IDC_CARD_TITLE));
@@ -273,7 +284,7 @@ void trim_item(HWND card, int item) {
 void first_name_left(HWND card) {
     std::string first(TrimmedBlanks(ItemText(card, IDC_CARD_FIRST_NAME)));
     if (!whole_name_upper() && !first.empty())
-        first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
+        first[0] = UpperInCodePage(first[0]);
     set_text(card, IDC_CARD_FIRST_NAME, first);
 }
 
@@ -282,7 +293,7 @@ void birth_date_left(HWND card) {
     std::string order = date;
     DateFromLocalOrder(order.data());
     char age[64] = {};
-    if (ParseDate(order.c_str()) != 0) AgeText(date.c_str(), age);
+    if (ParseDate(order.c_str()) != 0) AgeText(order.c_str(), age);
     set_text(card, IDC_CARD_AGE, age);
 }
 
@@ -446,7 +457,10 @@ INT_PTR CALLBACK PatientCardProc(HWND card, UINT message, WPARAM wp, LPARAM lp) 
         PaintDialogTexture(card, dc_of(wp), kCardTexture);
         return TRUE;
     case WM_SIZE:
-        if (wp != SIZE_MINIMIZED) ZwResizeTheControls(card);
+        if (wp != SIZE_MINIMIZED) {
+            ZwResizeTheControls(card);
+            size_title_entries(card, 2, 3);
+        }
         return TRUE;
     case WM_DESTROY:
         ZwUnregisterSizesOfControls(card);

@@ -238,7 +238,8 @@ void on_ok(HWND dialog) {
         FocusItem(dialog, IDC_SEARCH_CODE);
         return;
     }
-    if (!trimmed_item(dialog, IDC_SEARCH_NAME).empty()) {
+    // A name of blanks is a name too: it lists every patient.
+    if (!item_text(dialog, IDC_SEARCH_NAME).empty()) {
         search_by_name(dialog);
         return;
     }

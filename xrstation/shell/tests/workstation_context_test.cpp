@@ -14,6 +14,7 @@
 #include "dibkit/palette_tables.h"
 #include "program_state.h"
 #include "settings_store.h"
+#include "shared_gdi.h"
 #include "uikit32/uikit32.h"
 #include "viewer.h"
 #include "win/gdi.h"
@@ -132,8 +133,11 @@ TEST_F(ContextTest, FreshBlockHoldsItsInitialValuesFieldByField) {
                  {c.reliefClass, IDS_RELIEF_VIEW_CLASS, 12},
                  {c.statusSlotClass, IDS_STATUS_SLOT_CLASS, 12},
                  {c.toothBrowserSection, IDS_TOOTH_BROWSER_SECTION, 18}};
+    // Texts 225 and 227 to 230 are shown nowhere: the library leaves them empty.
     for (const Text& t : texts) {
-        EXPECT_FALSE(text(t.id, t.size).empty()) << t.id;
+        const bool read_by_nobody = t.id >= IDS_IMAGING_TEXT_225 && t.id <= IDS_IMAGING_TEXT_230 &&
+                                    t.id != IDS_IMAGING_TEXT_226;
+        EXPECT_EQ(text(t.id, t.size).empty(), read_by_nobody) << t.id;
         EXPECT_EQ(std::string(t.field), text(t.id, t.size)) << t.id;
     }
 
@@ -199,8 +203,10 @@ struct ClassSpec {
 
 std::vector<ClassSpec> imaging_classes(const WorkstationContext& c) {
     const UINT redraw = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    HBRUSH white = HBRUSH(GetStockObject(WHITE_BRUSH));
-    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    // The program's shared brushes of colour entries 15 and 18, never the
+    // system's stock ones.
+    HBRUSH white = SharedBrush(kWhite);
+    HBRUSH face = SharedBrush(kButtonFace);
     return {{c.toothWindowClass, redraw, white},
             {c.paneClass, redraw, white},
             {c.reliefClass, CS_GLOBALCLASS | CS_BYTEALIGNCLIENT, face},
@@ -210,6 +216,8 @@ std::vector<ClassSpec> imaging_classes(const WorkstationContext& c) {
 }
 
 TEST_F(ContextTest, SixClassesWithTheirStylesBackgroundsAndCursors) {
+    CreateSharedGdiObjects(MainWindows.main);
+    ASSERT_TRUE(SharedBrush(kWhite) && SharedBrush(kButtonFace));
     ASSERT_EQ(InitWorkstationContext(), 1);
     HCURSOR arrow = LoadCursor(HINSTANCE(), IDC_ARROW);
     HCURSOR finger = LoadCursor(Modules.bitmaps, "doigt");
@@ -235,6 +243,18 @@ TEST_F(ContextTest, SixClassesWithTheirStylesBackgroundsAndCursors) {
     WNDCLASS wc{};
     ASSERT_TRUE(GetClassInfo(Modules.program, "XSCHM", &wc));
     EXPECT_EQ(wc.hCursor, arrow);
+    FreeWorkstationContext();
+    DeleteSharedGdiObjects();
+}
+
+// The language library's texts of the imaging side are words a user may
+// read, no place names: the label of a negative image among them.
+TEST_F(ContextTest, ImagingTextsAreNoPlaceNames) {
+    ASSERT_EQ(InitWorkstationContext(), 1);
+    for (const char* text : {Context->text225, Context->text226, Context->text227,
+                             Context->text228, Context->text229, Context->text230})
+        EXPECT_EQ(std::string_view(text).find("XTXT"), std::string_view::npos) << text;
+    EXPECT_STREQ(Context->text226, "Negative");
 }
 
 TEST_F(ContextTest, EmptyClassNameUnregistersTheClassesBeforeItAndStartupGoesOn) {
