@@ -23,6 +23,7 @@
 #include "win/time.h"
 #include "win/user.h"
 #include "workstation_context.h"
+#include "zw/clock.h"
 #include "zw/picture_test.h"
 #include "zw/test_input.h"
 
@@ -468,11 +469,16 @@ TEST_F(MouthWindow, ClosingInRadiographyModeLeavesItFirstAndSavesThePosition) {
 }
 
 TEST_F(MouthWindow, PictureUnderTheTestFont) {
+    // The date field shows today: the picture holds one day, noon UTC of
+    // 2026-12-17, which is that date in every time zone within eleven hours.
+    const std::uint64_t was = zw::clock::wall_time();
+    zw::clock::stand_wall_time(134419824000000000ull);
     ASSERT_TRUE(open());
     MoveWindow(mouth_, 10, 10, 561, 375, TRUE);
     zw::test::paint_all();
     EXPECT_TRUE(zw::test::window_matches(mouth_, std::filesystem::path(XRCHART_TEST_DIR) /
                                                      "expected" / "mouth_window.png"));
+    zw::clock::set_wall_time(was);
 }
 
 } // namespace
