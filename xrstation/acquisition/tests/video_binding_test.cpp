@@ -14,7 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "acquisition.h"
+#include "acquisition_config.h"
 #include "acquisition_fixture.h"
+#include "acquisition_session.h"
+#include "sensor_binding.h"
+#include "win/user.h"
+#include "workstation_context.h"
 #include "configparser_view.h"
 #include "settings_store.h"
 #include "store_globals.h"
@@ -238,6 +244,83 @@ TEST_F(VideoBindingTest, ShutdownDestroysThenReleasesWithTheWindowAndUnloads) {
     EXPECT_EQ(CloseVideoDriver(main), 1);
     EXPECT_EQ(card_log(0), (std::vector<std::string>{"F2 1"}));
     EXPECT_FALSE(GetModuleHandle(VideoCardFileName(0)));
+}
+
+// Device types whose sensor and camera share the hardware: the plug-in
+// makes way for the camera unless arming the sensor answered 2.
+TEST_F(VideoBindingTest, TheSensorMakesWayForTheCameraUnlessArmingAnsweredTwo) {
+    struct Case {
+        const char* plugin;
+        int type;
+        const char* arming; // InitRVGAcquiry's answer
+        bool makes_way;
+    } cases[] = {{"QRNBRIDGE2.DLL", 12, "1", true},
+                 {"QRNBRIDGE2.DLL", 12, "2", false},
+                 {"QRNBRIDGE3.DLL", 15, "0", true},
+                 {"QRNBRIDGE3.DLL", 15, "2", false}};
+    auto logged = [](const std::string& prefix) {
+        for (const std::string& line : fake_log())
+            if (line.starts_with(prefix)) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plugin) + " arming " + c.arming);
+        TearDown();
+        SetUp();
+        install(c.plugin, acq_test::kFakeSensor);
+        fake_setting("SENSOR", "R4", c.arming);
+        write_program_file("xray.cfg", "[Radios]\r\nRVGMODEL=" + std::to_string(c.type) + "\r\nRVGPC=1\r\n");
+        LoadAcquisitionConfig();
+        ASSERT_EQ(OpenAcquisitionSession(), 1);
+        ASSERT_EQ(SensorCoexistsWithCamera, c.makes_way ? 0 : 1);
+        provide(0, true);
+        ASSERT_TRUE(LoadVideoDriver(main));
+
+        clear_fake_log();
+        ASSERT_TRUE(OpenVideoWindow(main));
+        EXPECT_EQ(logged("SENSOR 14"), c.makes_way) << "acquisition stopped";
+        EXPECT_EQ(static_cast<bool>(SensorLibrary()), !c.makes_way);
+        ShowVideoWindow(SW_SHOW);
+        EXPECT_TRUE(GetVideoWindow());
+
+        clear_fake_log();
+        ShowVideoWindow(SW_HIDE);
+        EXPECT_EQ(logged("SENSOR attach"), c.makes_way) << "the plug-in loaded again";
+        EXPECT_EQ(logged("SENSOR 2 "), c.makes_way) << "the session opened again";
+        EXPECT_EQ(static_cast<bool>(GetVideoWindow()), !c.makes_way) << "the camera window goes with it";
+        EXPECT_EQ(AcquisitionSessionOpen, 1);
+        CloseAcquisitionSession();
+    }
+}
+
+// A card sensor whose monitor is the camera's card: the command bar is off
+// while the camera shows, and the viewer closes.
+TEST_F(VideoBindingTest, CardSensorOnTheCameraCardDisablesTheCommandBar) {
+    ASSERT_EQ(InitWorkstationContext(), 1);
+    provide(0, true);
+    ASSERT_TRUE(LoadVideoDriver(main));
+    ASSERT_TRUE(OpenVideoWindow(main));
+    HWND bar = CreateWindow("Static", "bar", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main, HMENU(),
+                            HINSTANCE(), nullptr);
+    Context->commandBarWindow = bar;
+    for (int card : {3, 4}) {
+        SCOPED_TRACE(card);
+        HWND viewer = CreateWindow("Static", "viewer", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 10, 10, HWND(),
+                                   HMENU(), HINSTANCE(), nullptr);
+        Context->viewerWindow = viewer;
+        SensorType = 2;
+        CaptureCard = static_cast<std::int16_t>(card);
+        EXPECT_EQ(ShowVideoWindow(SW_SHOW), 1);
+        EXPECT_EQ(IsWindowEnabled(bar), card != 4);
+        EXPECT_EQ(IsWindow(viewer), card != 4) << "the viewer is closed";
+        EXPECT_EQ(ShowVideoWindow(SW_HIDE), 1);
+        EXPECT_TRUE(IsWindowEnabled(bar));
+        if (IsWindow(viewer)) DestroyWindow(viewer);
+    }
+    Context->commandBarWindow = HWND();
+    Context->viewerWindow = HWND();
+    DestroyWindow(bar);
+    FreeWorkstationContext();
 }
 
 } // namespace
