@@ -64,7 +64,8 @@ bool wait_camera(const ProgramCase& c, bool live) {
         if (camera && camera->visible) {
             if (const auto windows = windows_of(c))
                 for (const auto& w : *windows)
-                    if (w.parent == camera->handle && w.id == 1000 && w.visible == live) return true;
+                    if (w.parent == camera->handle && w.id == 1000 && w.visible == live)
+                        return true;
         }
         usleep(50000);
     }
@@ -101,14 +102,15 @@ TEST_P(CameraPedal, PedalShowsTheCameraLiveThenFreezesIt) {
     ASSERT_TRUE(live);
     const auto got_live = zw::test::picture_dump_path("camera_live");
     ASSERT_EQ(c.zwsend({"-w", std::to_string(live->handle), "dump", got_live.string()}), 0);
-    EXPECT_TRUE(zw::test::picture_matches(got_live, fs::path(ZW_SHELL_E2E_DIR) / "expected" / "camera_live.png"));
+    EXPECT_TRUE(zw::test::picture_matches(got_live, fs::path(ZW_SHELL_E2E_DIR) / "expected" /
+                                                        "camera_live.png"));
 
     ASSERT_EQ(camctl(c, {"pedal"}), 0);
     ASSERT_TRUE(wait_camera(c, false)) << "frozen";
     const auto got_frozen = zw::test::picture_dump_path("camera_frozen");
     ASSERT_EQ(c.zwsend({"-w", std::to_string(live->handle), "dump", got_frozen.string()}), 0);
-    EXPECT_TRUE(
-        zw::test::picture_matches(got_frozen, fs::path(ZW_SHELL_E2E_DIR) / "expected" / "camera_frozen.png"));
+    EXPECT_TRUE(zw::test::picture_matches(got_frozen, fs::path(ZW_SHELL_E2E_DIR) / "expected" /
+                                                          "camera_frozen.png"));
     end(c);
 }
 

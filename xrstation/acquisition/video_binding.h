@@ -45,11 +45,11 @@ LPCSTR VideoCardFileName(int card);
 inline constexpr char kVideoSection[] = "STV";
 
 // Process state of the binding.
-extern HINSTANCE CaptureModule;          // null while none is loaded
-extern std::int16_t VideoCardType;       // card of the bound library, 0 when none
-extern int VideoTriggerOn;               // the pedal or head button is polled
-extern int VideoLive;                    // last state asked of SetVideoLive
-extern int VideoEnabled;                 // camera functions allowed (main window)
+extern HINSTANCE CaptureModule;    // null while none is loaded
+extern std::int16_t VideoCardType; // card of the bound library, 0 when none
+extern int VideoTriggerOn;         // the pedal or head button is polled
+extern int VideoLive;              // last state asked of SetVideoLive
+extern int VideoEnabled;           // camera functions allowed (main window)
 
 // The entry bound into a slot, null when empty.
 void* VideoSlotEntry(VideoSlot slot);

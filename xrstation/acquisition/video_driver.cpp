@@ -26,9 +26,10 @@ std::array<void*, kVideoSlotCount> g_slots{};
 
 // Slots every card binds, then those of card 0 alone, in lookup order.
 constexpr VideoSlot kCommonSlots[] = {
-    VideoSlot::Release,   VideoSlot::OpenWindow,    VideoSlot::DestroyWindow, VideoSlot::PollTrigger,
-    VideoSlot::ExportRaw, VideoSlot::Unused8,       VideoSlot::Show,          VideoSlot::SetLive,
-    VideoSlot::ExportPacked, VideoSlot::TakeStill,  VideoSlot::ImportRaw,     VideoSlot::ImportRawImage,
+    VideoSlot::Release,      VideoSlot::OpenWindow, VideoSlot::DestroyWindow,
+    VideoSlot::PollTrigger,  VideoSlot::ExportRaw,  VideoSlot::Unused8,
+    VideoSlot::Show,         VideoSlot::SetLive,    VideoSlot::ExportPacked,
+    VideoSlot::TakeStill,    VideoSlot::ImportRaw,  VideoSlot::ImportRawImage,
     VideoSlot::CaptureWindow};
 constexpr VideoSlot kCardZeroSlots[] = {VideoSlot::CardRelease, VideoSlot::RegisterWindow,
                                         VideoSlot::UnregisterWindow, VideoSlot::Unused15,
@@ -150,7 +151,8 @@ int DestroyVideoWindow(HWND window) {
 }
 
 HWND GetVideoWindow() {
-    if (auto window = entry<video_driver::CaptureDialogProc>(VideoSlot::CaptureWindow)) return window();
+    if (auto window = entry<video_driver::CaptureDialogProc>(VideoSlot::CaptureWindow))
+        return window();
     return HWND();
 }
 

@@ -51,7 +51,8 @@ struct State {
 } g;
 
 void log_call(const std::string& line) {
-    std::ofstream out(zw::windows_directory_linux() / (std::string(kModuleName) + ".log"), std::ios::app);
+    std::ofstream out(zw::windows_directory_linux() / (std::string(kModuleName) + ".log"),
+                      std::ios::app);
     out << line << '\n';
 }
 
@@ -64,12 +65,10 @@ HWND panel_of(HWND dialog) {
     return HWND(GetProp(dialog, MAKEINTATOM(kPanelProperty)));
 }
 
-std::vector<std::uint8_t> current_frame(HWND dialog) {
-    RECT client{};
-    GetClientRect(dialog, &client);
+std::vector<std::uint8_t> current_frame() {
     const auto& camera = zw::video::camera_settings();
-    return zw::video::packed_camera_frame(zw::video::current_frame_number(), camera.width, camera.height, 24,
-                                          false);
+    return zw::video::packed_camera_frame(zw::video::current_frame_number(), camera.width,
+                                          camera.height, 24, false);
 }
 
 void set_live(HWND dialog, bool live) {
@@ -80,7 +79,7 @@ void set_live(HWND dialog, bool live) {
         SetTimer(dialog, kLiveTimer, kLivePeriodMs, nullptr);
     } else {
         KillTimer(dialog, kLiveTimer);
-        g.frozen = current_frame(dialog);
+        g.frozen = current_frame();
     }
     InvalidateRect(dialog, nullptr, FALSE);
 }
@@ -100,7 +99,8 @@ void turn_frozen(bool mirror) {
                                  rows + y * stride + (width - 1 - x) * 3);
     } else {
         for (int y = 0; y < height / 2; ++y)
-            std::swap_ranges(rows + y * stride, rows + (y + 1) * stride, rows + (height - 1 - y) * stride);
+            std::swap_ranges(rows + y * stride, rows + (y + 1) * stride,
+                             rows + (height - 1 - y) * stride);
     }
 }
 
@@ -109,11 +109,13 @@ void paint(HWND dialog) {
     HDC dc = BeginPaint(dialog, &ps);
     RECT client{};
     GetClientRect(dialog, &client);
-    const std::vector<std::uint8_t> image = g.live || g.frozen.empty() ? current_frame(dialog) : g.frozen;
+    const std::vector<std::uint8_t> image =
+        g.live || g.frozen.empty() ? current_frame() : g.frozen;
     if (image.size() >= sizeof(BITMAPINFOHEADER)) {
         const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(image.data());
         StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, h->biWidth, h->biHeight,
-                      packed_dib::bits(h), reinterpret_cast<const BITMAPINFO*>(h), DIB_RGB_COLORS, SRCCOPY);
+                      packed_dib::bits(h), reinterpret_cast<const BITMAPINFO*>(h), DIB_RGB_COLORS,
+                      SRCCOPY);
     }
     EndPaint(dialog, &ps);
 }
@@ -286,10 +288,11 @@ int F12(HGLOBAL image) {
     const std::size_t size = GlobalSize(image);
     const auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(image));
     if (!h) return 0;
-    const bool whole = size >= sizeof(BITMAPINFOHEADER) && h->biBitCount == 24 && h->biWidth > 0 &&
-                       h->biHeight != 0 &&
-                       size >= h->biSize + ((static_cast<std::size_t>(h->biWidth) * 3 + 3) & ~std::size_t{3}) *
-                                               std::abs(static_cast<int>(h->biHeight));
+    const bool whole =
+        size >= sizeof(BITMAPINFOHEADER) && h->biBitCount == 24 && h->biWidth > 0 &&
+        h->biHeight != 0 &&
+        size >= h->biSize + ((static_cast<std::size_t>(h->biWidth) * 3 + 3) & ~std::size_t{3}) *
+                                std::abs(static_cast<int>(h->biHeight));
     if (!whole) {
         GlobalUnlock(image);
         return 0;
@@ -348,20 +351,9 @@ int F24(HWND) {
 #define CAPTURE_CARD_ZERO_EXPORTS
 #endif
 
-ZW_MODULE_EXPORTS(
-    {2, "F2", (void*)&F2},
-    {3, "F3", (void*)&F3},
-    {4, "F4", (void*)&F4},
-    {5, "F5", (void*)&F5},
-    {6, "F6", (void*)&F6},
-    {7, "F7", (void*)&F7},
-    {8, "F8", (void*)&F8},
-    {9, "F9", (void*)&F9},
-    {10, "F10", (void*)&F10},
-    {11, "F11", (void*)&F11},
-    {12, "F12", (void*)&F12},
-    {13, "F13", (void*)&F13},
-    {14, "F14", (void*)&F14},
-    {18, "F18", (void*)&F18},
-    CAPTURE_CARD_ZERO_EXPORTS)
+ZW_MODULE_EXPORTS({2, "F2", (void*)&F2}, {3, "F3", (void*)&F3}, {4, "F4", (void*)&F4},
+                  {5, "F5", (void*)&F5}, {6, "F6", (void*)&F6}, {7, "F7", (void*)&F7},
+                  {8, "F8", (void*)&F8}, {9, "F9", (void*)&F9}, {10, "F10", (void*)&F10},
+                  {11, "F11", (void*)&F11}, {12, "F12", (void*)&F12}, {13, "F13", (void*)&F13},
+                  {14, "F14", (void*)&F14}, {18, "F18", (void*)&F18}, CAPTURE_CARD_ZERO_EXPORTS)
 ZW_MODULE_ENTRY(CaptureCardMain)

@@ -18,14 +18,14 @@
 #include "acquisition_config.h"
 #include "acquisition_fixture.h"
 #include "acquisition_session.h"
-#include "sensor_binding.h"
-#include "win/user.h"
-#include "workstation_context.h"
 #include "configparser_view.h"
+#include "sensor_binding.h"
 #include "settings_store.h"
 #include "store_globals.h"
 #include "video_binding.h"
 #include "win/modules.h"
+#include "win/user.h"
+#include "workstation_context.h"
 #include "zw/paths.h"
 #include "zw/video_control.h"
 
@@ -51,7 +51,8 @@ class VideoBindingTest : public acq_test::AcquisitionTest {
         zw::video::reset();
         for (int card = 0; card < kVideoCardCount; ++card) {
             const fs::path link = program_folder() / VideoCardFileName(card);
-            if (!card_links().count(card) && fs::is_symlink(link)) card_links()[card] = fs::read_symlink(link);
+            if (!card_links().count(card) && fs::is_symlink(link))
+                card_links()[card] = fs::read_symlink(link);
             fs::remove(link);
             fs::remove(log_path(card));
         }
@@ -97,8 +98,8 @@ class VideoBindingTest : public acq_test::AcquisitionTest {
     }
     // [STV] "Card" as python3's configparser reads the settings file.
     static std::optional<std::string> card_setting() {
-        const auto section =
-            test_support::configparser_section(zw::windows_directory_linux() / SettingsFileName(), kVideoSection);
+        const auto section = test_support::configparser_section(
+            zw::windows_directory_linux() / SettingsFileName(), kVideoSection);
         const auto key = section.find("Card");
         if (key == section.end()) return std::nullopt;
         return key->second;
@@ -107,7 +108,7 @@ class VideoBindingTest : public acq_test::AcquisitionTest {
 
 struct ChoiceCase {
     const char* name;
-    const char* setting; // null: no "Card" key
+    const char* setting;                         // null: no "Card" key
     std::vector<std::pair<int, bool>> libraries; // card, probe answers
     int bound;                                   // -1: none
     std::optional<std::string> card_after;
@@ -171,8 +172,9 @@ TEST_F(VideoBindingTest, WithoutALibraryEveryWrapperDoesNothing) {
 }
 
 TEST_F(VideoBindingTest, OnlyCardZeroBindsItsOwnEntries) {
-    const std::vector<VideoSlot> card_zero_only = {VideoSlot::Unused15, VideoSlot::CardRelease, VideoSlot::Unused17,
-                                                   VideoSlot::RegisterWindow, VideoSlot::UnregisterWindow};
+    const std::vector<VideoSlot> card_zero_only = {VideoSlot::Unused15, VideoSlot::CardRelease,
+                                                   VideoSlot::Unused17, VideoSlot::RegisterWindow,
+                                                   VideoSlot::UnregisterWindow};
     auto is_card_zero_only = [&](int slot) {
         for (VideoSlot s : card_zero_only)
             if (static_cast<int>(s) == slot) return true;
@@ -181,7 +183,8 @@ TEST_F(VideoBindingTest, OnlyCardZeroBindsItsOwnEntries) {
     provide(0, true);
     ASSERT_TRUE(LoadVideoDriver(main));
     for (int slot = 0; slot < kVideoSlotCount; ++slot)
-        EXPECT_TRUE(VideoSlotEntry(static_cast<VideoSlot>(slot))) << "ordinal " << kVideoSlotOrdinals[slot];
+        EXPECT_TRUE(VideoSlotEntry(static_cast<VideoSlot>(slot)))
+            << "ordinal " << kVideoSlotOrdinals[slot];
     VideoCardRelease(0);
     EXPECT_EQ(VideoRegisterWindow(main, 1), 1);
     EXPECT_EQ(VideoUnregisterWindow(main), 1);
@@ -196,7 +199,8 @@ TEST_F(VideoBindingTest, OnlyCardZeroBindsItsOwnEntries) {
     ASSERT_TRUE(LoadVideoDriver(main));
     ASSERT_EQ(CaptureCardType(), 2);
     for (int slot = 0; slot < kVideoSlotCount; ++slot)
-        EXPECT_EQ(static_cast<bool>(VideoSlotEntry(static_cast<VideoSlot>(slot))), !is_card_zero_only(slot))
+        EXPECT_EQ(static_cast<bool>(VideoSlotEntry(static_cast<VideoSlot>(slot))),
+                  !is_card_zero_only(slot))
             << "ordinal " << kVideoSlotOrdinals[slot];
     VideoCardRelease(0);
     EXPECT_EQ(VideoRegisterWindow(main, 1), 0);
@@ -269,7 +273,8 @@ TEST_F(VideoBindingTest, TheSensorMakesWayForTheCameraUnlessArmingAnsweredTwo) {
         SetUp();
         install(c.plugin, acq_test::kFakeSensor);
         fake_setting("SENSOR", "R4", c.arming);
-        write_program_file("xray.cfg", "[Radios]\r\nRVGMODEL=" + std::to_string(c.type) + "\r\nRVGPC=1\r\n");
+        write_program_file("xray.cfg",
+                           "[Radios]\r\nRVGMODEL=" + std::to_string(c.type) + "\r\nRVGPC=1\r\n");
         LoadAcquisitionConfig();
         ASSERT_EQ(OpenAcquisitionSession(), 1);
         ASSERT_EQ(SensorCoexistsWithCamera, c.makes_way ? 0 : 1);
@@ -287,7 +292,8 @@ TEST_F(VideoBindingTest, TheSensorMakesWayForTheCameraUnlessArmingAnsweredTwo) {
         ShowVideoWindow(SW_HIDE);
         EXPECT_EQ(logged("SENSOR attach"), c.makes_way) << "the plug-in loaded again";
         EXPECT_EQ(logged("SENSOR 2 "), c.makes_way) << "the session opened again";
-        EXPECT_EQ(static_cast<bool>(GetVideoWindow()), !c.makes_way) << "the camera window goes with it";
+        EXPECT_EQ(static_cast<bool>(GetVideoWindow()), !c.makes_way)
+            << "the camera window goes with it";
         EXPECT_EQ(AcquisitionSessionOpen, 1);
         CloseAcquisitionSession();
     }
@@ -305,8 +311,8 @@ TEST_F(VideoBindingTest, CardSensorOnTheCameraCardDisablesTheCommandBar) {
     Context->commandBarWindow = bar;
     for (int card : {3, 4}) {
         SCOPED_TRACE(card);
-        HWND viewer = CreateWindow("Static", "viewer", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 10, 10, HWND(),
-                                   HMENU(), HINSTANCE(), nullptr);
+        HWND viewer = CreateWindow("Static", "viewer", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 10, 10,
+                                   HWND(), HMENU(), HINSTANCE(), nullptr);
         Context->viewerWindow = viewer;
         SensorType = 2;
         CaptureCard = static_cast<std::int16_t>(card);
