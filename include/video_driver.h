@@ -43,4 +43,12 @@ using NothingSixProc = void (*)(int, int, int, int, int, int);
 // F18: the capture dialog, or 0.
 using CaptureDialogProc = HWND (*)();
 
+// Exports of the card-0 capture library ("ZWSTV32.DLL") alone.
+// F16: releases the card (flag 0 when radiography mode ends).
+using CardReleaseProc = void (*)(int flag);
+// F23: an image window showing stills announces itself; its answer.
+using RegisterWindowProc = int (*)(HWND window, int flag);
+// F24: the window withdraws; its answer.
+using UnregisterWindowProc = int (*)(HWND window);
+
 }  // namespace video_driver

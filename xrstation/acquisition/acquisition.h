@@ -2,6 +2,7 @@
 // they share.
 #pragma once
 
+#include "video_binding.h"
 #include "win/types.h"
 
 // Acquisition configuration and session.
@@ -19,18 +20,6 @@ void SaveSensorFilterSetting();
 void PollVideoCamera();
 int PollAcquisition();
 
-// Video capture library.
-void LoadVideoDriver(HWND main);
-void CloseVideoDriver(HWND main);
-void UnloadVideoDriver();
-// The bound capture library's card type, -1 while none is bound.
-int CaptureCardType();
-void SetVideoLive(int live);
-void ShowVideoWindow(int show);
-// The camera window under the owner; none without a capture library.
-HWND OpenVideoWindow(HWND owner);
-// The video window, none while it does not exist.
-HWND VideoWindow();
 
 // The annotation mode of the viewer: 1 when it ended (or was not on).
 int LeaveAnnotationMode();
@@ -66,7 +55,6 @@ int OpenToothPicker(HWND dialog);
 
 // Flags shared with the shell.
 extern int AcquisitionModeOn;
-extern int VideoEnabled;
 extern int CardModeOn;
 extern int LastAcquisitionTest;
 extern int AcquiredImagePending;

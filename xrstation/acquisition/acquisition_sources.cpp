@@ -65,6 +65,3 @@ int RunVistaScanJob(HWND) {
     LogCall("RunVistaScanJob");
     return 0;
 }
-HWND GetVideoWindow() {
-    return HWND();
-}

@@ -1,7 +1,6 @@
-// The image sources and windows the acquisition panel starts that come
-// later: panoramic units, TWAIN, file import, the phosphor-plate scanner's
-// job and the camera window. Until then each is logged
-// under its name and gives no image.
+// The image sources the acquisition panel starts that come later:
+// panoramic units, TWAIN, file import and the phosphor-plate scanner's job.
+// Until then each is logged under its name and gives no image.
 #pragma once
 
 #include "win/types.h"
@@ -24,5 +23,3 @@ int AcquireTwainRadiograph(HWND panel, HWND parent);
 // The phosphor-plate scanner's job.
 int RunVistaScanJob(HWND owner);
 
-// The camera window, null when none.
-HWND GetVideoWindow();

@@ -5,6 +5,7 @@
 #include "acquisition_config.h"
 #include "acquisition_panel.h"
 #include "acquisition_sources.h"
+#include "video_binding.h"
 #include "sensor_binding.h"
 #include "settings_store.h"
 #include "store_globals.h"

@@ -148,7 +148,7 @@ void video_button(HWND window) {
     const bool checked = IsDlgButtonChecked(window, kMouthVideoItem) != 0;
     if (checked && !AcquisitionModeOn) SendMessage(window, WM_COMMAND, kMouthRadiographyItem, 0);
     if (checked && AcquisitionModeOn) {
-        HWND video = VideoWindow();
+        HWND video = GetVideoWindow();
         if (!video) {
             OpenVideoWindow(window);
         } else {

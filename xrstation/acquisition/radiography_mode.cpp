@@ -123,7 +123,11 @@ int EndRadiographyMode() {
         write_status_assignments();
         Context->statusAssignmentsChanged = 0;
     }
-    if (CaptureCardType() >= 0) CheckDlgButton(MainWindows.mouth, kMouthVideoItem, BST_UNCHECKED);
+    if (CaptureCardType() >= 0) {
+        if (VideoCardType0) VideoCardRelease(0);
+        DestroyVideoWindow(ToolWindowParent);
+        CheckDlgButton(MainWindows.mouth, kMouthVideoItem, BST_UNCHECKED);
+    }
     if (CardModeOn) DrvSetMonitorSource(1);
     CheckDlgButton(MainWindows.mouth, kMouthRadiographyItem, BST_UNCHECKED);
     return 0;

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int kSetZenlaButtonBitmap = 6;
+constexpr int kSetBKStatColor = 31;
 constexpr int kSetSaisieFocusColor = 12;
 constexpr int kSetSaisieBkColor = 13;
 constexpr int kSetZwComboFocusColor = 42;
@@ -24,6 +25,7 @@ using ButtonBitmapProc = BOOL(WINAPI*)(HWND, HBITMAP, int);
 using ColourProc = COLORREF(WINAPI*)(HWND, COLORREF);
 using DragProc = BOOL(WINAPI*)(HWND, HBITMAP, POINT*, int, int);
 using SkinLevelProc = int(WINAPI*)();
+using StaticColourProc = BOOL(WINAPI*)(HWND, COLORREF);
 
 } // namespace
 
@@ -52,5 +54,10 @@ int DragBitmapOverWindow(HWND window, HBITMAP bitmap, POINT* position, int dx, i
 
 int ControlLibrarySkinLevel() {
     if (auto level = bound<SkinLevelProc>(kGetCurrentAspectZenla)) return level();
+    return 0;
+}
+
+int SetStaticBackground(HWND control, COLORREF colour) {
+    if (auto set = bound<StaticColourProc>(kSetBKStatColor)) return set(control, colour);
     return 0;
 }

@@ -18,3 +18,5 @@ int DragBitmapOverWindow(HWND window, HBITMAP bitmap, POINT* position, int dx, i
 // The library's skin level (-1 backgrounds off, else the icon theme);
 // 0 without the export.
 int ControlLibrarySkinLevel();
+// Background colour of the library's static text; 0 without the export.
+int SetStaticBackground(HWND control, COLORREF colour);

@@ -427,9 +427,16 @@ INT_PTR ToothHistoryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             return TRUE;
         }
         return FALSE;
-    case WM_CLOSE:
+    case WM_CLOSE: {
+        const bool still = IsStillToothWindow(window);
         close_window(window);
+        if (still) VideoUnregisterWindow(window);
         return TRUE;
+    }
+    case WM_CHILDACTIVATE:
+        // The first capture card learns which still window is in front.
+        if (IsStillToothWindow(window) && VideoCardType0) VideoRegisterWindow(window, 1);
+        return FALSE;
     case WM_DESTROY:
         EndDialogTexture(window);
         for (ATOM key : {kQuadrantProp, kToothProp, kPositionProp, kStillProp, kSizingProp})

@@ -3,6 +3,8 @@
 // current record, the acquisition panel's and the tooth browser's updates;
 // the window's own hit test, scrolling, sizing, closing and pictures.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,12 @@
 #include "mouth_chart.h"
 #include "program_state.h"
 #include "radio_lists.h"
+#include "settings_store.h"
 #include "shared_gdi.h"
+#include "store_globals.h"
 #include "tooth_history.h"
 #include "tooth_index.h"
+#include "video_binding.h"
 #include "win/controls.h"
 #include "win/keyboard_state.h"
 #include "win/list_box.h"
@@ -23,8 +28,10 @@
 #include "win/scroll_bar.h"
 #include "win/user.h"
 #include "workstation_context.h"
+#include "zw/paths.h"
 #include "zw/picture_test.h"
 #include "zw/test_input.h"
+#include "zw/video_control.h"
 
 namespace {
 
@@ -413,6 +420,46 @@ TEST_F(ToothWindowPictures, HatchedBoxWithoutThumbnailAndArchivedOutline) {
     OpenToothImageWindow(2, 5, -1);
     zw::test::paint_all();
     EXPECT_TRUE(zw::test::window_matches(xray(2, 5), expected("tooth_window_archived.png")));
+}
+
+// With the card-0 capture library, a still window announces itself when it
+// becomes the active child and withdraws when it closes; radiograph windows
+// do neither.
+TEST_F(ToothWindows, StillWindowsAnnounceThemselvesToCardZero) {
+    const auto log = zw::windows_directory_linux() / "ZWSTV32.DLL.log";
+    std::filesystem::remove(log);
+    zw::video::reset();
+    zw::video::set_value("ZWSTV32.DLL", "Installed", "1");
+    WriteSetting(kVideoSection, "Card", "0");
+    ASSERT_TRUE(LoadVideoDriver(MainWindows.main));
+    ASSERT_EQ(VideoCardType0, 1);
+
+    add(2, 0, {.tooth = "31"}, true);
+    zw::set_key_down(VK_RBUTTON, true);
+    OpenToothImageWindow(2, 0, -1);
+    zw::set_key_down(VK_RBUTTON, false);
+    HWND still = Context->toothVideoWindows[2][0];
+    ASSERT_TRUE(IsWindow(still));
+    add(1, 1, {.tooth = "22"});
+    zw::set_key_down(VK_CONTROL, true);
+    OpenToothImageWindow(1, 1, -1);
+    zw::set_key_down(VK_CONTROL, false);
+    ASSERT_TRUE(IsWindow(xray(1, 1)));
+    std::filesystem::remove(log);
+
+    SendMessage(xray(1, 1), WM_CHILDACTIVATE, 0, 0);
+    SendMessage(xray(1, 1), WM_CLOSE, 0, 0);
+    SendMessage(still, WM_CHILDACTIVATE, 0, 0);
+    SendMessage(still, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(still));
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"F23 1", "F24"}));
+
+    CloseVideoDriver(MainWindows.main);
+    VideoCardType0 = 0;
+    VideoTriggerOn = 0;
 }
 
 } // namespace

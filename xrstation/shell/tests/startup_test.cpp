@@ -127,7 +127,7 @@ TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
     calls_.clear();
     EXPECT_EQ(end_by_destroying(), 1);
     EXPECT_EQ(calls_, (std::vector<std::string>{"CloseAcquisitionSession", "UnloadSensorDriver",
-                                                "CloseVideoDriver", "UnloadVideoDriver",
+                                                "CloseVideoDriver",
                                                 "FreeWorkstationContext", "ShowToothVideoHistory 0",
                                                 "OpenFreeLayoutWindow 0", "ShowAcquisitionPanel 0",
                                                 "ReleasePatientImages", "RestoreSystemPalette"}));
