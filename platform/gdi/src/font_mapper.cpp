@@ -13,6 +13,7 @@
 #include "win/errors.h"
 #include "zw/codepage.h"
 #include "zw/gdi_surface.h"
+#include "zw/system_font.h"
 
 namespace zw::gdi {
 
@@ -134,6 +135,14 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
     auto f = std::make_unique<FontObject>();
     f->log = *font;
     f->log.lfFaceName[LF_FACESIZE - 1] = 0;
+    return HFONT(add_object(std::move(f)));
+}
+
+HFONT zw::create_system_font(const LOGFONTA& font) {
+    auto f = std::make_unique<FontObject>();
+    f->log = font;
+    f->log.lfFaceName[LF_FACESIZE - 1] = 0;
+    f->stock = true;
     return HFONT(add_object(std::move(f)));
 }
 

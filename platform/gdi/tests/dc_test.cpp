@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gdi_test_support.h"
+#include "zw/system_font.h"
 
 using namespace gdi_test;
 
@@ -75,6 +76,26 @@ TEST(DcObjects, LiveObjectCountFollowsCreationAndDeletion) {
     DeleteObject(bitmap);
     DeleteDC(dc);
     EXPECT_EQ(zw::gdi_object_count(), before);
+}
+
+// The window system's own fonts are the system's: not counted as the
+// program's, and a DeleteObject of one (a program deleting the font it was
+// handed) leaves it to every window that draws with it.
+TEST(DcObjects, SystemFontsOutliveDeleteObjectAndAreNotCounted) {
+    reset_graphics();
+    const std::size_t before = zw::gdi_object_count();
+    LOGFONTA lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = FW_BOLD;
+    std::strcpy(lf.lfFaceName, "MS Sans Serif");
+    HFONT font = zw::create_system_font(lf);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(zw::gdi_object_count(), before);
+    EXPECT_TRUE(DeleteObject(font));
+    LOGFONTA read{};
+    ASSERT_EQ(GetObject(font, sizeof read, &read), static_cast<int>(sizeof read));
+    EXPECT_EQ(read.lfWeight, FW_BOLD);
+    EXPECT_STREQ(read.lfFaceName, "MS Sans Serif");
 }
 
 TEST(DcObjects, GetObjectReportsWhatWasCreated) {

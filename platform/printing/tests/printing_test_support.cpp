@@ -304,23 +304,26 @@ bool qpdf_check(const std::filesystem::path& pdf, std::string* report) {
 int compare_inside_edges(const Raster& raster, const zw::gdi::Surface& drawn, int offset_x,
                          int offset_y, int* compared) {
     const int w = drawn.width(), h = drawn.height();
+    auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * w + x; };
+    // The drawn page read once: a page at 300 dpi has eight million pixels.
+    std::vector<COLORREF> page(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) page[at(x, y)] = drawn.pixel(x, y);
     // Pixels whose row neighbours two to each side are the same colour.
-    std::vector<std::uint8_t> row_flat(static_cast<std::size_t>(w) * h, 0);
+    std::vector<std::uint8_t> row_flat(page.size(), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 2; x < w - 2; ++x) {
-            COLORREF c = drawn.pixel(x, y);
-            row_flat[static_cast<std::size_t>(y) * w + x] =
-                drawn.pixel(x - 2, y) == c && drawn.pixel(x - 1, y) == c &&
-                drawn.pixel(x + 1, y) == c && drawn.pixel(x + 2, y) == c;
+            const COLORREF* p = &page[at(x, y)];
+            const COLORREF c = *p;
+            row_flat[at(x, y)] = p[-2] == c && p[-1] == c && p[1] == c && p[2] == c;
         }
     int differing = 0, checked = 0;
     for (int y = 2; y < h - 2; ++y)
         for (int x = 2; x < w - 2; ++x) {
-            COLORREF c = drawn.pixel(x, y);
+            const COLORREF c = page[at(x, y)];
             bool flat = true;
             for (int dy = -2; dy <= 2 && flat; ++dy)
-                flat = row_flat[static_cast<std::size_t>(y + dy) * w + x] &&
-                       drawn.pixel(x, y + dy) == c;
+                flat = row_flat[at(x, y + dy)] && page[at(x, y + dy)] == c;
             if (!flat) continue;
             ++checked;
             if (raster.at(x + offset_x, y + offset_y) != c) ++differing;

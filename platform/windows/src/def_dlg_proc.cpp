@@ -147,9 +147,11 @@ LRESULT default_dialog_message(Window* w, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_NCDESTROY: {
         DialogData& d = dialog_data(w);
-        if (d.own_font && d.font) DeleteObject(d.font);
+        // Only the font made from the template is the dialog's to delete: one
+        // given by WM_SETFONT (a program's shared font) stays its owner's.
+        if (d.template_font) DeleteObject(d.template_font);
         d.font = HFONT();
-        d.own_font = false;
+        d.template_font = HFONT();
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     default:

@@ -113,7 +113,7 @@ HWND create_dialog(HINSTANCE instance, const zw::DialogTemplate& t, HWND owner_h
     d.proc = proc;
     d.modal = modal;
     d.font = font;
-    d.own_font = static_cast<bool>(font);
+    d.template_font = font;
     d.base_x = units.x;
     d.base_y = units.y;
     d.name = name;

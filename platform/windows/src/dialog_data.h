@@ -17,8 +17,8 @@ struct DialogData {
     bool ended = false; // EndDialog called
     INT_PTR result = 0;
     bool modal = false;
-    HFONT font;
-    bool own_font = false;
+    HFONT font;          // WM_GETFONT: the template's font or one WM_SETFONT gave
+    HFONT template_font; // the font made from the template, deleted with the dialog
     int base_x = 0; // dialog base units of the dialog's font
     int base_y = 0;
     std::string name; // template name or "#id", for the test log

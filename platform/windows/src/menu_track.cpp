@@ -13,6 +13,7 @@
 #include "win/gdi.h"
 #include "win/user.h"
 #include "window_table.h"
+#include "system_fonts.h"
 
 namespace zw::win {
 
@@ -45,8 +46,7 @@ bool selectable(const MenuItem& it) {
 }
 
 HFONT menu_font() {
-    static HFONT f =
-        CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    static HFONT f = zw::win::make_system_ui_font(FW_NORMAL, ANSI_CHARSET);
     return f;
 }
 

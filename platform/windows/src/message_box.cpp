@@ -17,6 +17,7 @@
 #include "window_table.h"
 #include "zw/message_box_sink.h"
 #include "zw/ui_script.h"
+#include "system_fonts.h"
 
 namespace zw::win {
 
@@ -110,8 +111,7 @@ INT_PTR box_proc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HFONT message_font() {
-    static HFONT f =
-        CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    static HFONT f = zw::win::make_system_ui_font(FW_NORMAL, DEFAULT_CHARSET);
     return f;
 }
 

@@ -10,6 +10,7 @@
 #include "win/gdi.h"
 #include "win/user.h"
 #include "window_table.h"
+#include "system_fonts.h"
 
 namespace zw::win {
 
@@ -51,10 +52,8 @@ void draw_caption_background(HDC dc, const RECT& r, bool active) {
 }
 
 HFONT caption_font(bool tool) {
-    static HFONT normal =
-        CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
-    static HFONT small =
-        CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    static HFONT normal = zw::win::make_system_ui_font(FW_BOLD, ANSI_CHARSET);
+    static HFONT small = zw::win::make_system_ui_font(FW_NORMAL, ANSI_CHARSET);
     return tool ? small : normal;
 }
 

@@ -146,6 +146,34 @@ TEST_F(Dialogs, HelvSevenHasTheBaseUnitsOfHelvEight) {
     }
 }
 
+// The dialog deletes the font it made from its template, and only that one:
+// a font the program hands it (a child dialog given the program's shared
+// font with its other controls) stays the program's, and the template's
+// font goes even when it is no longer the dialog's.
+TEST_F(Dialogs, DestroyDeletesTheTemplateFontNeverOneTheProgramGave) {
+    const std::size_t objects = zw::gdi_object_count();
+    HFONT shared = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    ASSERT_TRUE(shared);
+    for (bool extended : {false, true}) {
+        HWND dlg = modeless(sample_dialog(extended));
+        ASSERT_TRUE(dlg);
+        HWND ok_button = GetDlgItem(dlg, IDOK);
+        SendMessage(dlg, WM_SETFONT, static_cast<WPARAM>(shared.value), FALSE);
+        SendMessage(ok_button, WM_SETFONT, static_cast<WPARAM>(shared.value), FALSE);
+        EXPECT_EQ(SendMessage(dlg, WM_GETFONT, 0, 0), static_cast<LRESULT>(shared.value));
+        DestroyWindow(dlg);
+        EXPECT_EQ(GetObjectType(shared), static_cast<DWORD>(OBJ_FONT)) << extended;
+        EXPECT_EQ(zw::gdi_object_count(), objects + 1) << "the template's font deleted " << extended;
+    }
+    // A dialog left with its own font deletes it too.
+    HWND plain = modeless(sample_dialog(false));
+    ASSERT_TRUE(plain);
+    DestroyWindow(plain);
+    EXPECT_EQ(zw::gdi_object_count(), objects + 1);
+    DeleteObject(shared);
+    EXPECT_EQ(zw::gdi_object_count(), objects);
+}
+
 // The main window of the workstation: a template of an application class
 // with no dialog procedure, initialised by an explicit WM_INITDIALOG.
 TEST_F(Dialogs, ApplicationClassTemplateWithoutDialogProcedure) {

@@ -219,10 +219,12 @@ int run(const Request& r) {
         auto l = static_cast<LPARAM>(r.lparam);
         if (r.action == Action::Send) return answer(SendMessage(hwnd, *message, w, l));
         if (!PostMessage(hwnd, *message, w, l)) {
+            const DWORD error = GetLastError();
             std::printf("0\n");
-            return fail(3, GetLastError() == ERROR_MESSAGE_SYNC_ONLY
+            return fail(3, error == ERROR_MESSAGE_SYNC_ONLY
                                ? "a message with a pointer cannot be posted"
-                               : "the message could not be posted");
+                               : "the message could not be posted (error " +
+                                     std::to_string(error) + ")");
         }
         std::printf("1\n");
         return 0;

@@ -2,6 +2,7 @@
 // suite's window, others send to it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +15,10 @@ namespace {
 using zw::desktop::test::PeerProcess;
 using zwsend::Action;
 using zwsend::Request;
+
+// How long a wait for the program may last before the test gives up: a
+// bound for a program that is broken, never a pace the test counts on.
+constexpr const char* kPatience = "60000";
 
 std::variant<Request, std::string> parse(std::vector<std::string> args) {
     return zwsend::parse_command_line(args);
@@ -195,30 +200,29 @@ TEST(Zwsend, DrivesAProgramThroughItsTestControl) {
     auto run = [](std::vector<std::string> args) {
         PeerProcess sender(std::move(args), {}, "zwsend");
         std::string out;
-        while (auto line = sender.line()) out += *line + "\n";
-        return std::make_pair(out, sender.wait());
+        const auto patience = std::chrono::milliseconds(std::stoi(kPatience) + 20000);
+        while (auto line = sender.line(patience)) out += *line + "\n";
+        return std::make_pair(out, sender.wait(patience));
     };
-    // The window shows once the program has started.
-    int found = 2;
-    for (int i = 0; i < 200 && found != 0; ++i)
-        found = run({"-t", "Demo", "find", "CtlDemoMain"}).second;
-    ASSERT_EQ(found, 0);
-    EXPECT_EQ(run({"-t", "Demo", "idle", "CtlDemoMain", "20", "5000"}).second, 0);
+    // The program is waited for by its process until it waits for input:
+    // its window is up then, however long a loaded machine takes to start it.
+    ASSERT_EQ(run({"-p", std::to_string(demo.pid()), "idle", "20", kPatience}).second, 0);
+    EXPECT_EQ(run({"-t", "Demo", "find", "CtlDemoMain"}).second, 0);
 
     auto listed = run({"list", "CtlDemoMain"});
     EXPECT_EQ(listed.second, 0);
     EXPECT_NE(listed.first.find("\tButton\t100\t"), std::string::npos) << listed.first;
 
     EXPECT_EQ(run({"-c", "100", "click", "CtlDemoMain"}).second, 0);
-    EXPECT_EQ(run({"idle", "CtlDemoMain", "20", "5000"}).second, 0);
+    EXPECT_EQ(run({"idle", "CtlDemoMain", "20", kPatience}).second, 0);
     EXPECT_EQ(run({"-t", "Fiche", "-c", "101", "type", "#32770", "Zo\xC3\xA9"}).second, 0);
     EXPECT_EQ(run({"-t", "Fiche", "key", "#32770", "RETURN"}).second, 0);
-    EXPECT_EQ(run({"idle", "CtlDemoMain", "20", "5000"}).second, 0);
+    EXPECT_EQ(run({"idle", "CtlDemoMain", "20", kPatience}).second, 0);
     EXPECT_EQ(run({"-c", "110", "text", "CtlDemoMain"}),
               std::make_pair(std::string("Zo\xC3\xA9 / \n"), 0));
     // A drag with the right button held: the program says so.
     EXPECT_EQ(run({"drag", "CtlDemoMain", "230", "20", "300", "30", "right"}).second, 0);
-    EXPECT_EQ(run({"idle", "CtlDemoMain", "20", "5000"}).second, 0);
+    EXPECT_EQ(run({"idle", "CtlDemoMain", "20", kPatience}).second, 0);
     EXPECT_EQ(run({"-c", "110", "text", "CtlDemoMain"}),
               std::make_pair(std::string("right 230,20 -> 300,30, 8 moves\n"), 0));
 

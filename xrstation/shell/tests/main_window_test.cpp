@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "preferences.h"
 #include "program_state.h"
 #include "settings_store.h"
+#include "shared_gdi.h"
 #include "startup.h"
 #include "startup_config.h"
 #include "win/controls.h"
@@ -515,6 +517,78 @@ TEST_F(MainWindow, ButtonsShowTheirFacesAndTheNotesFaceFollowsTheNotes) {
     EnablePatientCommands();
     EXPECT_EQ(face_pixel(notes, 8, 6), RGB(0, 0, 128));
     CurrentPatient.patient.number = 0;
+}
+
+// The font every window of the program holds (WM_GETFONT), with whether it
+// is still a font and how heavy it draws: a font deleted under a window
+// leaves its texts in the bold system font.
+struct HeldFont {
+    HWND window;
+    LRESULT font;
+    bool live;
+    LONG weight;
+    bool operator==(const HeldFont&) const = default;
+};
+
+void PrintTo(const HeldFont& f, std::ostream* out) {
+    char text[96];
+    std::snprintf(text, sizeof text, "window %#x font %#lx%s weight %ld", f.window.value,
+                  static_cast<unsigned long>(f.font), f.live ? "" : " (deleted)",
+                  static_cast<long>(f.weight));
+    *out << text;
+}
+
+std::vector<HeldFont> fonts_held() {
+    std::vector<HWND> windows;
+    auto add = [](HWND w, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+        return TRUE;
+    };
+    EnumThreadWindows(GetCurrentThreadId(), add, reinterpret_cast<LPARAM>(&windows));
+    for (std::size_t i = 0, tops = windows.size(); i < tops; ++i)
+        EnumChildWindows(windows[i], add, reinterpret_cast<LPARAM>(&windows));
+    std::vector<HeldFont> held;
+    for (HWND w : windows) {
+        LRESULT font = SendMessage(w, WM_GETFONT, 0, 0);
+        if (!font) continue;
+        HGDIOBJ object(static_cast<std::uint32_t>(font));
+        LOGFONT lf{};
+        bool live = GetObjectType(object) == static_cast<DWORD>(OBJ_FONT) &&
+                    GetObject(object, sizeof lf, &lf) != 0;
+        held.push_back({w, font, live, lf.lfWeight});
+    }
+    return held;
+}
+
+// Opening and closing a dialog leaves every other window its font and the
+// shared fonts alive (the options' pages and the about box are given the
+// shared dialog font), and leaves no drawing object behind.
+TEST_F(MainWindow, DialogsLeaveTheSharedFontsAndEveryWindowsFontAlive) {
+    zw::test::on_dialog_shown([](HWND dialog) {
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    const HFONT shared[] = {SharedFontHandle(kBoldFont), SharedFontHandle(kDialogFont),
+                            SharedFontHandle(kSmallFont)};
+    const std::vector<HeldFont> before = fonts_held();
+    ASSERT_FALSE(before.empty());
+    for (const HeldFont& f : before) EXPECT_TRUE(f.live) << std::hex << f.window.value;
+    for (int round = 0; round < 2; ++round) {
+        for (int command : {IDC_MAIN_OPTIONS, IDC_MAIN_ABOUT}) {
+            SCOPED_TRACE(command);
+            SCOPED_TRACE(round);
+            const std::size_t objects = zw::gdi_object_count();
+            zw::ui::clear();
+            MainCommand(main_, static_cast<WORD>(command), HWND());
+            zw::test::pump();
+            EXPECT_FALSE(zw::ui::records().empty()) << "the dialog was shown";
+            for (int slot : {0, 1, 2})
+                EXPECT_EQ(GetObjectType(shared[slot]), static_cast<DWORD>(OBJ_FONT))
+                    << "shared font " << slot;
+            EXPECT_EQ(fonts_held(), before);
+            EXPECT_EQ(zw::gdi_object_count(), objects);
+        }
+    }
 }
 
 } // namespace

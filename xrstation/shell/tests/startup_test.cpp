@@ -138,10 +138,12 @@ TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
 // The workstation context lives from start-up to exit and leaves nothing
 // behind; when its block cannot be had, start-up goes on without it.
 TEST_F(Startup, WorkstationContextLivesUntilExitAndIsNotNeededToStart) {
-    // A first run leaves the drawing objects that other parts keep for the
-    // process's life; the counts are taken after it.
+    // A first run leaves no drawing object either: the window system's own
+    // fonts (captions, menus) are system objects, not the program's.
+    const std::size_t objects_at_first = zw::gdi_object_count();
     ASSERT_EQ(start(), kContinueToLoop);
     end_by_destroying();
+    EXPECT_EQ(zw::gdi_object_count(), objects_at_first);
     for (bool refused : {false, true}) {
         RefuseContextAllocation(refused);
         const std::size_t blocks = zw::global_block_count();
