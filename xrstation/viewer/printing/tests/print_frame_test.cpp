@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "zw/test_input.h"
 #include "print_fixture.h"
 #include "print_image.h"
 #include "win/dialog.h"
@@ -95,10 +96,19 @@ TEST_F(PrintFrame, NoImageOrNoPrinter) {
     EXPECT_EQ(PrintDibJob(HDC(), cut, &page, "RAD:1", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0x0001);
     GlobalFree(cut);
 
+    // No printer at all: the status says so and nothing is shown to the user.
+    int shown = 0;
+    zw::test::on_dialog_shown([&](HWND) {
+        ++shown;
+        return false;
+    });
     printing_test::set_devices({}, "");
     EXPECT_EQ(print(HDC()), 0x0002);
     EXPECT_EQ(PrintImage(image_, nullptr, &page, 0, 0, "RAD:1", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
               0x0002);
+    zw::test::on_dialog_shown({});
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(PrintProgressDialog(), HWND());
     EXPECT_TRUE(printing_test::files_in(printing_test::out_folder()).empty());
 }
 

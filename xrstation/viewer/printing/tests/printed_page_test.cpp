@@ -39,6 +39,8 @@ TEST_F(PrintTest, ThePdfHoldsTheImageWhereItsRectangleSaysAndTheCaptions) {
     const auto pdfs = printing_test::pdfs_in(printing_test::out_folder());
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_EQ(pdfs[0].filename(), "RAD_012.pdf");
+    std::string report;
+    EXPECT_TRUE(printing_test::qpdf_check(pdfs[0], &report)) << report;
 
     const auto info = printing_test::run_tool({"pdfinfo", pdfs[0].string()});
     auto line_of = [&](const std::string& key) {
