@@ -100,6 +100,41 @@ TEST_P(SourcesRoad, APanoramicExposureFromTheUnitsLibraryIsStored) {
     end(c);
 }
 
+TEST_P(SourcesRoad, ADigipanExposureThroughItsServerIsStored) {
+    ProgramCase c("sources_digipan_" + std::to_string(GetParam()));
+    c.link_into_program("trophypanolink.DLL", "trophypanolink.DLL");
+    c.link_into_program("zwdgp16.exe", "zwdgp16.exe");
+    prepare(c);
+    set_setting(c, "Radios", "DigiPan", "1");
+    start_with_patient(c);
+    const std::uint32_t panel = panel_of(c);
+    ASSERT_NE(panel, 0u);
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(panel), "post", "WM_COMMAND",
+                        std::to_string(kPanoramicButton)}),
+              0);
+    std::string answer;
+    for (int tries = 0; tries < 200 && answer != "1\n"; ++tries) {
+        c.zwsend({"settext", "DigipanSvrClass", "sim expose 3 P 0 2 1 72 10 14500 -7"}, &answer);
+        if (answer != "1\n") usleep(50000);
+    }
+    ASSERT_EQ(answer, "1\n") << "the server's acquisition window took the exposure";
+    const fs::path stored = xray_folder(c) / "001.JPG";
+    ASSERT_TRUE(wait_for(stored));
+    // The server's image: 1000 x 480, a white marker at the top left, grey
+    // rising from 30 to 220.
+    std::istringstream summary(pixel_summary(stored));
+    int width = 0, height = 0, left = 0, right = 0;
+    summary >> width >> height >> left >> right;
+    EXPECT_EQ(width, 1000);
+    EXPECT_EQ(height, 480);
+    EXPECT_NEAR(left, 255, 4);
+    EXPECT_NEAR(right, 218, 4);
+    const std::string log = read_text(c.root() / "drive_c" / "ZWDGP16.LOG");
+    for (const char* command : {"XrayOpen", "XrayStartAcqPano", "GetPanoImage", "GetPanoExpoData"})
+        EXPECT_NE(log.find(command), std::string::npos) << command << "\n" << log;
+    end(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, SourcesRoad, ::testing::Values(32), depth_name);
 
 } // namespace
