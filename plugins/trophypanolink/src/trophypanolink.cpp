@@ -22,7 +22,7 @@ devkit::BridgeRow g_row{
     .separator = ' ',
     .launch_error = "Erreur lancement serveur Digipan",
     .close_command = "XrayClose",
-    .launch_form = devkit::LaunchForm::CreateAndWait,
+    .launch_form = devkit::LaunchForm::StartAndPollModule,
     .sixteen_bit_server = true,
 };
 devkit::DeviceServerLink g_link{g_row};
