@@ -18,7 +18,6 @@
 #include "win/messages.h"
 #include "win/modules.h"
 #include "win/process.h"
-#include "win/paint.h"
 #include "win/window.h"
 #include "workstation_context.h"
 
@@ -100,8 +99,9 @@ void keep_dxis_on_top() {
     if (!window) return;
     HWND top = GetTopWindow(HWND());
     if (window == top || IsChild(window, top)) return;
+    // Brought up only: painting is the program's own business (a synchronous
+    // paint of another process's window would wait on that process).
     BringWindowToTop(window);
-    UpdateWindow(window);
 }
 
 // Dispatches this thread's messages until the process ends. A quit asked

@@ -1,5 +1,6 @@
 // The panoramic and TWAIN sources with a fake panoramic library installed
 // under each library's name in the program folder.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,11 +14,14 @@
 #include "packed_dib.h"
 #include "panel_fixture.h"
 #include "twain_images.h"
+#include "file_checks.h"
+#include "patient_store.h"
 #include "win/files.h"
 #include "win/memory.h"
 #include "win/profile.h"
 #include "win/user.h"
 #include "workstation_context.h"
+#include "zw/paths.h"
 
 namespace acq_test {
 namespace {
@@ -217,6 +221,53 @@ TEST_F(TwainSources, PanoramicFromTwainRoundsAGreyWidthAndKeepsAColourOne) {
         for (std::uint8_t b : Context->panoExpoData) ASSERT_EQ(b, 0);
         GlobalFree(dib);
     }
+}
+
+// The outside panoramic program answers as its test setting says.
+class DxisSource : public PanoSources {
+  protected:
+    void SetUp() override {
+        PanoSources::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path folder = *zw::to_linux_path("C:\\DXIS95");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path build =
+            fs::read_symlink(*zw::to_linux_path(std::string(kProgramFolder) + kFakePano)).parent_path();
+        fs::create_symlink(build / "DXIS.EXE", folder / "DXIS.EXE");
+        std::memcpy(CurrentPatient.patient.name, "DE LA TOUR          ", 20);
+        std::memcpy(CurrentPatient.patient.first_name, "Anne                ", 20);
+    }
+    HGLOBAL run(const char* answer) {
+        WritePrivateProfileString("Test", "Answer", answer, "C:\\DXIS95\\DXIS.INI");
+        return AcquirePanoramic(2, main);
+    }
+    static bool picture_there() { return FileExists("C:\\DXIS95\\DXIS.BMP"); }
+};
+
+TEST_F(DxisSource, TheProgramsPictureIsReadAndDeletedAndALeftoverNeverUsed) {
+    // A leftover of an earlier run, then a cancel: no image.
+    {
+        std::FILE* f = std::fopen(zw::to_linux_path("C:\\DXIS95\\DXIS.BMP")->c_str(), "wb");
+        std::fputs("leftover", f);
+        std::fclose(f);
+    }
+    std::memset(Context->panoExpoData, 0xEE, sizeof Context->panoExpoData);
+    EXPECT_FALSE(run("cancel"));
+    EXPECT_FALSE(picture_there()) << "the leftover went before the start";
+    for (std::uint8_t b : Context->panoExpoData) ASSERT_EQ(b, 0);
+
+    HGLOBAL dib = run("expose");
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(GetDibWidth(dib), 800);
+    GlobalFree(dib);
+    EXPECT_FALSE(picture_there()) << "read, then deleted";
+    const std::string log = read_file("C:\\DXIS95\\DXIS.LOG");
+    EXPECT_NE(log.find("patient DE LA TOUR Anne\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(IsWindowEnabled(main)) << "unlocked";
+
+    DeleteFile("C:\\DXIS95\\DXIS.EXE");
+    EXPECT_FALSE(AcquirePanoramic(2, main)) << "no program";
 }
 
 // A bitmap of the given size and depth whose bytes are all `value`.
