@@ -1,36 +1,8 @@
-// Not built yet: each source is logged under its name and gives no image.
+// The panoramic source of each type. The scanner job is not built yet: it
+// is logged under its name.
 #include "acquisition_sources.h"
 
 #include "call_log.h"
-
-namespace {
-HGLOBAL no_image(const char* name) {
-    LogCall(name);
-    return HGLOBAL();
-}
-} // namespace
-
-HGLOBAL AcquirePanoDigiPan(HWND) {
-    return no_image("AcquirePanoDigiPan");
-}
-HGLOBAL AcquirePanoSidexis(HWND) {
-    return no_image("AcquirePanoSidexis");
-}
-HGLOBAL AcquirePanoPlanmeca(HWND) {
-    return no_image("AcquirePanoPlanmeca");
-}
-HGLOBAL AcquirePanoDxis(HWND) {
-    return no_image("AcquirePanoDxis");
-}
-HGLOBAL AcquirePanoTwain(HWND) {
-    return no_image("AcquirePanoTwain");
-}
-HGLOBAL AcquirePanoKvex(HWND) {
-    return no_image("AcquirePanoKvex");
-}
-HGLOBAL AcquirePanoPanovel(HWND) {
-    return no_image("AcquirePanoPanovel");
-}
 
 HGLOBAL AcquirePanoramic(int panoType, HWND panel) {
     switch (panoType) {
@@ -44,7 +16,7 @@ HGLOBAL AcquirePanoramic(int panoType, HWND panel) {
         return AcquirePanoPlanmeca(panel);
     case 5:
         return AcquirePanoKvex(panel);
-    case 7:
+    case 7: // no configured type 7 passes the settings check; kept for the library
         return AcquirePanoPanovel(panel);
     case 9:
         return AcquirePanoTwain(panel);
@@ -53,14 +25,6 @@ HGLOBAL AcquirePanoramic(int panoType, HWND panel) {
     }
 }
 
-int ImportRadiographFile(HWND) {
-    LogCall("ImportRadiographFile");
-    return 0;
-}
-int AcquireTwainRadiograph(HWND, HWND) {
-    LogCall("AcquireTwainRadiograph");
-    return 0;
-}
 int RunVistaScanJob(HWND) {
     LogCall("RunVistaScanJob");
     return 0;

@@ -1,6 +1,6 @@
-// The image sources the acquisition panel starts that come later:
-// panoramic units, TWAIN, file import and the phosphor-plate scanner's job.
-// Until then each is logged under its name and gives no image.
+// The image sources the acquisition panel starts: panoramic units, TWAIN,
+// file import and the phosphor-plate scanner's job. Each panoramic source clears the exposure area first and fills it
+// when its unit gives exposure data.
 #pragma once
 
 #include "win/types.h"
@@ -16,9 +16,15 @@ HGLOBAL AcquirePanoPanovel(HWND panel);
 // The source of the panoramic type, null for a type without one.
 HGLOBAL AcquirePanoramic(int panoType, HWND panel);
 
-// File import and TWAIN: 1 when an image was handed over (pending).
-int ImportRadiographFile(HWND parent);
-int AcquireTwainRadiograph(HWND panel, HWND parent);
+// A bitmap from the TWAIN source of that name ("Radios", "Panoram"), or null.
+HGLOBAL AcquireTwain(LPCSTR source);
+// 1 when "zwtwain.ini" [Radios] "TwType" is 101 (8-bit images stay 8-bit).
+int ReadTwainType();
+
+// File import and TWAIN: an 8-bit image is handed over (pending), a 24-bit
+// one stored as a video still. TWAIN answers 1 always.
+void ImportRadiographFile(HWND owner);
+int AcquireTwainRadiograph(HWND panel, HWND owner);
 
 // The phosphor-plate scanner's job.
 int RunVistaScanJob(HWND owner);

@@ -5,42 +5,31 @@
 #include <string>
 
 #include "amounts.h"
+#include "pano_driver.h"
 #include "text_utilities.h"
 #include "win/dialog.h"
 
 namespace {
 
 constexpr std::size_t kBufferSize = 128;
-constexpr std::uint8_t kSourceScanner = 255;
-constexpr std::uint8_t kSourceImport = 254;
-// Offsets in the exposure data: source byte, then the tube voltage, the
-// current and the time in thousandths, and the exposure length.
-constexpr std::size_t kVoltage = 2;
-constexpr std::size_t kCurrent = 6;
-constexpr std::size_t kTime = 10;
-constexpr std::size_t kLength = 14;
-constexpr std::uint32_t kLengthLimit = 32000;
-
-std::int32_t exposure_value(const RadioInfo& r, std::size_t at) {
-    std::int32_t value;
-    std::memcpy(&value, r.exposure_data + at, sizeof value);
-    return value;
-}
+// The scanner's panoramic images carry the TWAIN source byte.
+constexpr std::uint8_t kSourceScanner = pano_driver::kSourceTwain;
+constexpr std::uint8_t kSourceImport = pano_driver::kSourceImport;
 
 std::string exposure_text(const RadioInfo& r, bool keepLineBreaks) {
     const std::uint8_t source = r.exposure_data[0];
     if (source == kSourceScanner) return "Pano Scanner";
     if (source == kSourceImport) return "Pano Import";
-    const auto length = static_cast<std::uint32_t>(exposure_value(r, kLength));
-    if (source == 0 || length >= kLengthLimit) return {};
+    const pano_driver::ExposureA a = pano_driver::ReadExposure(r.exposure_data).a;
+    if (source == 0 || a.length >= pano_driver::kLengthLimit) return {};
     std::string text = keepLineBreaks ? "-\n (" : "- (";
     const struct {
-        std::size_t at;
+        std::uint32_t value;
         const char* suffix;
-    } parts[] = {{kVoltage, "kV-"}, {kCurrent, "mA-"}, {kTime, "s) "}};
+    } parts[] = {{a.voltage, "kV-"}, {a.current, "mA-"}, {a.time, "s) "}};
     for (const auto& part : parts)
-        text +=
-            std::string(TrimBlanks(FormatAmount(exposure_value(r, part.at) / 10, 6))) + part.suffix;
+        text += std::string(TrimBlanks(FormatAmount(static_cast<std::int32_t>(part.value) / 10, 6))) +
+                part.suffix;
     return text;
 }
 

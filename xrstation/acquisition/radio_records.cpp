@@ -1,5 +1,7 @@
 #include "radio_records.h"
 
+#include "pano_driver.h"
+
 #include <cstring>
 
 #include "win/memory.h"
@@ -54,10 +56,5 @@ int CompareRefsByNumber(const RadioRef& a, const RadioRef& b) {
 
 bool HasPanoExposure(const RadioInfo* record) {
     if (!record) return false;
-    // Within the exposure data: the current at +28 and the exposure time at +30.
-    std::uint16_t current;
-    std::uint32_t time;
-    std::memcpy(&current, reinterpret_cast<const std::uint8_t*>(record) + 163, sizeof current);
-    std::memcpy(&time, reinterpret_cast<const std::uint8_t*>(record) + 165, sizeof time);
-    return current != 0 && time != 0;
+    return pano_driver::IsValidLayoutB(pano_driver::ReadExposure(record->exposure_data));
 }

@@ -6,6 +6,12 @@
 // chooses what 104 answers: unset or "image", "none" (no image) or "rgb"
 // (a 24-bit image). Each call appends a line to the file named by
 // KVEX32_LOG.
+//
+// Ordinal 100 (owner) runs a modal exposure window of class "Kvex32Expose"
+// with the buttons "Exposer" (1) and "Annuler" (2); the text "expose" or
+// "cancel" sent to it (WM_SETTEXT, answer 1) does the same from outside.
+// An exposure answers the same 8-bit image, grey 40 at the left to 200 at
+// the right; a cancel none. Ordinal 102 takes the patient's image folder.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +20,11 @@
 
 #include "packed_dib.h"
 #include "win/memory.h"
+#include "win/messages.h"
 #include "win/modules.h"
+#include "win/controls.h"
+#include "win/user.h"
+#include "win/window.h"
 #include "zw/module.h"
 
 namespace {
@@ -66,6 +76,75 @@ HGLOBAL image(int bits, int left, int right) {
     return image(kind == "rgb" ? 24 : 8, first, second);
 }
 
+constexpr char kExposeClass[] = "Kvex32Expose";
+enum class Outcome { Waiting, Exposed, Cancelled };
+Outcome g_outcome = Outcome::Waiting;
+
+LRESULT CALLBACK ExposeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wParam) == 1 || LOWORD(wParam) == 2) {
+            g_outcome = LOWORD(wParam) == 1 ? Outcome::Exposed : Outcome::Cancelled;
+            return 0;
+        }
+        break;
+    case WM_SETTEXT: {
+        const std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        if (text == "expose" || text == "cancel") {
+            log_line("command " + text);
+            g_outcome = text == "expose" ? Outcome::Exposed : Outcome::Cancelled;
+            return 1;
+        }
+        return 0;
+    }
+    case WM_CLOSE:
+        g_outcome = Outcome::Cancelled;
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+[[maybe_unused]] HGLOBAL WINAPI Acquire(HWND owner) {
+    log_line("100");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ExposeProc;
+    wc.hInstance = GetModuleHandle(nullptr);
+    wc.lpszClassName = kExposeClass;
+    RegisterClass(&wc);
+    HWND window = CreateWindow(kExposeClass, "KVEX32", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE,
+                               100, 100, 240, 110, owner, HMENU(), wc.hInstance, nullptr);
+    if (!window) return HGLOBAL();
+    CreateWindow("BUTTON", "Exposer", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 10, 40, 100, 24,
+                 window, HMENU(1), wc.hInstance, nullptr);
+    CreateWindow("BUTTON", "Annuler", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 120, 40, 100, 24,
+                 window, HMENU(2), wc.hInstance, nullptr);
+    if (owner) EnableWindow(owner, FALSE);
+    g_outcome = Outcome::Waiting;
+    MSG msg;
+    bool quit = false;
+    while (g_outcome == Outcome::Waiting) {
+        if (GetMessage(&msg, HWND(), 0, 0) <= 0) {
+            quit = true;
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    if (owner) EnableWindow(owner, TRUE);
+    DestroyWindow(window);
+    if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
+    const bool exposed = g_outcome == Outcome::Exposed;
+    log_line(exposed ? "100 exposed" : "100 cancelled");
+    return exposed ? image(8, 40, 200) : HGLOBAL();
+}
+
+[[maybe_unused]] int WINAPI ImageFolder(const char* folder) {
+    log_line(std::string("102 ") + (folder ? folder : ""));
+    return 0;
+}
+
 int WINAPI CopyExposureData(void* area, int size) {
     log_line("101 " + std::to_string(size));
     if (!area || size <= 0) return 0;
@@ -82,8 +161,14 @@ BOOL WINAPI Kvex32Main(HINSTANCE, DWORD, LPVOID) {
 
 #ifdef KVEX32_WITHOUT_IMAGE
 ZW_MODULE_EXPORTS({101, "CopyExposureData", (void*)&CopyExposureData}, )
+#elif defined(KVEX32_PANOVEL)
+ZW_MODULE_EXPORTS({100, "Acquire", (void*)&Acquire},
+                  {101, "CopyExposureData", (void*)&CopyExposureData},
+                  {102, "ImageFolder", (void*)&ImageFolder}, )
 #else
-ZW_MODULE_EXPORTS({101, "CopyExposureData", (void*)&CopyExposureData},
+ZW_MODULE_EXPORTS({100, "Acquire", (void*)&Acquire},
+                  {101, "CopyExposureData", (void*)&CopyExposureData},
+                  {102, "ImageFolder", (void*)&ImageFolder},
                   {104, "MakePanoramic", (void*)&MakePanoramic}, )
 #endif
 ZW_MODULE_ENTRY(Kvex32Main)

@@ -16,6 +16,11 @@
 /* The panel's caption. */
 #define IDS_ACQUISITION_PANEL_CAPTION 31032
 
+/* File import: the open-file dialog's filter description, and the question
+   whether a large 8-bit image is an extra-oral one. */
+#define IDS_IMPORT_FILTER 31038
+#define IDS_IMPORT_LARGE_IMAGE 31044
+
 /* Button bitmaps of the skinned panel (rows: id, then four faces); the
    command bar's rows join the same list. */
 #define IDL_ACQUISITION_BUTTON_BITMAPS 803

@@ -43,4 +43,4 @@
 #define IDC_PRINT_PROGRESS_TEXT 100
 
 /* Before the names of the export files that could not be written. */
-#define IDS_EXPORT_NOT_WRITTEN 31038
+#define IDS_EXPORT_NOT_WRITTEN 31122

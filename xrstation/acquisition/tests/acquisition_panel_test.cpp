@@ -26,6 +26,7 @@
 #include "win/user.h"
 #include "workstation_context.h"
 #include "xrres_ids.h"
+#include "zw/test_controls.h"
 #include "zw/gdi_surface.h"
 #include "zw/picture_test.h"
 #include "zw/test_input.h"
@@ -346,18 +347,17 @@ TEST_F(Panel, RightClickOverTwainWithoutItsLibraryDoesNothingElsewhereOpensThePi
     EXPECT_TRUE(g_picker_seen) << "the tooth picker was up";
 }
 
-TEST_F(Panel, ButtonsOfLaterSourcesChangeNothing) {
+TEST_F(Panel, SourceButtonsWithoutTheirLibrariesOrAFileChangeNothing) {
     driver_mode(15, true);
     PanoType = 3;
     HWND panel = open_panel();
     logged.clear();
+    zw::test::cancel_common_dialog("GetOpenFileName");
     for (int id : {IDC_ACQ_PANORAMIC, IDC_ACQ_IMPORT, IDC_ACQ_TWAIN})
         SendMessage(panel, WM_COMMAND, id, 0);
     // Each closes the free layout window first.
-    EXPECT_EQ(logged,
-              (std::vector<std::string>{"OpenFreeLayoutWindow 0", "AcquirePanoSidexis",
-                                        "OpenFreeLayoutWindow 0", "ImportRadiographFile",
-                                        "OpenFreeLayoutWindow 0", "AcquireTwainRadiograph"}));
+    EXPECT_EQ(logged, (std::vector<std::string>{"OpenFreeLayoutWindow 0", "OpenFreeLayoutWindow 0",
+                                                "OpenFreeLayoutWindow 0"}));
     EXPECT_EQ(AcquiredImagePending, 0);
     EXPECT_FALSE(Context->acquiredDib);
     EXPECT_TRUE(IsWindowEnabled(panel));
