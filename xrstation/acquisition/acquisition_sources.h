@@ -1,6 +1,7 @@
 // The image sources the acquisition panel starts: panoramic units, TWAIN,
-// file import and the phosphor-plate scanner's job. Each panoramic source clears the exposure area first and fills it
-// when its unit gives exposure data.
+// file import and the phosphor-plate scanner's job. Each panoramic source
+// clears the exposure area first and fills it when its unit gives exposure
+// data.
 #pragma once
 
 #include "win/types.h"
