@@ -63,9 +63,6 @@ int ResetDensitySamples() {
     return 1;
 }
 
-void PaintAnnotations(HWND, HDC) {
-    LogCall("PaintAnnotations");
-}
 int IsImplantWindowOpen() {
     return g_implant_window;
 }
