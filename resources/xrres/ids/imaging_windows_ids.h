@@ -93,3 +93,7 @@
 #define IDS_CALIBRATION_GLOBAL 31062
 /* The question of the image tools' command 126 with the right button held. */
 #define IDS_SAVE_DEFAULT_ADJUSTMENTS 31064
+/* Annotation mode: the question on leaving with unsaved drawings, and the
+   notice of a save that failed (%s: the radiograph's file). */
+#define IDS_LEAVE_UNSAVED_DRAWINGS 31022
+#define IDS_DRAWINGS_NOT_SAVED 31076
