@@ -288,7 +288,9 @@ void destroy_palette(HWND palette) {
     AnnotationTools.text_edit = HWND();
     AnnotationTools.cursor = Modules.bitmaps ? LoadCursor(Modules.bitmaps, "doigt") : HCURSOR();
     SaveWindowPos(palette, kPlacementKey, 1);
-    ClearAnnotationSelection(single_pane());
+    // The patient's records may be gone already (a patient change closes
+    // the palette after releasing them): nothing of them is read here.
+    AnnotationTools.selected = 0;
     AnnotationTools.symbol_mode = 0;
     AnnotationTools.palette = HWND();
 }
