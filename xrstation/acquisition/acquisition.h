@@ -23,9 +23,6 @@ int PollAcquisition();
 
 // The annotation mode of the viewer: 1 when it ended (or was not on).
 int LeaveAnnotationMode();
-// Its flags, cleared when the mouth window opens.
-extern int AnnotationModeOn;
-extern int AnnotationToolActive;
 
 // Mouth window, radiography mode and the patient's images.
 // Opening: 1, or 0 when the chart class cannot be registered. Closing: 1.

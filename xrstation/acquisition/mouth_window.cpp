@@ -310,8 +310,6 @@ void InitMouthWindow(HWND window) {
     CreateMouthChart(window);
     ResetChartState();
     AcquisitionModeOn = 0;
-    AnnotationModeOn = 0;
-    AnnotationToolActive = 0;
 
     RestoreWindowPos(window, kMouthSection);
     ChartViewWord = 2;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "annotation_state.h"
 #include "app_palette.h"
 #include "frame_drawing.h"
 #include "pane_geometry.h"
@@ -106,8 +107,9 @@ bool on_set_cursor(HWND pane, WPARAM wParam, LPARAM lParam) {
             return true;
         }
         if (client) {
-            // A shared resource: the library hands back the same cursor each time.
-            set_library_cursor(pane_resources::kFingerCursor);
+            // The current tool's cursor; the finger until a tool has one.
+            if (!AnnotationTools.cursor) AnnotationTools.cursor = library_cursor(pane_resources::kFingerCursor);
+            if (AnnotationTools.cursor) SetCursor(AnnotationTools.cursor);
             return true;
         }
     }

@@ -21,6 +21,7 @@
 #include "win/memory.h"
 #include "win/message_box.h"
 #include "win/modules.h"
+#include "win/paint.h"
 #include "win/user.h"
 #include "window_helpers.h"
 #include "workstation_context.h"
@@ -125,7 +126,8 @@ void annotations_shown(ToolTarget& t) {
         }
         AnnotationMode = 0;
     }
-    InvalidateRect(t.viewer, nullptr, TRUE);
+    // The panes draw the drawings: they are repainted with the viewer.
+    RedrawWindow(t.viewer, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void annotation_mode(ToolTarget& t) {

@@ -2,6 +2,7 @@
 // around a small image, the level bar, the overlays and the frame.
 #include <algorithm>
 
+#include "annotation_paint.h"
 #include "app_palette.h"
 #include "display_drawing.h"
 #include "frame_drawing.h"
@@ -60,7 +61,7 @@ void draw_image(HWND pane, HDC dc, HGLOBAL dib, int band, int contrast, int brig
         DrawImplantSlices(pane, dc);
     if (Context->displayMode != display_mode::kBitewings &&
         IsDlgButtonChecked(Context->paletteWindow, kPaletteAnnotationsBox) == BST_CHECKED)
-        PaintAnnotations(pane, dc);
+        PaintPaneAnnotations(pane, dc);
     if (IsMeasureMode(pane)) {
         const RECT bound = small ? Context->smallImageFrame : client;
         DrawMeasurements(pane, dc, &bound, iw, ih);

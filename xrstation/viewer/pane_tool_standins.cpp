@@ -8,7 +8,6 @@
 #include "win/messages.h"
 #include "win/user.h"
 
-int AnnotationMode = 0;
 int ImplantSlicesOn = 0;
 HWND DensityWindow{};
 
@@ -25,18 +24,6 @@ std::string with_point(const char* name, LPARAM lParam) {
 
 } // namespace
 
-int AnnotationMouseDown(HWND, WPARAM, int x, int y) {
-    LogCall("AnnotationMouseDown " + std::to_string(x) + "," + std::to_string(y));
-    return 1;
-}
-int AnnotationMouseMove(HWND, WPARAM, int x, int y) {
-    LogCall("AnnotationMouseMove " + std::to_string(x) + "," + std::to_string(y));
-    return 1;
-}
-int AnnotationMouseUp(HWND, int x, int y) {
-    LogCall("AnnotationMouseUp " + std::to_string(x) + "," + std::to_string(y));
-    return 1;
-}
 int ShowLoupe(HWND, UINT message) {
     LogCall(message == WM_LBUTTONDOWN ? "ShowLoupe down"
             : message == WM_MOUSEMOVE ? "ShowLoupe move"
@@ -63,9 +50,6 @@ int ResetDensitySamples() {
     return 1;
 }
 
-void PaintAnnotations(HWND, HDC) {
-    LogCall("PaintAnnotations");
-}
 int IsImplantWindowOpen() {
     return g_implant_window;
 }

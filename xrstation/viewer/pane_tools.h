@@ -26,7 +26,6 @@ extern int AnnotationMode;
 int AnnotationMouseDown(HWND pane, WPARAM keyFlags, int x, int y);
 int AnnotationMouseMove(HWND pane, WPARAM keyFlags, int x, int y);
 int AnnotationMouseUp(HWND pane, int x, int y);
-void PaintAnnotations(HWND pane, HDC dc);
 int IsImplantWindowOpen();
 int HitTestImplant(HWND pane, int x, int y);
 

@@ -35,10 +35,6 @@ INT_PTR ToothBrowserProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("ToothBrowserProc", dialog, message);
 }
 
-void CancelAnnotationMode() {
-    LogCall("CancelAnnotationMode");
-}
-
 void ClickViewerButton() {
     HWND bar = ContextWindow(offsetof(WorkstationContext, commandBarWindow));
     if (bar && IsWindow(bar)) SendMessage(bar, WM_COMMAND, kOpenViewerCommand, 0);

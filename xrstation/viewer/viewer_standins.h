@@ -9,11 +9,8 @@
 
 // Zoom window: opened or closed on the viewer.
 void ToggleZoomWindow(HWND viewer, int open);
-// Text annotations: a text being typed, and its commit.
-int IsAnnotationTextOpen();
-void CommitAnnotationText();
-// The annotation palette shown or closed; 0 when refused.
-int ShowAnnotationPalette(HWND viewer, int show);
+// Annotation mode: its palette, and a text being typed.
+#include "annotation_tools.h"
 // Bone density tool.
 void OpenBoneDensityWindow(HWND viewer);
 void CloseBoneDensityWindow();
@@ -28,5 +25,3 @@ void RefreshFreeLayoutTiles();
 void OpenReliefFromTools(HWND viewer);
 
 // Stand-in state for tests.
-void SetStandinAnnotationText(int open);
-void SetStandinAnnotationPaletteRefused(int refused);

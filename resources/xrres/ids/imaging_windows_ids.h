@@ -93,3 +93,21 @@
 #define IDS_CALIBRATION_GLOBAL 31062
 /* The question of the image tools' command 126 with the right button held. */
 #define IDS_SAVE_DEFAULT_ADJUSTMENTS 31064
+/* Annotation mode: the question on leaving with unsaved drawings, and the
+   notice of a save that failed (%s: the radiograph's file). */
+#define IDS_LEAVE_UNSAVED_DRAWINGS 31022
+/* The annotation palette (modeless tool window): tools (owner-drawn list
+   101, three columns of icons), colours (102, four columns), pen widths
+   (103), symbols (owner-drawn combo 104), delete all (114), delete the
+   selected drawing (115), save (8). List 504: a count, then the tools' icon
+   ids in the bitmap library, in tool order. */
+#define IDD_ANNOTATION_PALETTE 601
+#define IDC_ANNOTATION_SAVE 8
+#define IDC_ANNOTATION_TOOLS 101
+#define IDC_ANNOTATION_COLOURS 102
+#define IDC_ANNOTATION_PENS 103
+#define IDC_ANNOTATION_SYMBOLS 104
+#define IDC_ANNOTATION_DELETE_ALL 114
+#define IDC_ANNOTATION_DELETE 115
+#define IDL_ANNOTATION_TOOL_ICONS 504
+#define IDS_DRAWINGS_NOT_SAVED 31076

@@ -14,6 +14,7 @@
 #include "program_state.h"
 #include "viewer.h"
 #include "viewer_modes.h"
+#include "annotation_state.h"
 #include "viewer_standins.h"
 #include "win/keyboard_state.h"
 #include "win/messages.h"
@@ -37,7 +38,8 @@ class CommandBar : public ViewerWindowTest {
     }
     void TearDown() override {
         SetCallObserver({});
-        SetStandinAnnotationPaletteRefused(0);
+        CancelAnnotationMode();
+        AnnotationTools = {};
         if (IsWindow(layout)) DestroyWindow(layout);
         if (Context) Context->freeLayoutWindow = HWND();
         if (IsWindow(bar)) DestroyWindow(bar);
@@ -169,13 +171,15 @@ TEST_F(CommandBar, RightButtonSnapshotOnlyInTheSingleMode) {
 }
 
 TEST_F(CommandBar, RefusedAnnotationPaletteKeepsTheViewerAndItsRadio) {
+    ASSERT_EQ(ShowAnnotationPalette(viewer, 1), 1);
     AnnotationMode = 1;
-    SetStandinAnnotationPaletteRefused(1);
+    AnnotationTools.modified = 1;
+    zw::test::answer_message_box(IDNO);
     press(108);
     EXPECT_EQ(int{Context->displayMode}, 0);
     EXPECT_TRUE(IsDlgButtonChecked(bar, 107));
     EXPECT_EQ(AnnotationMode, 1);
-    SetStandinAnnotationPaletteRefused(0);
+    zw::test::answer_message_box(IDYES);
     press(108);
     EXPECT_EQ(AnnotationMode, 0);
     EXPECT_EQ(int{Context->displayMode}, 1);

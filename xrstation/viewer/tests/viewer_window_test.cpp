@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "acquisition.h"
-#include "annotation_stand_ins.h"
+#include "annotation_state.h"
+#include "pane_tools.h"
 #include "pane_fixture.h"
 #include "pane_props.h"
 #include "program_state.h"
@@ -194,16 +195,22 @@ namespace {
 // through the tools palette.
 TEST_F(ViewerWindow, EscapeEndsTheTypingFirstThenClosesTheViewer) {
     open(32);
-    SetStandinAnnotationText(1);
+    AnnotationTools.text_edit = CreateWindowEx(0, "Edit", "", WS_CHILD, 0, 0, 50, 20, viewer,
+                                               HMENU(600), GetModuleHandle(nullptr), nullptr);
     SendMessage(viewer, WM_COMMAND, IDCANCEL, 0);
     zw::test::pump();
     EXPECT_TRUE(IsWindow(viewer));
     EXPECT_FALSE(IsAnnotationTextOpen()) << "the text committed";
-    SetStandinLeaveAnnotationRefused(1);
+    // Unsaved drawings kept: the palette and the viewer stay.
+    ASSERT_EQ(ShowAnnotationPalette(viewer, 1), 1);
+    AnnotationMode = 1;
+    AnnotationTools.modified = 1;
+    zw::test::answer_message_box(IDNO);
     SendMessage(viewer, WM_COMMAND, IDCANCEL, 0);
     zw::test::pump();
-    SetStandinLeaveAnnotationRefused(0);
     EXPECT_TRUE(IsWindow(viewer)) << "annotation mode refused to end";
+    EXPECT_EQ(AnnotationMode, 1);
+    zw::test::answer_message_box(IDYES);
     SendMessage(viewer, WM_COMMAND, IDCANCEL, 0);
     zw::test::pump();
     EXPECT_FALSE(IsWindow(viewer));

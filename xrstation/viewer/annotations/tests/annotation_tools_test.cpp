@@ -1,0 +1,234 @@
+// The palette and the drawing tools on a headless viewer, driven by
+// injected input: each tool's gesture, the text edit, selection and
+// Ctrl-click deletion, symbols, the delete buttons, closing with unsaved
+// drawings, and the palette's saved placement.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "annotation_list.h"
+#include "annotation_state.h"
+#include "annotation_tools.h"
+#include "pane_fixture.h"
+#include "pane_props.h"
+#include "pane_tools.h"
+#include "settings_store.h"
+#include "viewer_fixture.h"
+#include "win/combo_box.h"
+#include "win/dialog.h"
+#include "win/list_box.h"
+#include "win/memory.h"
+#include "win/messages.h"
+#include "win/window.h"
+#include "workstation_context.h"
+#include "zw/test_input.h"
+#include "zw/ui_script.h"
+
+using namespace viewer_test;
+
+namespace {
+
+struct Object {
+    int type = -1;
+    std::vector<int> words; // the u16 data after the header
+    std::string text;
+};
+
+std::vector<Object> objects_of(const RadioInfo& r) {
+    std::vector<Object> out;
+    if (!r.annotations) return out;
+    const auto* list = static_cast<const std::uint8_t*>(GlobalLock(HGLOBAL(r.annotations)));
+    std::int32_t n;
+    std::memcpy(&n, list, 4);
+    for (int i = 1; i <= n; ++i) {
+        std::uint32_t h;
+        std::memcpy(&h, list + 4 * i, 4);
+        const auto* o = static_cast<const std::uint8_t*>(GlobalLock(HGLOBAL(h)));
+        std::uint32_t size;
+        std::memcpy(&size, o, 4);
+        Object obj;
+        obj.type = o[4] | o[5] << 8;
+        if (obj.type == annotation::kText)
+            obj.text = reinterpret_cast<const char*>(o + 22);
+        else
+            for (std::uint32_t at = 18; at + 1 < size; at += 2) obj.words.push_back(o[at] | o[at + 1] << 8);
+        out.push_back(obj);
+        GlobalUnlock(HGLOBAL(h));
+    }
+    GlobalUnlock(HGLOBAL(r.annotations));
+    return out;
+}
+
+class AnnotationTools_ : public ViewerTest {
+  protected:
+    void SetUp() override {
+        start(32);
+        AnnotationTools = {};
+        viewer = open_viewer(400, 300);
+        single = pane(200);
+        Context->fitToPane = 1;
+        list = show_image(single, grey_image(400, 300, [](int, int) { return 128; }));
+        ActivatePane(single);
+        ASSERT_EQ(ShowAnnotationPalette(viewer, 1), 1);
+        palette = AnnotationTools.palette;
+        ASSERT_TRUE(palette);
+        SetWindowPos(palette, HWND(), 650, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        AnnotationMode = 1;
+        zw::test::pump();
+    }
+    void TearDown() override {
+        CancelAnnotationMode();
+        if (IsWindow(viewer)) DestroyWindow(viewer);
+        const RadioInfo r = read_record(list, 0);
+        FreeAnnotationList(HGLOBAL(r.annotations));
+        GlobalFree(HGLOBAL(r.working_image));
+        GlobalFree(list);
+        AnnotationTools = {};
+        ViewerTest::TearDown();
+    }
+    POINT screen(int x, int y) const {
+        POINT p{x, y};
+        ClientToScreen(single, &p);
+        return p;
+    }
+    void choose(int item, int index) {
+        SendDlgItemMessage(palette, item, LB_SETCURSEL, index, 0);
+        SendMessage(palette, WM_COMMAND, MAKEWPARAM(item, LBN_SELCHANGE),
+                    LPARAM(GetDlgItem(palette, item).value));
+        zw::test::pump();
+    }
+    void drag(POINT a, POINT b) {
+        zw::test::advance(1000);
+        const POINT s = screen(a.x, a.y), e = screen(b.x, b.y);
+        zw::test::drag(s.x, s.y, e.x, e.y, 3);
+    }
+    void click(int x, int y, unsigned modifiers = zw::test::None) {
+        zw::test::advance(1000);
+        const POINT p = screen(x, y);
+        zw::test::click(p.x, p.y, zw::test::Button::Left, modifiers);
+    }
+    std::vector<Object> objects() const { return objects_of(read_record(list, 0)); }
+
+    HWND viewer{}, single{}, palette{};
+    HGLOBAL list{};
+};
+
+TEST_F(AnnotationTools_, EachToolsGestureAddsItsObject) {
+    // Freehand: every move a point; a click alone leaves one point.
+    drag({10, 10}, {40, 25});
+    click(100, 100);
+    auto o = objects();
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_EQ(o[0].type, annotation::kStroke);
+    EXPECT_GE(o[0].words.size(), 6u);
+    EXPECT_EQ((std::vector<int>(o[0].words.begin(), o[0].words.begin() + 2)), (std::vector<int>{10, 10}));
+    EXPECT_EQ((std::vector<int>(o[0].words.end() - 2, o[0].words.end())), (std::vector<int>{40, 25}));
+    EXPECT_EQ(o[1].words, (std::vector<int>{100, 100}));
+    EXPECT_EQ(AnnotationTools.modified, 1);
+
+    choose(101, annotation::kLine);
+    click(50, 50); // released where it started: two equal points
+    drag({60, 70}, {90, 80});
+    choose(101, annotation::kRectangle);
+    click(120, 120); // no object
+    drag({150, 160}, {110, 130});
+    choose(101, annotation::kEllipse);
+    drag({200, 200}, {230, 220});
+    o = objects();
+    ASSERT_EQ(o.size(), 6u);
+    EXPECT_EQ(o[2].words, (std::vector<int>{50, 50, 50, 50}));
+    EXPECT_EQ(o[3].words, (std::vector<int>{60, 70, 90, 80}));
+    EXPECT_EQ(o[4].type, annotation::kRectangle);
+    EXPECT_EQ(o[4].words, (std::vector<int>{110, 130, 150, 160})); // normalised
+    EXPECT_EQ(o[5].type, annotation::kEllipse);
+    EXPECT_EQ(o[5].words, (std::vector<int>{200, 200, 230, 220}));
+}
+
+TEST_F(AnnotationTools_, TextsAreKeptByASecondClickAndDroppedByAToolChange) {
+    choose(101, annotation::kText);
+    click(40, 50);
+    ASSERT_TRUE(AnnotationTools.text_edit);
+    zw::test::type_text("Carie  ");
+    click(200, 200); // anywhere on the pane: stored, edit closed
+    EXPECT_FALSE(AnnotationTools.text_edit);
+    auto o = objects();
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_EQ(o[0].text, "Carie");
+
+    click(60, 60);
+    ASSERT_TRUE(AnnotationTools.text_edit);
+    zw::test::type_text("lost");
+    choose(101, annotation::kLine);
+    EXPECT_FALSE(AnnotationTools.text_edit);
+    EXPECT_EQ(objects().size(), 1u);
+}
+
+TEST_F(AnnotationTools_, SelectionWrapsAndCtrlClickDeletesOnlyTheSelected) {
+    choose(101, annotation::kRectangle);
+    drag({10, 10}, {100, 100});
+    drag({50, 50}, {150, 150});
+    choose(101, annotation::kSelectionTool);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(palette, 114)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(palette, 115)));
+    click(60, 60);
+    EXPECT_EQ(AnnotationTools.selected, 1);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(palette, 115)));
+    click(60, 60); // again in the overlap: the other one
+    EXPECT_EQ(AnnotationTools.selected, 2);
+    click(20, 20, zw::test::Ctrl); // on object 1, not the selected one: nothing
+    EXPECT_EQ(objects().size(), 2u);
+    click(140, 140, zw::test::Ctrl);
+    ASSERT_EQ(objects().size(), 1u);
+    EXPECT_EQ(AnnotationTools.selected, 0);
+
+    click(20, 20);
+    EXPECT_EQ(AnnotationTools.selected, 1);
+    SendMessage(palette, WM_COMMAND, 115, 0);
+    EXPECT_EQ(read_record(list, 0).annotations, 0u); // the only object: the list freed
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(palette, 114)));
+}
+
+TEST_F(AnnotationTools_, SymbolsArePlacedUntilAnotherToolIsChosen) {
+    HWND combo = GetDlgItem(palette, 104);
+    ASSERT_TRUE(IsWindowVisible(combo));
+    EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 46);
+    SendMessage(combo, CB_SETCURSEL, 2, 0);
+    SendMessage(palette, WM_COMMAND, MAKEWPARAM(104, CBN_SELCHANGE), LPARAM(combo.value));
+    EXPECT_EQ(AnnotationTools.symbol_mode, 1);
+    click(30, 40);
+    click(80, 40);
+    auto o = objects();
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_EQ(o[0].type, annotation::kSymbol);
+    EXPECT_EQ(o[0].words[0], 225);
+    EXPECT_EQ(o[0].words[1], 30);
+    EXPECT_EQ(o[0].words[2], 40);
+    EXPECT_GT(o[0].words[3], 0);
+    choose(101, annotation::kStroke);
+    EXPECT_EQ(AnnotationTools.symbol_mode, 0);
+    SendMessage(palette, WM_COMMAND, 114, 0); // delete all
+    EXPECT_EQ(read_record(list, 0).annotations, 0u);
+}
+
+TEST_F(AnnotationTools_, ClosingWithChangesAsksAndTheAnswerDecides) {
+    drag({10, 10}, {40, 25});
+    zw::test::answer_message_box(IDNO);
+    SendMessage(palette, WM_CLOSE, 0, 0);
+    zw::test::pump();
+    EXPECT_TRUE(IsWindow(palette));
+    EXPECT_EQ(AnnotationMode, 1);
+    EXPECT_TRUE(IsWindowEnabled(palette));
+    // Yes: the drawings as stored (none: this radiograph has no file).
+    zw::test::answer_message_box(IDYES);
+    SendMessage(palette, WM_CLOSE, 0, 0);
+    zw::test::pump();
+    EXPECT_FALSE(IsWindow(palette));
+    EXPECT_EQ(AnnotationMode, 0);
+    char placement[64] = "";
+    EXPECT_GT(ReadSettingString("XrayDessin", "Position", placement, sizeof placement), 0);
+    EXPECT_EQ(placement[0], '1');
+}
+
+} // namespace
