@@ -20,3 +20,5 @@
 /* With a count: radiographs whose storing was cut short before the image was
    written whole, removed when the patient's folder was listed. */
 #define IDS_INTERRUPTED_STORES_REMOVED 31181
+/* With the file's path: the viewer could not read a radiograph's image. */
+#define IDS_RADIOGRAPH_UNREADABLE 31182
