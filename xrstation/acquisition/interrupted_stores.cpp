@@ -1,6 +1,5 @@
 #include "interrupted_stores.h"
 
-#include <cstring>
 #include <vector>
 
 #include "listed_names.h"
@@ -8,9 +7,9 @@
 #include "program_state.h"
 #include "radfiles/radfiles.h"
 #include "radio_records.h"
-#include "win/dialog.h"
 #include "win/files.h"
 #include "win/memory.h"
+#include "win/message_box.h"
 #include "xrres_ids.h"
 
 namespace {
