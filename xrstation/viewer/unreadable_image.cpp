@@ -1,5 +1,6 @@
 #include "unreadable_image.h"
 
+#include <cstring>
 #include <string>
 
 #include "display_drawing.h"
@@ -15,22 +16,23 @@
 
 namespace {
 
-std::string last_reported;
+// The path last reported; a plain array, so that nothing is destroyed at exit.
+char last_reported[MAX_PATH] = "";
 
 } // namespace
 
 void ReportUnreadableImage(const RadioInfo& record) {
     char path[MAX_PATH] = "";
     if (!RecordFilePath(record, path, sizeof path)) return;
-    if (last_reported == path) return;
-    last_reported = path;
+    if (std::strcmp(last_reported, path) == 0) return;
+    std::strcpy(last_reported, path);
     const std::string text = FormatWithText(LanguageString(IDS_RADIOGRAPH_UNREADABLE, 255), path);
     if (text.empty()) return;
     MessageBox(HWND(), text.c_str(), MessageCaption, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 
 void ForgetUnreadableImage() {
-    last_reported.clear();
+    last_reported[0] = '\0';
 }
 
 void PaintUnreadableImage(HWND pane, HDC dc) {
