@@ -90,23 +90,45 @@ bool SetFileTimes(HANDLE file, const FileTimes& t) {
     return SetFileTime(file, &t.created, &t.accessed, &t.written) != 0;
 }
 
-bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, const FileTimes* times) {
-    std::string folder = FolderOf(path);
-    char temp[MAX_PATH + 16];
-    if (!GetTempFileName(folder.empty() ? "." : folder.c_str(), "zrf", 0, temp)) return false;
+namespace {
 
-    FileHandle file;
-    for (int attempt = 0; attempt < 5 && !file.valid(); ++attempt)
-        file.reset(CreateFile(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr));
+// The temporary file of a write: "<path>.TMP" when free, so that a write cut
+// short by a stop is found beside its file and finished or removed; another
+// free name of the folder while a write of the same file holds that one.
+HANDLE CreateWriteTemporary(LPCSTR path, std::string& temp) {
+    temp = std::string(path) + ".TMP";
+    HANDLE file = CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return file;
+    std::string folder = FolderOf(path);
+    char other[MAX_PATH + 16];
+    if (!GetTempFileName(folder.empty() ? "." : folder.c_str(), "zrf", 0, other)) return file;
+    temp = other;
+    for (int attempt = 0; attempt < 5 && file == INVALID_HANDLE_VALUE; ++attempt)
+        file = CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) DeleteFile(temp.c_str());
+    return file;
+}
+
+} // namespace
+
+bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, const FileTimes* times) {
+    // A file that did not exist when the write began and appears meanwhile is
+    // someone else's: it is never replaced.
+    const bool replacing = GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+    std::string temp;
+    FileHandle file(CreateWriteTemporary(path, temp));
     auto give_up = [&] {
         const DWORD error = GetLastError();
         file.close();
-        DeleteFile(temp);
+        DeleteFile(temp.c_str());
         SetLastError(error);
         return false;
     };
-    if (!file.valid()) return give_up();
+    if (!file.valid()) return false;
 
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -122,8 +144,12 @@ bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes, const File
         done += wrote;
     }
     if (times && !SetFileTimes(file.get(), *times)) return give_up();
+    // On the disk before it takes the file's name: a stop after the rename
+    // never leaves a name over missing bytes.
+    if (!FlushFileBuffers(file.get())) return give_up();
     if (!file.close()) return give_up();
-    if (!MoveFileEx(temp, path, MOVEFILE_REPLACE_EXISTING)) return give_up();
+    if (!MoveFileEx(temp.c_str(), path, replacing ? MOVEFILE_REPLACE_EXISTING : 0))
+        return give_up();
     return true;
 }
 

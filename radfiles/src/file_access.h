@@ -76,11 +76,14 @@ bool SetFileTimes(HANDLE file, const FileTimes& times);
 // names no valid date.
 bool DateFromText(const FILETIME& base, LPCSTR text, FILETIME& dated);
 
-// Writes the bytes as the file `path`, all or nothing: they go to a
-// temporary file in the same folder (created with up to 5 attempts), which
-// then replaces `path`, carrying `times` when given. On failure the
-// temporary file is removed, any older file under `path` is left as it was,
-// and the last error tells why.
+// Writes the bytes as the file `path`, all or nothing: they go to the
+// temporary file "<path>.TMP" (another free name of the folder when that one
+// is held), flushed to the disk, which then takes the name `path`, carrying
+// `times` when given. An older file under `path` is replaced; a file that
+// appears under `path` during the write is not (ERROR_ALREADY_EXISTS). On
+// failure the temporary file is removed, any older file under `path` is left
+// as it was, and the last error tells why. A stop during the write leaves at
+// most the temporary file, never `path` short.
 bool WriteWholeFile(LPCSTR path, std::span<const std::uint8_t> bytes,
                     const FileTimes* times = nullptr);
 

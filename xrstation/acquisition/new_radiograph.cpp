@@ -76,6 +76,20 @@ Create create_exclusively(const char* path) {
     return Create::Made;
 }
 
+// A file (or folder) under the name, or a write of it under way or cut short.
+bool name_taken(const char* path) {
+    return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES ||
+           GetFileAttributes((std::string(path) + ".TMP").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool folder_reachable(const char* path) {
+    std::string folder(path);
+    const std::size_t slash = folder.rfind('\\');
+    folder.resize(slash == std::string::npos ? 0 : slash);
+    const DWORD attributes = GetFileAttributes(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool has_tooth(const ToothSelection& s) {
     return s.quadrant >= 0 && s.tooth >= 0;
 }
@@ -242,18 +256,19 @@ int store(HGLOBAL block, HGLOBAL dib, int number, std::set<int>& taken, const ch
         std::snprintf(base, sizeof base, "%03d", number);
         if (!XrayFilePath(path, sizeof path, base, extension)) return 0;
         EnsureFileFolder(path);
-        const Create made = create_exclusively(path);
-        if (made == Create::Exists) {
-            taken.insert(number);
-            number = FreeNumber(number + 1, taken);
-            if (!number) return -1;
-            continue;
-        }
-        if (made == Create::Made) {
+        // A folder out of reach (a drive without medium) goes to the pending
+        // folder at once, without the file library's error box.
+        if (!folder_reachable(path)) return store_pending(path, extension, block, dib);
+        // The file library writes "<name>.TMP" and renames it to the name,
+        // never over a file that appeared meanwhile: the name never exists
+        // empty or short, even when the program is stopped midway.
+        if (!name_taken(path)) {
             if (TIFFSaveMainRadio(path, block, dib)) return 2;
-            DeleteFile(path);
+            if (!name_taken(path)) return store_pending(path, extension, block, dib);
         }
-        return store_pending(path, extension, block, dib);
+        taken.insert(number);
+        number = FreeNumber(number + 1, taken);
+        if (!number) return -1;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "acquisition.h"
+#include "interrupted_stores.h"
 #include "language_code.h"
 #include "listed_names.h"
 #include "orientation.h"
@@ -122,10 +123,12 @@ bool any_xray_record(WorkstationContext& context, Visit visit) {
 int LoadPatientRadiographs() {
     if (!Context) return 0;
     const HCURSOR previous = ShowWaitCursor();
+    const InterruptedStores interrupted = FinishInterruptedStores(Context->patientXrayFolder);
     list_folder(*Context, Context->patientXrayFolder, false);
     list_folder(*Context, Context->imageFolder, true);
     RefreshPanoramicStrip();
     SetCursor(previous);
+    ReportInterruptedStores(interrupted);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "damaged_records.h"
 #include "language_code.h"
 #include "patient_store.h"
 #include "record_file_access.h"
@@ -130,6 +131,9 @@ int WalkPatientsByName(HWND list, const char* typed_name, const char* typed_firs
     int status;
     if (!seek_prefix(prefix, status) && typed) return 0;
     int count = 0;
+    DamagedRecordSkip damaged;
+    const auto next = [] { return CallPatientFile(op::kGetNext, kPatientNameKey); };
+    status = damaged.past(status, next);
     while (status == st::kSuccess && starts_with(record_name(), prefix)) {
         if (InputStopsWalk()) {
             *interrupted = true;
@@ -147,7 +151,7 @@ int WalkPatientsByName(HWND list, const char* typed_name, const char* typed_firs
             }
             ++count;
         }
-        status = CallPatientFile(op::kGetNext, kPatientNameKey);
+        status = damaged.past(next(), next);
     }
     return count;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "damaged_records.h"
 #include "message_boxes.h"
 #include "notice_window.h"
 #include "program_state.h"
@@ -207,12 +208,14 @@ std::int32_t FindNamesake(std::string_view name, std::string_view first_name) {
     const std::string wanted_name = AlignedText(TrimmedBlanks(name), kPatientNameSize);
     const std::string wanted_first = upper_padded_name(first_name);
     set_text_key(wanted_name);
-    int status = clients_call(op::kGetGreaterOrEqual, kPatientNameKey);
+    DamagedRecordSkip damaged;
+    const auto next = [] { return clients_call(op::kGetNext, kPatientNameKey); };
+    int status = damaged.past(clients_call(op::kGetGreaterOrEqual, kPatientNameKey), next);
     while (status == st::kSuccess &&
            std::string_view(CurrentPatient.patient.name, kPatientNameSize) == wanted_name) {
         std::string_view first(CurrentPatient.patient.first_name, kPatientNameSize);
         if (upper_padded_name(first) == wanted_first) return CurrentPatient.patient.number;
-        status = clients_call(op::kGetNext, kPatientNameKey);
+        status = damaged.past(next(), next);
     }
     report_unexpected(status, {st::kEndOfFile, st::kKeyNotFound});
     return 0;
@@ -267,6 +270,9 @@ int _patsuivantPrecedent(int next) {
         std::memset(ClientsKeyBuffer, next ? 0x00 : 0xFF, sizeof ClientsKeyBuffer);
         status = clients_call(next ? op::kGetGreaterOrEqual : op::kGetLessOrEqual, key);
     }
+    // A damaged record on the way is said once and stepped over.
+    status = DamagedRecordSkip().past(
+        status, [&] { return clients_call(next ? op::kGetNext : op::kGetPrevious, key); });
     FermeClients();
     if (report_unexpected(status, {st::kEndOfFile})) CurrentPatient.patient.number = 0;
     return status == st::kSuccess ? 1 : 0;

@@ -1,5 +1,6 @@
 // The pane class's procedure: its messages handed to small handlers.
 #include "image_pane.h"
+#include "unreadable_image.h"
 
 #include <vector>
 
@@ -273,5 +274,8 @@ void PaintPaneContent(HWND pane, HDC dc, bool unzoomed) {
     int contrast = 0, brightness = 0, flags = 0, gamma = 100;
     if (has_record && !local)
         GetImageAdjustments(list, index, &contrast, &brightness, &flags, &gamma);
-    if (dib) PaintImagePane(pane, dc, dib, contrast, brightness, flags, gamma, unzoomed);
+    if (dib)
+        PaintImagePane(pane, dc, dib, contrast, brightness, flags, gamma, unzoomed);
+    else if (has_record)
+        PaintUnreadableImage(pane, dc);
 }

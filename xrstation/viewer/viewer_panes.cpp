@@ -14,6 +14,7 @@
 #include "radio_records.h"
 #include "record_lock.h"
 #include "sensor_binding.h"
+#include "unreadable_image.h"
 #include "wait_cursor.h"
 #include "win/list_box.h"
 #include "win/user.h"
@@ -186,15 +187,22 @@ void LoadRecordDib(HGLOBAL list, int index) {
     if (!list || GetRecordDib(list, index)) return;
     HCURSOR previous = ShowWaitCursor();
     HGLOBAL thumbnail{};
+    bool loaded = false;
+    RadioInfo unreadable{};
     WriteRecord(list, index, [&](RadioInfo& r) {
-        LoadRadioImage(&r);
+        loaded = LoadRadioImage(&r) != 0;
         thumbnail = HGLOBAL(r.thumbnail);
+        if (!loaded) unreadable = r;
     });
     if (Context) {
         const int slot = Context->lastImageSlot;
         if (slot >= 0 && slot < 4) Context->lastImageThumbs[slot] = thumbnail;
     }
     SetCursor(previous);
+    if (loaded)
+        ForgetUnreadableImage();
+    else if (unreadable.file_number || unreadable.base_name[0])
+        ReportUnreadableImage(unreadable);
 }
 
 HGLOBAL EnsureRecordThumbnail(HGLOBAL list, int index) {

@@ -652,10 +652,16 @@ Status Engine::Impl::get(Session& s, const Decoded& d, const Buffers& b) {
     const KeySpec& ks = s.file->spec().keys[key];
     std::vector<std::uint8_t> value;
     if (seek_takes_value(how)) encode_key(ks, b.key, value);
+    found.pos = 0;
     Status status =
         read_ahead && continues_walk(d)
             ? walk_on(s, key, how == KeySeek::After)
             : read_locked(s, d.lock, [&] { return s.file->seek(key, how, value, &cursor, found); });
+    if (status == Status::IoError && continues_walk(d) && found.pos > 0) {
+        // A damaged record met by a step: the block stands on it, so that
+        // the next step goes on past it.
+        stand_on(s, found, key);
+    }
     if (!ok(status)) return status;
     stand_on(s, found, key);
     write_key(b, ks, found.data);
@@ -710,9 +716,11 @@ Status Engine::Impl::step(Session& s, const Decoded& d, const Buffers& b) {
         return Status::InvalidPositioning;
     }
     std::int64_t from = s.physical;
+    found.pos = 0;
     Status status = read_ahead && continues_walk(d)
                         ? walk_on(s, -1, how == PhysicalSeek::After)
                         : read_locked(s, d.lock, [&] { return s.file->step(how, from, found); });
+    if (status == Status::IoError && continues_walk(d) && found.pos > 0) stand_on(s, found, -1);
     if (!ok(status)) return status;
     stand_on(s, found, -1); // steps leave no key path
     return copy_record(b, found.data);
@@ -737,8 +745,13 @@ Status Engine::Impl::walk_on(Session& s, int key, bool forward) {
         ahead.end_run(*count, end, counter);
     }
     if (!ahead.has_record()) return Status::EndOfFile;
-    // A damaged record answers as the keyed query would, every time it is met.
-    if (Status checked = s.file->check_row(key, ahead.next_record()); !ok(checked)) return checked;
+    // A damaged record answers as the keyed query would: 2, the block
+    // standing on it, so that the next step goes on past it.
+    if (Status checked = s.file->check_row(key, ahead.next_record()); !ok(checked)) {
+        stand_on(s, ahead.next_record(), key);
+        ahead.advance();
+        return checked;
+    }
     std::swap(found, ahead.next_record());
     ahead.advance();
     return Status::Success;

@@ -144,11 +144,24 @@ TEST_F(Files, RecordsThatDisagreeWithTheFileDescriptionAnswer2AndTheRestStaysRea
     EXPECT_EQ(h.get(op::kGetEqual, 0, le32(9)), st::kIoError);
     ASSERT_EQ(h.get(op::kGetEqual, 0, le32(1)), 0);
     EXPECT_EQ(h.record(), patient(1, "NAME1"));
-    // The rebuild's walk stops at the damaged record; backwards it gets the rest.
+    // A walk meets the damaged record (2), stands on it and goes on past it.
     ASSERT_EQ(h.step(op::kStepFirst), 0);
     EXPECT_EQ(h.step(op::kStepNext), st::kIoError);
+    ASSERT_EQ(h.step(op::kStepNext), 0);
+    EXPECT_EQ(number_of(h.data), 3);
     ASSERT_EQ(h.step(op::kStepLast), 0);
     EXPECT_EQ(number_of(h.data), 3);
+    EXPECT_EQ(h.step(op::kStepPrevious), st::kIoError);
+    ASSERT_EQ(h.step(op::kStepPrevious), 0);
+    EXPECT_EQ(number_of(h.data), 1);
+    // Along the name key too (record 3's name key is whole): 1, the
+    // damaged 2, 3, then the end.
+    ASSERT_EQ(h.get(op::kGetFirst, 1), 0);
+    EXPECT_EQ(number_of(h.data), 1);
+    EXPECT_EQ(h.get(op::kGetNext, 1), st::kIoError);
+    ASSERT_EQ(h.get(op::kGetNext, 1), 0);
+    EXPECT_EQ(number_of(h.data), 3);
+    EXPECT_EQ(h.get(op::kGetNext, 1), st::kEndOfFile);
 }
 
 TEST_F(Files, AcceleratedWritesAreThereAfterTheClose) {

@@ -14,3 +14,11 @@
 /* The Status assignments made in radiography mode could not be written into
    the patient file. */
 #define IDS_STATUS_NOT_SAVED 31075
+/* With a count: radiographs whose storing a stop of the program cut short,
+   finished under their number when the patient's folder was listed. */
+#define IDS_INTERRUPTED_STORES_FINISHED 31180
+/* With a count: radiographs whose storing was cut short before the image was
+   written whole, removed when the patient's folder was listed. */
+#define IDS_INTERRUPTED_STORES_REMOVED 31181
+/* With the file's path: the viewer could not read a radiograph's image. */
+#define IDS_RADIOGRAPH_UNREADABLE 31182

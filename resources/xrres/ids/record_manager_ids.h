@@ -37,3 +37,6 @@
 #define IDS_RECORD_MANAGER_FILE_LOCKED 8685
 /* 95: the database server of the data folder cannot be reached. */
 #define IDS_RECORD_MANAGER_SERVER_UNAVAILABLE 8695
+/* A walk on the patient file met a damaged record: said once, the record
+   skipped and the walk gone on. */
+#define IDS_DAMAGED_PATIENT_RECORD 31183
