@@ -60,6 +60,7 @@ struct Timer {
     UINT interval = 0;
     TIMERPROC proc = nullptr;
     std::uint64_t due = 0;
+    bool fired = false; // has come round at least once: it ticks
 };
 
 struct CaretState {
