@@ -17,6 +17,7 @@
 #include "win/resources.h"
 #include "win/user.h"
 #include "zw/dialog_template.h"
+#include "zw/ui_script.h"
 
 namespace {
 
@@ -192,6 +193,12 @@ INT_PTR CALLBACK record_init(HWND, UINT message, WPARAM, LPARAM lparam) {
     return FALSE;
 }
 
+INT_PTR CALLBACK end_on_command(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    if (message != WM_COMMAND) return FALSE;
+    EndDialog(dialog, LOWORD(wparam));
+    return TRUE;
+}
+
 LRESULT CALLBACK dialog_class_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefDlgProc(w, m, wp, lp);
 }
@@ -227,6 +234,18 @@ TEST(LanguageLibraryExports, MakeTheTemplateWithTheCallersProcedure) {
     GetWindowText(GetDlgItem(main, 1701), text, sizeof text);
     EXPECT_STREQ(text, "&Quitter");
     DestroyWindow(main);
+
+    // A dialog made from the library's template is known by the template's
+    // name: a scripted answer for "#105" finds it, and the log says "#105".
+    zw::ui::clear();
+    zw::ui::push_answer(zw::ui::Answer{IDCANCEL, {}, zw::ui::Kind::Dialog, "#105", {}});
+    EXPECT_EQ(box(GetModuleHandle(nullptr), MAKEINTRESOURCE(105), HWND(), end_on_command, 0),
+              IDCANCEL);
+    EXPECT_EQ(zw::ui::pending_answers(), 0u);
+    auto shown = zw::ui::records();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().name, "#105");
+    zw::ui::clear();
 
     EXPECT_FALSE(create(GetModuleHandle(nullptr), MAKEINTRESOURCE(9999), HWND(), record_init, 0));
     EXPECT_EQ(box(GetModuleHandle(nullptr), MAKEINTRESOURCE(9999), HWND(), record_init, 0), -1);

@@ -244,10 +244,9 @@ TEST_F(ControlledProgram, PointsCoveredByAnotherWindowAreRefused) {
 TEST_F(ControlledProgram, ClearStatusesForWhatCannotBeDone) {
     start({{"ZENLA_HUNG_TIMEOUT_MS", "500"}}, {"--ticking"});
     Client& c = *client_;
-    // A timer every 40 ms: never 100 ms without one due.
-    auto busy = c.wait_idle({}, 100, 250);
-    EXPECT_EQ(busy.status, Status::NotIdle);
-    EXPECT_NE(busy.message.find("250 ms"), std::string::npos);
+    // A timer every 40 ms, never 100 ms without one due: idle between its
+    // ticks all the same.
+    EXPECT_EQ(c.wait_idle({}, 100, 5000).status, Status::Ok);
     EXPECT_EQ(c.wait_idle({main_}, 5, 5000).status, Status::Ok);
 
     EXPECT_EQ(c.click({main_, 999}).status, Status::NoWindow);
@@ -258,7 +257,9 @@ TEST_F(ControlledProgram, ClearStatusesForWhatCannotBeDone) {
     // A window whose thread stops looking at its messages: the command
     // says so within the hung limit, and the program comes back.
     ASSERT_TRUE(c.key({main_}, {"F9"}).ok());
-    EXPECT_EQ(c.wait_idle({main_}, 5, 200).status, Status::NotIdle);
+    auto busy = c.wait_idle({main_}, 5, 200);
+    EXPECT_EQ(busy.status, Status::NotIdle);
+    EXPECT_NE(busy.message.find("200 ms"), std::string::npos);
     auto started = std::chrono::steady_clock::now();
     auto r = c.text({main_});
     EXPECT_EQ(r.status, Status::NotAnswering) << r.message;

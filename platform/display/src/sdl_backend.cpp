@@ -1,16 +1,22 @@
 // The SDL backend: each visible top-level window is a borderless SDL window
 // at its screen position, showing the window's surface; SDL's mouse and
-// keyboard events become the layer's input.
+// keyboard events become the layer's input. The X stacking of those windows
+// follows the program's own z-order (owned above owner, topmost above all),
+// since input is routed by that order; and a thread with nothing to do
+// blocks until the X connection has something for it.
 #include <SDL.h>
 
 #include <cstring>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "clock_bridge.h"
 #include "display_backend.h"
+#include "event_watcher.h"
 #include "geometry.h"
 #include "input_queue.h"
 #include "keyboard_layouts.h"
@@ -18,6 +24,7 @@
 #include "thread_state.h"
 #include "win/user.h"
 #include "window_table.h"
+#include "x11_windows.h"
 #include "zw/codepage.h"
 #include "zw/gdi_surface.h"
 
@@ -156,6 +163,7 @@ struct Shown {
     SDL_Window* window = nullptr;
     RECT rect{};
     std::string title;
+    bool tagged = false; // its X window carries the window's handle
 };
 
 class SdlBackend final : public Backend {
@@ -165,11 +173,21 @@ class SdlBackend final : public Backend {
         SDL_Quit();
     }
     const char* name() const override { return "sdl"; }
-    bool needs_polling() const override { return true; }
 
     void pump_events() override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
+    }
+
+    bool ready_to_block() override {
+        if (!watcher_) return true; // no window yet: nothing of X to wait for
+        // Drawing may have read events into the connection's queue, where
+        // the descriptor no longer shows them.
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            return false;
+        watcher_->arm(current_thread_id());
+        return true;
     }
 
     void present() override {
@@ -179,7 +197,10 @@ class SdlBackend final : public Backend {
         const bool palette_moved =
             zw::gdi::screen_settings().bits_per_pixel == 8 && generation != palette_generation_;
         palette_generation_ = generation;
-        if (!screen_dirty() && !palette_moved) return;
+        if (!screen_dirty() && !palette_moved) {
+            keep_stacking();
+            return;
+        }
         clear_screen_dirty();
         // Drawings on the screen are shown over the windows they cover.
         if (screen_drawings_shown()) compose_screen();
@@ -202,10 +223,36 @@ class SdlBackend final : public Backend {
                 ++it;
             }
         }
+        keep_stacking();
     }
 
   private:
     std::uint64_t palette_generation_ = 0;
+    std::unique_ptr<EventWatcher> watcher_;
+    // The order last given to the X server, topmost first, and whether the
+    // server may have changed it since (a window mapped, exposed, focused).
+    std::vector<std::uint32_t> stacked_;
+    bool restack_ = false;
+
+    // Makes the X stacking of this thread's windows the program's z-order.
+    // A window the server maps comes up on top of all others, whatever its
+    // place in the program: windows shown together would otherwise stack in
+    // reverse, owned windows below their owners.
+    void keep_stacking() {
+        std::vector<std::uint32_t> order;
+        std::vector<SDL_Window*> windows;
+        for (Window* w : desktop()->children) {
+            auto it = shown_.find(w->handle.value);
+            if (it == shown_.end() || !it->second.window) continue;
+            order.push_back(w->handle.value);
+            windows.push_back(it->second.window);
+        }
+        if (order == stacked_ && !restack_) return;
+        const bool new_top = !order.empty() && (stacked_.empty() || stacked_.front() != order.front());
+        x11::restack(windows, new_top);
+        stacked_ = std::move(order);
+        restack_ = false;
+    }
 
     void show(Window* w) {
         RECT r = window_rect_on_screen(w);
@@ -219,6 +266,8 @@ class SdlBackend final : public Backend {
             s.window = SDL_CreateWindow("", r.left, r.top, width, height, flags);
             if (!s.window) return;
             by_sdl_[SDL_GetWindowID(s.window)] = w->handle.value;
+            s.tagged = false;
+            restack_ = true;
         } else if (!rect_equal(s.rect, r)) {
             SDL_SetWindowPosition(s.window, r.left, r.top);
             SDL_SetWindowSize(s.window, width, height);
@@ -232,6 +281,15 @@ class SdlBackend final : public Backend {
             SDL_SetWindowOpacity(s.window, w->layered_alpha / 255.0f);
         SDL_Surface* target = SDL_GetWindowSurface(s.window);
         if (!target) return;
+        if (!s.tagged) {
+            // Only now: SDL may make the X window anew for its surface.
+            x11::tag(s.window, w->handle.value);
+            s.tagged = true;
+            if (!watcher_) {
+                const int fd = x11::connection_fd(s.window);
+                if (fd >= 0) watcher_ = std::make_unique<EventWatcher>(fd);
+            }
+        }
         const zw::gdi::Surface* shown = w->surface.get();
         std::optional<zw::gdi::Surface> with_drawings;
         if (screen_drawings_shown() || screen_composer_set()) {
@@ -308,6 +366,11 @@ class SdlBackend final : public Backend {
                 if (it != by_sdl_.end()) PostMessage(HWND(it->second), WM_SYSCOMMAND, SC_CLOSE, 0);
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 mark_screen_dirty();
+                restack_ = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                // A window manager may have raised it: the program's order again.
+                restack_ = true;
             }
             break;
         case SDL_QUIT: {

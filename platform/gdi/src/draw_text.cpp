@@ -84,7 +84,24 @@ int draw_text(HDC hdc, std::string_view text, LPRECT rect, UINT format, const DR
             if (clip) box = rect_intersection(box, *clip);
             canvas.fill_rect(box, back);
         }
-        if (!(format & DT_PREFIXONLY)) draw_glyphs(canvas, *font, x, baseline, line.text, line.advances, clip);
+        if (!(format & DT_PREFIXONLY)) {
+            // An expanded tab is room, never a glyph: its advance goes to the
+            // character before it (or moves the start).
+            std::string shown;
+            std::vector<int> shown_adv;
+            int start = x;
+            for (std::size_t i = 0; i < line.text.size(); ++i) {
+                const int a = i < line.advances.size() ? line.advances[i] : 0;
+                if (line.text[i] == '\t' && (format & DT_EXPANDTABS)) {
+                    if (shown.empty()) start += a;
+                    else shown_adv.back() += a;
+                    continue;
+                }
+                shown += line.text[i];
+                shown_adv.push_back(a);
+            }
+            draw_glyphs(canvas, *font, start, baseline, shown, shown_adv, clip);
+        }
         if (line.underline >= 0) {
             int ux = x;
             for (int i = 0; i < line.underline; ++i) ux += line.advances[static_cast<std::size_t>(i)];

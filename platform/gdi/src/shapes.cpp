@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mapping.h"
+#include "polygon_interior.h"
 #include "raster_shapes.h"
 #include "stroke.h"
 #include "win/errors.h"
@@ -218,18 +219,25 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
     if (!canvas.ok()) return TRUE;
     std::vector<POINT> device(static_cast<std::size_t>(total));
     for (int i = 0; i < total; ++i) device[static_cast<std::size_t>(i)] = to_device(dc->st, points[i]);
-    Region interior = polygon_region(device.data(), counts, polygons, dc->st.poly_fill_mode);
+    const Region geometric = polygon_region(device.data(), counts, polygons, dc->st.poly_fill_mode);
     PenInfo pen = pen_info(*dc);
-    Region pen_pixels;
-    if (!pen.null) {
-        std::size_t at = 0;
-        for (int k = 0; k < polygons; ++k) {
-            std::vector<POINT> ring(device.begin() + static_cast<std::ptrdiff_t>(at),
-                                    device.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(counts[k])));
+    Region pen_pixels, outline;
+    std::size_t at = 0;
+    for (int k = 0; k < polygons; ++k) {
+        std::vector<POINT> ring(device.begin() + static_cast<std::ptrdiff_t>(at),
+                                device.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(counts[k])));
+        outline = Region::combine(outline, thin_path_region(ring, true), RegionOp::Or);
+        if (!pen.null && pen.width > 1)
             pen_pixels = Region::combine(pen_pixels, path_region(ring, true, pen.width), RegionOp::Or);
-            at += static_cast<std::size_t>(counts[k]);
-        }
+        at += static_cast<std::size_t>(counts[k]);
     }
+    if (!pen.null && pen.width <= 1) pen_pixels = outline;
+    // The fill is what the one-pixel outline closes in, so that it meets an
+    // outline drawn with it or over it: no gap, no spill on diagonal edges.
+    // Without a pen the outline's own pixels inside the edges are filled too.
+    Region interior = enclosed_interior(geometric, outline);
+    if (pen.null || pen.width > 1)
+        interior = Region::combine(interior, Region::combine(outline, geometric, RegionOp::And), RegionOp::Or);
     canvas.fill_region(Region::combine(interior, pen_pixels, RegionOp::Diff), canvas.brush_paint(dc->st.rop2));
     stroke_region(canvas, pen_pixels);
     return TRUE;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
+#include <string>
 
 #include "gdi_test_support.h"
 
@@ -297,6 +299,92 @@ TEST(Shapes, PolygonFillModeDecidesTheStarsCentre) {
         // The outline reaches every vertex.
         for (const POINT& p : star) EXPECT_EQ(m.at(p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;
     }
+}
+
+// A polygon's fill meets its outline: filled without a pen and outlined over
+// it, nothing of the background shows between the two (gap) and nothing of
+// the fill lies outside the outline (spill); filled under its own pen it
+// gives the same pixels. Diagonal edges of every slope, concave and
+// self-crossing shapes, both fill modes.
+TEST(Shapes, PolygonFillMeetsItsOutline) {
+    struct Case {
+        const char* name;
+        std::vector<POINT> points;
+        int mode;
+    };
+    const Case cases[] = {
+        {"steep triangle", {{3, 2}, {9, 37}, {26, 30}}, ALTERNATE},
+        {"shallow triangle", {{2, 5}, {37, 11}, {8, 20}}, ALTERNATE},
+        {"tooth", {{12, 2}, {27, 4}, {33, 16}, {29, 35}, {20, 28}, {11, 36}, {5, 18}}, ALTERNATE},
+        {"star alternate", {{20, 1}, {32, 38}, {1, 14}, {38, 14}, {8, 38}}, ALTERNATE},
+        {"star winding", {{20, 1}, {32, 38}, {1, 14}, {38, 14}, {8, 38}}, WINDING},
+    };
+    const COLORREF outside = RGB(0, 0, 0), fill = RGB(255, 255, 255), edge = RGB(255, 0, 0);
+    HPEN red = CreatePen(PS_SOLID, 1, edge);
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    constexpr int kSize = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.points.size());
+        std::vector<POINT> closed = c.points;
+        closed.push_back(c.points.front());
+
+        MemoryDc layered(kSize, kSize);
+        layered.fill(outside);
+        SetPolyFillMode(layered, c.mode);
+        SelectObject(layered, white);
+        SelectObject(layered, GetStockObject(NULL_PEN));
+        Polygon(layered, c.points.data(), n);
+        SelectObject(layered, red);
+        Polyline(layered, closed.data(), n + 1);
+
+        MemoryDc at_once(kSize, kSize);
+        at_once.fill(outside);
+        SetPolyFillMode(at_once, c.mode);
+        SelectObject(at_once, white);
+        SelectObject(at_once, red);
+        Polygon(at_once, c.points.data(), n);
+
+        // What the background reaches from the border without crossing the
+        // outline is outside; the fill never lies there.
+        std::vector<bool> reached(kSize * kSize, false);
+        std::vector<std::pair<int, int>> todo;
+        for (int i = 0; i < kSize; ++i)
+            for (auto p : {std::pair{i, 0}, {i, kSize - 1}, {0, i}, {kSize - 1, i}}) todo.push_back(p);
+        while (!todo.empty()) {
+            auto [x, y] = todo.back();
+            todo.pop_back();
+            if (x < 0 || y < 0 || x >= kSize || y >= kSize || reached[y * kSize + x]) continue;
+            if (layered.at(x, y) == edge) continue;
+            reached[y * kSize + x] = true;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) todo.push_back({x + dx, y + dy});
+        }
+        int spill = 0, gap = 0, differ = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                COLORREF p = layered.at(x, y);
+                if (p == fill && reached[y * kSize + x]) ++spill;
+                // Background beside the fill: a hole in the fill shows
+                // background only where the fill mode leaves one.
+                if (p == outside && !reached[y * kSize + x]) {
+                    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                        int u = x + dx, v = y + dy;
+                        if (u >= 0 && v >= 0 && u < kSize && v < kSize && layered.at(u, v) == fill) {
+                            ++gap;
+                            break;
+                        }
+                    }
+                }
+                if (p != at_once.at(x, y)) ++differ;
+            }
+        EXPECT_EQ(spill, 0);
+        EXPECT_EQ(gap, 0);
+        EXPECT_EQ(differ, 0);
+        // The star's centre: a hole with ALTERNATE, filled with WINDING.
+        if (std::string(c.name).rfind("star", 0) == 0)
+            EXPECT_EQ(layered.at(20, 18) == fill, c.mode == WINDING);
+    }
+    DeleteObject(red);
 }
 
 TEST(Shapes, RoundRectStaysInItsBoxWithRoundedCorners) {

@@ -254,6 +254,19 @@ TEST(FormattedText, PrefixesWordBreaksTabsAndEllipses) {
     calc = RECT{0, 0, 0, 0};
     DrawText(m, "a\tb", -1, &calc, DT_SINGLELINE | DT_EXPANDTABS | DT_CALCRECT);
     EXPECT_EQ(calc.right, 8 * 6 + 6);
+    // An expanded tab is room only: nothing is drawn between "a" and the
+    // tab stop where "b" starts (no box glyph).
+    {
+        MemoryDc tabbed(80, 12);
+        RECT r{0, 0, 80, 12};
+        DrawText(tabbed, "a\tb", -1, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP);
+        const auto lines = tabbed.picture(ink());
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.substr(8, 40), std::string(40, '.')) << rows(lines);
+        bool b_drawn = false;
+        for (const std::string& line : lines) b_drawn = b_drawn || line.find('#', 48) != std::string::npos;
+        EXPECT_TRUE(b_drawn) << rows(lines);
+    }
 
     // An ellipsis shortens what does not fit.
     char text[32] = "abcdefghijkl";

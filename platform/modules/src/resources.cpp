@@ -4,6 +4,7 @@
 #include "module_registry.h"
 #include "resource_lookup.h"
 #include "win/resources.h"
+#include "zw/resource_names.h"
 
 namespace zw::modules {
 namespace {
@@ -187,4 +188,23 @@ BOOL EnumResourceNames(HMODULE hModule, LPCSTR lpType, ENUMRESNAMEPROCA lpEnumFu
         }
     }
     return TRUE;
+}
+
+std::string zw::resource_name_at(const void* data, LPCSTR type) {
+    if (!data || !type) return {};
+    const zw::res::ResourceId type_id = zw::modules::resource_id_from(type);
+    auto& reg = zw::modules::Registry::instance();
+    std::lock_guard g(reg.lock());
+    std::string found;
+    reg.modules().for_each([&](std::uint32_t, zw::modules::Module& m) {
+        if (!found.empty()) return;
+        const zw::res::ResourceDirectory* dir = zw::modules::module_resources(m);
+        if (!dir) return;
+        for (const auto& e : dir->entries()) {
+            if (!e.type.matches(type_id) || dir->data(e).data() != data) continue;
+            found = e.name.is_name() ? e.name.name : "#" + std::to_string(e.name.id);
+            return;
+        }
+    });
+    return found;
 }

@@ -25,6 +25,17 @@ inline std::filesystem::path new_report() {
     return p;
 }
 
+// A fresh signal file: a child started with "until FILE" (or holding a mutex
+// "until:FILE") goes on once the test calls `signal(file)`.
+inline std::filesystem::path new_signal() {
+    static int n = 0;
+    std::filesystem::path p =
+        zw::ensure_folder(zw::user_root() / "reports") / ("signal" + std::to_string(++n));
+    std::filesystem::remove(p);
+    return p;
+}
+inline void signal(const std::filesystem::path& p) { std::ofstream{p}; }
+
 inline std::vector<std::string> lines(const std::filesystem::path& p) {
     std::vector<std::string> out;
     std::ifstream in(p);

@@ -78,8 +78,10 @@ TEST(Mutexes, SharedBetweenProcessesWithTimeOut) {
     HANDLE m = CreateMutex(nullptr, TRUE, "Zw.Test.Shared");
     ASSERT_TRUE(m);
     auto report = test_child::new_report();
+    const auto go = test_child::new_signal();
     Child child;
-    ASSERT_TRUE(test_child::start(child, "zwhelper mutex Zw.Test.Shared 1000 1"));
+    ASSERT_TRUE(test_child::start(child, "zwhelper mutex Zw.Test.Shared \"until:" +
+                                             go.string() + "\" 1"));
     EXPECT_EQ(test_child::wait_for_line(report, "exists="), "1");
     // The child waits while we own it...
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -87,7 +89,9 @@ TEST(Mutexes, SharedBetweenProcessesWithTimeOut) {
     EXPECT_TRUE(ReleaseMutex(m));
     EXPECT_EQ(test_child::wait_for_line(report, "wait="), "0");
     // ...and we wait, with a time-out, while it owns it.
+    // (it holds it until told, so the time-out is ours, not a race with it).
     EXPECT_EQ(WaitForSingleObject(m, 50), static_cast<DWORD>(WAIT_TIMEOUT));
+    test_child::signal(go);
     EXPECT_EQ(WaitForSingleObject(m, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
     EXPECT_TRUE(ReleaseMutex(m));
     EXPECT_EQ(WaitForSingleObject(child.pi.hProcess, 10000), static_cast<DWORD>(WAIT_OBJECT_0));

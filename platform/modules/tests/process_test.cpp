@@ -69,8 +69,10 @@ TEST(Processes, ArgumentsArriveAsSplitWithoutAnyShell) {
 TEST(Processes, WaitsTimeOutAndExitCodesArrive) {
     test_child::new_report();
     Child sleeper, quick;
-    ASSERT_TRUE(
-        test_child::start(sleeper, "zwhelper.exe sleep 400")); // ".exe" on a program without it
+    // The sleeper runs until told, however slowly the machine goes.
+    const auto go = test_child::new_signal();
+    ASSERT_TRUE(test_child::start(sleeper, "zwhelper.exe until \"" + go.string() +
+                                               "\"")); // ".exe" on a program without it
     ASSERT_TRUE(test_child::start(quick, "ZWHELPER exit 42"));
 
     EXPECT_EQ(WaitForSingleObject(sleeper.pi.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
@@ -89,6 +91,7 @@ TEST(Processes, WaitsTimeOutAndExitCodesArrive) {
     EXPECT_EQ(WaitForSingleObject(sleeper.pi.hThread, 5000), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_EQ(zw::clock::now_ms(), 6000u);
     zw::clock::use_real();
+    test_child::signal(go);
     EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
     ASSERT_TRUE(GetExitCodeProcess(sleeper.pi.hThread, &code));
     EXPECT_EQ(code, 0u);

@@ -11,6 +11,7 @@
 #include "win/errors.h"
 #include "win/gdi.h"
 #include "win/resources.h"
+#include "zw/resource_names.h"
 #include "win/user.h"
 #include "window_table.h"
 
@@ -213,7 +214,8 @@ HWND CreateDialogParam(HINSTANCE instance, LPCSTR template_name_arg, HWND owner,
 HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND owner, DLGPROC proc,
                                LPARAM param) {
     if (!tmpl) return HWND();
-    return create_from_bytes(instance, indirect_bytes(tmpl), owner, proc, param, false, "");
+    return create_from_bytes(instance, indirect_bytes(tmpl), owner, proc, param, false,
+                             zw::resource_name_at(tmpl, RT_DIALOG));
 }
 
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR template_name_arg, HWND owner, DLGPROC proc,
@@ -229,7 +231,10 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND own
                                LPARAM param) {
     if (!tmpl) return -1;
     HWND top_owner = modal_owner(owner);
-    HWND dlg = create_from_bytes(instance, indirect_bytes(tmpl), top_owner, proc, param, true, "");
+    // A template a library found among its resources keeps its name ("#145"),
+    // for scripted answers and the log.
+    HWND dlg = create_from_bytes(instance, indirect_bytes(tmpl), top_owner, proc, param, true,
+                                 zw::resource_name_at(tmpl, RT_DIALOG));
     if (!dlg) return -1;
     return run_modal(dlg, top_owner);
 }

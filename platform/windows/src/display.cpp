@@ -37,8 +37,8 @@ Backend& backend() {
 void pump_events() {
     backend().pump_events();
 }
-bool needs_polling() {
-    return backend().needs_polling();
+bool ready_to_block() {
+    return backend().ready_to_block();
 }
 void present() {
     backend().present();

@@ -8,9 +8,9 @@ namespace zw::win::display {
 // Turns waiting events of the real display (SDL) into input; nothing for
 // the headless screen.
 void pump_events();
-// True when the backend has events that no wake-up announces (so waits
-// must poll it).
-bool needs_polling();
+// Before the calling thread blocks for messages: false when display events
+// already wait; otherwise their arrival will wake the thread.
+bool ready_to_block();
 // Shows what changed (composes the windows' surfaces onto the screen).
 void present();
 

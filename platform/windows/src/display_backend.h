@@ -19,7 +19,10 @@ class Backend {
     virtual ~Backend() = default;
     virtual const char* name() const = 0;
     virtual void pump_events() {}
-    virtual bool needs_polling() const { return false; }
+    // Called by a thread about to block for messages: false when events of
+    // the display already wait (the thread looks at its queue again); else
+    // the backend sees to waking the thread when its events arrive.
+    virtual bool ready_to_block() { return true; }
     virtual void present() {}
 };
 

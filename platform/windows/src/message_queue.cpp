@@ -142,14 +142,11 @@ void wait_for_messages(ThreadState& t) {
     }
     if (auto caret = next_caret_blink(t); caret && (!next || *caret < *next)) next = caret;
     if (auto hover = next_hover_due(t); hover && (!next || *hover < *next)) next = hover;
+    // Blocked until a message, a display event or the next timer: an idle
+    // program takes no processor time.
+    if (!display::ready_to_block()) return;
     std::unique_lock lock(t.mutex);
     auto woken = [&] { return t.arrivals != t.arrivals_seen; };
-    if (display::needs_polling()) {
-        std::uint64_t slice = 10;
-        if (next && *next > now) slice = std::min<std::uint64_t>(slice, *next - now);
-        if (!next || *next > now) t.wake.wait_for(lock, std::chrono::milliseconds(slice), woken);
-        return;
-    }
     if (!next) {
         t.wake.wait(lock, woken);
     } else if (*next > now) {

@@ -340,6 +340,15 @@ std::optional<std::uint64_t> next_timer_in() {
     return *due > now ? *due - now : 0;
 }
 
+std::optional<std::uint64_t> next_first_tick_in() {
+    std::optional<std::uint64_t> due;
+    for (const Timer& timer : this_thread().timers)
+        if (!timer.fired && (!due || timer.due < *due)) due = timer.due;
+    if (!due) return std::nullopt;
+    std::uint64_t now = clock::now_ms();
+    return *due > now ? *due - now : 0;
+}
+
 CaretInfo caret() {
     const CaretState& c = this_thread().caret;
     return {c.hwnd, c.pos, {c.width, c.height}, c.hwnd && c.hide_count == 0, c.drawn};

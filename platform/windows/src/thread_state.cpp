@@ -109,4 +109,16 @@ void wake_thread(DWORD id) {
     t.wake.notify_all();
 }
 
+void note_arrival(DWORD id) {
+    std::lock_guard lock(registry_mutex());
+    auto it = registry().find(id);
+    if (it == registry().end()) return;
+    ThreadState& t = *it->second;
+    {
+        std::lock_guard tl(t.mutex);
+        ++t.arrivals;
+    }
+    t.wake.notify_all();
+}
+
 } // namespace zw::win

@@ -60,6 +60,7 @@ struct Timer {
     UINT interval = 0;
     TIMERPROC proc = nullptr;
     std::uint64_t due = 0;
+    bool fired = false; // has come round at least once: it ticks
 };
 
 struct CaretState {
@@ -139,6 +140,9 @@ void notify_arrival(ThreadState& t);
 // wake-up of its serve_sends_until wait; both safe while it exits.
 std::optional<std::uint64_t> quiet_ms_of(DWORD id);
 void wake_thread(DWORD id);
+// Counts an arrival for the thread (its message wait ends) without a
+// message: the display has events for it to read.
+void note_arrival(DWORD id);
 
 // Real milliseconds (steady), for the responsiveness of threads.
 std::uint64_t steady_ms();

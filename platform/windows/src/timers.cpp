@@ -31,7 +31,10 @@ std::optional<MSG> take_due_timer(ThreadState& t, HWND filter, bool remove) {
           reinterpret_cast<LPARAM>(best->proc),
           static_cast<DWORD>(now),
           {}};
-    if (remove) best->due = now + best->interval;
+    if (remove) {
+        best->due = now + best->interval;
+        best->fired = true;
+    }
     return m;
 }
 

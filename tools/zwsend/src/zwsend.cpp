@@ -150,7 +150,8 @@ int control(const Request& r, HWND hwnd) {
                                                : zw::control::Button::Left;
     switch (r.action) {
     case Action::List:
-        return print_data(client.list(t));
+        // The window names its program: all of it is listed; -c: that control.
+        return print_data(client.list(r.control_id ? t : program));
     case Action::Click:
         return exit_code(client.click(t, r.point, button, r.double_click, r.modifiers));
     case Action::Drag:

@@ -215,6 +215,16 @@ TEST(Zwsend, DrivesAProgramThroughItsTestControl) {
 
     EXPECT_EQ(run({"-c", "100", "click", "CtlDemoMain"}).second, 0);
     EXPECT_EQ(run({"idle", "CtlDemoMain", "20", kPatience}).second, 0);
+    // A window's class names the program: every window of it is listed (the
+    // card too); with -c only that control's tree.
+    auto whole = run({"list", "CtlDemoMain"});
+    EXPECT_EQ(whole.second, 0);
+    EXPECT_NE(whole.first.find("\t#32770\t"), std::string::npos) << whole.first;
+    EXPECT_NE(whole.first.find("\tCtlDemoMain\t"), std::string::npos) << whole.first;
+    auto control = run({"-c", "100", "list", "CtlDemoMain"});
+    EXPECT_EQ(control.second, 0);
+    EXPECT_EQ(control.first.find("\t#32770\t"), std::string::npos) << control.first;
+    EXPECT_NE(control.first.find("\tButton\t100\t"), std::string::npos) << control.first;
     EXPECT_EQ(run({"-t", "Fiche", "-c", "101", "type", "#32770", "Zo\xC3\xA9"}).second, 0);
     EXPECT_EQ(run({"-t", "Fiche", "key", "#32770", "RETURN"}).second, 0);
     EXPECT_EQ(run({"idle", "CtlDemoMain", "20", kPatience}).second, 0);

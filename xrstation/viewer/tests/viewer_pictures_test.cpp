@@ -125,6 +125,12 @@ TEST_P(ViewerPictures, PaletteAndCommandBarInEachShape) {
         SetActiveWindow(window);
         SetFocus(HWND());
         EXPECT_TRUE(matches(window, name));
+        if (window != palette) continue;
+        // Adjusted: "C<contrast><tab>L<brightness>", the tab expanded and the
+        // brightness whole beside the close button.
+        ShowContrastBrightness(palette, -12, 25);
+        EXPECT_TRUE(matches(window, name + "_adjusted"));
+        ShowContrastBrightness(palette, 0, 0);
     }
     DestroyWindow(bar);
 }

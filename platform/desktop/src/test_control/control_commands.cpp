@@ -416,9 +416,14 @@ Reply type(const std::vector<std::string>& w) {
 // ---------------------------------------------------------------------------
 // idle
 
+// Idle: nothing queued (input, posted or sent messages, paint), no timer
+// due and not yet handled, and no timer's first tick within QUIET ms (a
+// deferred action about to run). A periodic timer that has ticked does not
+// keep the thread busy between its ticks: a program whose timers keep
+// ticking can still be waited for.
 bool thread_idle(std::uint32_t quiet_ms) {
     if (GetQueueStatus(QS_ALLINPUT) != 0) return false;
-    auto next = zw::test::next_timer_in();
+    auto next = zw::test::next_first_tick_in();
     return !next || *next > quiet_ms;
 }
 

@@ -2,9 +2,11 @@
 //   zwhelper echo ARGS...          writes what it received to $ZWTEST_OUT
 //   zwhelper exit N                ends with exit code N
 //   zwhelper sleep MS              ends after MS milliseconds
-//   zwhelper mutex NAME MS RELEASE opens the named mutex, waits for it, holds
-//                                  it MS milliseconds, releases it when
-//                                  RELEASE is 1, and ends
+//   zwhelper until FILE            ends once FILE exists (the test says when)
+//   zwhelper mutex NAME HOLD RELEASE opens the named mutex, waits for it,
+//                                  holds it (HOLD: MS milliseconds, or
+//                                  until:FILE until FILE exists), releases it
+//                                  when RELEASE is 1, and ends
 //   zwhelper relative LIBRARY FILE loads LIBRARY and opens FILE by their
 //                                  names relative to the current folder,
 //                                  and reports the folder and FILE's size
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -35,6 +38,21 @@ std::string hex(const std::string& s) {
         out += b;
     }
     return out;
+}
+
+// Waits until the test creates `file`: a child that must still run when the
+// test looks at it is ended by the test, never by a clock a loaded machine
+// can outrun.
+void wait_for_file(const std::string& file) {
+    while (!std::filesystem::exists(file))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void hold(const std::string& how) {
+    if (how.rfind("until:", 0) == 0)
+        wait_for_file(how.substr(6));
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(how.c_str())));
 }
 
 void report(const std::string& line) {
@@ -80,12 +98,16 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR command_tail, int show) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(args[2].c_str())));
         return 0;
     }
+    if (mode == "until" && args.size() > 2) {
+        wait_for_file(args[2]);
+        return 0;
+    }
     if (mode == "mutex" && args.size() > 4) {
         HANDLE m = CreateMutex(nullptr, FALSE, args[2].c_str());
         report("exists=" + std::to_string(GetLastError() == ERROR_ALREADY_EXISTS));
         DWORD r = WaitForSingleObject(m, 10000);
         report("wait=" + std::to_string(r));
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(args[3].c_str())));
+        hold(args[3]);
         if (args[4] == "1") ReleaseMutex(m);
         report("done");
         return 0;

@@ -117,6 +117,9 @@ bool run_on_thread(DWORD thread_id, const std::function<void()>& task);
 // On the calling thread: milliseconds until its next timer is due (0: due
 // now), nullopt when it has none.
 std::optional<std::uint64_t> next_timer_in();
+// The same for the timers that have not come round yet (a periodic timer
+// that has ticked once is left out: a program is idle between its ticks).
+std::optional<std::uint64_t> next_first_tick_in();
 
 // --- Queries ----------------------------------------------------------------
 struct CaretInfo {
