@@ -143,15 +143,15 @@ TEST_F(TrophyPanoLink, AnAcquisitionThroughTheServer) {
 
     const std::vector<std::uint8_t> area = copied(60);
     pano_driver::PanoExpoData d = pano_driver::ReadExposure(area);
-    EXPECT_EQ(d.b.program_plus_one, 4);
-    EXPECT_EQ(d.b.mode, 'P');
-    EXPECT_EQ(d.b.program, 3);
-    EXPECT_EQ(d.b.child, 1);
-    EXPECT_EQ(d.b.size, 2);
-    EXPECT_EQ(d.b.voltage, 72);
-    EXPECT_EQ(d.b.current, 10);
-    EXPECT_EQ(d.b.time_ms, 14500u);
-    EXPECT_EQ(d.b.sinus_offset, -7);
+    EXPECT_EQ(+d.b.program_plus_one, 4);
+    EXPECT_EQ(+d.b.mode, 'P');
+    EXPECT_EQ(+d.b.program, 3);
+    EXPECT_EQ(+d.b.child, 1);
+    EXPECT_EQ(+d.b.size, 2);
+    EXPECT_EQ(+d.b.voltage, 72);
+    EXPECT_EQ(+d.b.current, 10);
+    EXPECT_EQ(+d.b.time_ms, 14500u);
+    EXPECT_EQ(+d.b.sinus_offset, -7);
     for (std::size_t i = 60; i < 104; ++i) ASSERT_EQ(area[i], 0xEE) << i;
     const std::vector<std::uint8_t> kept(area.begin(), area.begin() + 60);
     // A smaller size: only that much is written.

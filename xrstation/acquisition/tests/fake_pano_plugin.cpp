@@ -53,8 +53,9 @@ void append(const std::string& line) {
     return dib;
 }
 
-[[maybe_unused]] DWORD WINAPI copy_exposure(std::uint8_t* area, DWORD size) {
+[[maybe_unused]] DWORD WINAPI copy_exposure(void* to, DWORD size) {
     append("101 " + std::to_string(size));
+    auto* area = static_cast<std::uint8_t*>(to);
     for (DWORD i = 0; i < size; ++i) area[i] = static_cast<std::uint8_t>(i + 1);
     return 1;
 }

@@ -78,15 +78,15 @@ TEST(PanoExpoData, LayoutABlockAsThePlanmecaUnitWritesIt) {
                                              0x48, 0x3F, 0,    0,    1,    0,    0,    0,    1, 0,
                                              0,    0,    0xA4, 0x0B};
     const PanoExpoData d = ReadExposure(bytes);
-    EXPECT_EQ(d.a.source, kSourcePlanmeca);
-    EXPECT_EQ(d.a.mark, ' ');
-    EXPECT_EQ(d.a.voltage, 66000u);
-    EXPECT_EQ(d.a.current, 8000u);
-    EXPECT_EQ(d.a.time, 16200u);
-    EXPECT_EQ(d.a.length, 1u);
-    EXPECT_EQ(d.a.one, 1);
-    EXPECT_EQ(d.a.zero, 0);
-    EXPECT_EQ(d.a.width, 2980);
+    EXPECT_EQ(+d.a.source, kSourcePlanmeca);
+    EXPECT_EQ(+d.a.mark, ' ');
+    EXPECT_EQ(+d.a.voltage, 66000u);
+    EXPECT_EQ(+d.a.current, 8000u);
+    EXPECT_EQ(+d.a.time, 16200u);
+    EXPECT_EQ(+d.a.length, 1u);
+    EXPECT_EQ(+d.a.one, 1);
+    EXPECT_EQ(+d.a.zero, 0);
+    EXPECT_EQ(+d.a.width, 2980);
     for (std::size_t i = 24; i < kExposureSize; ++i) EXPECT_EQ(d.bytes[i], 0) << i;
 }
 

@@ -38,8 +38,9 @@ constexpr int kPenWidths[] = {1, 3, 5};
 std::vector<HICON> g_tool_icons;
 
 HWND single_pane() {
-    return Context && Context->viewerWindow ? GetDlgItem(Context->viewerWindow, kSinglePane)
-                                            : HWND();
+    // The context is packed: the handle is copied out before it is used.
+    const HWND viewer = Context ? HWND(Context->viewerWindow) : HWND();
+    return viewer ? GetDlgItem(viewer, kSinglePane) : HWND();
 }
 
 void load_tool_icons() {

@@ -81,8 +81,9 @@ void blank_texts(RadioInfo& r) {
 }
 
 HWND single_pane() {
-    return Context && Context->viewerWindow ? GetDlgItem(Context->viewerWindow, kSinglePane)
-                                            : HWND();
+    // The context is packed: the handle is copied out before it is used.
+    const HWND viewer = Context ? HWND(Context->viewerWindow) : HWND();
+    return viewer ? GetDlgItem(viewer, kSinglePane) : HWND();
 }
 
 } // namespace

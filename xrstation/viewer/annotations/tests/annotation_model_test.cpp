@@ -165,7 +165,7 @@ TEST_F(AnnotationModel, StrokesKeepTheirFlagAndStopAtTheSizeCap) {
     RadioInfo bare{};
     EXPECT_EQ(AppendAnnotationPoint(bare, 1, 1), 0);
     EXPECT_EQ(AddBoxObject(0, 0, 5, 5, bare), 0);
-    EXPECT_EQ(bare.annotations, 0u);
+    EXPECT_EQ(+bare.annotations, 0u);
 }
 
 TEST_F(AnnotationModel, DeletingTheMiddleTheLastAndTheOnlyObject) {
@@ -180,7 +180,7 @@ TEST_F(AnnotationModel, DeletingTheMiddleTheLastAndTheOnlyObject) {
     ASSERT_EQ(RemoveAnnotationObject(record, 2), 1);
     EXPECT_EQ(u16(object_bytes(record, 1), 18), 0);
     ASSERT_EQ(RemoveAnnotationObject(record, 1), 1);
-    EXPECT_EQ(record.annotations, 0u);
+    EXPECT_EQ(+record.annotations, 0u);
 }
 
 TEST_F(AnnotationModel, CopiesAreDeepAndFreedWithoutLeaks) {
