@@ -57,16 +57,16 @@ class FileImport : public PanelTest {
     }
     void expect_pending(int width, int height, int extraOral) {
         ASSERT_EQ(AcquiredImagePending, 1);
-        ASSERT_TRUE(Context->acquiredDib);
+        ASSERT_TRUE(HGLOBAL(Context->acquiredDib));
         LONG w = 0, h = 0;
         WORD bits = 0;
         GetDibSize(Context->acquiredDib, &w, &h, &bits);
         EXPECT_EQ(bits, 8);
         EXPECT_EQ(w, width);
-        EXPECT_EQ(Context->acquiredWidth, width);
-        EXPECT_EQ(Context->acquiredHeight, height);
-        EXPECT_EQ(Context->keepAdjustments, 1);
-        EXPECT_EQ(Context->acquiredExtraOral, extraOral);
+        EXPECT_EQ(+Context->acquiredWidth, width);
+        EXPECT_EQ(+Context->acquiredHeight, height);
+        EXPECT_EQ(+Context->keepAdjustments, 1);
+        EXPECT_EQ(+Context->acquiredExtraOral, extraOral);
     }
     void reset_pending() {
         if (Context->acquiredDib) GlobalFree(Context->acquiredDib);
@@ -116,7 +116,7 @@ TEST_F(FileImport, TheDialogHasTheFilterAndStartsInTheKeptFolder) {
         OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER;
     EXPECT_EQ(asked->flags & flags, flags);
     EXPECT_EQ(AcquiredImagePending, 0);
-    EXPECT_EQ(Context->levelByte, 0);
+    EXPECT_EQ(+Context->levelByte, 0);
 }
 
 TEST_F(FileImport, ALargeImageIsExtraOralWhenTheUserSaysSo) {
@@ -153,7 +153,7 @@ TEST_F(FileImport, ColourBecomesAStillAndADamagedFileNothing) {
     import(make_image("C:\\IMPORTS\\colour.jpg", "JPEG", 32, 20, "RGB"));
     EXPECT_EQ(logged, (std::vector<std::string>{"SaveVideoStill 32x20x24 1"}));
     EXPECT_EQ(AcquiredImagePending, 0);
-    EXPECT_FALSE(Context->acquiredDib);
+    EXPECT_FALSE(HGLOBAL(Context->acquiredDib));
 
     for (const char* name : {"C:\\IMPORTS\\BROKEN.TIF", "C:\\IMPORTS\\BROKEN.BMP"}) {
         std::FILE* f = std::fopen(zw::to_linux_path(name)->c_str(), "wb");

@@ -96,7 +96,7 @@ TEST_F(PanoSources, EachLibraryTypeGetsItsCallsAndHandsBackTheImage) {
         EXPECT_EQ(during.session, c.pauses ? 0 : 1);
         EXPECT_EQ(during.panelEnabled, !c.locks);
         EXPECT_EQ(AcquisitionSessionOpen, 1) << "restored";
-        EXPECT_EQ(Context->currentRecordList, c.pauses ? HGLOBAL() : HGLOBAL(0x1234));
+        EXPECT_EQ(HGLOBAL(Context->currentRecordList), c.pauses ? HGLOBAL() : HGLOBAL(0x1234));
         EXPECT_TRUE(IsWindowEnabled(panel)) << "unlocked";
         Context->currentRecordList = HGLOBAL();
         AcquisitionSessionOpen = 0;
@@ -164,10 +164,10 @@ TEST_F(TwainSources, GreyRadiographsAreExtraOralAboveTwoMegapixels) {
         EXPECT_EQ(AcquireTwainRadiograph(main, main), 1);
         EXPECT_EQ(pano_log(), (std::vector<std::string>{"twain Radios 1", "detach"}));
         ASSERT_EQ(AcquiredImagePending, 1);
-        EXPECT_EQ(Context->acquiredWidth, c.width);
-        EXPECT_EQ(Context->acquiredHeight, c.height);
-        EXPECT_EQ(Context->keepAdjustments, 1);
-        EXPECT_EQ(Context->acquiredExtraOral, c.extraOral);
+        EXPECT_EQ(+Context->acquiredWidth, c.width);
+        EXPECT_EQ(+Context->acquiredHeight, c.height);
+        EXPECT_EQ(+Context->keepAdjustments, 1);
+        EXPECT_EQ(+Context->acquiredExtraOral, c.extraOral);
         EXPECT_EQ(SelectedTooth.quadrant, c.extraOral ? -1 : 2);
         EXPECT_EQ(Context->panoExpoData[0], c.extraOral ? 255 : 0);
         EXPECT_EQ(Context->panoExpoData[1], c.extraOral ? 'S' : 0);
@@ -193,7 +193,7 @@ TEST_F(TwainSources, WithoutTwType101GreyBecomesAStillAsColourDoes) {
         EXPECT_EQ(AcquireTwainRadiograph(main, main), 1);
         EXPECT_EQ(logged, (std::vector<std::string>{c.still}));
         EXPECT_EQ(AcquiredImagePending, 0);
-        EXPECT_FALSE(Context->acquiredDib);
+        EXPECT_FALSE(HGLOBAL(Context->acquiredDib));
     }
     reset();
     scan(0, 0, 8);

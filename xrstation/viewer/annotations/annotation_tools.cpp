@@ -169,7 +169,8 @@ void SelectAnnotationTool(HWND palette, int tool) {
     }
     load_cursor(tool_cursor(tool));
     AnnotationTools.tool = tool;
-    HWND pane = Context && Context->viewerWindow ? GetDlgItem(Context->viewerWindow, 200) : HWND();
+    const HWND viewer = Context ? HWND(Context->viewerWindow) : HWND();
+    HWND pane = viewer ? GetDlgItem(viewer, 200) : HWND();
     if (tool == annotation::kSelectionTool && palette)
         EnableWindow(GetDlgItem(palette, kDeleteAll), pane_has_list(pane));
     ClearAnnotationSelection(pane);

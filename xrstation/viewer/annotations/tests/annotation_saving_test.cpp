@@ -220,7 +220,7 @@ TEST_F(AnnotationSaving, ReloadingGivesUpUnsavedDrawings) {
     store_radiograph();
     edit_record(list, 0, [&](RadioInfo& r) { draw(r); });
     ASSERT_EQ(ReloadAnnotations(), 1);
-    EXPECT_EQ(read_record(list, 0).annotations, 0u);
+    EXPECT_EQ(+read_record(list, 0).annotations, 0u);
 }
 
 TEST_F(AnnotationSaving, AFailedWriteKeepsTheOldFileAndTheFlagAndTellsTheUser) {
@@ -248,7 +248,7 @@ TEST_F(AnnotationSaving, AFailedWriteKeepsTheOldFileAndTheFlagAndTellsTheUser) {
         EXPECT_EQ(AnnotationTools.modified, 1);
         EXPECT_EQ(file_bytes(file()), before);
         EXPECT_TRUE(told_about_file());
-        EXPECT_NE(read_record(list, 0).annotations, 0u); // the drawings stay in memory
+        EXPECT_NE(+read_record(list, 0).annotations, 0u); // the drawings stay in memory
     }
 }
 

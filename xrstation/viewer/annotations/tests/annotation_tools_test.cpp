@@ -186,7 +186,7 @@ TEST_F(AnnotationTools_, SelectionWrapsAndCtrlClickDeletesOnlyTheSelected) {
     click(20, 20);
     EXPECT_EQ(AnnotationTools.selected, 1);
     SendMessage(palette, WM_COMMAND, 115, 0);
-    EXPECT_EQ(read_record(list, 0).annotations, 0u); // the only object: the list freed
+    EXPECT_EQ(+read_record(list, 0).annotations, 0u); // the only object: the list freed
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(palette, 114)));
 }
 
@@ -209,7 +209,7 @@ TEST_F(AnnotationTools_, SymbolsArePlacedUntilAnotherToolIsChosen) {
     choose(101, annotation::kStroke);
     EXPECT_EQ(AnnotationTools.symbol_mode, 0);
     SendMessage(palette, WM_COMMAND, 114, 0); // delete all
-    EXPECT_EQ(read_record(list, 0).annotations, 0u);
+    EXPECT_EQ(+read_record(list, 0).annotations, 0u);
 }
 
 TEST_F(AnnotationTools_, ClosingWithChangesAsksAndTheAnswerDecides) {
