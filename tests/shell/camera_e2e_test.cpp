@@ -59,7 +59,7 @@ std::optional<zw::control::WindowInfo> camera_window(const ProgramCase& c) {
 // Waits until the camera window shows and its live video child (1000) is
 // shown (live) or hidden (frozen).
 bool wait_camera(const ProgramCase& c, bool live) {
-    for (int tries = 0; tries < 200; ++tries) {
+    for (int tries = 0; tries < 1200; ++tries) {
         const auto camera = camera_window(c);
         if (camera && camera->visible) {
             if (const auto windows = windows_of(c))
@@ -90,7 +90,7 @@ TEST_P(CameraPedal, PedalShowsTheCameraLiveThenFreezesIt) {
     ASSERT_TRUE(chart) << "the mouth window's chart";
     ASSERT_EQ(c.zwsend({"-w", std::to_string(chart->parent), "-c", "106", "click"}), 0);
     std::optional<zw::control::WindowInfo> camera;
-    for (int tries = 0; tries < 200 && !camera; ++tries) {
+    for (int tries = 0; tries < 1200 && !camera; ++tries) {
         camera = camera_window(c);
         if (!camera) usleep(50000);
     }

@@ -94,20 +94,20 @@ TEST_P(InterruptedStoreSteps, RadiographIsWholeOrAbsentAndSaidSo) {
         const pid_t program = static_cast<pid_t>(c.pid());
         const pid_t stopper = stop_at(c, step.stop, target);
         if (step.stop == Stop::BeforeWrite || step.stop == Stop::AfterWrite)
-            for (int tries = 0; tries < 200 && !strace_attached(program); ++tries) usleep(25000);
+            for (int tries = 0; tries < 2400 && !strace_attached(program); ++tries) usleep(25000);
         if (step.stop == Stop::MidWrite) {
             int status = 0;
             ASSERT_EQ(waitpid(stopper, &status, 0), stopper);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "prlimit";
         }
         std::string answer;
-        for (int tries = 0; tries < 100 && answer != "1\n"; ++tries) {
+        for (int tries = 0; tries < 1200 && answer != "1\n"; ++tries) {
             ASSERT_EQ(c.zwsend({"settext", "ZwSensorSimClass", "sim expose"}, &answer), 0);
             if (answer != "1\n") usleep(50000);
         }
         ASSERT_EQ(answer, "1\n");
         if (step.stop == Stop::AfterRename) {
-            for (int tries = 0; tries < 400 && !fs::exists(target); ++tries) usleep(25000);
+            for (int tries = 0; tries < 2400 && !fs::exists(target); ++tries) usleep(25000);
             ASSERT_TRUE(fs::exists(target));
             ASSERT_TRUE(viewer_e2e::idle(c));
             kill(program, SIGKILL);

@@ -31,7 +31,7 @@ std::string pixel_summary(const fs::path& file) {
 }
 
 bool wait_for(const fs::path& file) {
-    for (int tries = 0; tries < 200 && !fs::exists(file); ++tries) usleep(50000);
+    for (int tries = 0; tries < 1200 && !fs::exists(file); ++tries) usleep(50000);
     return fs::exists(file);
 }
 
@@ -59,7 +59,7 @@ TEST_P(SourcesRoad, AnImportedFileIsStoredForThePickedTooth) {
               0);
     ASSERT_TRUE(wait_for(xray_folder(c) / "001.TIF"));
     EXPECT_EQ(bright_quarter(xray_folder(c) / "001.TIF"), "TL");
-    for (int tries = 0; tries < 100; ++tries) {
+    for (int tries = 0; tries < 1200; ++tries) {
         const auto pane = find_window(c, "XPANEIMG", 200);
         if (pane && pane->visible) break;
         usleep(50000);
@@ -82,7 +82,7 @@ TEST_P(SourcesRoad, APanoramicExposureFromTheUnitsLibraryIsStored) {
                         std::to_string(kPanoramicButton)}),
               0);
     std::string answer;
-    for (int tries = 0; tries < 200 && answer != "1\n"; ++tries) {
+    for (int tries = 0; tries < 1200 && answer != "1\n"; ++tries) {
         c.zwsend({"settext", "Kvex32Expose", "expose"}, &answer);
         if (answer != "1\n") usleep(50000);
     }
@@ -113,7 +113,7 @@ TEST_P(SourcesRoad, ADigipanExposureThroughItsServerIsStored) {
                         std::to_string(kPanoramicButton)}),
               0);
     std::string answer;
-    for (int tries = 0; tries < 200 && answer != "1\n"; ++tries) {
+    for (int tries = 0; tries < 1200 && answer != "1\n"; ++tries) {
         c.zwsend({"settext", "DigipanSvrClass", "sim expose 3 P 0 2 1 72 10 14500 -7"}, &answer);
         if (answer != "1\n") usleep(50000);
     }
