@@ -1,5 +1,6 @@
 // The palette of annotation mode: tools, colours, pen widths, symbols, the
 // delete and save buttons; and entering and leaving the mode.
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -77,6 +78,28 @@ void fill_symbols(HWND palette) {
     SendMessage(combo, CB_SETCURSEL, 0, 0);
 }
 
+// The implant button: a push-like check box with the implant icon, under the
+// symbol combo, narrower by a pixel each side and 3/4 of the combo's height.
+void add_implant_button(HWND palette) {
+    RECT r;
+    GetWindowRect(GetDlgItem(palette, kSymbols), &r);
+    ScreenToClient(palette, reinterpret_cast<POINT*>(&r.left));
+    ScreenToClient(palette, reinterpret_cast<POINT*>(&r.right));
+    const int height = r.bottom - r.top;
+    OffsetRect(&r, 0, height + 2);
+    InflateRect(&r, -1, 0);
+    r.top += height / 16;
+    HWND button = CreateWindowEx(0, "Button", "Implants",
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON,
+                                 r.left, r.top, r.right - r.left, height * 3 / 4, palette,
+                                 HMENU(static_cast<std::uint32_t>(kImplants)), Modules.program, nullptr);
+    if (!button) return;
+    SendMessage(button, WM_SETFONT, WPARAM(SendMessage(palette, WM_GETFONT, 0, 0)), 0);
+    if (Modules.bitmaps)
+        SendMessage(button, BM_SETIMAGE, IMAGE_ICON,
+                    LPARAM(LoadIcon(Modules.bitmaps, MAKEINTRESOURCE(kImplantIcon)).value));
+}
+
 void init_palette(HWND palette) {
     RestoreWindowPos(palette, kPlacementKey);
     RECT client;
@@ -107,6 +130,7 @@ void init_palette(HWND palette) {
     AnnotationTools.symbol_mode = 0;
     SelectAnnotationTool(palette, annotation::kStroke);
     AnnotationTools.modified = 0;
+    add_implant_button(palette);
 }
 
 // A 3-D cell: light at the top and left, black at the bottom and right;
@@ -229,6 +253,7 @@ void command(HWND palette, int id, int code) {
             const int sel = static_cast<int>(SendDlgItemMessage(palette, kTools, LB_GETCURSEL, 0, 0));
             SelectAnnotationTool(palette, sel < 0 ? 0 : sel);
             AnnotationTools.symbol_mode = 0;
+            CloseImplantWindow();
             CheckDlgButton(palette, kImplants, BST_UNCHECKED);
         }
         break;
@@ -250,6 +275,7 @@ void command(HWND palette, int id, int code) {
         break;
     case kSymbols:
         if (code == CBN_SETFOCUS) {
+            CloseImplantWindow();
             SelectAnnotationTool(palette, annotation::kStroke);
             SendDlgItemMessage(palette, kTools, LB_SETCURSEL, 0, 0);
         }
@@ -275,7 +301,10 @@ void command(HWND palette, int id, int code) {
     case kImplants:
         if (IsDlgButtonChecked(palette, kImplants)) {
             AnnotationTools.symbol_mode = 0;
+            ShowImplantWindow(palette);
             SendDlgItemMessage(palette, kTools, LB_SETCURSEL, WPARAM(-1), 0);
+        } else {
+            CloseImplantWindow();
         }
         break;
     default:

@@ -11,11 +11,13 @@
 #include "annotation_list.h"
 #include "annotation_state.h"
 #include "annotation_tools.h"
+#include "call_log.h"
 #include "pane_fixture.h"
 #include "pane_props.h"
 #include "pane_tools.h"
 #include "settings_store.h"
 #include "viewer_fixture.h"
+#include "win/controls.h"
 #include "win/combo_box.h"
 #include "win/dialog.h"
 #include "win/list_box.h"
@@ -210,6 +212,57 @@ TEST_F(AnnotationTools_, SymbolsArePlacedUntilAnotherToolIsChosen) {
     EXPECT_EQ(AnnotationTools.symbol_mode, 0);
     SendMessage(palette, WM_COMMAND, 114, 0); // delete all
     EXPECT_EQ(read_record(list, 0).annotations, 0u);
+}
+
+TEST_F(AnnotationTools_, TheImplantButtonSitsUnderTheSymbolsAndOpensTheImplantWindow) {
+    using namespace annotation_item;
+    std::vector<std::string> calls;
+    SetCallObserver([&](std::string_view call) { calls.emplace_back(call); });
+    HWND button = GetDlgItem(palette, kImplants);
+    ASSERT_TRUE(button);
+    const LONG style = GetWindowLong(button, GWL_STYLE);
+    EXPECT_EQ(style & BS_TYPEMASK, BS_AUTOCHECKBOX);
+    EXPECT_TRUE(style & BS_PUSHLIKE);
+    EXPECT_TRUE(style & BS_ICON);
+    EXPECT_TRUE(SendMessage(button, BM_GETIMAGE, IMAGE_ICON, 0)); // icon 12014 of the picture library
+    RECT combo, b;
+    GetWindowRect(GetDlgItem(palette, kSymbols), &combo);
+    GetWindowRect(button, &b);
+    const int h = combo.bottom - combo.top;
+    EXPECT_EQ(b.left, combo.left + 1);
+    EXPECT_EQ(b.right, combo.right - 1);
+    EXPECT_EQ(b.top, combo.top + h + 2 + h / 16);
+    EXPECT_EQ(b.bottom - b.top, h * 3 / 4);
+    // Nothing of the template lies under it.
+    RECT other, overlap;
+    for (int id : {kDeleteAll, kDeleteSelected, kSave}) {
+        GetWindowRect(GetDlgItem(palette, id), &other);
+        EXPECT_FALSE(IntersectRect(&overlap, &b, &other)) << id;
+    }
+
+    HWND combo_window = GetDlgItem(palette, kSymbols);
+    SendMessage(palette, WM_COMMAND, MAKEWPARAM(kSymbols, CBN_SELCHANGE), LPARAM(combo_window.value));
+    ASSERT_EQ(AnnotationTools.symbol_mode, 1);
+    calls.clear();
+    SendMessage(button, BM_CLICK, 0, 0);
+    zw::test::pump();
+    EXPECT_EQ(IsDlgButtonChecked(palette, kImplants), BST_CHECKED);
+    EXPECT_EQ(AnnotationTools.symbol_mode, 0);
+    EXPECT_EQ(SendDlgItemMessage(palette, kTools, LB_GETCURSEL, 0, 0), -1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ShowImplantWindow"}));
+    calls.clear();
+    SendMessage(button, BM_CLICK, 0, 0);
+    zw::test::pump();
+    EXPECT_EQ(IsDlgButtonChecked(palette, kImplants), BST_UNCHECKED);
+    EXPECT_EQ(calls, (std::vector<std::string>{"CloseImplantWindow"}));
+
+    // Choosing a tool closes the window and lets the button go.
+    SendMessage(button, BM_CLICK, 0, 0);
+    calls.clear();
+    choose(kTools, annotation::kLine);
+    EXPECT_EQ(IsDlgButtonChecked(palette, kImplants), BST_UNCHECKED);
+    EXPECT_EQ(calls, (std::vector<std::string>{"CloseImplantWindow"}));
+    SetCallObserver({});
 }
 
 TEST_F(AnnotationTools_, ClosingWithChangesAsksAndTheAnswerDecides) {
