@@ -8,6 +8,7 @@
 #include "annotation_paint.h"
 #include "annotation_saving.h"
 #include "annotation_state.h"
+#include "annotation_symbol_cursor.h"
 #include "annotation_tools.h"
 #include "frame_drawing.h"
 #include "imaging_windows_ids.h"
@@ -226,6 +227,22 @@ void measure_item(HWND palette, MEASUREITEMSTRUCT* m) {
     }
 }
 
+void destroy_symbol_cursor() {
+    if (!AnnotationTools.symbol_cursor) return;
+    if (AnnotationTools.cursor == AnnotationTools.symbol_cursor) AnnotationTools.cursor = HCURSOR();
+    DestroyCursor(AnnotationTools.symbol_cursor);
+    AnnotationTools.symbol_cursor = HCURSOR();
+}
+
+// The chosen symbol's cursor becomes the pane's; the one it replaces is
+// destroyed, with the arrow shown meanwhile.
+void use_symbol_cursor(int code) {
+    SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
+    destroy_symbol_cursor();
+    AnnotationTools.symbol_cursor = BuildSymbolCursor(code);
+    AnnotationTools.cursor = AnnotationTools.symbol_cursor;
+}
+
 void after_delete(HWND palette) {
     SelectAnnotationTool(palette, AnnotationTools.tool);
     SetFocus(GetDlgItem(palette, kTools));
@@ -280,9 +297,10 @@ void command(HWND palette, int id, int code) {
             SendDlgItemMessage(palette, kTools, LB_SETCURSEL, 0, 0);
         }
         if (code == CBN_SETFOCUS || code == CBN_SELCHANGE) {
-            if (SendDlgItemMessage(palette, kSymbols, CB_GETCURSEL, 0, 0) >= 0) {
+            const LRESULT sel = SendDlgItemMessage(palette, kSymbols, CB_GETCURSEL, 0, 0);
+            if (sel >= 0) {
                 AnnotationTools.symbol_mode = 1;
-                AnnotationTools.cursor = LoadCursor(HINSTANCE(), IDC_CROSS);
+                use_symbol_cursor(int(SendDlgItemMessage(palette, kSymbols, CB_GETITEMDATA, sel, 0)));
             }
         }
         break;
@@ -315,6 +333,7 @@ void command(HWND palette, int id, int code) {
 void destroy_palette(HWND palette) {
     if (AnnotationTools.text_edit) DestroyWindow(AnnotationTools.text_edit);
     AnnotationTools.text_edit = HWND();
+    destroy_symbol_cursor();
     AnnotationTools.cursor = Modules.bitmaps ? LoadCursor(Modules.bitmaps, "doigt") : HCURSOR();
     SaveWindowPos(palette, kPlacementKey, 1);
     // The patient's records may be gone already (a patient change closes
