@@ -53,6 +53,12 @@ int ResetDensitySamples() {
 int IsImplantWindowOpen() {
     return g_implant_window;
 }
+void ShowImplantWindow(HWND) {
+    LogCall("ShowImplantWindow");
+}
+void CloseImplantWindow() {
+    LogCall("CloseImplantWindow");
+}
 int HitTestImplant(HWND, int x, int y) {
     const POINT p{x, y};
     return PtInRect(&g_implant_handle, p) ? 1 : 0;

@@ -28,6 +28,10 @@ int AnnotationMouseMove(HWND pane, WPARAM keyFlags, int x, int y);
 int AnnotationMouseUp(HWND pane, int x, int y);
 int IsImplantWindowOpen();
 int HitTestImplant(HWND pane, int x, int y);
+// The implant tool window beside the annotation palette (a stand-in that
+// logs its calls and opens nothing).
+void ShowImplantWindow(HWND palette);
+void CloseImplantWindow();
 
 // Zoom window and loupe: the lens takes WM_LBUTTONDOWN, WM_MOUSEMOVE and
 // WM_LBUTTONUP at the cursor; RemoveLoupe repaints under it.

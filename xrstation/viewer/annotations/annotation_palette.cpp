@@ -1,5 +1,6 @@
 // The palette of annotation mode: tools, colours, pen widths, symbols, the
 // delete and save buttons; and entering and leaving the mode.
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "annotation_paint.h"
 #include "annotation_saving.h"
 #include "annotation_state.h"
+#include "annotation_symbol_cursor.h"
 #include "annotation_tools.h"
 #include "frame_drawing.h"
 #include "imaging_windows_ids.h"
@@ -78,6 +80,28 @@ void fill_symbols(HWND palette) {
     SendMessage(combo, CB_SETCURSEL, 0, 0);
 }
 
+// The implant button: a push-like check box with the implant icon, under the
+// symbol combo, narrower by a pixel each side and 3/4 of the combo's height.
+void add_implant_button(HWND palette) {
+    RECT r;
+    GetWindowRect(GetDlgItem(palette, kSymbols), &r);
+    ScreenToClient(palette, reinterpret_cast<POINT*>(&r.left));
+    ScreenToClient(palette, reinterpret_cast<POINT*>(&r.right));
+    const int height = r.bottom - r.top;
+    OffsetRect(&r, 0, height + 2);
+    InflateRect(&r, -1, 0);
+    r.top += height / 16;
+    HWND button = CreateWindowEx(0, "Button", "Implants",
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON,
+                                 r.left, r.top, r.right - r.left, height * 3 / 4, palette,
+                                 HMENU(static_cast<std::uint32_t>(kImplants)), Modules.program, nullptr);
+    if (!button) return;
+    SendMessage(button, WM_SETFONT, WPARAM(SendMessage(palette, WM_GETFONT, 0, 0)), 0);
+    if (Modules.bitmaps)
+        SendMessage(button, BM_SETIMAGE, IMAGE_ICON,
+                    LPARAM(LoadIcon(Modules.bitmaps, MAKEINTRESOURCE(kImplantIcon)).value));
+}
+
 void init_palette(HWND palette) {
     RestoreWindowPos(palette, kPlacementKey);
     RECT client;
@@ -108,6 +132,7 @@ void init_palette(HWND palette) {
     AnnotationTools.symbol_mode = 0;
     SelectAnnotationTool(palette, annotation::kStroke);
     AnnotationTools.modified = 0;
+    add_implant_button(palette);
 }
 
 // A 3-D cell: light at the top and left, black at the bottom and right;
@@ -203,6 +228,22 @@ void measure_item(HWND palette, MEASUREITEMSTRUCT* m) {
     }
 }
 
+void destroy_symbol_cursor() {
+    if (!AnnotationTools.symbol_cursor) return;
+    if (AnnotationTools.cursor == AnnotationTools.symbol_cursor) AnnotationTools.cursor = HCURSOR();
+    DestroyCursor(AnnotationTools.symbol_cursor);
+    AnnotationTools.symbol_cursor = HCURSOR();
+}
+
+// The chosen symbol's cursor becomes the pane's; the one it replaces is
+// destroyed, with the arrow shown meanwhile.
+void use_symbol_cursor(int code) {
+    SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
+    destroy_symbol_cursor();
+    AnnotationTools.symbol_cursor = BuildSymbolCursor(code);
+    AnnotationTools.cursor = AnnotationTools.symbol_cursor;
+}
+
 void after_delete(HWND palette) {
     SelectAnnotationTool(palette, AnnotationTools.tool);
     SetFocus(GetDlgItem(palette, kTools));
@@ -230,6 +271,7 @@ void command(HWND palette, int id, int code) {
             const int sel = static_cast<int>(SendDlgItemMessage(palette, kTools, LB_GETCURSEL, 0, 0));
             SelectAnnotationTool(palette, sel < 0 ? 0 : sel);
             AnnotationTools.symbol_mode = 0;
+            CloseImplantWindow();
             CheckDlgButton(palette, kImplants, BST_UNCHECKED);
         }
         break;
@@ -251,13 +293,15 @@ void command(HWND palette, int id, int code) {
         break;
     case kSymbols:
         if (code == CBN_SETFOCUS) {
+            CloseImplantWindow();
             SelectAnnotationTool(palette, annotation::kStroke);
             SendDlgItemMessage(palette, kTools, LB_SETCURSEL, 0, 0);
         }
         if (code == CBN_SETFOCUS || code == CBN_SELCHANGE) {
-            if (SendDlgItemMessage(palette, kSymbols, CB_GETCURSEL, 0, 0) >= 0) {
+            const LRESULT sel = SendDlgItemMessage(palette, kSymbols, CB_GETCURSEL, 0, 0);
+            if (sel >= 0) {
                 AnnotationTools.symbol_mode = 1;
-                AnnotationTools.cursor = LoadCursor(HINSTANCE(), IDC_CROSS);
+                use_symbol_cursor(int(SendDlgItemMessage(palette, kSymbols, CB_GETITEMDATA, sel, 0)));
             }
         }
         break;
@@ -276,7 +320,10 @@ void command(HWND palette, int id, int code) {
     case kImplants:
         if (IsDlgButtonChecked(palette, kImplants)) {
             AnnotationTools.symbol_mode = 0;
+            ShowImplantWindow(palette);
             SendDlgItemMessage(palette, kTools, LB_SETCURSEL, WPARAM(-1), 0);
+        } else {
+            CloseImplantWindow();
         }
         break;
     default:
@@ -287,6 +334,7 @@ void command(HWND palette, int id, int code) {
 void destroy_palette(HWND palette) {
     if (AnnotationTools.text_edit) DestroyWindow(AnnotationTools.text_edit);
     AnnotationTools.text_edit = HWND();
+    destroy_symbol_cursor();
     AnnotationTools.cursor = Modules.bitmaps ? LoadCursor(Modules.bitmaps, "doigt") : HCURSOR();
     SaveWindowPos(palette, kPlacementKey, 1);
     // The patient's records may be gone already (a patient change closes

@@ -29,6 +29,8 @@ inline constexpr int kTextEdit = 600;
 
 inline constexpr int kAnnotationPaletteTemplate = 0x259;
 inline constexpr int kAnnotationToolIcons = 504;
+// The implant button's icon in the bitmap library.
+inline constexpr int kImplantIcon = 12014;
 
 // Opens (1) or closes (0) the palette; closing with unsaved drawings asks
 // first, and 0 means the user kept the palette. The mode flag is the

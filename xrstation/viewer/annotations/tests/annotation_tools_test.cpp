@@ -4,19 +4,26 @@
 // drawings, and the palette's saved placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "annotation_list.h"
+#include "annotation_paint.h"
 #include "annotation_state.h"
 #include "annotation_tools.h"
+#include "call_log.h"
 #include "pane_fixture.h"
 #include "pane_props.h"
 #include "pane_tools.h"
 #include "settings_store.h"
 #include "viewer_fixture.h"
+#include "win/controls.h"
 #include "win/combo_box.h"
+#include "win/gdi.h"
+#include "win/paint.h"
+#include "win/user_draw.h"
 #include "win/dialog.h"
 #include "win/list_box.h"
 #include "win/memory.h"
@@ -58,6 +65,59 @@ std::vector<Object> objects_of(const RadioInfo& r) {
         GlobalUnlock(HGLOBAL(h));
     }
     GlobalUnlock(HGLOBAL(r.annotations));
+    return out;
+}
+
+// A monochrome cursor's planes, one bool a pixel (true = bit set).
+struct CursorPlanes {
+    int width = 0, height = 0;
+    POINT hotspot{};
+    std::vector<bool> and_plane, xor_plane;
+    bool and_at(int x, int y) const { return and_plane[std::size_t(y * width + x)]; }
+    bool xor_at(int x, int y) const { return xor_plane[std::size_t(y * width + x)]; }
+};
+
+CursorPlanes planes_of(HCURSOR cursor) {
+    CursorPlanes p;
+    ICONINFO info{};
+    if (!GetIconInfo(HICON(cursor.value), &info)) return p;
+    BITMAP bm{};
+    GetObject(info.hbmMask, sizeof bm, &bm);
+    p.width = bm.bmWidth;
+    p.height = bm.bmHeight / 2;
+    p.hotspot = POINT{LONG(info.xHotspot), LONG(info.yHotspot)};
+    std::vector<BYTE> bits(std::size_t(bm.bmWidthBytes) * bm.bmHeight);
+    GetBitmapBits(info.hbmMask, LONG(bits.size()), bits.data());
+    auto bit = [&](int x, int y) { return (bits[std::size_t(y * bm.bmWidthBytes + x / 8)] >> (7 - x % 8)) & 1; };
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            p.and_plane.push_back(bit(x, y));
+            p.xor_plane.push_back(bit(x, y + p.height));
+        }
+    DeleteObject(info.hbmMask);
+    return p;
+}
+
+// Where the symbol font draws `code` in a cursor-sized cell, drawn here on
+// its own: black on white, centred in a rectangle the glyph's width wide.
+std::vector<bool> glyph_pixels(int code, int width, int height) {
+    HDC dc = CreateCompatibleDC(HDC());
+    HBITMAP plane = CreateBitmap(width, height, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(dc, plane);
+    PatBlt(dc, 0, 0, width, height, WHITENESS);
+    HGDIOBJ old_font = SelectObject(dc, ScreenSymbolFont());
+    const char c = char(code);
+    SIZE size{};
+    GetTextExtentPoint32(dc, &c, 1, &size);
+    SelectObject(dc, old_font);
+    const RECT cell{0, 0, std::min<LONG>(size.cx, width), height};
+    DrawSymbol(dc, code, &cell, RGB(0, 0, 0));
+    std::vector<bool> out;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) out.push_back(GetPixel(dc, x, y) == RGB(0, 0, 0));
+    SelectObject(dc, old);
+    DeleteObject(plane);
+    DeleteDC(dc);
     return out;
 }
 
@@ -210,6 +270,107 @@ TEST_F(AnnotationTools_, SymbolsArePlacedUntilAnotherToolIsChosen) {
     EXPECT_EQ(AnnotationTools.symbol_mode, 0);
     SendMessage(palette, WM_COMMAND, 114, 0); // delete all
     EXPECT_EQ(+read_record(list, 0).annotations, 0u);
+}
+
+TEST_F(AnnotationTools_, AChosenSymbolBecomesTheCursorWithAShadow) {
+    HWND combo = GetDlgItem(palette, 104);
+    auto choose_symbol = [&](int index) {
+        SendMessage(combo, CB_SETCURSEL, index, 0);
+        SendMessage(palette, WM_COMMAND, MAKEWPARAM(104, CBN_SELCHANGE), LPARAM(combo.value));
+    };
+    choose_symbol(2); // code 225
+    const HCURSOR first = AnnotationTools.cursor;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, AnnotationTools.symbol_cursor);
+    EXPECT_NE(first, LoadCursor(HINSTANCE(), IDC_CROSS));
+
+    const CursorPlanes p = planes_of(first);
+    ASSERT_EQ(p.width, GetSystemMetrics(SM_CXCURSOR));
+    ASSERT_EQ(p.height, GetSystemMetrics(SM_CYCURSOR));
+    EXPECT_EQ(p.hotspot.x, 0);
+    EXPECT_EQ(p.hotspot.y, 0);
+    const std::vector<bool> glyph = glyph_pixels(225, p.width, p.height);
+    auto in_glyph = [&](int x, int y) {
+        return x >= 0 && y >= 0 && glyph[std::size_t(y * p.width + x)];
+    };
+    int white = 0, shadow = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            // The glyph in white (AND clear, XOR set), its copy one pixel
+            // right and down in black (both clear), the rest see-through.
+            const bool g = in_glyph(x, y), below = in_glyph(x - 1, y - 1);
+            EXPECT_EQ(p.xor_at(x, y), g) << x << "," << y;
+            EXPECT_EQ(p.and_at(x, y), !(g || below)) << x << "," << y;
+            white += g;
+            shadow += below && !g;
+        }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(shadow, 0);
+
+    // Another symbol: a cursor of its own, the old one destroyed.
+    choose_symbol(0); // code 223
+    EXPECT_EQ(AnnotationTools.cursor, AnnotationTools.symbol_cursor);
+    EXPECT_NE(planes_of(AnnotationTools.cursor).xor_plane, p.xor_plane);
+    ICONINFO gone{};
+    if (AnnotationTools.cursor != first) EXPECT_FALSE(GetIconInfo(HICON(first.value), &gone));
+
+    // Closing the palette lets the symbol cursor go and shows the finger.
+    const HCURSOR last = AnnotationTools.symbol_cursor;
+    CancelAnnotationMode();
+    EXPECT_FALSE(AnnotationTools.symbol_cursor);
+    EXPECT_FALSE(GetIconInfo(HICON(last.value), &gone));
+    EXPECT_NE(AnnotationTools.cursor, last);
+}
+
+TEST_F(AnnotationTools_, TheImplantButtonSitsUnderTheSymbolsAndOpensTheImplantWindow) {
+    using namespace annotation_item;
+    std::vector<std::string> calls;
+    SetCallObserver([&](std::string_view call) { calls.emplace_back(call); });
+    HWND button = GetDlgItem(palette, kImplants);
+    ASSERT_TRUE(button);
+    const LONG style = GetWindowLong(button, GWL_STYLE);
+    EXPECT_EQ(style & BS_TYPEMASK, BS_AUTOCHECKBOX);
+    EXPECT_TRUE(style & BS_PUSHLIKE);
+    EXPECT_TRUE(style & BS_ICON);
+    EXPECT_TRUE(SendMessage(button, BM_GETIMAGE, IMAGE_ICON, 0)); // icon 12014 of the picture library
+    RECT combo, b;
+    GetWindowRect(GetDlgItem(palette, kSymbols), &combo);
+    GetWindowRect(button, &b);
+    const int h = combo.bottom - combo.top;
+    EXPECT_EQ(b.left, combo.left + 1);
+    EXPECT_EQ(b.right, combo.right - 1);
+    EXPECT_EQ(b.top, combo.top + h + 2 + h / 16);
+    EXPECT_EQ(b.bottom - b.top, h * 3 / 4);
+    // Nothing of the template lies under it.
+    RECT other, overlap;
+    for (int id : {kDeleteAll, kDeleteSelected, kSave}) {
+        GetWindowRect(GetDlgItem(palette, id), &other);
+        EXPECT_FALSE(IntersectRect(&overlap, &b, &other)) << id;
+    }
+
+    HWND combo_window = GetDlgItem(palette, kSymbols);
+    SendMessage(palette, WM_COMMAND, MAKEWPARAM(kSymbols, CBN_SELCHANGE), LPARAM(combo_window.value));
+    ASSERT_EQ(AnnotationTools.symbol_mode, 1);
+    calls.clear();
+    SendMessage(button, BM_CLICK, 0, 0);
+    zw::test::pump();
+    EXPECT_EQ(IsDlgButtonChecked(palette, kImplants), BST_CHECKED);
+    EXPECT_EQ(AnnotationTools.symbol_mode, 0);
+    EXPECT_EQ(SendDlgItemMessage(palette, kTools, LB_GETCURSEL, 0, 0), -1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ShowImplantWindow"}));
+    calls.clear();
+    SendMessage(button, BM_CLICK, 0, 0);
+    zw::test::pump();
+    EXPECT_EQ(IsDlgButtonChecked(palette, kImplants), BST_UNCHECKED);
+    EXPECT_EQ(calls, (std::vector<std::string>{"CloseImplantWindow"}));
+
+    // Choosing a tool closes the window and lets the button go.
+    SendMessage(button, BM_CLICK, 0, 0);
+    calls.clear();
+    choose(kTools, annotation::kLine);
+    EXPECT_EQ(IsDlgButtonChecked(palette, kImplants), BST_UNCHECKED);
+    EXPECT_EQ(calls, (std::vector<std::string>{"CloseImplantWindow"}));
+    SetCallObserver({});
 }
 
 TEST_F(AnnotationTools_, ClosingWithChangesAsksAndTheAnswerDecides) {
