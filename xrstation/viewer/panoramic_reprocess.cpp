@@ -6,6 +6,7 @@
 #include "acquisition.h"
 #include "dibkit/dib_toolkit.h"
 #include "pane_props.h"
+#include "pano_driver.h"
 #include "pane_tools.h"
 #include "program_library.h"
 #include "record_lock.h"
@@ -26,8 +27,8 @@ namespace {
 constexpr int kMakeImageOrdinal = 104;
 constexpr int kExposureDataOrdinal = 101;
 
-using MakeImage = HGLOBAL(WINAPI*)(HWND, HWND, int, int);
-using CopyExposureData = int(WINAPI*)(void*, int);
+using MakeImage = pano_driver::ReprocessProc;
+using CopyExposureData = pano_driver::CopyExposureDataProc;
 
 // Only an 8-bit packed bitmap whose header, table and rows fit its block
 // is taken; anything else is freed as no image.
@@ -49,11 +50,12 @@ HGLOBAL call_library(HWND viewer, int offset1, int offset2) {
     HGLOBAL image{};
     if (make) {
         LockToolWindows(1);
-        image = checked_image(make(viewer, viewer, offset1, offset2));
+        image = checked_image(
+            make(viewer, viewer, static_cast<DWORD>(offset1), static_cast<DWORD>(offset2)));
         auto copy = reinterpret_cast<CopyExposureData>(
             GetProcAddress(library, MAKEINTRESOURCE(kExposureDataOrdinal)));
         if (image && copy)
-            copy(Context->panoExpoData, static_cast<int>(sizeof Context->panoExpoData));
+            copy(Context->panoExpoData, static_cast<DWORD>(sizeof Context->panoExpoData));
         LockToolWindows(0);
     }
     FreeLibrary(library);

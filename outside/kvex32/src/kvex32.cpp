@@ -69,7 +69,9 @@ HGLOBAL image(int bits, int left, int right) {
     return dib;
 }
 
-[[maybe_unused]] HGLOBAL WINAPI MakePanoramic(HWND, HWND, int first, int second) {
+[[maybe_unused]] HGLOBAL WINAPI MakePanoramic(HWND, HWND, DWORD first_value, DWORD second_value) {
+    // The record's two values are signed offsets.
+    const int first = static_cast<int>(first_value), second = static_cast<int>(second_value);
     const std::string kind = answer_kind();
     log_line("104 " + std::to_string(first) + " " + std::to_string(second) + " " + kind);
     if (kind == "none") return HGLOBAL();
@@ -140,16 +142,16 @@ LRESULT CALLBACK ExposeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return exposed ? image(8, 40, 200) : HGLOBAL();
 }
 
-[[maybe_unused]] int WINAPI ImageFolder(const char* folder) {
+[[maybe_unused]] DWORD WINAPI ImageFolder(const char* folder) {
     log_line(std::string("102 ") + (folder ? folder : ""));
     return 0;
 }
 
-int WINAPI CopyExposureData(void* area, int size) {
+DWORD WINAPI CopyExposureData(void* area, DWORD size) {
     log_line("101 " + std::to_string(size));
-    if (!area || size <= 0) return 0;
+    if (!area || size == 0) return 0;
     auto* bytes = static_cast<std::uint8_t*>(area);
-    for (int i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
+    for (DWORD i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
     return 1;
 }
 
