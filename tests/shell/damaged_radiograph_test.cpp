@@ -118,21 +118,8 @@ TEST_P(DamagedRadiograph, ViewerSaysSoAndShowsTheHatchedBox) {
         // Started again: the tooth's window opens the radiograph in the viewer.
         ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
         ASSERT_TRUE(viewer_e2e::started(c));
-        ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_USER+199", "0", "1"}), 0) << "patient 1";
-        ASSERT_TRUE(idle(c));
-        ASSERT_EQ(c.zwsend({"settext", "XrstationLinkWndClass", "/T:16"}), 0) << "its tooth";
-        ASSERT_TRUE(idle(c));
-        const auto chart = find_window(c, "bouche");
-        ASSERT_TRUE(chart) << "the mouth window opened for the tooth";
-        std::uint32_t history = 0;
-        if (const auto windows = windows_of(c))
-            for (const auto& w : *windows)
-                if (w.parent == chart->handle && w.visible) history = w.handle;
-        ASSERT_NE(history, 0u) << "the tooth's radiograph window";
-        ASSERT_EQ(c.zwsend({"-w", std::to_string(history), "post", "WM_COMMAND", "1"}), 0);
-        ASSERT_TRUE(idle(c));
-        const auto pane = find_window(c, "XPANEIMG", 200);
-        ASSERT_TRUE(pane && pane->visible) << "the viewer came up";
+        ASSERT_TRUE(viewer_e2e::open_tooth_radiograph(c));
+        const auto pane = viewer_e2e::find_window(c, "XPANEIMG", 200);
 
         int told = 0;
         for (const auto& box : c.shown())

@@ -123,21 +123,8 @@ TEST_P(ViewerAnnotations, DrawingsSavedInTheRadiographShowAfterARestart) {
     // the tools palette's box 320 shows its drawings.
     ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
     ASSERT_TRUE(started(c));
-    ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_USER+199", "0", "1"}), 0) << "patient 1";
-    ASSERT_TRUE(idle(c));
-    ASSERT_EQ(c.zwsend({"settext", "XrstationLinkWndClass", "/T:16"}), 0) << "its tooth";
-    ASSERT_TRUE(idle(c));
-    const auto chart = find_window(c, "bouche");
-    ASSERT_TRUE(chart) << "the mouth window opened for the tooth";
-    std::uint32_t history = 0;
-    if (const auto windows = windows_of(c))
-        for (const auto& w2 : *windows)
-            if (w2.parent == chart->handle && w2.visible) history = w2.handle;
-    ASSERT_NE(history, 0u) << "the tooth's radiograph window";
-    ASSERT_EQ(c.zwsend({"-w", std::to_string(history), "post", "WM_COMMAND", "1"}), 0);
-    ASSERT_TRUE(idle(c));
+    ASSERT_TRUE(open_tooth_radiograph(c));
     const auto again = find_window(c, "XPANEIMG", 200);
-    ASSERT_TRUE(again && again->visible) << "the viewer came up again";
     close_tooth_browser(c);
     const std::uint32_t tools2 = tools_palette(c, again->parent, 320);
     ASSERT_NE(tools2, 0u);

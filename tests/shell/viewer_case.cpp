@@ -37,6 +37,25 @@ bool idle(const ProgramCase& c) {
     return c.zwsend({"-p", std::to_string(c.pid()), "idle", "100", "5000"}) == 0;
 }
 
+::testing::AssertionResult open_tooth_radiograph(const ProgramCase& c) {
+    if (c.zwsend({"post", "ZENLA", "WM_USER+199", "0", "1"}) != 0 || !idle(c))
+        return ::testing::AssertionFailure() << "patient 1 not chosen";
+    if (c.zwsend({"settext", "XrstationLinkWndClass", "/T:16"}) != 0 || !idle(c))
+        return ::testing::AssertionFailure() << "its tooth not chosen";
+    const auto chart = find_window(c, "bouche");
+    if (!chart) return ::testing::AssertionFailure() << "no mouth window opened for the tooth";
+    std::uint32_t history = 0;
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == chart->handle && w.visible) history = w.handle;
+    if (history == 0) return ::testing::AssertionFailure() << "no radiograph window for the tooth";
+    if (c.zwsend({"-w", std::to_string(history), "post", "WM_COMMAND", "1"}) != 0 || !idle(c))
+        return ::testing::AssertionFailure() << "the radiograph window's click not taken";
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    if (!pane || !pane->visible) return ::testing::AssertionFailure() << "the viewer did not come up";
+    return ::testing::AssertionSuccess();
+}
+
 bool started(ProgramCase& c) {
     for (int tries = 0; tries < 400; ++tries) {
         if (c.wait_exit(0)) return false;

@@ -42,6 +42,10 @@ std::string control_text(const ProgramCase& c, std::uint32_t parent, int id);
 // The tools palette: the shown top-level window other than the viewer and
 // the command bar that holds control `id`; 0 without it.
 std::uint32_t tools_palette(const ProgramCase& c, std::uint32_t viewer, int id);
+// Patient 1 chosen by its number, tooth 16 by the link, and the radiograph
+// window the mouth window opens for it clicked: the viewer's pane comes up.
+// Says at which step it stopped when it does not.
+::testing::AssertionResult open_tooth_radiograph(const ProgramCase& c);
 // The command bar radiography mode brings up; 0 without it.
 std::uint32_t command_bar(const ProgramCase& c);
 // The folder of the case's patient's radiographs.

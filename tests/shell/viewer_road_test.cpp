@@ -70,21 +70,8 @@ TEST_P(ViewerRoad, ExposureComesUpInTheViewerTurnedForTheJawAndShowsAgainAfterAR
     // After a restart the tooth's radiograph window opens it in the viewer.
     ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
     ASSERT_TRUE(started(c));
-    ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_USER+199", "0", "1"}), 0) << "patient 1";
-    ASSERT_TRUE(idle(c));
-    ASSERT_EQ(c.zwsend({"settext", "XrstationLinkWndClass", "/T:16"}), 0) << "its tooth";
-    ASSERT_TRUE(idle(c));
-    const auto chart = find_window(c, "bouche");
-    ASSERT_TRUE(chart) << "the mouth window opened for the tooth";
-    std::uint32_t history = 0;
-    if (const auto windows = windows_of(c))
-        for (const auto& w : *windows)
-            if (w.parent == chart->handle && w.visible) history = w.handle;
-    ASSERT_NE(history, 0u) << "the tooth's radiograph window";
-    ASSERT_EQ(c.zwsend({"-w", std::to_string(history), "post", "WM_COMMAND", "1"}), 0);
-    ASSERT_TRUE(idle(c));
+    ASSERT_TRUE(open_tooth_radiograph(c));
     const auto again = find_window(c, "XPANEIMG", 200);
-    ASSERT_TRUE(again && again->visible) << "the viewer came up again";
     std::string file;
     if (const auto windows = windows_of(c))
         for (const auto& w : *windows)
