@@ -14,6 +14,7 @@
 #include "annotation_list.h"
 #include "annotation_saving.h"
 #include "annotation_state.h"
+#include "command_output.h"
 #include "pane_fixture.h"
 #include "pane_props.h"
 #include "radfiles/radfiles.h"
@@ -165,7 +166,18 @@ TEST_F(AnnotationSaving, SavedDrawingsReadBackWithTheFileNameAndTimesKept) {
         SetFileTime(f, &created, &created, &written);
         CloseHandle(f);
     }
-    edit_record(list, 0, [&](RadioInfo& r) { draw(r); });
+    edit_record(list, 0, [&](RadioInfo& r) {
+        AnnotationTools.colour = 1;
+        AnnotationTools.pen_width = 1;
+        draw(r);
+        AnnotationTools.colour = 12;
+        AnnotationTools.pen_width = 3;
+        AnnotationTools.tool = annotation::kLine;
+        AddAnnotationObject(r);
+        AppendAnnotationPoint(r, 40, 3);
+        AppendAnnotationPoint(r, 2, 30);
+        AddSymbolObject(74, 20, 22, 11, 13, r);
+    });
     AnnotationTools.modified = 1;
     ASSERT_EQ(SaveAnnotations(), 1);
     EXPECT_EQ(AnnotationTools.modified, 0);
@@ -178,8 +190,23 @@ TEST_F(AnnotationSaving, SavedDrawingsReadBackWithTheFileNameAndTimesKept) {
     GlobalFree(info);
     const auto expected = drawings_of(saved), read = drawings_of(stored);
     FreeAnnotationList(HGLOBAL(stored.annotations));
-    ASSERT_EQ(read.size(), 3u);
+    ASSERT_EQ(read.size(), 5u);
     EXPECT_EQ(read, expected);
+    // The same objects as a short Python reader finds them in the file's
+    // drawings block (type, pen width, colour, data count, data).
+    const char* const drawn[] = {
+        "4 1 #000080 4 5,6 30,40",
+        "3 1 #000080 5 10,12 'note'",
+        "0 1 #000080 4 1,2 3,4",
+        "2 3 #ff0000 4 40,3 2,30",
+        "6 3 #ff0000 5 74 20,22 11x13",
+    };
+    std::string table;
+    for (const char* line : drawn) table += std::string(line) + "\n";
+    EXPECT_EQ(test_support::command_output("/usr/bin/python3 '" ZW_VIEWER_TEST_DIR
+                                           "/../annotations/tests/read_drawings.py' '" +
+                                           file().string() + "'"),
+              table);
     // An empty first text is stored as 15 blanks, both texts.
     EXPECT_EQ(std::string(stored.text1, 15), std::string(15, ' '));
     EXPECT_EQ(std::string(stored.text2, 15), std::string(15, ' '));
