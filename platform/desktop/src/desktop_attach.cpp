@@ -1,6 +1,7 @@
 // Joining the desktop when the library is loaded: the socket and its
 // server, this process's entry, the remote side of the windowing layer,
 // the shared clipboard and the input-idle marker.
+#include <chrono>
 #include <cstdlib>
 
 #include "desktop_log.h"
@@ -9,11 +10,13 @@
 #include "peer_server.h"
 #include "peer_settings.h"
 #include "remote_side.h"
+#include "serving_gate.h"
 #include "shared_clipboard_files.h"
 #include "test_control/control_server.h"
 #include "test_control/start_settings.h"
 #include "zw/codepage.h"
 #include "zw/desktop.h"
+#include "zw/program_end.h"
 #include "zw/remote_windows.h"
 
 namespace zw::desktop {
@@ -39,6 +42,9 @@ bool join() {
         log_line("the test control asked for cannot listen");
     zw::set_input_idle_observer([] { mark_input_idle(*desktop_paths()); });
     std::atexit([] { withdraw_process(*desktop_paths()); });
+    // Requests under way are answered before static objects go; a command
+    // that ends the program is answered too (its sender waits for it).
+    zw::on_program_end([] { close_serving_gate(std::chrono::seconds(2)); });
     return true;
 }
 

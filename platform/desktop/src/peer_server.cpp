@@ -13,6 +13,7 @@
 #include "message_carriage.h"
 #include "peer_settings.h"
 #include "posix_io.h"
+#include "serving_gate.h"
 #include "win/process_environment.h"
 #include "win/user.h"
 #include "wire_format.h"
@@ -196,6 +197,9 @@ void serve_connection(std::shared_ptr<Connection> c) {
         if (!h) return; // not one of us: stop listening to it
         std::vector<std::uint8_t> body(h->body_size);
         if (!body.empty() && !read_full(c->fd.get(), body.data(), body.size())) return;
+        // Once the program ends, its windows are not served any more.
+        const GatePass pass;
+        if (!pass.admitted()) return;
         c->begin();
         switch (static_cast<wire::Kind>(h->kind)) {
         case wire::Kind::Send: {

@@ -7,15 +7,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <mutex>
 #include <thread>
 
 #include "control_commands.h"
 #include "control_wire.h"
 #include "desktop_log.h"
 #include "posix_io.h"
+#include "serving_gate.h"
 
 namespace zw::control {
 
@@ -31,37 +29,6 @@ constexpr int kReplyWriteSeconds = 10;
 constexpr int kMaxConnections = 32;
 
 std::atomic<int> g_connections{0};
-
-// Requests read and not answered yet. A command whose effect ends the
-// program (Alt+F4 to its last window) is answered after the window's thread
-// ran it, when the program may already be leaving: its exit waits a moment
-// for such answers, or the client would find the connection closed instead.
-constexpr auto kAnswersAtExit = std::chrono::seconds(2);
-std::mutex g_answering_mutex;
-std::condition_variable g_answered;
-int g_answering = 0;
-
-class Answering {
-  public:
-    Answering() {
-        std::lock_guard lock(g_answering_mutex);
-        ++g_answering;
-    }
-    ~Answering() {
-        {
-            std::lock_guard lock(g_answering_mutex);
-            --g_answering;
-        }
-        g_answered.notify_all();
-    }
-    Answering(const Answering&) = delete;
-    Answering& operator=(const Answering&) = delete;
-};
-
-void wait_for_answers_under_way() {
-    std::unique_lock lock(g_answering_mutex);
-    g_answered.wait_for(lock, kAnswersAtExit, [] { return g_answering == 0; });
-}
 
 void set_timeout(int fd, int option, int seconds) {
     timeval tv{seconds, 0};
@@ -96,7 +63,11 @@ void serve_connection(Fd fd, const DesktopPaths* paths) {
             send_reply(fd.get(), {Status::BadRequest, "malformed request", {}});
             return;
         }
-        const Answering answering;
+        // A command whose effect ends the program (Alt+F4 to its last window)
+        // is answered after the window's thread ran it, when the program may
+        // already be leaving: its end waits for the answer (serving gate).
+        const zw::desktop::GatePass pass;
+        if (!pass.admitted()) return;
         if (!send_reply(fd.get(), serve_request(*words, *paths))) return;
     }
 }
@@ -137,7 +108,6 @@ bool start_control_server(const DesktopPaths& paths) {
         return false;
     }
     std::thread(listen_forever, listener.release(), &paths).detach();
-    std::atexit(wait_for_answers_under_way);
     return true;
 }
 
