@@ -64,8 +64,19 @@ class PenScope {
     HGDIOBJ old_;
 };
 
+// Drawings come from files: a point far outside the image or a pen far wider
+// than the palette's widest is not a drawing the tools made, and painting it
+// would cost time without end (a line millions of pixels long).
+constexpr int kWidestPen = 32;
+
+bool near_image(const PaneMap& map, LONG x, LONG y) {
+    const LONG reach = 2 * std::max(std::max(map.width, map.height), 1);
+    return x >= -reach && x <= reach && y >= -reach && y <= reach;
+}
+
 void paint_object(const PaneMap& map, HDC dc, ObjectView& object) {
     const AnnotationHeader& h = object.header();
+    if (h.pen_width > kWidestPen) return;
     switch (h.type) {
     case annotation::kStroke: {
         const std::size_t n = object.stroke_points();
@@ -73,6 +84,7 @@ void paint_object(const PaneMap& map, HDC dc, ObjectView& object) {
         std::vector<POINT> points(n);
         for (std::size_t i = 0; i < n; ++i) {
             const AnnotationPoint p = object.point(i);
+            if (!near_image(map, p.x, p.y)) return;
             points[i] = map.window(p.x, p.y);
         }
         PenScope pen(dc, PS_SOLID, h.pen_width, h.color);
@@ -87,6 +99,7 @@ void paint_object(const PaneMap& map, HDC dc, ObjectView& object) {
     case annotation::kLine: {
         AnnotationBoxObject b;
         if (!object.box(&b) || h.count != 4) return;
+        if (!near_image(map, b.left, b.top) || !near_image(map, b.right, b.bottom)) return;
         const POINT a = map.window(b.left, b.top), e = map.window(b.right, b.bottom);
         PenScope pen(dc, PS_SOLID, h.pen_width, h.color);
         MoveToEx(dc, a.x, a.y, nullptr);
@@ -105,6 +118,7 @@ void paint_object(const PaneMap& map, HDC dc, ObjectView& object) {
     case annotation::kEllipse: {
         AnnotationBoxObject b;
         if (!object.box(&b)) return;
+        if (!near_image(map, b.left, b.top) || !near_image(map, b.right, b.bottom)) return;
         const RECT r = map.window_rect(b.left, b.top, b.right, b.bottom);
         PenScope pen(dc, PS_INSIDEFRAME, h.pen_width, h.color);
         HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
