@@ -70,23 +70,32 @@ TEST_P(SourcesRoad, AnImportedFileIsStoredForThePickedTooth) {
     end(c);
 }
 
+// The panel's panoramic button pressed, then `text` sent to the unit's window
+// of `window_class` until it answers 1 (the window comes up in its time).
+::testing::AssertionResult press_panoramic_then_send(ProgramCase& c, const std::string& window_class,
+                                                     const std::string& text) {
+    const std::uint32_t panel = panel_of(c);
+    if (panel == 0) return ::testing::AssertionFailure() << "no acquisition panel";
+    if (c.zwsend({"-w", std::to_string(panel), "post", "WM_COMMAND",
+                  std::to_string(kPanoramicButton)}) != 0)
+        return ::testing::AssertionFailure() << "the panoramic button not pressed";
+    std::string answer;
+    for (int tries = 0; tries < 1200 && answer != "1\n"; ++tries) {
+        c.zwsend({"settext", window_class, text}, &answer);
+        if (answer != "1\n") usleep(50000);
+    }
+    if (answer != "1\n") return ::testing::AssertionFailure() << window_class << " answered " << answer;
+    return ::testing::AssertionSuccess();
+}
+
 TEST_P(SourcesRoad, APanoramicExposureFromTheUnitsLibraryIsStored) {
     ProgramCase c("sources_kvex_" + std::to_string(GetParam()));
     c.link_into_program("KVEX32.DLL", "KVEX32.DLL");
     prepare(c);
     set_setting(c, "Radios", "DigiPan", "5");
     start_with_patient(c);
-    const std::uint32_t panel = panel_of(c);
-    ASSERT_NE(panel, 0u);
-    ASSERT_EQ(c.zwsend({"-w", std::to_string(panel), "post", "WM_COMMAND",
-                        std::to_string(kPanoramicButton)}),
-              0);
-    std::string answer;
-    for (int tries = 0; tries < 1200 && answer != "1\n"; ++tries) {
-        c.zwsend({"settext", "Kvex32Expose", "expose"}, &answer);
-        if (answer != "1\n") usleep(50000);
-    }
-    ASSERT_EQ(answer, "1\n") << "the unit's exposure window took the exposure";
+    ASSERT_TRUE(press_panoramic_then_send(c, "Kvex32Expose", "expose"))
+        << "the unit's exposure window took the exposure";
     const fs::path stored = xray_folder(c) / "001.JPG";
     ASSERT_TRUE(wait_for(stored));
     // The library's image: 1200 x 600, grey 40 at the left rising to 200.
@@ -107,17 +116,8 @@ TEST_P(SourcesRoad, ADigipanExposureThroughItsServerIsStored) {
     prepare(c);
     set_setting(c, "Radios", "DigiPan", "1");
     start_with_patient(c);
-    const std::uint32_t panel = panel_of(c);
-    ASSERT_NE(panel, 0u);
-    ASSERT_EQ(c.zwsend({"-w", std::to_string(panel), "post", "WM_COMMAND",
-                        std::to_string(kPanoramicButton)}),
-              0);
-    std::string answer;
-    for (int tries = 0; tries < 1200 && answer != "1\n"; ++tries) {
-        c.zwsend({"settext", "DigipanSvrClass", "sim expose 3 P 0 2 1 72 10 14500 -7"}, &answer);
-        if (answer != "1\n") usleep(50000);
-    }
-    ASSERT_EQ(answer, "1\n") << "the server's acquisition window took the exposure";
+    ASSERT_TRUE(press_panoramic_then_send(c, "DigipanSvrClass", "sim expose 3 P 0 2 1 72 10 14500 -7"))
+        << "the server's acquisition window took the exposure";
     const fs::path stored = xray_folder(c) / "001.JPG";
     ASSERT_TRUE(wait_for(stored));
     // The server's image: 1000 x 480, a white marker at the top left, grey
