@@ -4,7 +4,7 @@
 // tool window that remembers its place (9x).
 #include <algorithm>
 
-#include "uikit32/src/bouton.h"
+#include "uikit32/src/bouton/bouton.h"
 #include "capture_fixture.h"
 #include "settings_panel.h"
 #include "win/system_info.h"
