@@ -74,6 +74,9 @@
    button with its face; the face's top-left colour is see-through. */
 #define BOUTON_CENTRED_FACE 0x0A80
 #define BOUTON_PUSHLIKE_FACE 0x1080
+/* A push button of class "Bouton" showing its text centred both ways (the
+   tooth image window's tooth). */
+#define BOUTON_CENTRED_TEXT 0x0A00
 /* The filters' parameter pop-ups of the tools palette: unsharp mask radius
    (trackbar 128, text 794), loupe size (trackbar 128), large-image filter
    gain and radius (trackbars 790 and 791, texts 793 and 794). */
