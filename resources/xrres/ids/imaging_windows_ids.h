@@ -16,6 +16,11 @@
 #define IDS_IMAGE_PANE_CLASS 232
 #define IDS_RELIEF_VIEW_CLASS 234
 #define IDS_GREY_WEDGE_CLASS 236
+/* The two remaining texts of the context's range 225-239, which no field of
+   the context keeps and no window reads: the names of the two kinds of tooth
+   image the context keeps windows for. */
+#define IDS_IMAGING_TEXT_233 233
+#define IDS_IMAGING_TEXT_235 235
 #define IDS_STATUS_SLOT_CLASS 237
 /* Settings sections: the tooth browser's placement, the command bar's. */
 #define IDS_TOOTH_BROWSER_SECTION 238
