@@ -191,7 +191,8 @@ TEST(LinkProcess, ToothAndViewerCommandsNeedAPatient) {
         std::vector<std::string> texts;
         if (auto all = c.windows())
             for (const auto& w : *all)
-                if (w.id == 406 && w.class_name == "Button") texts.push_back(w.text);
+                if (w.id == 406 && (w.class_name == "Bouton" || w.class_name == "BOUTON"))
+                    texts.push_back(w.text); // the tooth window's tooth button
         return texts;
     };
     EXPECT_EQ(tooth_buttons(), std::vector<std::string>{"19"});

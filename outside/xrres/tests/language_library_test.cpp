@@ -115,6 +115,20 @@ TEST(LanguageLibraries, HoldEveryIdOfTheSharedHeader) {
     }
 }
 
+// The workstation context's range of texts 231 to 239 (class names,
+// settings sections and the texts between them) is answered whole by both
+// libraries.
+TEST(LanguageLibraries, AnswerTheWorkstationContextsTextsWhole) {
+    for (const Library& lib : libraries()) {
+        ASSERT_TRUE(lib.module) << lib.file;
+        for (unsigned id = 231; id <= 239; ++id) {
+            char text[64];
+            EXPECT_GT(LoadString(lib.module, id, text, sizeof text), 0)
+                << lib.file << " string " << id;
+        }
+    }
+}
+
 TEST(LanguageLibraries, TemplatesAgreeBetweenLanguages) {
     Ids ids = read_ids();
     auto libs = libraries();

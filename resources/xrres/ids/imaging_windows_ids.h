@@ -16,6 +16,11 @@
 #define IDS_IMAGE_PANE_CLASS 232
 #define IDS_RELIEF_VIEW_CLASS 234
 #define IDS_GREY_WEDGE_CLASS 236
+/* The two remaining texts of the context's range 225-239, which no field of
+   the context keeps and no window reads: the names of the two kinds of tooth
+   image the context keeps windows for. */
+#define IDS_IMAGING_TEXT_233 233
+#define IDS_IMAGING_TEXT_235 235
 #define IDS_STATUS_SLOT_CLASS 237
 /* Settings sections: the tooth browser's placement, the command bar's. */
 #define IDS_TOOTH_BROWSER_SECTION 238
@@ -74,6 +79,9 @@
    button with its face; the face's top-left colour is see-through. */
 #define BOUTON_CENTRED_FACE 0x0A80
 #define BOUTON_PUSHLIKE_FACE 0x1080
+/* A push button of class "Bouton" showing its text centred both ways (the
+   tooth image window's tooth). */
+#define BOUTON_CENTRED_TEXT 0x0A00
 /* The filters' parameter pop-ups of the tools palette: unsharp mask radius
    (trackbar 128, text 794), loupe size (trackbar 128), large-image filter
    gain and radius (trackbars 790 and 791, texts 793 and 794). */

@@ -423,4 +423,41 @@ TEST_F(Panel, PictureOfTheDriverModePanel) {
     zw::gdi::use_test_font(false);
 }
 
+// The panel's picture buttons draw their face and their label as their style
+// asks: the sources and the tooth picker beside their pictures (skins on, at
+// 32 bits) or as labels alone (8 bits, no skin), raised, pressed and greyed.
+TEST_F(Panel, PictureButtonsShowFaceAndLabelInEachState) {
+    zw::gdi::use_test_font(true);
+    const auto expected = [](const std::string& name) {
+        return std::filesystem::path(XRACQUISITION_TEST_DIR) / "expected" / (name + ".png");
+    };
+    for (int depth : {32, 8}) {
+        SCOPED_TRACE(depth);
+        zw::test::set_screen(1024, 768, depth);
+        driver_mode(14, false);
+        PanoType = 1;
+        HWND panel = open_panel();
+        SetDlgItemText(panel, IDC_ACQ_TOOTH, "36");
+        zw::test::paint_all();
+        const std::string suffix = "_" + std::to_string(depth);
+        EXPECT_TRUE(zw::test::window_matches(
+            panel, expected(depth == 32 ? "acquisition_panel_driver" : "acquisition_panel_driver_8")));
+        for (int id : {IDC_ACQ_GRAB, IDC_ACQ_TOOTH_PICKER}) {
+            HWND button = GetDlgItem(panel, id);
+            ASSERT_TRUE(button) << id;
+            const std::string name = (id == IDC_ACQ_GRAB ? "acquisition_grab" : "acquisition_tooth");
+            SendMessage(button, BM_SETSTATE, 1, 0);
+            zw::test::paint_all();
+            EXPECT_TRUE(zw::test::window_matches(button, expected(name + "_pressed" + suffix)));
+            SendMessage(button, BM_SETSTATE, 0, 0);
+            EnableWindow(button, FALSE);
+            zw::test::paint_all();
+            EXPECT_TRUE(zw::test::window_matches(button, expected(name + "_disabled" + suffix)));
+            EnableWindow(button, TRUE);
+        }
+        ShowAcquisitionPanel(0, ToolWindowParent);
+    }
+    zw::gdi::use_test_font(false);
+}
+
 } // namespace

@@ -422,6 +422,36 @@ TEST_F(ToothWindowPictures, HatchedBoxWithoutThumbnailAndArchivedOutline) {
     EXPECT_TRUE(zw::test::window_matches(xray(2, 5), expected("tooth_window_archived.png")));
 }
 
+// The tooth button (406) is the control library's button showing its tooth
+// whole, raised, and sunken while pressed, at 32 and 8 bits (its shared face
+// brush is made at the depth of the first button).
+TEST_F(ToothWindowPictures, ToothButtonShowsItsToothRaisedAndPressed) {
+    for (int depth : {32, 8}) {
+        SCOPED_TRACE(depth);
+        zw::test::set_screen(1024, 768, depth);
+        const int tooth = depth == 32 ? 5 : 4; // a window and a record of its own
+        add(2, tooth,
+            {.tooth = depth == 32 ? "36" : "35", .date = "07/08/2022", .thumbnail = thumbnail(50, 40)});
+        OpenToothImageWindow(2, tooth, -1);
+        HWND button = GetDlgItem(xray(2, tooth), kHistoryToothItem);
+        ASSERT_TRUE(button);
+        char class_name[16] = "";
+        GetClassName(button, class_name, sizeof class_name);
+        EXPECT_STRCASEEQ(class_name, "Bouton");
+        RedrawWindow(xray(2, tooth), nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        zw::test::paint_all();
+        const std::string suffix = "_" + std::to_string(depth) + ".png";
+        EXPECT_TRUE(zw::test::window_matches(button, expected(("tooth_button" + suffix).c_str())));
+        SendMessage(button, BM_SETSTATE, 1, 0);
+        zw::test::paint_all();
+        EXPECT_TRUE(
+            zw::test::window_matches(button, expected(("tooth_button_pressed" + suffix).c_str())));
+        SendMessage(button, BM_SETSTATE, 0, 0);
+        DestroyWindow(xray(2, tooth));
+        zw::test::pump();
+    }
+}
+
 // With the card-0 capture library, a still window announces itself when it
 // becomes the active child and withdraws when it closes; radiograph windows
 // do neither.

@@ -2,7 +2,10 @@
 // record and repaint only what the screen cannot show through the palette
 // band, the filter pop-ups open from right presses and filter at once, the
 // backdrop box is remembered, and the large filter's settings are checked.
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dibkit/palette_tables.h"
 #include "pane_props.h"
@@ -12,12 +15,16 @@
 #include "tool_palette.h"
 #include "viewer.h"
 #include "win/commctrl.h"
+#include "win/gdi.h"
+#include "win/modules.h"
+#include "win/user_draw.h"
 #include "win/messages.h"
 #include "win/scroll_bar.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "window_fixture.h"
 #include "window_shapes.h"
+#include "zw/gdi_surface.h"
 #include "zw/test_input.h"
 #include "workstation_context.h"
 
@@ -189,6 +196,53 @@ TEST_F(ToolPalette, LargeFilterSettingsOutOfRangeAreNeitherUsedNorWrittenBack) {
 } // namespace
 
 namespace {
+
+// The contrast and brightness text ("C%d<tab>L%d", the tab expanded) shows
+// whole on one row of its item in every shape and in both languages' shapes,
+// with the pictures' font and the screen's; the item stays clear of the close
+// button.
+TEST_F(ToolPalette, AdjustmentTextShowsWholeBesideTheCloseButtonInEveryShape) {
+    open(32);
+    acquire(marked_image(200, 300));
+    HWND p = palette();
+    ASSERT_TRUE(p);
+    HINSTANCE english = Modules.language;
+    HINSTANCE french = LoadLibrary("XRRESFR.DLL");
+    ASSERT_TRUE(french);
+    for (HINSTANCE language : {english, french}) {
+        Modules.language = language;
+        for (int shape : {775, 773, 774}) {
+            ASSERT_TRUE(ApplyShapeLayout(p, shape)) << shape;
+            RECT text_box{}, close{}, overlap{};
+            GetWindowRect(bar(112), &text_box);
+            GetWindowRect(bar(2), &close);
+            EXPECT_FALSE(IntersectRect(&overlap, &text_box, &close)) << "shape " << shape;
+            RECT client{};
+            GetClientRect(bar(112), &client);
+            for (const auto& [contrast, brightness] :
+                 std::vector<std::pair<int, int>>{{-12, 25}, {-100, -100}, {100, 100}}) {
+                ShowContrastBrightness(p, contrast, brightness);
+                const std::string shown = text(112);
+                for (bool test_font : {true, false}) {
+                    zw::gdi::use_test_font(test_font);
+                    HDC dc = GetDC(bar(112));
+                    HGDIOBJ old = SelectObject(
+                        dc, HGDIOBJ(static_cast<std::uint32_t>(SendMessage(bar(112), WM_GETFONT, 0, 0))));
+                    RECT need{0, 0, 0, 0};
+                    DrawText(dc, shown.c_str(), -1, &need,
+                             DT_CALCRECT | DT_EXPANDTABS | DT_SINGLELINE | DT_LEFT);
+                    SelectObject(dc, old);
+                    ReleaseDC(bar(112), dc);
+                    EXPECT_LE(need.right, client.right)
+                        << "shape " << shape << " text " << shown << " test font " << test_font;
+                }
+                zw::gdi::use_test_font(true);
+            }
+        }
+    }
+    Modules.language = english;
+    FreeLibrary(french);
+}
 
 class PaletteSizing : public ToolPalette {};
 
