@@ -1,5 +1,7 @@
 #include "annotation_bounds.h"
 
+#include "implant_object.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,7 +79,13 @@ bool stored_extent(ObjectView& object, HDC dc, Extent* e) {
         e->rect = {s.x, s.y, s.x + s.width, s.y + s.height};
         return true;
     }
-    default: // the selection tool and implants without their data have no extent
+    case annotation::kImplant: {
+        if (!object.holds(sizeof(AnnotationHeader) + 1)) return false;
+        const std::span<const std::uint8_t> state(object.data() + sizeof(AnnotationHeader),
+                                                  object.length() - sizeof(AnnotationHeader));
+        return GetImplantBounds(state, &e->rect) != 0;
+    }
+    default: // the selection tool has no extent
         return false;
     }
 }
