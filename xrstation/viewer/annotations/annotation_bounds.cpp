@@ -97,6 +97,8 @@ int AnnotationObjectBounds(HGLOBAL list, int index, int code, int width, int hei
     annotation::ListView view(list);
     ObjectView object(view.object(index));
     if (!object) return 0;
+    // Implants are not shown under a quarter turn: nothing to hit or frame.
+    if (object.header().type == annotation::kImplant && !IsImplantOrientation(code)) return 0;
     Extent e;
     if (!stored_extent(object, dc, &e)) return 0;
     const int grow = (object.header().pen_width + 1) / 2;
