@@ -15,6 +15,24 @@
 
 namespace {
 
+// Implants from a file may hold any numbers: a state whose centre, size or
+// outline lies beyond this reach (far beyond any radiograph) is left as it
+// is, so that no step of the geometry overflows.
+constexpr std::int32_t kReach = 1 << 20;
+
+bool within(std::int64_t v, std::int64_t reach = kReach) {
+    return v >= -reach && v <= reach;
+}
+
+bool workable(const ImplantState& s) {
+    if (!within(s.centre_x) || !within(s.centre_y) || !within(s.width, kReach / 4) ||
+        !within(s.height, kReach / 4))
+        return false;
+    for (int i = 0; i < 10; ++i)
+        if (!within(s.frame[i]) || !within(s.grip[i])) return false;
+    return true;
+}
+
 std::int32_t read_i32(const std::uint8_t* p) {
     std::int32_t v;
     std::memcpy(&v, p, 4);
@@ -45,6 +63,8 @@ template <typename F> void each_polygon(std::span<std::uint8_t> state, int count
         points.resize(std::size_t(n));
         std::vector<std::int32_t> pairs(2 * std::size_t(n));
         std::memcpy(pairs.data(), data.data() + at + 8, pairs.size() * 4);
+        for (std::int32_t v : pairs)
+            if (!within(v)) return; // a polygon beyond reach ends the walk
         points_in(pairs.data(), n, points.data());
         f(points.data(), n);
         points_out(points.data(), n, pairs.data());
@@ -76,7 +96,7 @@ POINT box_origin(const ImplantState& s) {
 bool ReadImplantState(std::span<const std::uint8_t> state, ImplantState* out) {
     if (state.size() < sizeof(ImplantState)) return false;
     std::memcpy(out, state.data(), sizeof *out);
-    return true;
+    return workable(*out);
 }
 
 void WriteImplantState(std::span<std::uint8_t> state, const ImplantState& in) {
@@ -100,6 +120,7 @@ bool MakeImplantState(int key, COLORREF colour, int x, int y, int diameter, int 
     s.width = static_cast<std::int32_t>(std::int64_t(diameter) * width / pw);
     s.height = static_cast<std::int32_t>(std::int64_t(length) * height / ph);
     s.color = colour;
+    if (!workable(s)) return false;
     WriteImplantState(*state, s);
     if (!CopyModelToImplant(key, state)) return false;
     ScaleImplant(*state);
@@ -179,7 +200,7 @@ void RotateImplant(ImplantBytes* state) {
 
 int MoveImplant(std::span<std::uint8_t> state, int dx, int dy) {
     ImplantState s;
-    if (!ReadImplantState(state, &s)) return 0;
+    if (!ReadImplantState(state, &s) || !within(dx) || !within(dy)) return 0;
     s.centre_x += dx;
     s.centre_y += dy;
     WriteImplantState(state, s);
@@ -223,7 +244,7 @@ bool IsImplantOrientation(int code) {
 
 void OrientImplant(int code, std::span<std::uint8_t> state, int width, int height) {
     ImplantState s;
-    if (!ReadImplantState(state, &s) || s.format > 100) return;
+    if (!ReadImplantState(state, &s) || s.format > 100 || !within(width) || !within(height)) return;
     POINT centre{s.centre_x, s.centre_y};
     OrientBoxPoint(code, 0, 0, width, height, &centre);
     s.centre_x = centre.x;
