@@ -116,3 +116,5 @@
 #define IDS_IMPLANT_WINDOW_TITLE 31050
 #define IDS_IMPLANT_SIMPLE_NAME 31051
 #define IDS_IMPLANT_SCREW_NAME 31052
+/* The notice of implant model files left out (%s: their names). */
+#define IDS_IMPLANT_MODELS_DAMAGED 31053

@@ -20,6 +20,7 @@ using annotation::LockedBlock;
 namespace {
 
 std::vector<HGLOBAL> g_models;
+std::vector<std::string> g_damaged;
 
 std::int32_t read_i32(const std::uint8_t* p) {
     std::int32_t v;
@@ -155,9 +156,15 @@ ImplantPolygonWalk WalkImplantPolygons(std::span<const std::uint8_t> data, int c
     return walk;
 }
 
-HGLOBAL ReadImplantModel(LPCSTR section, LPCSTR path) {
+HGLOBAL ReadImplantModel(LPCSTR section, LPCSTR path, bool* damaged) {
+    bool ignored = false;
+    bool& bad = damaged ? *damaged : ignored;
+    bad = false;
     const int polygons = profile_int(section, "NBPOLY", 0, path);
-    if (polygons < 1 || polygons > annotation::kMaxImplantPolygons) return HGLOBAL();
+    if (polygons < 1 || polygons > annotation::kMaxImplantPolygons) {
+        bad = true;
+        return HGLOBAL();
+    }
     HGLOBAL model = GlobalAlloc(GHND, sizeof(ImplantModelHead));
     if (!model) return HGLOBAL();
     ImplantModelHead head{};
@@ -175,11 +182,15 @@ HGLOBAL ReadImplantModel(LPCSTR section, LPCSTR path) {
         std::snprintf(key, sizeof key, "POLY%d", n);
         char line[1024] = "";
         GetPrivateProfileString(section, key, "", line, sizeof line, path);
-        if (append_polygon(&model, line, &used)) ++head.polygon_count;
+        if (append_polygon(&model, line, &used))
+            ++head.polygon_count;
+        else
+            bad = true;
     }
     // The implant object keeps its size in 16 bits: a model whose implant
     // would not fit is dropped rather than stored cut.
     if (annotation::kImplantObjectSize + (used - sizeof head) > annotation::kMaxObjectSize) {
+        bad = true;
         GlobalFree(model);
         return HGLOBAL();
     }
@@ -196,6 +207,7 @@ HGLOBAL ReadImplantModel(LPCSTR section, LPCSTR path) {
 
 int LoadImplantModels() {
     FreeImplantModels();
+    g_damaged.clear();
     const std::string folder = program_folder() + "implants models\\";
     WIN32_FIND_DATA found{};
     HANDLE find = FindFirstFile((folder + "*.ini").c_str(), &found);
@@ -203,12 +215,18 @@ int LoadImplantModels() {
         do {
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
             const std::string path = folder + found.cFileName;
-            if (HGLOBAL model = ReadImplantModel(found.cFileName, path.c_str())) g_models.push_back(model);
+            bool damaged = false;
+            if (HGLOBAL model = ReadImplantModel(found.cFileName, path.c_str(), &damaged)) g_models.push_back(model);
+            if (damaged) g_damaged.push_back(found.cFileName);
         } while (FindNextFile(find, &found));
         FindClose(find);
     }
     if (g_models.empty()) load_built_in_models();
     return g_models.empty() ? 0 : 1;
+}
+
+const std::vector<std::string>& DamagedImplantModelFiles() {
+    return g_damaged;
 }
 
 void FreeImplantModels() {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "win/types.h"
 
@@ -38,8 +40,12 @@ ImplantPolygonWalk WalkImplantPolygons(std::span<const std::uint8_t> data, int c
 // is readable) into the list; whether at least one model is loaded.
 int LoadImplantModels();
 // One model file (the section is the file's name); 0 when its `NBPOLY` is
-// not 1-128 or its implant would pass an object's 65,535 bytes.
-HGLOBAL ReadImplantModel(LPCSTR section, LPCSTR path);
+// not 1-128 or its implant would pass an object's 65,535 bytes. `damaged`
+// is set then, and when a polygon line was skipped.
+HGLOBAL ReadImplantModel(LPCSTR section, LPCSTR path, bool* damaged = nullptr);
+// The names of the files the last LoadImplantModels left out in whole or
+// in part.
+const std::vector<std::string>& DamagedImplantModelFiles();
 void FreeImplantModels();
 int ImplantModelCount();
 // Model `index` (0-based, load order) of the list; 0 outside it.

@@ -1,5 +1,6 @@
 #include "implant_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "win/combo_box.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/message_box.h"
 #include "win/messages.h"
 #include "win/user.h"
 #include "win/user_draw.h"
@@ -33,6 +35,25 @@ ATOM g_class{};
 constexpr int kMostSizes = 1000;
 
 constexpr int kTextureDialog = 40;
+
+// Posted after creation when model files were left out.
+constexpr UINT kReportDamagedModels = WM_USER + 1;
+
+// The files already reported in this run: each is named once.
+std::vector<std::string> g_reported;
+
+void report_damaged_models(HWND window) {
+    std::string names;
+    for (const std::string& name : DamagedImplantModelFiles()) {
+        if (std::find(g_reported.begin(), g_reported.end(), name) != g_reported.end()) continue;
+        g_reported.push_back(name);
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    if (names.empty()) return;
+    const std::string text = FormatWithText(LanguageString(IDS_IMPLANT_MODELS_DAMAGED, 255), names);
+    if (text.empty()) return;
+    MessageBox(window, text.c_str(), MessageCaption, MB_OK | MB_ICONEXCLAMATION);
+}
 
 HWND make_combo(HWND window, int id, int x, int y, int width, int height, DWORD style) {
     HWND combo = CreateWindowEx(0, "COMBOBOX", "", style, x, y, width, height, window,
@@ -117,6 +138,9 @@ LRESULT CALLBACK ImplantWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_ERASEBKGND:
         FillDlgWithTexture(window, HDC(wParam), kTextureDialog);
         return 1;
+    case kReportDamagedModels:
+        report_damaged_models(window);
+        return 0;
     case WM_RBUTTONDOWN:
         PostMessage(window, WM_CLOSE, 0, 0);
         return 0;
@@ -159,6 +183,7 @@ void CreateImplantCombos(HWND window) {
         }
     }
     SendMessage(models, CB_SETCURSEL, 0, 0);
+    if (!DamagedImplantModelFiles().empty()) PostMessage(window, kReportDamagedModels, 0, 0);
     PostMessage(window, WM_COMMAND, MAKEWPARAM(kModels, CBN_SELCHANGE), LPARAM(models));
 }
 

@@ -35,6 +35,7 @@
 #include "workstation_context.h"
 #include "zw/picture_test.h"
 #include "zw/test_input.h"
+#include "zw/ui_script.h"
 
 using namespace viewer_test;
 using namespace implant_test;
@@ -199,6 +200,50 @@ TEST_F(ImplantWindow_, TheSymbolListAndThePaletteCloseIt) {
     zw::test::pump();
     EXPECT_FALSE(IsImplantWindowOpen());
     EXPECT_EQ(ImplantModelCount(), 0);
+}
+
+TEST_F(ImplantWindow_, DamagedModelFilesAreNamedOnceAndLeftOut) {
+    folder.write("good.ini", model_text("good.ini", {"NAME=Good", "NBPOLY=1", "POLY1=5,0,0,0,16,0,16,57,0,57,0,0"}));
+    folder.write("cut.ini", model_text("cut.ini", {"NAME=Cut", "NBPOLY=2", "POLY1=5,0,0,0,16,0,16,57,0,57,0,0", "POLY2=9,x"}));
+    folder.write("empty.ini", "\xff\xfe\x01 not a model");
+    zw::ui::clear();
+    zw::test::answer_message_box(IDOK);
+    open_implants();
+    zw::test::pump();
+    std::vector<std::string> boxes;
+    for (const auto& record : zw::ui::records())
+        if (record.kind == zw::ui::Kind::MessageBox) boxes.push_back(record.text);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("cut.ini"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("empty.ini"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find("good.ini"), std::string::npos) << boxes[0];
+    EXPECT_EQ(entries(kModels), 2) << "Cut keeps the polygon it could read";
+    EXPECT_TRUE(IsImplantWindowOpen());
+
+    // Opened again: the same files are not named again.
+    CloseImplantWindow();
+    zw::ui::clear();
+    open_implants();
+    zw::test::pump();
+    for (const auto& record : zw::ui::records()) EXPECT_NE(record.kind, zw::ui::Kind::MessageBox) << record.text;
+}
+
+TEST_F(ImplantWindow_, NamesAreSortedAndTheKeyIsTheNamesPosition) {
+    // Numbered by their names' order, whatever the files' order.
+    folder.write("a.ini", model_text("a.ini", {"NAME=Zeta", "NUMBER=1", "DIAMETERMIN=20", "DIAMETERMAX=22", "NBPOLY=1",
+                                               "POLY1=5,0,0,0,16,0,16,57,0,57,0,0"}));
+    folder.write("z.ini", model_text("z.ini", {"NAME=Alpha", "NUMBER=0", "NBPOLY=1", "POLY1=5,0,0,0,16,0,16,57,0,57,0,0"}));
+    open_implants();
+    char text[64] = "";
+    SendDlgItemMessage(ImplantWindow(), kModels, CB_GETLBTEXT, 0, LPARAM(text));
+    EXPECT_STREQ(text, "Alpha");
+    EXPECT_EQ(entries(kDiameters), 26) << "Alpha's diameters";
+    SendDlgItemMessage(ImplantWindow(), kModels, CB_SETCURSEL, 1, 0);
+    SendMessage(ImplantWindow(), WM_COMMAND, MAKEWPARAM(kModels, CBN_SELCHANGE),
+                LPARAM(GetDlgItem(ImplantWindow(), kModels).value));
+    EXPECT_EQ(SelectedModelKey(), 1);
+    EXPECT_EQ(entries(kDiameters), 3) << "Zeta's diameters";
+    EXPECT_EQ(selection(kDiameters), -1) << "index 12 is past their end";
 }
 
 TEST_F(ImplantWindow_, AModelChangeKeepsTheIndexesOrLeavesNoneBeyondAList) {
