@@ -6,7 +6,9 @@
 // stored ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -146,6 +148,88 @@ TEST_P(ViewerAnnotations, DrawingsSavedInTheRadiographShowAfterARestart) {
                                               box.text.find("give them up") != std::string::npos;
     EXPECT_TRUE(asked) << "question 31022";
     EXPECT_TRUE(same_inside(dump(c, again->handle, name + "_given_up"), drawn));
+    end(c);
+}
+
+// Implants: a model folder beside the program, the palette's "Implants"
+// button, a click on the pane lays an implant of the folder's model, a drag
+// by its lower third turns it; saved, it shows at its place and angle after
+// a restart.
+TEST_P(ViewerAnnotations, AnImplantPlacedAndTurnedShowsAfterARestart) {
+    ProgramCase c("viewer_implants_" + bits());
+    prepare(c);
+    set_setting(c, "XPcmd", "Position", "0, 800, 300, 988, 572");
+    set_setting(c, "XrayDessin", "Position", "0, 820, 10, 940, 300");
+    const fs::path models = c.program_folder() / "implants models";
+    fs::create_directories(models);
+    {
+        std::ofstream model(models / "Vis.INI", std::ios::binary);
+        // Short and thin, so that it lies well inside a small sensor's image.
+        model << "[Vis.INI]\r\nNAME=Vis test\r\nNUMBER=0\r\nNBPOLY=3\r\n"
+                 "HEIGHTMIN=30\r\nHEIGHTMAX=50\r\nDIAMETERMIN=20\r\nDIAMETERMAX=30\r\n"
+                 "POLY1=5,0,3,0,14,0,16,16,1,16,3,0\r\n"
+                 "POLY2=5,0,1,51,1,16,16,16,16,51,1,51\r\n"
+                 "POLY3=5,0,1,51,5,57,12,57,16,51,1,51\r\n";
+    }
+    write_tiles(c, 640, 480);
+    first_exposure(c);
+    close_tooth_browser(c);
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    ASSERT_TRUE(pane && pane->visible) << "the viewer came up";
+    const std::uint32_t tools = tools_palette(c, pane->parent, 322);
+    ASSERT_NE(tools, 0u) << "the tools palette";
+    send(c, {"-w", std::to_string(tools), "-c", "322", "click"});
+    const std::uint32_t drawing = top_level(c, "Drawing");
+    ASSERT_NE(drawing, 0u) << "the annotation palette";
+    const int w = pane->right - pane->left, h = pane->bottom - pane->top;
+    const Decoded plain = dump(c, pane->handle, "viewer_implants_plain");
+    const auto colours = child(c, drawing, 102);
+    ASSERT_TRUE(colours) << "its colours";
+    click_at(c, colours->handle, (colours->right - colours->left) * 7 / 8, 4); // red
+
+    send(c, {"-w", std::to_string(drawing), "-c", "1000", "click"});
+    const std::uint32_t implants = top_level(c, "Implants");
+    ASSERT_NE(implants, 0u) << "the implant window";
+    const auto names = child(c, implants, 112);
+    ASSERT_TRUE(names) << "its model list";
+    EXPECT_EQ(names->text, "Vis test") << "the folder's model, not the built-in ones";
+
+    click_at(c, pane->handle, w / 2, h / 2);
+    const Decoded placed = dump(c, pane->handle, "viewer_implants_placed");
+    // The implant's extent: where the pane changed.
+    int top = h, bottom = -1;
+    for (int y = 3; y < h - 3; ++y)
+        for (int x = 3; x < w - 3; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * placed.width + x) * 3;
+            if (placed.pixels[i] != plain.pixels[i] || placed.pixels[i + 1] != plain.pixels[i + 1]) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    ASSERT_GT(bottom, top) << "the implant shows";
+    EXPECT_LT(top, h / 2);
+    EXPECT_GT(bottom, h / 2);
+    // Its lower third taken and drawn to the right of its centre.
+    send(c, {"-w", std::to_string(pane->handle), "drag", std::to_string(w / 2),
+             std::to_string(bottom - (bottom - top) / 8), std::to_string(w / 2 + 120), std::to_string(h / 2)});
+    send(c, {"-w", std::to_string(drawing), "-c", "8", "click"});
+    const std::string name = "viewer_implants_" + bits();
+    const Decoded turned = dump(c, pane->handle, name);
+    EXPECT_NE(turned.pixels, placed.pixels) << "the implant turned";
+    EXPECT_TRUE(zw::test::picture_matches(zw::test::picture_dump_path(name),
+                                          fs::path(ZW_SHELL_E2E_DIR) / "expected" / (name + ".png")));
+    end(c);
+
+    ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
+    ASSERT_TRUE(started(c));
+    ASSERT_TRUE(open_tooth_radiograph(c));
+    const auto again = find_window(c, "XPANEIMG", 200);
+    close_tooth_browser(c);
+    const std::uint32_t tools2 = tools_palette(c, again->parent, 320);
+    ASSERT_NE(tools2, 0u);
+    send(c, {"-w", std::to_string(tools2), "-c", "320", "click"});
+    EXPECT_TRUE(same_inside(dump(c, again->handle, name + "_again"), turned))
+        << "the stored implant at its place and angle";
     end(c);
 }
 

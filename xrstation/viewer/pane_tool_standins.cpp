@@ -13,8 +13,6 @@ HWND DensityWindow{};
 
 namespace {
 
-int g_implant_window = 0;
-RECT g_implant_handle{};
 int g_local_processing = 0;
 
 std::string with_point(const char* name, LPARAM lParam) {
@@ -50,19 +48,6 @@ int ResetDensitySamples() {
     return 1;
 }
 
-int IsImplantWindowOpen() {
-    return g_implant_window;
-}
-void ShowImplantWindow(HWND) {
-    LogCall("ShowImplantWindow");
-}
-void CloseImplantWindow() {
-    LogCall("CloseImplantWindow");
-}
-int HitTestImplant(HWND, int x, int y) {
-    const POINT p{x, y};
-    return PtInRect(&g_implant_handle, p) ? 1 : 0;
-}
 
 void RefreshZoomPreview() {
     LogCall("RefreshZoomPreview");
@@ -78,10 +63,6 @@ int DrawDensityLine(HWND) {
 
 void DetachRadioFromStatus(HGLOBAL, int index) {
     LogCall("DetachRadioFromStatus " + std::to_string(index));
-}
-void SetStandinImplantWindow(int open, RECT handle) {
-    g_implant_window = open;
-    g_implant_handle = handle;
 }
 void SetStandinLocalProcessing(int on) {
     g_local_processing = on;

@@ -26,10 +26,11 @@ extern int AnnotationMode;
 int AnnotationMouseDown(HWND pane, WPARAM keyFlags, int x, int y);
 int AnnotationMouseMove(HWND pane, WPARAM keyFlags, int x, int y);
 int AnnotationMouseUp(HWND pane, int x, int y);
+// The implant tool window beside the annotation palette; while it is open
+// the pane asks HitTestImplant for its cursor (window coordinates): the
+// cursor is set and 1 returned over an implant.
 int IsImplantWindowOpen();
 int HitTestImplant(HWND pane, int x, int y);
-// The implant tool window beside the annotation palette (a stand-in that
-// logs its calls and opens nothing).
 void ShowImplantWindow(HWND palette);
 void CloseImplantWindow();
 
@@ -57,7 +58,5 @@ void DetachRadioFromStatus(HGLOBAL list, int index);
 void DrawDibScaled(HDC dc, HGLOBAL image, int sx, int sy, int sw, int sh, int tx, int ty, int tw,
                    int th);
 
-// Stand-in state that tests set: the implant window and the local
-// processing box.
-void SetStandinImplantWindow(int open, RECT handle);
+// Stand-in state that tests set: the local processing box.
 void SetStandinLocalProcessing(int on);

@@ -119,3 +119,10 @@
 #define IDC_ANNOTATION_DELETE 115
 #define IDL_ANNOTATION_TOOL_ICONS 504
 #define IDS_DRAWINGS_NOT_SAVED 31076
+/* The implant window's title and the built-in implant models' names (after
+   "1 - " and "2 - "). */
+#define IDS_IMPLANT_WINDOW_TITLE 31050
+#define IDS_IMPLANT_SIMPLE_NAME 31051
+#define IDS_IMPLANT_SCREW_NAME 31052
+/* The notice of implant model files left out (%s: their names). */
+#define IDS_IMPLANT_MODELS_DAMAGED 31053

@@ -1,5 +1,7 @@
 #include "annotation_bounds.h"
 
+#include "implant_object.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,7 +79,13 @@ bool stored_extent(ObjectView& object, HDC dc, Extent* e) {
         e->rect = {s.x, s.y, s.x + s.width, s.y + s.height};
         return true;
     }
-    default: // the selection tool and implants without their data have no extent
+    case annotation::kImplant: {
+        if (!object.holds(sizeof(AnnotationHeader) + 1)) return false;
+        const std::span<const std::uint8_t> state(object.data() + sizeof(AnnotationHeader),
+                                                  object.length() - sizeof(AnnotationHeader));
+        return GetImplantBounds(state, &e->rect) != 0;
+    }
+    default: // the selection tool has no extent
         return false;
     }
 }
@@ -89,6 +97,8 @@ int AnnotationObjectBounds(HGLOBAL list, int index, int code, int width, int hei
     annotation::ListView view(list);
     ObjectView object(view.object(index));
     if (!object) return 0;
+    // Implants are not shown under a quarter turn: nothing to hit or frame.
+    if (object.header().type == annotation::kImplant && !IsImplantOrientation(code)) return 0;
     Extent e;
     if (!stored_extent(object, dc, &e)) return 0;
     const int grow = (object.header().pen_width + 1) / 2;

@@ -1,5 +1,7 @@
 #include "annotation_list.h"
 
+#include "implant_object.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -390,7 +392,14 @@ void OrientAnnotationList(RadioInfo& record, int code) {
             std::memcpy(object.data(), &s, sizeof s);
             break;
         }
-        default: // implants are re-oriented with their own data
+        case annotation::kImplant:
+            if (object.length() > sizeof(AnnotationHeader))
+                OrientImplant(code,
+                              std::span<std::uint8_t>(object.data() + sizeof(AnnotationHeader),
+                                                      object.length() - sizeof(AnnotationHeader)),
+                              w, h);
+            break;
+        default:
             break;
         }
     }

@@ -8,6 +8,7 @@
 #include "annotation_list.h"
 #include "annotation_mapping.h"
 #include "annotation_state.h"
+#include "implant_object.h"
 #include "point_orientation.h"
 #include "record_lock.h"
 #include "shared_gdi.h"
@@ -27,6 +28,7 @@ struct PaneMap {
     int area_width, area_height;
     int width, height; // displayed image
     int code;
+    int selected = 0; // the object painted is the selected one
 
     POINT window(LONG x, LONG y) const {
         const POINT stored{x, y};
@@ -144,7 +146,11 @@ void paint_object(const PaneMap& map, HDC dc, ObjectView& object) {
         DrawSymbol(dc, s.code, &r, h.color);
         return;
     }
-    default: // implants are painted by their own tool
+    case annotation::kImplant:
+        PaintImplant(map.pane, dc, map.code, map.selected, map.width, map.height,
+                     std::span<const std::uint8_t>(object.data(), object.length()));
+        return;
+    default:
         return;
     }
 }
@@ -207,7 +213,7 @@ void PaintAnnotations(HWND pane, HDC dc) {
     if (!ok || !list) return;
     RECT client{};
     GetClientRect(pane, &client);
-    const PaneMap map{pane, client.right, client.bottom, w, h, code};
+    PaneMap map{pane, client.right, client.bottom, w, h, code};
     const int selected = AnnotationTools.selected;
     {
         annotation::ListView view(list);
@@ -215,6 +221,7 @@ void PaintAnnotations(HWND pane, HDC dc) {
             ObjectView object(view.object(i));
             if (!object) continue;
             SetROP2(dc, i == selected ? R2_NOTCOPYPEN : R2_COPYPEN);
+            map.selected = i == selected ? 1 : 0;
             paint_object(map, dc, object);
             SetROP2(dc, R2_COPYPEN);
         }

@@ -10,8 +10,10 @@
 #include "annotation_state.h"
 #include "annotation_symbol_cursor.h"
 #include "annotation_tools.h"
+
 #include "frame_drawing.h"
 #include "imaging_windows_ids.h"
+#include "implant_placing.h"
 #include "message_boxes.h"
 #include "pane_tools.h"
 #include "program_state.h"
@@ -335,6 +337,8 @@ void destroy_palette(HWND palette) {
     if (AnnotationTools.text_edit) DestroyWindow(AnnotationTools.text_edit);
     AnnotationTools.text_edit = HWND();
     destroy_symbol_cursor();
+    CloseImplantWindow();
+    EndImplantDrag();
     AnnotationTools.cursor = Modules.bitmaps ? LoadCursor(Modules.bitmaps, "doigt") : HCURSOR();
     SaveWindowPos(palette, kPlacementKey, 1);
     // The patient's records may be gone already (a patient change closes

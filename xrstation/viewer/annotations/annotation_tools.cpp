@@ -11,6 +11,7 @@
 #include "annotation_paint.h"
 #include "annotation_state.h"
 #include "call_log.h"
+#include "implant_placing.h"
 #include "pane_tools.h"
 #include "program_state.h"
 #include "record_lock.h"
@@ -217,6 +218,8 @@ int AnnotationMouseDown(HWND pane, WPARAM keyFlags, int x, int y) {
     SetCapture(pane);
     AnnotationTools.capture = 1;
     if (IsImplantWindowOpen()) {
+        const int code = GetPaneOrientation(pane);
+        ImplantClick(pane, ImplantHitIndex(pane, code, image.x, image.y), image.x, image.y);
         AnnotationTools.modified = 1;
         return 1;
     }
@@ -254,6 +257,7 @@ int AnnotationMouseMove(HWND pane, WPARAM keyFlags, int x, int y) {
     const POINT window{x, y};
     const POINT image = image_point(pane, x, y);
     if (IsImplantWindowOpen()) {
+        if (ImplantDragActive()) DragImplant(pane, GetPaneOrientation(pane), image.x, image.y);
         AnnotationTools.modified = 1;
         return 1;
     }
@@ -290,7 +294,10 @@ int AnnotationMouseUp(HWND pane, int x, int y) {
     ReleaseCapture();
     const POINT window{x, y};
     const POINT image = image_point(pane, x, y);
-    if (IsImplantWindowOpen()) return 1;
+    if (IsImplantWindowOpen()) {
+        if (ImplantDragActive()) EndImplantDrag();
+        return 1;
+    }
     if (AnnotationTools.symbol_mode) return 1;
     switch (AnnotationTools.tool) {
     case annotation::kSelectionTool: {

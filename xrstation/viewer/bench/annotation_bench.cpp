@@ -4,12 +4,16 @@
 // should add at most 30 %. Saving them (the whole radiograph file rewritten)
 // is set beside reading the image back and writing the file with the
 // radiograph library, which is all the save needs: within 1.1 times.
+// Turning an implant of the second built-in model by its grip (each move's
+// turn and the redraw of its old and new areas) is set beside repainting
+// the same areas without the implant: within 1.5 times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "annotation_list.h"
 #include "annotation_paint.h"
@@ -17,6 +21,11 @@
 #include "annotation_state.h"
 #include "bench_scene.h"
 #include "image_pane.h"
+#include "implant_models.h"
+#include "implant_object.h"
+#include "implant_placing.h"
+#include "pane_geometry.h"
+#include "plane_geometry.h"
 #include "pane_props.h"
 #include "radfiles/radfiles.h"
 #include "radio_records.h"
@@ -25,6 +34,7 @@
 #include "win/dialog.h"
 #include "win/modules.h"
 #include "win/user.h"
+#include "win/user_draw.h"
 #include "win/window.h"
 #include "workstation_context.h"
 
@@ -169,6 +179,91 @@ void read_and_write(benchmark::State& state) {
     set_drawings(HGLOBAL());
 }
 
+// An upright implant of the second built-in model (3.5 x 12.0 mm on a
+// radiograph of 40.0 x 30.0 mm) at the image's centre, alone in a list.
+HGLOBAL implant_list(ImplantBytes* made) {
+    ImplantBytes state;
+    if (!MakeImplantState(1, RGB(255, 255, 0), kImageWidth / 2, kImageHeight / 2, 35, 120, kImageWidth,
+                          kImageHeight, 400, 300, &state))
+        return HGLOBAL();
+    HGLOBAL object = GlobalAlloc(GHND, 18 + state.size());
+    auto* o = static_cast<std::uint8_t*>(GlobalLock(object));
+    const AnnotationHeader h{std::uint32_t(18 + state.size()), annotation::kImplant, 1, 0, RGB(255, 255, 0), 0};
+    std::memcpy(o, &h, sizeof h);
+    std::memcpy(o + 18, state.data(), state.size());
+    GlobalUnlock(object);
+    HGLOBAL list = GlobalAlloc(GHND, 8);
+    auto* l = static_cast<std::uint32_t*>(GlobalLock(list));
+    l[0] = 1;
+    l[1] = static_cast<std::uint32_t>(object);
+    GlobalUnlock(list);
+    *made = state;
+    return list;
+}
+
+// The cursor's places round the implant's centre, in the image.
+POINT cursor_at(int step) {
+    const double a = step * 0.05;
+    return POINT{LONG(kImageWidth / 2 + 300 * std::sin(a)), LONG(kImageHeight / 2 + 300 * std::cos(a))};
+}
+
+constexpr int kSteps = 126; // about a whole turn
+
+// The window areas the drag redraws at each step: the outline's bounds
+// widened by the pen and 2 pixels.
+std::vector<RECT> turn_areas(const ImplantBytes& upright) {
+    std::vector<RECT> areas;
+    ImplantBytes state = upright;
+    for (int i = 0; i < kSteps; ++i) {
+        ImplantState s;
+        ReadImplantState(state, &s);
+        const POINT p = cursor_at(i);
+        s.angle = GetVectorAngle(s.centre_x, s.centre_y, p.x, p.y);
+        WriteImplantState(state, s);
+        RotateImplant(&state);
+        RECT r;
+        GetImplantBounds(state, &r);
+        ImageToWindowRect(g_pane, kImageWidth, kImageHeight, &r);
+        InflateRect(&r, 3, 3);
+        areas.push_back(r);
+    }
+    return areas;
+}
+
+void turn_implant(benchmark::State& state, bool with_implant) {
+    ImplantBytes upright;
+    HGLOBAL list = implant_list(&upright);
+    if (!list) {
+        state.SkipWithError("no implant");
+        return;
+    }
+    const std::vector<RECT> areas = turn_areas(upright);
+    set_drawings(with_implant ? list : HGLOBAL());
+    UpdateWindow(g_pane);
+    int step = 0;
+    if (with_implant) {
+        // The grip taken: the implant's lower third, below its centre.
+        POINT grip{kImageWidth / 2, kImageHeight / 2 + 200};
+        if (!BeginImplantDrag(g_pane, 0, grip.x, grip.y, 1)) state.SkipWithError("no grip");
+    }
+    for (auto _ : state) {
+        const int i = step++ % kSteps;
+        if (with_implant) {
+            const POINT p = cursor_at(i);
+            DragImplant(g_pane, 0, p.x, p.y);
+        } else {
+            InvalidateRect(g_pane, &areas[std::size_t((i + kSteps - 1) % kSteps)], TRUE);
+            InvalidateRect(g_pane, &areas[std::size_t(i)], TRUE);
+            UpdateWindow(g_pane);
+        }
+        benchmark::ClobberMemory();
+    }
+    EndImplantDrag();
+    set_drawings(HGLOBAL());
+    FreeAnnotationList(list);
+    state.counters["moves"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void print_ratio(const std::map<std::string, double>& s, const char* what, const char* base,
                  double goal) {
     const auto a = s.find(what), b = s.find(base);
@@ -189,14 +284,19 @@ int main(int argc, char** argv) {
     RegisterTimed("repaint_200_drawings", [](benchmark::State& s) { repaint(s, true); });
     RegisterTimed("save_annotations", save_annotations);
     RegisterTimed("read_and_write_file", read_and_write);
+    LoadImplantModels();
+    RegisterTimed("turn_implant", [](benchmark::State& s) { turn_implant(s, true); });
+    RegisterTimed("repaint_turn_areas", [](benchmark::State& s) { turn_implant(s, false); });
     SecondsCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::printf("\n");
     print_ratio(collector.seconds, "repaint_200_drawings", "repaint_plain", 1.30);
     print_ratio(collector.seconds, "save_annotations", "read_and_write_file", 1.10);
+    print_ratio(collector.seconds, "turn_implant", "repaint_turn_areas", 1.50);
     benchmark::Shutdown();
     DestroyWindow(g_viewer);
     DestroyWindow(g_palette);
     FreeAnnotationList(g_drawings);
+    FreeImplantModels();
     return 0;
 }

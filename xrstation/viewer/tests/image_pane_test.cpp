@@ -46,7 +46,6 @@ class ImagePane : public ViewerTest {
         CardModeOn = 0;
         AnnotationMode = 0;
         ImplantSlicesOn = 0;
-        SetStandinImplantWindow(0, {});
         ViewerTest::TearDown();
     }
     StandinPalette& palette() { return palette_ ? *palette_ : *(palette_ = &open_palette()); }
@@ -287,7 +286,6 @@ TEST_F(ImagePane, TheCursorFollowsTheToolState) {
         return zw::test::cursor();
     };
     auto library = [](LPCSTR name) { return LoadCursor(Modules.bitmaps, name); };
-    const HCURSOR arrow = LoadCursor(HINSTANCE(), IDC_ARROW);
     const HCURSOR plain = cursor_at(centre);
 
     StartZoomRect(single);
@@ -301,12 +299,6 @@ TEST_F(ImagePane, TheCursorFollowsTheToolState) {
 
     AnnotationMode = 1;
     EXPECT_EQ(cursor_at(centre), library("doigt"));
-    POINT handle{client.right / 2, client.bottom / 2};
-    SetStandinImplantWindow(1, RECT{handle.x - 3, handle.y - 3, handle.x + 3, handle.y + 3});
-    SetCursor(library(MAKEINTRESOURCE(15000)));
-    EXPECT_EQ(cursor_at(centre), library(MAKEINTRESOURCE(15000))) << "the implant sets its own";
-    EXPECT_EQ(cursor_at(corner), arrow);
-    SetStandinImplantWindow(0, {});
     AnnotationMode = 0;
 
     SetLoupeOn(1);

@@ -357,19 +357,20 @@ TEST_F(AnnotationTools_, TheImplantButtonSitsUnderTheSymbolsAndOpensTheImplantWi
     EXPECT_EQ(IsDlgButtonChecked(palette, kImplants), BST_CHECKED);
     EXPECT_EQ(AnnotationTools.symbol_mode, 0);
     EXPECT_EQ(SendDlgItemMessage(palette, kTools, LB_GETCURSEL, 0, 0), -1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"ShowImplantWindow"}));
+    EXPECT_TRUE(IsImplantWindowOpen());
     calls.clear();
     SendMessage(button, BM_CLICK, 0, 0);
     zw::test::pump();
     EXPECT_EQ(IsDlgButtonChecked(palette, kImplants), BST_UNCHECKED);
-    EXPECT_EQ(calls, (std::vector<std::string>{"CloseImplantWindow"}));
+    EXPECT_FALSE(IsImplantWindowOpen());
 
     // Choosing a tool closes the window and lets the button go.
     SendMessage(button, BM_CLICK, 0, 0);
     calls.clear();
+    ASSERT_TRUE(IsImplantWindowOpen());
     choose(kTools, annotation::kLine);
     EXPECT_EQ(IsDlgButtonChecked(palette, kImplants), BST_UNCHECKED);
-    EXPECT_EQ(calls, (std::vector<std::string>{"CloseImplantWindow"}));
+    EXPECT_FALSE(IsImplantWindowOpen());
     SetCallObserver({});
 }
 
