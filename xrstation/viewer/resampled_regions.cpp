@@ -23,8 +23,8 @@ struct Kept {
 std::mutex g_lock;
 // Most recently used first.
 std::vector<Kept>& kept() {
-    static auto* regions = new std::vector<Kept>; // outlives every drawing at exit
-    return *regions;
+    static std::vector<Kept> regions; // plain memory: nothing of the platform to free at exit
+    return regions;
 }
 
 std::shared_ptr<const PackedImage> packed_copy(HGLOBAL block) {
