@@ -1,8 +1,9 @@
 #include "resampled_regions.h"
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
+
+#include <xxhash.h>
 
 #include "locked_image.h"
 #include "packed_dib.h"
@@ -35,39 +36,10 @@ std::shared_ptr<const PackedImage> packed_copy(HGLOBAL block) {
         bytes, bytes + packed_dib::total_size(*image.header()));
 }
 
-std::uint64_t load64(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-std::uint64_t mix(std::uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    return h ^ (h >> 33);
-}
-
 } // namespace
 
 std::uint64_t ImageFingerprint(std::span<const std::uint8_t> packed) {
-    // Four independent lanes over 32-byte steps keep the multiplier busy;
-    // each word is multiplied in by position-dependent odd constants.
-    constexpr std::uint64_t k0 = 0x9e3779b97f4a7c15ull, k1 = 0xc2b2ae3d27d4eb4full,
-                            k2 = 0x165667b19e3779f9ull, k3 = 0xd6e8feb86659fd93ull;
-    std::uint64_t a = k0, b = k1, c = k2, d = k3;
-    const std::uint8_t* p = packed.data();
-    std::size_t n = packed.size();
-    for (; n >= 32; n -= 32, p += 32) {
-        a = (a ^ load64(p)) * k1 + (a >> 29);
-        b = (b ^ load64(p + 8)) * k2 + (b >> 29);
-        c = (c ^ load64(p + 16)) * k3 + (c >> 29);
-        d = (d ^ load64(p + 24)) * k0 + (d >> 29);
-    }
-    std::uint64_t tail = 0;
-    for (std::size_t i = 0; i < n; ++i) tail |= std::uint64_t{p[i]} << (8 * (i % 8));
-    return mix(a ^ mix(b + 1) ^ mix(c + 2) ^ mix(d + 3) ^ mix(tail ^ packed.size()));
+    return XXH3_64bits(packed.data(), packed.size());
 }
 
 std::shared_ptr<const PackedImage> FindOrResample(const ResampledRegionKey& key,
