@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "app_palette.h"
 #include "dibkit/dib_toolkit.h"
@@ -11,6 +12,8 @@
 #include "display_drawing.h"
 #include "drawing_header.h"
 #include "locked_image.h"
+#include "packed_dib.h"
+#include "resampled_regions.h"
 #include "viewer.h"
 #include "win/gdi.h"
 #include "workstation_context.h"
@@ -42,12 +45,13 @@ bool inside_image(const BITMAPINFOHEADER& h, const Placement& p) {
            std::int64_t{p.source_y} + p.source_height <= std::abs(std::int64_t{h.biHeight});
 }
 
-// The region resized to the target in memory, or none when the device is to
-// stretch the image itself. The target may lose height or width to keep the
-// source's aspect.
-HGLOBAL resize_region(HGLOBAL image, const BITMAPINFOHEADER& header, Placement& p) {
+// Whether the region is drawn from a resampled block of the target's size
+// rather than from the image itself; the target may lose height or width
+// to keep the source's aspect. No block when the device is to stretch the
+// image itself, or when the region is drawn one to one.
+bool needs_resample(const BITMAPINFOHEADER& header, Placement& p) {
     if (p.source_width > kResampleAbove && p.source_height > kResampleAbove) {
-        if (p.target_width <= 0 || p.target_height <= 0) return HGLOBAL();
+        if (p.target_width <= 0 || p.target_height <= 0) return false;
         const double sx = static_cast<double>(p.source_width) / p.target_width;
         const double sy = static_cast<double>(p.source_height) / p.target_height;
         if (std::trunc(2 * sx) != std::trunc(2 * sy)) {
@@ -56,13 +60,22 @@ HGLOBAL resize_region(HGLOBAL image, const BITMAPINFOHEADER& header, Placement& 
             else
                 p.target_width = static_cast<int>(p.source_width / sy);
         }
-        if (std::int64_t{p.target_width} * p.target_height > kMaxResampledPixels) return HGLOBAL();
+        if (std::int64_t{p.target_width} * p.target_height > kMaxResampledPixels) return false;
         // One to one inside the image: the copy would hold the same pixels.
         if (p.target_width == p.source_width && p.target_height == p.source_height &&
             inside_image(header, p)) {
             p.region_copy_skipped = true;
-            return HGLOBAL();
+            return false;
         }
+        return true;
+    }
+    if (p.source_width == p.target_width && p.source_height == p.target_height) return false;
+    return std::int64_t{p.target_width} * p.target_height <= kMaxResampledPixels;
+}
+
+// The region resized to the target in memory (after needs_resample).
+HGLOBAL resample_region(HGLOBAL image, const BITMAPINFOHEADER& header, const Placement& p) {
+    if (p.source_width > kResampleAbove && p.source_height > kResampleAbove) {
         // The whole image needs no copy of its own before the resize.
         if (p.source_x == 0 && p.source_y == 0 && p.source_width == header.biWidth &&
             p.source_height == header.biHeight)
@@ -72,17 +85,33 @@ HGLOBAL resize_region(HGLOBAL image, const BITMAPINFOHEADER& header, Placement& 
         if (!copy.get()) return HGLOBAL();
         return ResizeDib(copy.get(), p.target_width, p.target_height);
     }
-    if (p.source_width == p.target_width && p.source_height == p.target_height) return HGLOBAL();
-    if (std::int64_t{p.target_width} * p.target_height > kMaxResampledPixels) return HGLOBAL();
     return CropScaleDib(image, p.source_x, p.source_y, p.source_width, p.source_height,
                         p.target_width, p.target_height);
 }
 
+// The resampled region, kept from an earlier drawing of the same image
+// bytes, region and target size when there is one.
+std::shared_ptr<const PackedImage> resampled(HGLOBAL image, const LockedImage& source,
+                                             const Placement& p) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(source.header());
+    const auto size = static_cast<std::size_t>(packed_dib::total_size(*source.header()));
+    const ResampledRegionKey key{std::uintptr_t{image.value},
+                                 size,
+                                 ImageFingerprint({bytes, size}),
+                                 p.source_x,
+                                 p.source_y,
+                                 p.source_width,
+                                 p.source_height,
+                                 p.target_width,
+                                 p.target_height};
+    return FindOrResample(key, [&] { return resample_region(image, *source.header(), p); });
+}
+
 // Equalisation over the block drawn, or over the region whose copy was skipped.
-void equalise(const LockedImage& drawn, const Placement& p, BYTE* table) {
-    const BITMAPINFOHEADER& h = *drawn.header();
+void equalise(const BITMAPINFOHEADER& h, const std::uint8_t* bits, const Placement& p,
+              BYTE* table) {
     if (h.biBitCount != 8 || h.biCompression != BI_RGB || h.biHeight <= 0) return;
-    auto view = dibkit::make_view(drawn.bits(), h.biWidth, h.biHeight, 1);
+    auto view = dibkit::make_view(bits, h.biWidth, h.biHeight, 1);
     if (p.region_copy_skipped) {
         if (!inside_image(h, p) || p.source_width <= 0 || p.source_height <= 0) return;
         view.bits = view.pixel(p.source_x, p.source_y);
@@ -102,16 +131,18 @@ BOOL DrawImageDib(HDC dc, int band, int contrast, int brightness, int flags, int
     const bool palette_screen = GetScreenBitsPerPixel() == 8;
     Placement p{sourceX, sourceY, sourceWidth, sourceHeight,
                 targetX, targetY, targetWidth, targetHeight};
-    OwnedBlock resized(resize_region(image, *source.header(), p));
-    LockedImage resized_lock(resized.get());
-    const bool one_to_one = static_cast<bool>(resized_lock);
-    const LockedImage& drawn = one_to_one ? resized_lock : source;
-    if (one_to_one)
+    const BITMAPINFOHEADER* drawn = source.header();
+    const std::shared_ptr<const PackedImage> resized =
+        needs_resample(*drawn, p) ? resampled(image, source, p) : nullptr;
+    if (resized) {
+        drawn = reinterpret_cast<const BITMAPINFOHEADER*>(resized->data());
         p = {0,          0,          p.target_width, p.target_height,
              p.target_x, p.target_y, p.target_width, p.target_height};
+    }
+    const std::uint8_t* bits = packed_dib::bits(drawn);
 
-    const BITMAPINFOHEADER& h = *drawn.header();
-    const BITMAPINFO* info = drawn.info();
+    const BITMAPINFOHEADER& h = *drawn;
+    const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(drawn);
     UINT usage = DIB_RGB_COLORS;
     DrawingHeader own(h, 256);
     if (h.biBitCount == 8) {
@@ -119,7 +150,7 @@ BOOL DrawImageDib(HDC dc, int band, int contrast, int brightness, int flags, int
         for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = static_cast<BYTE>(i);
         if (!(band == 2 && palette_screen)) {
             ApplyGammaToLut(table.data(), gamma);
-            if (flags & kEqualiseFlag) equalise(drawn, p, table.data());
+            if (flags & kEqualiseFlag) equalise(h, bits, p, table.data());
             // The animated band shows the contrast, brightness, boost and
             // negative of the active pane on a palette screen.
             if (!(band == 0 && palette_screen))
@@ -158,7 +189,7 @@ BOOL DrawImageDib(HDC dc, int band, int contrast, int brightness, int flags, int
     RealizePalette(dc);
     const int mode = SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, p.target_x, p.target_y, p.target_width, p.target_height, p.source_x,
-                  p.source_y, p.source_width, p.source_height, drawn.bits(), info, usage, SRCCOPY);
+                  p.source_y, p.source_width, p.source_height, bits, info, usage, SRCCOPY);
     if (mode) SetStretchBltMode(dc, mode);
     if (previous) SelectPalette(dc, previous, FALSE);
     return 1;

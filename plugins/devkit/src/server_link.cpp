@@ -1,5 +1,6 @@
 #include "devkit/server_link.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "win/message_box.h"
 #include "win/modules.h"
 #include "win/process.h"
+#include "win/time.h"
 #include "win/user.h"
 #include "zw/desktop.h"
 
@@ -48,7 +50,17 @@ int LaunchDeviceServerAndWait(const DeviceServerLink& link) {
     if (!CreateProcess(nullptr, command_line.data(), nullptr, nullptr, FALSE,
                        CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &process))
         return 0;
-    WaitForSingleObject(process.hProcess, kLaunchWaitMs);
+    // The server is ready once its window exists: waiting for it rather than
+    // for the whole second lets the caller go on as soon as it can be sent
+    // commands. The wait still ends when the process exits, and at the latest
+    // after kLaunchWaitMs.
+    const DWORD start = GetTickCount();
+    while (!FindWindow(link.row.window_class, nullptr)) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= kLaunchWaitMs) break;
+        const DWORD slice = std::min(kLaunchPollMs, kLaunchWaitMs - elapsed);
+        if (WaitForSingleObject(process.hProcess, slice) == WAIT_OBJECT_0) break;
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return 1;

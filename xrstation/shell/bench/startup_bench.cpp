@@ -5,10 +5,17 @@
 // of the same template and its first paint; the ratio is the shell's own
 // cost. Between processes: from the start of `xrstation` until
 // `zwsend find ZENLA` sees its window, beside the same for `windemo`.
+//
+// Each runs twice: on the bare demonstration installation (argument 0), and
+// with the demonstration's device configuration (argument 1), whose test
+// sensor launches its simulator during start-up. The benchmark runs from a
+// program folder of its own, where that configuration and the programs it
+// starts are placed, never in the build's folder.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,6 +25,7 @@
 #include <vector>
 
 #include "demo_installation.h"
+#include "private_program_folder.h"
 #include "program_state.h"
 #include "startup.h"
 #include "win/dialog.h"
@@ -73,9 +81,27 @@ double linked_startup_ms() {
     return ms;
 }
 
+std::filesystem::path bin_folder() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path();
+}
+
+// The demonstration's device configuration (the test sensor) in the program
+// folder, or none.
+bool use_test_sensor(bool on) {
+    const std::filesystem::path config = bin_folder() / "xray.cfg";
+    std::filesystem::remove(config);
+    if (!on) return true;
+    std::string message;
+    return MakeDemoDeviceConfig("C:\\" ZW_PRIVATE_PROGRAM_FOLDER "\\", message);
+}
+
 // Both, one after the other in each iteration; the time is the start-up's,
 // the counters give the bare template's and their ratio.
 void StartupLinkedBesideBareTemplate(benchmark::State& state) {
+    if (!use_test_sensor(state.range(0) != 0)) {
+        state.SkipWithError("the device configuration was not written");
+        return;
+    }
     HMODULE language = LoadLibrary("XRRESEN.DLL");
     double startup = 0, bare = 0;
     for (auto _ : state) {
@@ -99,11 +125,12 @@ void StartupLinkedBesideBareTemplate(benchmark::State& state) {
     state.counters["bare_template_ms"] = bare / n;
     state.counters["ratio"] = bare > 0 ? startup / bare : 0;
 }
-BENCHMARK(StartupLinkedBesideBareTemplate)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-std::filesystem::path bin_folder() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path();
-}
+BENCHMARK(StartupLinkedBesideBareTemplate)
+    ->ArgName("test_sensor")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Started with its output dropped.
 pid_t spawn(const std::vector<std::string>& argv) {
@@ -127,7 +154,8 @@ int run(const std::vector<std::string>& argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Start to the window found by another process; the program is then ended.
+// Start to the window found by another process; the program is then ended,
+// and with it the sensor simulator it may have started.
 double found_after_ms(const char* program, const char* window_class) {
     std::string zwsend = (bin_folder() / "zwsend").string();
     auto t = std::chrono::steady_clock::now();
@@ -137,12 +165,16 @@ double found_after_ms(const char* program, const char* window_class) {
     double ms = ms_since(t);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    const std::string simulator = (bin_folder() / "zwsensorsim").string();
+    while (run({zwsend, "find", "ZwSensorSimClass"}) == 0) run({simulator, "quit"});
     return ms;
 }
 
 void XrstationProcessBesideWindemo(benchmark::State& state) {
-    std::string message;
-    MakeDemoInstallation(message);
+    if (!use_test_sensor(state.range(0) != 0)) {
+        state.SkipWithError("the device configuration was not written");
+        return;
+    }
     double xrstation = 0, windemo = 0;
     for (auto _ : state) {
         double ms = found_after_ms("xrstation", "ZENLA");
@@ -156,19 +188,41 @@ void XrstationProcessBesideWindemo(benchmark::State& state) {
     state.counters["ratio"] = windemo > 0 ? xrstation / windemo : 0;
 }
 BENCHMARK(XrstationProcessBesideWindemo)
+    ->ArgName("test_sensor")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
 } // namespace
 
+// The programs the benchmarks start, beside the benchmark in its own folder:
+// the workstation as a hard link (its program folder is then this one, with
+// the device configuration), the others as links.
+bool place_programs() {
+    namespace fs = std::filesystem;
+    const fs::path build = fs::canonical(bin_folder() / "XRRESEN.DLL").parent_path();
+    std::error_code ec;
+    fs::create_hard_link(build / "xrstation", bin_folder() / "xrstation", ec);
+    if (ec && !fs::copy_file(build / "xrstation", bin_folder() / "xrstation", ec)) return false;
+    for (const char* program : {"windemo", "zwsend", "zwsensorsim"}) {
+        fs::create_symlink(build / program, bin_folder() / program, ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
-    // A root and desktop of the benchmark's own, shared with the programs it starts.
-    auto root = std::filesystem::temp_directory_path() / "xrstation_bench";
-    std::filesystem::remove_all(root);
-    setenv("ZENLA_ROOT", root.c_str(), 1);
-    setenv("ZENLA_DESKTOP", (root / "desktop").c_str(), 1);
+    // A root and desktop of the benchmark's own, shared with the programs it
+    // starts, and a program folder of its own on that root's drive C:.
+    zw_rerun_from_private_folder(argv);
     setenv("ZENLA_DISPLAY", "headless", 1);
+    std::string message;
+    if (!place_programs() || !MakeDemoInstallation(message)) {
+        std::fprintf(stderr, "cannot prepare the benchmark's installation: %s\n", message.c_str());
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,7 +3,11 @@
 // fitted to 1,024 x 768; beside each, the floor: a plain loop that puts the
 // same number of shown pixels through a 256-entry table into the surface.
 // At 8 bits, the cost of one UpdateDisplayLut per frame (the animated band
-// in place of a redraw). The report ends with the ratios drawing / floor.
+// in place of a redraw). A redraw of the same region at the same size
+// reuses the region resampled before; the first drawing after a new image
+// or target size ("first_draw/", nothing kept) resamples, beside its own
+// floor: the toolkit's resample of the image to the target, then the
+// table loop. The report ends with the ratios drawing / floor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +21,8 @@
 #include "app_palette.h"
 #include "bench_scene.h"
 #include "display_drawing.h"
+#include "dibkit/dib_toolkit.h"
+#include "resampled_regions.h"
 #include "seconds_collector.h"
 #include "win/gdi.h"
 #include "win/memory.h"
@@ -76,10 +82,11 @@ struct Surface {
     }
 };
 
-void draw(benchmark::State& state, int target_width, int target_height) {
+void draw(benchmark::State& state, int target_width, int target_height, bool first) {
     StartBenchWorkstation(32);
     Surface surface(target_width, target_height);
     for (auto _ : state) {
+        if (first) ForgetResampledRegions();
         DrawImageDib(surface.dc, 3, kContrast, kBrightness, 0, kGamma, g_radiograph, 0, 0, kWidth,
                      kHeight, 0, 0, target_width, target_height);
         benchmark::ClobberMemory();
@@ -112,6 +119,31 @@ void floor_loop(benchmark::State& state, int target_width, int target_height) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The first drawing's floor: the image resampled to the target, then every
+// shown pixel through the table as in floor_loop.
+void resample_floor(benchmark::State& state, int target_width, int target_height) {
+    std::vector<std::uint32_t> surface(std::size_t(target_width) * target_height);
+    std::uint32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = 0x010101u * std::uint32_t(255 - i);
+    const std::size_t stride = (std::size_t(target_width) + 3) & ~std::size_t{3};
+    for (auto _ : state) {
+        HGLOBAL resized = ResizeDib(g_radiograph, target_width, target_height);
+        auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(resized));
+        const auto* bits = reinterpret_cast<const std::uint8_t*>(h + 1) + 1024;
+        for (int y = 0; y < target_height; ++y) {
+            const std::uint8_t* in = bits + std::size_t(target_height - 1 - y) * stride;
+            std::uint32_t* out = surface.data() + std::size_t(y) * target_width;
+            for (int x = 0; x < target_width; ++x) out[x] = table[in[x]];
+        }
+        GlobalUnlock(resized);
+        GlobalFree(resized);
+        benchmark::DoNotOptimize(surface.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void update_display_lut_8bits(benchmark::State& state) {
     StartBenchWorkstation(8);
     int step = 0;
@@ -135,7 +167,11 @@ int main(int argc, char** argv) {
     } targets[] = {{"1to1_1600x1200", kWidth, kHeight}, {"fit_1024x768", 1024, 768}};
     for (const auto& t : targets) {
         benchmark::RegisterBenchmark((std::string("draw/") + t.name).c_str(),
-                                     [t](benchmark::State& s) { draw(s, t.width, t.height); })
+                                     [t](benchmark::State& s) { draw(s, t.width, t.height, false); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("first_draw/") + t.name).c_str(),
+                                     [t](benchmark::State& s) { draw(s, t.width, t.height, true); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark((std::string("floor/") + t.name).c_str(),
@@ -143,6 +179,10 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("resample_floor/fit_1024x768",
+                                 [](benchmark::State& s) { resample_floor(s, 1024, 768); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("update_display_lut/8bits", update_display_lut_8bits)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
@@ -154,6 +194,13 @@ int main(int argc, char** argv) {
         const double d = collector.seconds["draw/" + std::string(t.name)];
         const double f = collector.seconds["floor/" + std::string(t.name)];
         if (d > 0 && f > 0) std::printf("%-16s %12.1f %12.1f %8.2f\n", t.name, 1 / d, 1 / f, d / f);
+    }
+    {
+        const double d = collector.seconds["first_draw/fit_1024x768"];
+        const double f = collector.seconds["resample_floor/fit_1024x768"];
+        if (d > 0 && f > 0)
+            std::printf("%-16s %12.1f %12.1f %8.2f  (first drawing beside resample + table)\n",
+                        "first_fit", 1 / d, 1 / f, d / f);
     }
     if (const double u = collector.seconds["update_display_lut/8bits"]; u > 0)
         std::printf("UpdateDisplayLut at 8 bits: %.1f us a frame\n", u * 1e6);

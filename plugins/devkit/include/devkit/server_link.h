@@ -15,8 +15,8 @@
 namespace devkit {
 
 enum class LaunchForm {
-    // Create the process and wait on it for at most 1000 ms (the wait ends
-    // early only when the process exits).
+    // Create the process and wait for at most 1000 ms until its window of the
+    // row's class exists (the wait also ends when the process exits).
     CreateAndWait,
     // Start it shown normally, then poll (at most 10,000 times) whether the
     // started program has joined the desktop.
@@ -41,6 +41,8 @@ struct BridgeRow {
 inline constexpr std::size_t kCommandBufferSize = 2048;
 
 inline constexpr DWORD kLaunchWaitMs = 1000;
+// How often a launch looks for the started server's window.
+inline constexpr DWORD kLaunchPollMs = 2;
 inline constexpr int kModulePollAttempts = 10000;
 
 struct DeviceServerLink {
