@@ -143,15 +143,20 @@ bool disk_and_room(const Run& run, const std::string& local_folder, const std::s
     const char root[] = {letter, ':', '\\', '\0'};
     const bool removable = IsRemovableDrive(letter);
     const std::string identity = identity_text();
-    if (removable && copy && !DiskPresent(root) && !AskInsertDisk(d, identity.c_str()))
-        return false;
+    // A disk put in now needs its archive folder too.
+    std::string same_prefix;
+    auto insert_disk = [&] {
+        return AskInsertDisk(d, identity.c_str()) &&
+               PrepareArchiveFolder(d, CurrentPatient.patient.number, same_prefix, run.video, true);
+    };
+    if (removable && copy && !DiskPresent(root) && !insert_disk()) return false;
     const std::int64_t need = SelectedArchiveSize(d, run.list, remove);
     if (!copy) return true;
     std::int64_t room = ArchiveSpaceAvailable(run.list, local_folder, prefix);
     show_bytes(d, IDC_ARCHIVE_ROOM, double(std::max<std::int64_t>(room, 0)));
     while (removable && need > room) {
         if (room != -1) DiskFullMessage(d, letter);
-        if (!AskInsertDisk(d, identity.c_str())) return false;
+        if (!insert_disk()) return false;
         room = ArchiveSpaceAvailable(run.list, local_folder, prefix);
         show_bytes(d, IDC_ARCHIVE_ROOM, double(std::max<std::int64_t>(room, 0)));
     }
