@@ -317,8 +317,13 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
     std::string prefix;
     if (!PrepareArchiveFolder(dialog, patient, prefix, video, false)) return 0;
     const std::string local = LocalKindFolder(video) + "\\" + std::to_string(patient);
-    if (!FolderExists(local.c_str())) CreateFolderPath(local.c_str());
-    if (!FolderExists(local.c_str())) {
+    auto is_folder = [&] {
+        CriticalErrorsOff quiet;
+        const DWORD attributes = GetFileAttributes(local.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    };
+    if (!is_folder()) CreateFolderPath(local.c_str());
+    if (!is_folder()) {
         ShowRunSummary(dialog, LanguageString(IDS_EXPORT_REPORT, 255), 1, 0);
         return -1;
     }

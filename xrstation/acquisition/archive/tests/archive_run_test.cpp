@@ -194,6 +194,7 @@ TEST_F(ArchiveRun, FullFixedDriveStopsTheRunWithTheFilesInPlace) {
     const fs::path file = radiograph("123", "007.TIF");
     zw::drives::set_type('A', DRIVE_FIXED);
     zw::drives::set_capacity('A', 1 << 20, 100);
+    answer(IDYES, "copied to the archive, then deleted");
     run_archive([](HWND d) { start_archive(d, true, true); });
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(record_of(file).archived, 0u);
