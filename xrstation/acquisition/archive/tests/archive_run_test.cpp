@@ -14,6 +14,8 @@
 #include "win/messages.h"
 #include "zw/paths.h"
 #include "win/dialog.h"
+#include "win/controls.h"
+#include "win/list_box.h"
 #include "win/message_box.h"
 #include "xrres_ids.h"
 #include "zw/drive_control.h"
@@ -206,6 +208,69 @@ TEST_F(ArchiveRun, StillsGetColourStubs) {
     run_archive([](HWND d) { start_archive(d, true, false, "", "", true); });
     EXPECT_TRUE(fs::exists(archived("00045002.TIF", true)));
     EXPECT_NE(record_of(still).archived, 0u);
+}
+
+} // namespace
+} // namespace archive_test
+
+namespace archive_test {
+namespace {
+
+// What the user does at each pause after a patient's list, in turn.
+enum class AtPause { EmptySelection, Skip, Stop };
+std::vector<AtPause> pause_script;
+std::vector<int> listed_at_pause;
+
+void CALLBACK act_at_pause(HWND dialog, UINT, UINT_PTR, DWORD) {
+    if (PauseState(dialog) != kPausePaused || !IsWindowEnabled(GetDlgItem(dialog, IDC_ARCHIVE_SKIP)))
+        return;
+    if (pause_script.empty()) return;
+    const AtPause next = pause_script.front();
+    pause_script.erase(pause_script.begin());
+    const HWND list = GetDlgItem(dialog, IDC_ARCHIVE_LIST);
+    listed_at_pause.push_back(int(SendMessage(list, LB_GETCOUNT, 0, 0)));
+    switch (next) {
+    case AtPause::EmptySelection:
+        SendMessage(list, LB_SETSEL, FALSE, -1);
+        PostMessage(dialog, WM_COMMAND, IDC_ARCHIVE_START, 0);
+        break;
+    case AtPause::Skip:
+        PostMessage(dialog, WM_COMMAND, IDC_ARCHIVE_SKIP, 0);
+        break;
+    case AtPause::Stop:
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        break;
+    }
+}
+
+TEST_F(ArchiveRun, PausedListsCanBeEmptiedSkippedOrStopped) {
+    const struct {
+        std::vector<AtPause> script;
+        std::string summary;
+        bool third_archived;
+    } cases[] = {
+        {{AtPause::EmptySelection, AtPause::Skip, AtPause::Skip},
+         "0 patient(s) processed, 0 file(s) processed", false},
+        {{AtPause::Skip, AtPause::Stop}, "0 patient(s) processed, 0 file(s) processed", false},
+    };
+    for (const auto& c : cases) {
+        const fs::path a = radiograph("7", "001.TIF");
+        const fs::path b = radiograph("45", "002.TIF");
+        const fs::path d = radiograph("123", "003.TIF");
+        pause_script = c.script;
+        listed_at_pause.clear();
+        zw::ui::clear();
+        run_archive([](HWND dialog) {
+            CheckDlgButton(dialog, IDC_ARCHIVE_PAUSE, BST_CHECKED);
+            SetTimer(dialog, 77, 10, act_at_pause);
+            start_archive(dialog, true, false);
+        });
+        EXPECT_EQ(last_box(), c.summary);
+        for (const fs::path& f : {a, b}) EXPECT_EQ(record_of(f).archived, 0u) << f;
+        EXPECT_EQ(record_of(d).archived != 0, c.third_archived);
+        EXPECT_EQ(listed_at_pause.size(), c.script.size());
+        for (int n : listed_at_pause) EXPECT_EQ(n, 1);
+    }
 }
 
 } // namespace
