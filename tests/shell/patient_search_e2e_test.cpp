@@ -127,7 +127,7 @@ TEST(PatientSearchOfTheProgram, SeveralFoundArePrintedAndExported) {
     for (const auto& box : c.shown())
         if (box.kind == "MessageBox" && box.caption == "Export") {
             reported = true;
-            EXPECT_EQ(box.text, "4 patients listed and exported");
+            EXPECT_EQ(box.text, "4 patient(s) processed");
         }
     EXPECT_TRUE(reported);
     end_program(c);

@@ -34,8 +34,6 @@ void LeaveRadiographyMode();
 int SwitchPatientImages(long patient);
 int ReleasePatientImages();
 void OpenToothImageWindow(int quadrant, int tooth, int flag);
-void OpenArchiveDialog(HWND owner);
-void OpenRestoreDialog(HWND owner);
 int DeletePatientRadioFolders();
 
 // Windows kept in the workstation context (open flag, parent).

@@ -6,6 +6,8 @@
 #include "about_box.h"
 #include "access_password.h"
 #include "acquisition.h"
+#include "archive_run.h"
+#include "restore_run.h"
 #include "card_show.h"
 #include "dialog_utilities.h"
 #include "help_context.h"

@@ -90,7 +90,7 @@ TEST_F(PatientListOutput, ExportWritesTheVisibleListAndEveryPracticeInCodeOrder)
               p1[5] + p1[0] + p2[2] + p1[6] + p1[2] + p1[4] + p1[1] + p2[1] + p1[3] + p2[0]);
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "10 patients listed and exported");
+    EXPECT_EQ(shown[0].text, "10 patient(s) processed");
     EXPECT_EQ(shown[0].caption, "Export");
     EXPECT_EQ(current_number(), 3) << "the patient current before is read back";
 }
@@ -103,7 +103,7 @@ TEST_F(PatientListOutput, FileThatCannotBeWrittenIsNamedInTheReport) {
     EXPECT_FALSE(read_file(program_file("PATSRCH.TXT")).empty());
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "10 patients listed and exported\n\nThese files could not be written:\n" +
+    EXPECT_EQ(shown[0].text, "10 patient(s) processed\n\nThese files could not be written:\n" +
                                  ProgramFolder() + "PATLIST2.TXT");
     fs::remove_all(program_file("PATLIST2.TXT"));
 }
@@ -111,6 +111,11 @@ TEST_F(PatientListOutput, FileThatCannotBeWrittenIsNamedInTheReport) {
 TEST(ExportReport, FormatIsCutAtTheLastPercentAndTheCommaBeforeIt) {
     EXPECT_EQ(ExportReportFormat("%d patients listed and exported, files written in %s"),
               "%d patients listed and exported");
+    // The shipped texts, which the archive runs fill with two numbers.
+    EXPECT_EQ(ExportReportFormat("%d patient(s) processed, %d file(s) processed"),
+              "%d patient(s) processed");
+    EXPECT_EQ(ExportReportFormat("%d patient(s) trait\xE9(s), %d fichier(s) trait\xE9(s)"),
+              "%d patient(s) trait\xE9(s)");
     EXPECT_EQ(ExportReportFormat(" %d patients "), "%d patients") << "the % of %d";
     EXPECT_EQ(ExportReportFormat("no conversion"), "no conversion");
 }
