@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "devkit/clipboard_dib.h"
 #include "pano_driver.h"
+#include "pano_exposure_words.h"
 #include "synthetic_radiographs.h"
 #include "win/clipboard.h"
 #include "win/controls.h"
@@ -177,28 +179,9 @@ LRESULT CALLBACK ServerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 } // namespace
 
 std::vector<std::uint8_t> ExposureBlock(const std::vector<std::string>& words) {
-    static const std::vector<std::string> kDefault = {"0", "P", "0", "1", "1", "70", "8", "14200", "0"};
-    const std::vector<std::string>& v = words.empty() ? kDefault : words;
-    if (v.size() != 9 || v[1].size() != 1) return {};
-    long n[9] = {};
-    for (std::size_t i = 0; i < 9; ++i) {
-        if (i == 1) continue;
-        char* end = nullptr;
-        n[i] = std::strtol(v[i].c_str(), &end, 10);
-        if (v[i].empty() || *end) return {};
-    }
-    pano_driver::PanoExpoData d{};
-    d.b.program_plus_one = static_cast<std::uint8_t>(n[0] + 1);
-    d.b.mode = v[1][0];
-    d.b.program = static_cast<std::uint16_t>(n[0]);
-    d.b.child = static_cast<std::uint8_t>(n[2]);
-    d.b.size = static_cast<std::uint8_t>(n[3]);
-    d.b.arch = static_cast<std::uint8_t>(n[4]);
-    d.b.voltage = static_cast<std::uint16_t>(n[5]);
-    d.b.current = static_cast<std::uint16_t>(n[6]);
-    d.b.time_ms = static_cast<std::uint32_t>(n[7]);
-    d.b.sinus_offset = static_cast<std::int16_t>(n[8]);
-    return {d.bytes, d.bytes + pano_driver::kPluginExposureSize};
+    const std::optional<pano_driver::PanoExpoData> d = pano_driver::LayoutBFromWords(words);
+    if (!d) return {};
+    return {d->bytes, d->bytes + pano_driver::kPluginExposureSize};
 }
 
 HGLOBAL PanoramicImage() {
