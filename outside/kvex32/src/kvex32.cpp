@@ -14,8 +14,8 @@
 // "cancel" sent to it (WM_SETTEXT, answer 1) does the same from outside;
 // "expose P M C S A KV MA MS OFF" chooses the exposure data as the Digipan
 // server's simulator does (default "0 P 0 1 1 70 8 14200 0"). An exposure
-// answers the same 8-bit image, grey 40 at the left to 200 at the right; a
-// cancel none. Ordinal 102 takes the patient's image folder.
+// answers a synthetic panoramic (include/synthetic_panoramic.h), grey 40 at
+// the left to 200 at the right with a row of teeth; a cancel none. Ordinal 102 takes the patient's image folder.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +27,7 @@
 
 #include "packed_dib.h"
 #include "pano_exposure_words.h"
+#include "synthetic_panoramic.h"
 #include "win/memory.h"
 #include "win/messages.h"
 #include "win/modules.h"
@@ -161,7 +162,8 @@ LRESULT CALLBACK ExposeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     log_line(exposed ? "100 exposed" : "100 cancelled");
     if (!exposed) return HGLOBAL();
     g_exposure = g_pending;
-    return image(8, 40, 200);
+    return synthetic_radiographs::SyntheticPanoramicBlock(
+        {.width = kWidth, .height = kHeight, .left = 40, .right = 200, .marker = 0});
 }
 
 [[maybe_unused]] DWORD WINAPI ImageFolder(const char* folder) {

@@ -8,7 +8,7 @@
 #include "devkit/clipboard_dib.h"
 #include "pano_driver.h"
 #include "pano_exposure_words.h"
-#include "synthetic_radiographs.h"
+#include "synthetic_panoramic.h"
 #include "win/clipboard.h"
 #include "win/controls.h"
 #include "win/files.h"
@@ -185,12 +185,7 @@ std::vector<std::uint8_t> ExposureBlock(const std::vector<std::string>& words) {
 }
 
 HGLOBAL PanoramicImage() {
-    const auto pixels = synthetic_radiographs::SyntheticImage(
-        kImageWidth, kImageHeight, 1, [](int x, int y, auto&) {
-            if (x < 40 && y < 40) return 255.0;
-            return 30.0 + 190.0 * x / (kImageWidth - 1);
-        });
-    return synthetic_radiographs::GreyBitmapBlock(pixels, kImageWidth, kImageHeight);
+    return synthetic_radiographs::SyntheticPanoramicBlock({.width = kImageWidth, .height = kImageHeight});
 }
 
 bool CreateServerWindow(HINSTANCE instance) {
