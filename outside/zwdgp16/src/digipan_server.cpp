@@ -8,6 +8,7 @@
 #include "devkit/clipboard_dib.h"
 #include "pano_driver.h"
 #include "pano_exposure_words.h"
+#include "simcontrol/sim_control.h"
 #include "synthetic_panoramic.h"
 #include "win/clipboard.h"
 #include "win/controls.h"
@@ -118,12 +119,12 @@ LRESULT put_exposure() {
 }
 
 LRESULT simulate(const std::vector<std::string>& w) {
-    if (w.size() < 2) return 0;
-    const std::string& what = w[1];
+    if (w.empty()) return 0;
+    const std::string& what = w[0];
     if (what == "expose") {
         if (!g.acquisition) return 0;
         std::vector<std::uint8_t> block =
-            ExposureBlock(std::vector<std::string>(w.begin() + 2, w.end()));
+            ExposureBlock(std::vector<std::string>(w.begin() + 1, w.end()));
         if (block.empty()) return 0;
         end_acquisition(true, std::move(block));
         return 1;
@@ -144,7 +145,7 @@ LRESULT command(const std::string& text) {
     log_text(text);
     const std::vector<std::string> w = words_of(text);
     if (w.empty()) return 0;
-    if (w[0] == "sim") return simulate(w);
+    if (const auto control = simcontrol::ControlWords(text)) return simulate(*control);
     if (w[0] == "XrayOpen") {
         if (g.refuseOpen) {
             g.refuseOpen = false;
