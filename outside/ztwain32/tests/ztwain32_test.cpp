@@ -3,6 +3,7 @@
 // compared with what scanimage makes of the same device and options.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,9 +27,22 @@
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
 
+// SANE and its "test" back-end keep memory of their own after sane_exit;
+// they stay loaded for the whole run (the bridge's unloading would unload
+// them) so that the leak checker of the sanitizer builds can name them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libsane\n";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
+
+[[maybe_unused]] const bool g_sane_kept = [] {
+    dlopen("libsane.so.1", RTLD_NOW | RTLD_NODELETE);
+    dlopen(ZW_SANE_BACKEND_DIR "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
+    return true;
+}();
 using SelectSourceProc = int(WINAPI*)(HWND, HWND, LPCSTR, int);
 using AcquireProc = HGLOBAL(WINAPI*)(HWND, LPCSTR, DWORD);
 

@@ -1,5 +1,7 @@
 // The panoramic and TWAIN sources with a fake panoramic library installed
 // under each library's name in the program folder.
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +27,21 @@
 #include "workstation_context.h"
 #include "zw/paths.h"
 
+// SANE and its "test" back-end, which the TWAIN bridge reaches here, keep
+// memory of their own after sane_exit; they stay loaded for the whole run
+// so that the leak checker of the sanitizer builds can name them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libsane\n";
+}
+
 namespace acq_test {
 namespace {
+
+[[maybe_unused]] const bool g_sane_kept = [] {
+    dlopen("libsane.so.1", RTLD_NOW | RTLD_NODELETE);
+    dlopen(ZW_SANE_BACKEND_DIR "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
+    return true;
+}();
 
 constexpr char kFakePano[] = "PANOFAKE.DLL";
 constexpr char kFakeWithoutAcquire[] = "PANOFAKN.DLL";
