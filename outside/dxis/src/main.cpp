@@ -1,8 +1,9 @@
 // DXIS.EXE stand-in: "/a /u:NAME FIRSTNAME" shows a window of class
 // "DXIS-P" whose title names the patient (the words after "/u:", a name
 // with blanks included). The text "expose" sent to it (WM_SETTEXT, answer 1)
-// writes "\DXIS95\DXIS.BMP", an 8-bit 800 x 400 picture, grey 50 at the
-// left to 210 at the right, and ends the program; "cancel" ends it without
+// writes "\DXIS95\DXIS.BMP", an 8-bit 800 x 400 synthetic panoramic
+// (include/synthetic_panoramic.h: grey 50 at the left to 210 at the right, a
+// row of teeth, no marker), and ends the program; "cancel" ends it without
 // a file. Every text received is appended to "\DXIS95\DXIS.LOG".
 // "\DXIS95\DXIS.INI" [Test] "Answer" (expose or cancel), when set, is
 // played by the program itself shortly after it starts.
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "packed_dib.h"
-#include "synthetic_radiographs.h"
+#include "synthetic_panoramic.h"
 #include "win/files.h"
 #include "win/memory.h"
 #include "win/process_environment.h"
@@ -34,9 +35,8 @@ void append(const char* file, const std::string& text) {
 }
 
 bool write_picture() {
-    const auto pixels = synthetic_radiographs::SyntheticImage(
-        kWidth, kHeight, 1, [](int x, int, auto&) { return 50.0 + 160.0 * x / (kWidth - 1); });
-    HGLOBAL dib = synthetic_radiographs::GreyBitmapBlock(pixels, kWidth, kHeight);
+    HGLOBAL dib = synthetic_radiographs::SyntheticPanoramicBlock(
+        {.width = kWidth, .height = kHeight, .left = 50, .right = 210, .marker = 0});
     const auto size = static_cast<DWORD>(GlobalSize(dib));
     std::string file(14, '\0');
     file[0] = 'B';

@@ -2,23 +2,32 @@
 // (owner, owner, first offset, second offset in millimetres) answers a
 // synthetic 8-bit panoramic image, 1200 x 600, whose grey level at the
 // left is the first offset and at the right the second; ordinal 101 (area,
-// size) fills the area with exposure data: byte i is i + 1. KVEX32_ANSWER
+// size) copies at most that much of the 104 bytes of layout B that came
+// with the last image (zeros before any; program 11, the implant program,
+// after 104); before any image it copies nothing and answers 0. KVEX32_ANSWER
 // chooses what 104 answers: unset or "image", "none" (no image) or "rgb"
 // (a 24-bit image). Each call appends a line to the file named by
 // KVEX32_LOG.
 //
 // Ordinal 100 (owner) runs a modal exposure window of class "Kvex32Expose"
 // with the buttons "Exposer" (1) and "Annuler" (2); the text "expose" or
-// "cancel" sent to it (WM_SETTEXT, answer 1) does the same from outside.
-// An exposure answers the same 8-bit image, grey 40 at the left to 200 at
-// the right; a cancel none. Ordinal 102 takes the patient's image folder.
+// "cancel" sent to it (WM_SETTEXT, answer 1) does the same from outside;
+// "expose P M C S A KV MA MS OFF" chooses the exposure data as the Digipan
+// server's simulator does (default "0 P 0 1 1 70 8 14200 0"). An exposure
+// answers a synthetic panoramic (include/synthetic_panoramic.h), grey 40 at
+// the left to 200 at the right with a row of teeth; a cancel none. Ordinal 102 takes the patient's image folder.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "packed_dib.h"
+#include "pano_exposure_words.h"
+#include "synthetic_panoramic.h"
 #include "win/memory.h"
 #include "win/messages.h"
 #include "win/modules.h"
@@ -31,6 +40,10 @@ namespace {
 
 constexpr int kWidth = 1200;
 constexpr int kHeight = 600;
+
+// The exposure data of the last image, handed over by 101.
+pano_driver::PanoExpoData g_exposure{};
+pano_driver::PanoExpoData g_pending{};
 
 void log_line(const std::string& line) {
     const char* path = std::getenv("KVEX32_LOG");
@@ -75,6 +88,7 @@ HGLOBAL image(int bits, int left, int right) {
     const std::string kind = answer_kind();
     log_line("104 " + std::to_string(first) + " " + std::to_string(second) + " " + kind);
     if (kind == "none") return HGLOBAL();
+    g_exposure = *pano_driver::LayoutBFromWords({"11", "P", "0", "1", "1", "70", "8", "14200", "0"});
     return image(kind == "rgb" ? 24 : 8, first, second);
 }
 
@@ -92,12 +106,18 @@ LRESULT CALLBACK ExposeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     case WM_SETTEXT: {
         const std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        if (text == "expose" || text == "cancel") {
-            log_line("command " + text);
-            g_outcome = text == "expose" ? Outcome::Exposed : Outcome::Cancelled;
-            return 1;
+        std::istringstream in(text);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.empty() || (words[0] != "expose" && words[0] != "cancel")) return 0;
+        if (words[0] == "expose") {
+            const auto data = pano_driver::LayoutBFromWords({words.begin() + 1, words.end()});
+            if (!data) return 0;
+            g_pending = *data;
         }
-        return 0;
+        log_line("command " + text);
+        g_outcome = words[0] == "expose" ? Outcome::Exposed : Outcome::Cancelled;
+        return 1;
     }
     case WM_CLOSE:
         g_outcome = Outcome::Cancelled;
@@ -124,6 +144,7 @@ LRESULT CALLBACK ExposeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                  window, HMENU(2), wc.hInstance, nullptr);
     if (owner) EnableWindow(owner, FALSE);
     g_outcome = Outcome::Waiting;
+    g_pending = *pano_driver::LayoutBFromWords({});
     MSG msg;
     bool quit = false;
     while (g_outcome == Outcome::Waiting) {
@@ -139,7 +160,10 @@ LRESULT CALLBACK ExposeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
     const bool exposed = g_outcome == Outcome::Exposed;
     log_line(exposed ? "100 exposed" : "100 cancelled");
-    return exposed ? image(8, 40, 200) : HGLOBAL();
+    if (!exposed) return HGLOBAL();
+    g_exposure = g_pending;
+    return synthetic_radiographs::SyntheticPanoramicBlock(
+        {.width = kWidth, .height = kHeight, .left = 40, .right = 200, .marker = 0});
 }
 
 [[maybe_unused]] DWORD WINAPI ImageFolder(const char* folder) {
@@ -149,9 +173,8 @@ LRESULT CALLBACK ExposeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 DWORD WINAPI CopyExposureData(void* area, DWORD size) {
     log_line("101 " + std::to_string(size));
-    if (!area || size == 0) return 0;
-    auto* bytes = static_cast<std::uint8_t*>(area);
-    for (DWORD i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
+    if (!area || size == 0 || g_exposure.b.program_plus_one == 0) return 0; // no image yet
+    std::memcpy(area, g_exposure.bytes, std::min<std::size_t>(size, sizeof g_exposure.bytes));
     return 1;
 }
 

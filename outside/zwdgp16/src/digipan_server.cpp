@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "devkit/clipboard_dib.h"
 #include "pano_driver.h"
-#include "synthetic_radiographs.h"
+#include "pano_exposure_words.h"
+#include "simcontrol/sim_control.h"
+#include "synthetic_panoramic.h"
 #include "win/clipboard.h"
 #include "win/controls.h"
 #include "win/files.h"
@@ -116,12 +119,12 @@ LRESULT put_exposure() {
 }
 
 LRESULT simulate(const std::vector<std::string>& w) {
-    if (w.size() < 2) return 0;
-    const std::string& what = w[1];
+    if (w.empty()) return 0;
+    const std::string& what = w[0];
     if (what == "expose") {
         if (!g.acquisition) return 0;
         std::vector<std::uint8_t> block =
-            ExposureBlock(std::vector<std::string>(w.begin() + 2, w.end()));
+            ExposureBlock(std::vector<std::string>(w.begin() + 1, w.end()));
         if (block.empty()) return 0;
         end_acquisition(true, std::move(block));
         return 1;
@@ -142,7 +145,7 @@ LRESULT command(const std::string& text) {
     log_text(text);
     const std::vector<std::string> w = words_of(text);
     if (w.empty()) return 0;
-    if (w[0] == "sim") return simulate(w);
+    if (const auto control = simcontrol::ControlWords(text)) return simulate(*control);
     if (w[0] == "XrayOpen") {
         if (g.refuseOpen) {
             g.refuseOpen = false;
@@ -177,37 +180,13 @@ LRESULT CALLBACK ServerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 } // namespace
 
 std::vector<std::uint8_t> ExposureBlock(const std::vector<std::string>& words) {
-    static const std::vector<std::string> kDefault = {"0", "P", "0", "1", "1", "70", "8", "14200", "0"};
-    const std::vector<std::string>& v = words.empty() ? kDefault : words;
-    if (v.size() != 9 || v[1].size() != 1) return {};
-    long n[9] = {};
-    for (std::size_t i = 0; i < 9; ++i) {
-        if (i == 1) continue;
-        char* end = nullptr;
-        n[i] = std::strtol(v[i].c_str(), &end, 10);
-        if (v[i].empty() || *end) return {};
-    }
-    pano_driver::PanoExpoData d{};
-    d.b.program_plus_one = static_cast<std::uint8_t>(n[0] + 1);
-    d.b.mode = v[1][0];
-    d.b.program = static_cast<std::uint16_t>(n[0]);
-    d.b.child = static_cast<std::uint8_t>(n[2]);
-    d.b.size = static_cast<std::uint8_t>(n[3]);
-    d.b.arch = static_cast<std::uint8_t>(n[4]);
-    d.b.voltage = static_cast<std::uint16_t>(n[5]);
-    d.b.current = static_cast<std::uint16_t>(n[6]);
-    d.b.time_ms = static_cast<std::uint32_t>(n[7]);
-    d.b.sinus_offset = static_cast<std::int16_t>(n[8]);
-    return {d.bytes, d.bytes + pano_driver::kPluginExposureSize};
+    const std::optional<pano_driver::PanoExpoData> d = pano_driver::LayoutBFromWords(words);
+    if (!d) return {};
+    return {d->bytes, d->bytes + pano_driver::kPluginExposureSize};
 }
 
 HGLOBAL PanoramicImage() {
-    const auto pixels = synthetic_radiographs::SyntheticImage(
-        kImageWidth, kImageHeight, 1, [](int x, int y, auto&) {
-            if (x < 40 && y < 40) return 255.0;
-            return 30.0 + 190.0 * x / (kImageWidth - 1);
-        });
-    return synthetic_radiographs::GreyBitmapBlock(pixels, kImageWidth, kImageHeight);
+    return synthetic_radiographs::SyntheticPanoramicBlock({.width = kImageWidth, .height = kImageHeight});
 }
 
 bool CreateServerWindow(HINSTANCE instance) {

@@ -33,8 +33,9 @@ inline constexpr int kImageHeight = 480;
 // are not nine numbers (the mode one character).
 std::vector<std::uint8_t> ExposureBlock(const std::vector<std::string>& words);
 
-// The synthetic panoramic image: grey rising from 30 at the left to 220 at
-// the right, with a white 40 x 40 marker in the top-left corner.
+// The synthetic panoramic image (include/synthetic_panoramic.h): grey rising
+// from 30 at the left to 220 at the right, a row of teeth, and a white
+// 40 x 40 marker in the top-left corner.
 HGLOBAL PanoramicImage();
 
 // Creates the hidden server window; false when it cannot.

@@ -1,9 +1,7 @@
 #include "zwsensorsim/control_client.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "win/files.h"
 #include "win/process_environment.h"
@@ -24,25 +22,6 @@ std::string full_path(const std::string& file) {
     return n > 0 && n < sizeof buffer ? std::string(buffer, n) : file;
 }
 
-void print_log(HWND simulator) {
-    const auto length = SendMessage(simulator, WM_GETTEXTLENGTH, 0, 0);
-    std::string text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
-    const auto n =
-        SendMessage(simulator, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(std::max<LRESULT>(n, 0)));
-    std::erase(text, '\r');
-    std::fputs(zw::cp1252_to_utf8(text).c_str(), stdout);
-}
-
-bool wait_until_gone(HWND simulator) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (IsWindow(simulator)) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 } // namespace
 
 bool IsControlVerb(const std::string& verb) {
@@ -53,8 +32,7 @@ std::string ControlText(std::vector<std::string> arguments) {
     for (std::size_t i = 1; i + 1 < arguments.size(); ++i)
         if (arguments[0] == "expose" && arguments[i] == "--image")
             arguments[i + 1] = full_path(arguments[i + 1]);
-    arguments.insert(arguments.begin(), kControlPrefix);
-    return zw::join_command_line(arguments);
+    return simcontrol::ControlText(arguments);
 }
 
 ControlExit RunControlCommand(const std::vector<std::string>& arguments) {
@@ -64,22 +42,13 @@ ControlExit RunControlCommand(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "zwsensorsim: bad command: %s\n", zw::cp1252_to_utf8(text).c_str());
         return kControlUsage;
     }
-    HWND simulator = FindWindow(kWindowClass, nullptr);
-    if (!simulator) {
-        std::fprintf(stderr, "zwsensorsim: no simulator runs\n");
-        return kControlNoSimulator;
-    }
-    const LRESULT answer =
-        SendMessage(simulator, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    // The simulator may end before its answer to "quit" reaches us: that
-    // command is done when the simulator is gone.
-    if (arguments[0] == "quit") return wait_until_gone(simulator) ? kControlDone : kControlRefused;
-    if (answer == 0) {
-        std::fprintf(stderr, "zwsensorsim: refused: %s\n", zw::cp1252_to_utf8(text).c_str());
-        return kControlRefused;
-    }
-    if (arguments[0] == "log") print_log(simulator);
-    return kControlDone;
+    HWND simulator{};
+    const ControlExit code = simcontrol::SendControlText(
+        {.program = "zwsensorsim", .window_class = kWindowClass, .ends_simulator = arguments[0] == "quit"},
+        text, &simulator);
+    if (code == kControlDone && arguments[0] == "log")
+        std::fputs(simcontrol::WindowTextUtf8(simulator).c_str(), stdout);
+    return code;
 }
 
 } // namespace zwsensorsim

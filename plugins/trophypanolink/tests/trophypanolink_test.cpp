@@ -21,7 +21,9 @@
 #include "win/modules.h"
 #include "win/profile.h"
 #include "win/user.h"
+#include "zw/gdi_surface.h"
 #include "zw/paths.h"
+#include "zw/picture_test.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
 
@@ -207,6 +209,28 @@ TEST_F(TrophyPanoLink, AQuitDuringTheWaitIsKeptForTheProgram) {
     EXPECT_TRUE(quit);
 }
 
+// Without the server program beside the plug-in: the launch message, no
+// image, the owner left as it was.
+TEST_F(TrophyPanoLink, NoServerSaysSoAndGivesNoImage) {
+    namespace fs = std::filesystem;
+    const fs::path server_file = fs::canonical("/proc/self/exe").parent_path() / "zwdgp16.exe";
+    fs::remove(server_file);
+    zw::ui::clear();
+    zw::test::answer_message_box(IDOK, "Erreur lancement serveur Digipan");
+    g_wait = {};
+    EXPECT_FALSE(acquire(owner));
+    std::vector<zw::ui::Record> shown;
+    for (const auto& r : zw::ui::records())
+        if (r.kind != zw::ui::Kind::Beep) shown.push_back(r);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, zw::ui::Kind::MessageBox);
+    EXPECT_EQ(shown[0].text, "Erreur lancement serveur Digipan");
+    EXPECT_EQ(shown[0].flags & MB_ICONERROR, static_cast<std::uint32_t>(MB_ICONERROR));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(server());
+    install_server();
+}
+
 TEST(PanoIni, ValuesReadBackAsTheUnitTakesThem) {
     const struct {
         const char *address, *a, *b, *port;
@@ -261,6 +285,40 @@ TEST(PanoIni, TheDialogSavesFiveKeysOrNothing) {
                                                          {"Preview", "0"},
                                                          {"CommPort", "COM4"}};
     EXPECT_EQ(section, expected);
+    FreeLibrary(module);
+}
+
+// Dialog 102 as the unit's settings fill it, under the test font, at 32
+// and 8 bits per pixel.
+TEST(PanoIni, PicturesOfTheDialog) {
+    HINSTANCE module = LoadLibrary("trophypanolink.DLL");
+    ASSERT_TRUE(module);
+    auto dialog = reinterpret_cast<ConfigDialogProc>(GetProcAddress(module, MAKEINTRESOURCE(30)));
+    ASSERT_TRUE(dialog);
+    const std::string ini = trophypanolink::PanoIniPath();
+    WritePrivateProfileString("Settings", nullptr, nullptr, ini.c_str());
+    WritePrivateProfileString("Settings", "IOAdress", "0x340", ini.c_str());
+    WritePrivateProfileString("Settings", "Channel A", "5", ini.c_str());
+    WritePrivateProfileString("Settings", "Channel B", "6", ini.c_str());
+    WritePrivateProfileString("Settings", "CommPort", "COM2", ini.c_str());
+    zw::gdi::use_test_font(true);
+    for (int bits : {32, 8}) {
+        SCOPED_TRACE(bits);
+        zw::test::set_screen(1024, 768, bits);
+        ::testing::AssertionResult matched = ::testing::AssertionFailure() << "not shown";
+        zw::test::on_dialog_shown([&](HWND shown) {
+            zw::test::paint_all();
+            matched = zw::test::window_matches(
+                shown, std::filesystem::path(ZW_TROPHYPANOLINK_TEST_DIR) / "expected" /
+                           ("settings_dialog_" + std::to_string(bits) + ".png"));
+            PostMessage(shown, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+        EXPECT_EQ(dialog(HWND()), 0u);
+        EXPECT_TRUE(matched);
+    }
+    zw::test::on_dialog_shown({});
+    zw::gdi::use_test_font(false);
     FreeLibrary(module);
 }
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@
 #include "zw/gdi_surface.h"
 #include "zw/picture_test.h"
 #include "zw/test_input.h"
+#include "zw/paths.h"
+#include "zw/ui_script.h"
 
 namespace {
 
@@ -324,6 +328,7 @@ void close_picker(HWND, UINT, UINT_PTR id, DWORD) {
 
 TEST_F(Panel, RightClickOverTwainWithoutItsLibraryDoesNothingElsewhereOpensThePicker) {
     driver_mode(15, true);
+    remove_program_file("ztwain32.dll");
     HWND panel = open_panel();
     RECT twain;
     GetWindowRect(GetDlgItem(panel, IDC_ACQ_TWAIN), &twain);
@@ -345,6 +350,24 @@ TEST_F(Panel, RightClickOverTwainWithoutItsLibraryDoesNothingElsewhereOpensThePi
     SetTimer(HWND(), 0, 100, close_picker);
     SendMessage(panel, WM_PARENTNOTIFY, WM_RBUTTONDOWN, MAKELPARAM(elsewhere.x, elsewhere.y));
     EXPECT_TRUE(g_picker_seen) << "the tooth picker was up";
+
+    // With the bridge in the program folder: its source chooser for "Radios".
+    namespace fs = std::filesystem;
+    const fs::path sane = fs::path(std::getenv("ZENLA_ROOT")) / "sane-none";
+    fs::create_directories(sane);
+    std::ofstream(sane / "dll.conf") << "";
+    setenv("SANE_CONFIG_DIR", sane.c_str(), 1);
+    const fs::path program = *zw::to_linux_path(acq_test::kProgramFolder);
+    fs::create_symlink(fs::read_symlink(program / "TWAINFAK.DLL").parent_path() / "ztwain32.dll",
+                       program / "ztwain32.dll");
+    zw::ui::clear();
+    zw::test::answer_dialog("Sources TWAIN", IDCANCEL);
+    SendMessage(panel, WM_PARENTNOTIFY, WM_RBUTTONDOWN, MAKELPARAM(inside.x, inside.y));
+    const auto shown = zw::ui::records();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Sources TWAIN");
+    remove_program_file("ztwain32.dll");
+    unsetenv("SANE_CONFIG_DIR");
 }
 
 TEST_F(Panel, SourceButtonsWithoutTheirLibrariesOrAFileChangeNothing) {

@@ -1,6 +1,9 @@
 // The panoramic and TWAIN sources with a fake panoramic library installed
 // under each library's name in the program folder.
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,6 +16,7 @@
 #include "dibkit/dib_toolkit.h"
 #include "packed_dib.h"
 #include "panel_fixture.h"
+#include "hand_over.h"
 #include "twain_images.h"
 #include "file_checks.h"
 #include "patient_store.h"
@@ -23,8 +27,21 @@
 #include "workstation_context.h"
 #include "zw/paths.h"
 
+// SANE and its "test" back-end, which the TWAIN bridge reaches here, keep
+// memory of their own after sane_exit; they stay loaded for the whole run
+// so that the leak checker of the sanitizer builds can name them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libsane\n";
+}
+
 namespace acq_test {
 namespace {
+
+[[maybe_unused]] const bool g_sane_kept = [] {
+    dlopen("libsane.so.1", RTLD_NOW | RTLD_NODELETE);
+    dlopen(ZW_SANE_BACKEND_DIR "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
+    return true;
+}();
 
 constexpr char kFakePano[] = "PANOFAKE.DLL";
 constexpr char kFakeWithoutAcquire[] = "PANOFAKN.DLL";
@@ -221,6 +238,48 @@ TEST_F(TwainSources, PanoramicFromTwainRoundsAGreyWidthAndKeepsAColourOne) {
         for (std::uint8_t b : Context->panoExpoData) ASSERT_EQ(b, 0);
         GlobalFree(dib);
     }
+}
+
+// The real bridge scanning from SANE's "test" back-end (a private
+// configuration): a grey radiograph is handed over at the scanner's size, a
+// colour panoramic keeps its width.
+TEST_F(TwainSources, TheBridgeScansFromASaneDevice) {
+    namespace fs = std::filesystem;
+    const fs::path sane = fs::path(std::getenv("ZENLA_ROOT")) / "sane";
+    fs::create_directories(sane);
+    std::FILE* f = std::fopen((sane / "dll.conf").c_str(), "w");
+    std::fputs("test\n", f);
+    std::fclose(f);
+    f = std::fopen((sane / "test.conf").c_str(), "w");
+    std::fputs("number_of_devices 1\ntest-picture \"Color pattern\"\n", f);
+    std::fclose(f);
+    setenv("SANE_CONFIG_DIR", sane.c_str(), 1);
+    const fs::path build =
+        fs::read_symlink(*zw::to_linux_path(std::string(kProgramFolder) + "TWAINFAK.DLL")).parent_path();
+    remove_program_file("ztwain32.dll");
+    fs::create_symlink(build / "ztwain32.dll", *zw::to_linux_path(std::string(kProgramFolder) + "ztwain32.dll"));
+    for (const char* source : {"Radios", "Panoram"}) {
+        WritePrivateProfileString(source, "Device", "test:0", "zwtwain.ini");
+        WritePrivateProfileString(source, "Resolution", "40", "zwtwain.ini");
+    }
+    WritePrivateProfileString("Radios", "Mode", "Gray", "zwtwain.ini");
+    WritePrivateProfileString("Panoram", "Mode", "Color", "zwtwain.ini");
+
+    reset();
+    EXPECT_EQ(AcquireTwainRadiograph(main, main), 1);
+    ASSERT_EQ(AcquiredImagePending, 1);
+    EXPECT_EQ(sources::DibDepth(Context->acquiredDib), 8);
+    EXPECT_EQ(+Context->acquiredWidth, 125) << "80 mm at 40 dpi";
+    EXPECT_EQ(+Context->acquiredHeight, 157);
+    EXPECT_TRUE(IsWindowEnabled(main));
+
+    HGLOBAL dib = AcquirePanoramic(9, main);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(sources::DibDepth(dib), 24);
+    EXPECT_EQ(GetDibWidth(dib), 125) << "a colour panoramic keeps its width";
+    GlobalFree(dib);
+    EXPECT_TRUE(boxes().empty());
+    unsetenv("SANE_CONFIG_DIR");
 }
 
 // The outside panoramic program answers as its test setting says.

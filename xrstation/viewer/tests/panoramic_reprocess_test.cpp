@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "acquisition.h"
+#include "pano_driver.h"
 #include "pane_fixture.h"
 #include "pane_props.h"
 #include "pane_tools.h"
@@ -68,8 +70,16 @@ TEST_F(PanoramicReprocess, NewImageOfTheSlicesIsStoredAsAPanoramicWithItsExposur
     EXPECT_EQ(int{Context->acquiredExtraOral}, 1);
     EXPECT_EQ(SelectedTooth.quadrant, -1);
     EXPECT_EQ(size_text(Context->acquiredDib), "1200x600");
-    std::vector<std::uint8_t> expo(Context->panoExpoData, Context->panoExpoData + 104);
-    for (int i = 0; i < 104; ++i) ASSERT_EQ(expo[static_cast<std::size_t>(i)], i + 1) << i;
+    // The library's exposure data: layout B of its implant program.
+    const pano_driver::PanoExpoData expo = pano_driver::ReadExposure(
+        std::span<const std::uint8_t>(Context->panoExpoData, pano_driver::kExposureSize));
+    EXPECT_TRUE(pano_driver::IsValidLayoutB(expo));
+    EXPECT_EQ(+expo.b.program_plus_one, 12);
+    EXPECT_EQ(+expo.b.program, 11);
+    EXPECT_EQ(+expo.b.voltage, 70);
+    EXPECT_EQ(+expo.b.current, 8);
+    EXPECT_EQ(+expo.b.time_ms, 14200u);
+    for (std::size_t i = 38; i < pano_driver::kExposureSize; ++i) ASSERT_EQ(expo.bytes[i], 0) << i;
 
     tick();
     EXPECT_EQ(AcquiredImagePending, 0);
@@ -78,8 +88,8 @@ TEST_F(PanoramicReprocess, NewImageOfTheSlicesIsStoredAsAPanoramicWithItsExposur
     ASSERT_TRUE(GetPaneRecord(GetDlgItem(viewer, pane_ids::kSingle), &stored, &index));
     const RadioInfo r = read_record(stored, index);
     EXPECT_EQ(int{r.kind}, radio_info::kKindPanoramic);
-    EXPECT_EQ(r.exposure_data[0], 1);
-    EXPECT_EQ(r.exposure_data[103], 104);
+    EXPECT_EQ(0, std::memcmp(r.exposure_data, expo.bytes, pano_driver::kExposureSize))
+        << "the record keeps the exposure data";
     EXPECT_TRUE(std::filesystem::exists(folder() / "001.JPG"));
     EXPECT_EQ(size_text(GetRecordDib(stored, index)), "1200x600") << "not turned";
 }

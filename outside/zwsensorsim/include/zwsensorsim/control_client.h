@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "simcontrol/sim_control.h"
+
 namespace zwsensorsim {
 
-enum ControlExit {
-    kControlDone = 0,
-    kControlUsage = 1,
-    kControlNoSimulator = 2,
-    kControlRefused = 3
-};
+// The exit codes all simulators share.
+using simcontrol::ControlExit;
+using enum simcontrol::ControlExit;
 
 // Whether the first argument names a control command.
 bool IsControlVerb(const std::string& verb);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "simcontrol/sim_control.h"
+
 namespace zwsensorsim {
 
 enum class Verb {
@@ -47,6 +49,6 @@ struct Command {
 Command ReadCommand(std::string_view text);
 
 inline constexpr char kSeparator = '|';
-inline constexpr char kControlPrefix[] = "sim";
+using simcontrol::kControlPrefix;
 
 } // namespace zwsensorsim
