@@ -61,6 +61,8 @@ void RunVistaScanConfig(HWND owner);
 // A message of the link: the language string `id` with its "%s" and "%d"
 // filled, in an OK box with the program caption.
 void ShowVistaScanMessage(HWND owner, UINT id, std::string_view text = {}, int number = 0);
+// Whether a started process is still running.
+bool VistaScanProcessRuns(HANDLE process);
 bool DispatchUntil(const std::function<bool()>& done, DWORD limitMs);
 
 // --- The job (the acquisition panel) ---------------------------------------
@@ -76,7 +78,9 @@ int WriteVistaScanJob(int number);
 void RunVistaScanProgram();
 
 // --- Results ---------------------------------------------------------------
-void CollectVistaScanResults();
+// Hands over this job's results; answers how many results of the job were
+// found, taken or not.
+int CollectVistaScanResults();
 int IsOwnVistaScanResult(LPCSTR resultPath);
 int VistaScanBitmapExists(LPCSTR resultPath);
 int ImportVistaScanImage(LPCSTR resultPath);

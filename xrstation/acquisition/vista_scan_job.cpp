@@ -94,17 +94,25 @@ void RunVistaScanProgram() {
         return;
     }
     CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
     LockToolWindows(1);
-    const bool shown = DispatchUntil(scanner_window_shown, kVistaScanWindowWaitMs);
+    // A program that ends before its window was seen (it may have come and
+    // gone between two looks) is waited for no longer.
+    bool seen = false;
+    DispatchUntil(
+        [&] {
+            seen = scanner_window_shown();
+            return seen || !VistaScanProcessRuns(started.hProcess);
+        },
+        kVistaScanWindowWaitMs);
+    CloseHandle(started.hProcess);
     // The program may still be settling its window: give it a moment.
     const DWORD settle = GetTickCount();
     DispatchUntil([settle] { return GetTickCount() - settle >= kVistaScanSettleMs; },
                   kVistaScanNoLimit);
     DispatchUntil([] { return !scanner_window_shown(); }, kVistaScanNoLimit);
     LockToolWindows(0);
-    if (!shown) ShowVistaScanMessage(ToolWindowParent, IDS_PLATE_SCANNER_SILENT);
-    CollectVistaScanResults();
+    if (CollectVistaScanResults() == 0 && !seen)
+        ShowVistaScanMessage(ToolWindowParent, IDS_PLATE_SCANNER_SILENT);
 }
 
 int RunVistaScanJob(HWND owner) {

@@ -124,13 +124,15 @@ int ImportVistaScanImage(LPCSTR resultPath) {
     return 1;
 }
 
-void CollectVistaScanResults() {
+int CollectVistaScanResults() {
     VistaScanState& s = VistaScanSetup;
     bool stopped = false;
+    int found = 0;
     for (const std::string& name : files_of(s.imageFolder + "VS*.DAT")) {
         if (name.size() < 9 || name[8] != '.') continue;
         const std::string path = s.imageFolder + name;
         if (!IsOwnVistaScanResult(path.c_str())) continue;
+        ++found;
         // One image at a time: the one before must have been taken. When no
         // window takes it, the rest stays for a later look.
         if (stopped || !wait_until_taken()) {
@@ -152,6 +154,7 @@ void CollectVistaScanResults() {
     const int left = s.left;
     CleanVistaScanFiles();
     if (left > 0) ShowVistaScanMessage(ToolWindowParent, IDS_PLATE_RESULTS_LEFT, {}, left);
+    return found;
 }
 
 void CleanVistaScanFiles() {

@@ -75,6 +75,11 @@ void ShowVistaScanMessage(HWND owner, UINT id, std::string_view text, int number
     MessageBox(owner, message.c_str(), MessageCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
+bool VistaScanProcessRuns(HANDLE process) {
+    DWORD code = 0;
+    return GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+}
+
 bool DispatchUntil(const std::function<bool()>& done, DWORD limitMs) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -102,16 +107,18 @@ void RunVistaScanConfig(HWND owner) {
     STARTUPINFO startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    std::string commandLine = VistaScanSetup.programPath;
+    // Quoted, so that a folder with blanks stays one argument.
+    std::string commandLine = "\"" + VistaScanSetup.programPath + "\"";
     if (!CreateProcess(VistaScanSetup.programPath.c_str(), commandLine.data(), nullptr, nullptr,
                        FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &started)) {
         ShowVistaScanMessage(owner, IDS_PLATE_SCANNER_NOT_STARTED, VistaScanSetup.programPath);
         return;
     }
     CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
     const auto shown = [] { return FindWindow(kVistaScanConfigClass, nullptr) != HWND(); };
-    DispatchUntil(shown, kVistaScanWindowWaitMs);
+    DispatchUntil([&] { return shown() || !VistaScanProcessRuns(started.hProcess); },
+                  kVistaScanWindowWaitMs);
+    CloseHandle(started.hProcess);
     EnableWindow(owner, FALSE);
     DispatchUntil([&] { return !shown(); }, kVistaScanNoLimit);
     EnableWindow(owner, TRUE);

@@ -36,7 +36,9 @@ int serve(HINSTANCE instance, bool job_mode) {
         }
     }
     if (settings.never_show) {
+        // Running, yet silent: the workstation sees a program without a window.
         AppendLog("started without a window");
+        Sleep(static_cast<DWORD>(settings.hold_ms));
         return 0;
     }
     if (settings.start_delay_ms > 0) Sleep(static_cast<DWORD>(settings.start_delay_ms));

@@ -52,6 +52,8 @@ ProgramSettings ReadProgramSettings() {
     const int delay = static_cast<int>(GetPrivateProfileInt("PlateScan", "StartDelayMs", 0, kSettingsFile));
     s.start_delay_ms = delay >= 0 && delay <= 120000 ? delay : 0;
     s.never_show = GetPrivateProfileInt("PlateScan", "NeverShow", 0, kSettingsFile) != 0;
+    const int hold = static_cast<int>(GetPrivateProfileInt("PlateScan", "HoldMs", 5000, kSettingsFile));
+    s.hold_ms = hold >= 0 && hold <= 600000 ? hold : 5000;
     char log[261] = {};
     GetPrivateProfileString("PlateScan", "LogFile", "", log, sizeof log, kSettingsFile);
     s.log_file = log;

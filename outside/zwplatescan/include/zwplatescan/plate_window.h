@@ -25,7 +25,8 @@ inline constexpr char kControlPrefix[] = "plate";
 // [PlateScan] of "ZWPLATE.INI" in the Windows folder.
 struct ProgramSettings {
     int start_delay_ms = 0; // "StartDelayMs": waited before the window appears
-    bool never_show = false; // "NeverShow": the program ends without a window
+    bool never_show = false; // "NeverShow": the program shows no window...
+    int hold_ms = 5000;      // "HoldMs": ...and ends after this time
     std::string log_file;    // "LogFile", else "ZWPLATE.LOG" of the Windows folder
 };
 ProgramSettings ReadProgramSettings();
