@@ -148,7 +148,13 @@ TEST_P(PlateScanner, AnExtraOralPlateIsStoredAsAPanoramic) {
         usleep(50000);
     }
     const auto pane = find_window(c, "XPANEIMG", 200);
-    EXPECT_TRUE(pane && pane->visible) << "the viewer shows it";
+    ASSERT_TRUE(pane && pane->visible) << "the viewer shows it";
+    ASSERT_TRUE(idle(c));
+    // The viewer as the user sees it, kept in the case's folder.
+    EXPECT_EQ(c.zwsend({"-w", std::to_string(pane->parent), "dump",
+                        (c.root() / "viewer.png").string()}),
+              0);
+    EXPECT_TRUE(fs::exists(c.root() / "viewer.png"));
     EXPECT_TRUE(c.shown().empty());
     end(c);
 }
