@@ -42,6 +42,9 @@ struct VistaScanState {
     int left = 0;                      // results of this job not taken in
 };
 extern VistaScanState VistaScanSetup;
+// Real milliseconds the link's waits spent blocked for a message (what the
+// benchmark counts as waiting).
+extern double VistaScanBlockedMs;
 
 // --- Setup (the shell: the presence test and the configuration dialog) -----
 // 1 when the scanner is installed: the three registry values present and

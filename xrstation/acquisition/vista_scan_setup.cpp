@@ -1,6 +1,7 @@
 // The phosphor-plate scanner's setup as its installer leaves it, the
 // configuration program, and the message wait every step of the link uses.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "file_checks.h"
@@ -20,6 +21,7 @@
 #include "win/window.h"
 
 VistaScanState VistaScanSetup;
+double VistaScanBlockedMs = 0;
 
 namespace {
 
@@ -98,7 +100,11 @@ bool DispatchUntil(const std::function<bool()>& done, DWORD limitMs) {
             continue;
         }
         const DWORD rest = limitMs == kVistaScanNoLimit ? kLookAgainMs : limitMs - elapsed;
+        const auto blocked = std::chrono::steady_clock::now();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min(rest, kLookAgainMs), QS_ALLINPUT);
+        VistaScanBlockedMs += std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - blocked)
+                                  .count();
     }
 }
 
