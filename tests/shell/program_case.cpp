@@ -360,6 +360,14 @@ void ProgramCase::install_image_program() {
     std::ofstream(program_ / "image.pif", std::ios::binary) << "[Program]\r\nPath=image\r\n";
 }
 
+int ProgramCase::run_build_tool(const std::string& tool, const std::vector<std::string>& args,
+                                std::string* out) const {
+    std::string text;
+    const int code = run_tool(tool, args, environment(), text);
+    if (out) *out = text;
+    return code;
+}
+
 std::string ProgramCase::btrtool(const std::vector<std::string>& args) const {
     std::string text;
     run_tool("btrtool", args, environment(), text);

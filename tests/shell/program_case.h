@@ -88,6 +88,11 @@ class ProgramCase {
     void install_image_program();
     std::filesystem::path image_arguments_file() const { return root_ / "image.args"; }
 
+    // A program of the build run with this case's environment; its exit
+    // code, and its standard output in `out`.
+    int run_build_tool(const std::string& tool, const std::vector<std::string>& args,
+                       std::string* out = nullptr) const;
+
     // btrtool run on a file; its standard output.
     std::string btrtool(const std::vector<std::string>& args) const;
     // A file of the installation's data folder, found without regard to case.

@@ -1,8 +1,5 @@
-// The panoramic source of each type. The scanner job is not built yet: it
-// is logged under its name.
+// The panoramic source of each type.
 #include "acquisition_sources.h"
-
-#include "call_log.h"
 
 HGLOBAL AcquirePanoramic(int panoType, HWND panel) {
     switch (panoType) {
@@ -23,9 +20,4 @@ HGLOBAL AcquirePanoramic(int panoType, HWND panel) {
     default:
         return HGLOBAL();
     }
-}
-
-int RunVistaScanJob(HWND) {
-    LogCall("RunVistaScanJob");
-    return 0;
 }

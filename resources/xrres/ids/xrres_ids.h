@@ -21,3 +21,4 @@
 #include "patient_search_ids.h"
 #include "patient_photos_ids.h"
 #include "archive_ids.h"
+#include "plate_scanner_ids.h"
