@@ -262,6 +262,16 @@ void SetDefaultPrintBox(PrintPageKind kind) {
     p.boxTop = (p.pageHeight - p.boxHeight) / 2;
 }
 
+void SetPrintBoxWidth(int width) {
+    page().boxWidth = width;
+    if (page().contentWidth > 0) page().boxHeight = height_for(width);
+}
+
+void SetPrintBoxHeight(int height) {
+    page().boxHeight = height;
+    if (page().contentHeight > 0) page().boxWidth = width_for(height);
+}
+
 void FitPrintBox(PrintPageKind kind) {
     PrintPage& p = page();
     const int pw = p.pageWidth, ph = p.pageHeight;

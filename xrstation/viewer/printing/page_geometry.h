@@ -35,6 +35,10 @@ int PixelsToTenthsMm(int v, int resolution);
 // the dialog's caller gave (one image, still, free layout).
 void SetContentSize(PrintPageKind kind, const RECT* given);
 void SetDefaultPrintBox(PrintPageKind kind);
+// The box's width (or height) set, its other side following the content's
+// aspect with the caption band.
+void SetPrintBoxWidth(int width);
+void SetPrintBoxHeight(int height);
 void FitPrintBox(PrintPageKind kind);
 // The box and every image rectangle in device pixels into the print page;
 // the box also into `given`. The Pentagon's rectangles are then fitted to
