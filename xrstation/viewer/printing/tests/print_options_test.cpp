@@ -28,6 +28,7 @@
 #include "win/window.h"
 #include "workstation_context.h"
 #include "zw/test_input.h"
+#include "zw/picture_test.h"
 #include "zw/test_printing.h"
 
 using namespace print_test;
@@ -395,5 +396,67 @@ TEST_F(PrintOptions, StillDialogAndPentagon) {
     EXPECT_EQ(page().imageRects[1].top, page().imageRects[0].bottom + 3);
     EXPECT_EQ(page().imageRects[4].left, page().imageRects[1].right + 3);
 }
+
+} // namespace
+
+namespace {
+
+// The dialog as it shows on the headless screen at 8 and 32 bits under the
+// test font: one radiograph, the bitewings and the 20-image Status sheet.
+class PrintOptionsPictures : public viewer_test::ViewerTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        start(GetParam());
+        zw::printing::testing::reset();
+        printing_test::install_printers();
+        Context->printPage = {};
+        VideoPrinterPort = 1;
+        zw::set_windows_family(zw::WindowsFamily::Win9x);
+        std::strcpy(LanguageCode, "FRA");
+        for (const char* key : {"Pos Imp", "Pos ImpBitewing", "Pos ImpStatus"}) WriteSetting("RVG", key, nullptr);
+        choose_rvg_printer("Laser");
+        WriteSetting("RVG", "ImpWin", "1");
+    }
+    void TearDown() override {
+        zw::test::on_dialog_shown(nullptr);
+        VideoPrinterPort = 0;
+        Context->displayMode = 0;
+        zw::printing::testing::reset();
+        ViewerTest::TearDown();
+    }
+    void shows(const std::string& scene, RECT given) {
+        zw::test::on_dialog_shown([&](HWND dialog) {
+            RedrawWindow(dialog, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            zw::test::pump();
+            const std::string name = scene + "_" + std::to_string(GetParam()) + "bits.png";
+            EXPECT_TRUE(zw::test::window_matches(dialog, std::string(ZW_PRINTING_TEST_DIR) + "/expected/" + name));
+            PostMessage(dialog, WM_COMMAND, IDOK, 0);
+            return true;
+        });
+        AskPrintOptions(HWND(), &given);
+        zw::test::on_dialog_shown(nullptr);
+    }
+};
+
+TEST_P(PrintOptionsPictures, OneRadiographBitewingsAndTheStatusSheet) {
+    Context->printPage.imageCount = 1;
+    Context->printPage.imageRects[0] = {0, 0, 640, 480};
+    shows("print_options_one", {0, 0, 640, 480});
+
+    Context->printPage = {};
+    Context->printPage.imageCount = 4;
+    const RECT bitewings[4] = {{0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 600, 480}, {0, 0, 640, 440}};
+    std::copy(std::begin(bitewings), std::end(bitewings), Context->printPage.imageRects);
+    shows("print_options_bitewings", {0, 0, 640, 480});
+
+    Context->printPage = {};
+    Context->displayMode = 4;
+    Context->printPage.imageCount = 20;
+    for (int i = 0; i < 20; ++i) Context->printPage.imageRects[i] = {0, 0, 80, 100};
+    shows("print_options_status", {0, 0, 80, 100});
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PrintOptionsPictures, ::testing::Values(8, 32),
+                         [](const auto& info) { return std::to_string(info.param) + "bits"; });
 
 } // namespace
