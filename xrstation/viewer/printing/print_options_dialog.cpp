@@ -404,8 +404,10 @@ void InitPrintSetup(HWND dialog, RECT* rectangle, int radiograph) {
     CheckRadioButton(dialog, IDC_PRINT_VIDEO_PRINTER, IDC_PRINT_PAGE_PRINTER,
                      page_printer ? IDC_PRINT_PAGE_PRINTER : IDC_PRINT_VIDEO_PRINTER);
 
+    // Right and bottom hold an image's size (left and top a free layout
+    // tile's place).
     const RECT second = page().imageRects[1];
-    if (second.right - second.left == 0 || second.bottom - second.top == 0) page().imageCount = 1;
+    if (second.right == 0 || second.bottom == 0) page().imageCount = 1;
     SetContentSize(CurrentPrintPageKind(radiograph), rectangle);
     page().boxLeft = page().boxTop = page().boxWidth = page().boxHeight = 0;
     read_placement(placement_key(radiograph).c_str(), radiograph);

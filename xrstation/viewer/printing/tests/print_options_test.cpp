@@ -58,7 +58,7 @@ class PrintOptions : public PrintTest {
         std::strcpy(LanguageCode, "FRA");
         VideoPrinterPort = 1;
         zw::set_windows_family(zw::WindowsFamily::Win9x);
-        for (const char* key : {"Pos Imp", "Pos ImpComp", "Pos ImpBitewing", "Pos ImpStatus", "ImpWin"})
+        for (const char* key : {"Pos Imp", "Pos ImpComp", "Pos ImpBitewing", "Pos ImpStatus", "Pos ImpStatusFree", "ImpWin"})
             WriteSetting("RVG", key, nullptr);
         choose_rvg_printer("Laser");
         WriteSetting("RVG", "ImpWin", "1");
@@ -367,6 +367,27 @@ TEST_F(PrintOptions, CancelReturnsZeroYetWritesPrinterAndPlacement) {
     EXPECT_EQ(setting("RVG", "ImpWin"), "1");
     EXPECT_EQ(setting("RVG", "Pos Imp").rfind("0, ", 0), 0u) << setting("RVG", "Pos Imp");
     EXPECT_EQ(given_.right, 640); // the caller's rectangle untouched
+}
+
+TEST_F(PrintOptions, FreeLayoutTilesKeepTheirPlaces) {
+    WriteSetting("RVG", "Pos ImpStatusFree", "50, 254, 2000, 1700");
+    Context->displayMode = 7;
+    page().imageCount = 3;
+    page().imageRects[0] = {0, 0, 100, 80};
+    page().imageRects[1] = {100, 0, 100, 80};
+    page().imageRects[2] = {0, 80, 80, 100};
+    given_ = {0, 0, 200, 180};
+    EXPECT_EQ(run([](HWND dialog) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_PRINT_VIDEO_PRINTER))); }),
+              print_output::kPagePrinter);
+    Context->displayMode = 0;
+    EXPECT_EQ(page().imageCount, 3);
+    const RECT* r = page().imageRects;
+    // Tiles side by side in the layout print side by side (within rounding).
+    EXPECT_NEAR(r[1].left, r[0].right + 1, 1);
+    EXPECT_EQ(r[1].top, r[0].top);
+    EXPECT_NEAR(r[2].top, r[0].bottom + 1, 1);
+    EXPECT_EQ(r[2].left, r[0].left);
+    EXPECT_FALSE(setting("RVG", "Pos ImpStatusFree").empty());
 }
 
 TEST_F(PrintOptions, WithoutARectangleTheDialogEndsAtOnce) {
