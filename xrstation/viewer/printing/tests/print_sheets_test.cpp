@@ -231,6 +231,15 @@ TEST_F(PrintSheets, BothBandingLoops) {
     const int status = PrintStatusSheet(sheet, rects, "18/12/2026", "RAD:Status");
     EXPECT_TRUE(status & print_status::kBandInfoFailed);
     EXPECT_FALSE(transfers("Bander").empty());
+
+    // A NEXTBAND answering 0 ends the loop with its bit.
+    zw::printing::testing::reset();
+    Behaviour no_band = failing;
+    no_band.fail_call = zw::printing::testing::Call::NextBand;
+    zw::printing::testing::set_behaviour("Bander", no_band);
+    RECT more[kStatusSheetImages] = {{100, 100, 300, 300}};
+    EXPECT_TRUE(PrintStatusSheet(sheet, more, "18/12/2026", "RAD:Status") & print_status::kNoBand);
+    EXPECT_EQ(count_of(zw::printing::testing::call_names("Bander"), "DeleteDC"), 1);
 }
 
 } // namespace
