@@ -242,7 +242,8 @@ void on_ok(HWND dialog, int radiograph) {
     if (GetDlgItem(dialog, IDC_PRINT_UNPROCESSED_BESIDE) && checked(dialog, IDC_PRINT_UNPROCESSED_BESIDE))
         flags |= print_output::kUnprocessedBeside;
     const PrintPageKind kind = CurrentPrintPageKind(radiograph);
-    HWND owner = GetParent(dialog);
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (!owner) owner = GetParent(dialog);
     ComputePageRectangles(kind, caller_rectangle(dialog), kind == PrintPageKind::Pentagon ? owner : HWND());
     EndDialog(dialog, flags);
 }

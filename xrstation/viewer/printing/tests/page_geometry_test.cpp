@@ -9,6 +9,9 @@
 
 #include "language_code.h"
 #include "page_geometry.h"
+#include "pane_fixture.h"
+#include "pane_props.h"
+#include "win/window.h"
 #include "pane_geometry.h"
 #include "print_fixture.h"
 #include "workstation_context.h"
@@ -375,6 +378,53 @@ TEST_F(PageGeometry, PentagonCross) {
     EXPECT_EQ(r[1], (RECT{x3 + 3, T + h + 3, x3 + 3 + w, T + 2 * h + 3}));
     EXPECT_EQ(r[2], (RECT{x3 + 3, T + 2 * h + 6, x3 + 3 + w, T + 3 * h + 6}));
     EXPECT_EQ(r[4], (RECT{x3 + 6 + w, T + h + 3, x3 + 6 + 2 * w, T + 2 * h + 3}));
+}
+
+} // namespace
+
+namespace {
+
+// The Pentagon window's five panes (1101-1105) holding stills of the given
+// sizes (0 x 0: a pane without an image).
+class StillPanes : public PageGeometry {
+  protected:
+    void TearDown() override {
+        if (IsWindow(window_)) DestroyWindow(window_);
+        for (HGLOBAL block : blocks_) GlobalFree(block);
+        PageGeometry::TearDown();
+    }
+    HWND panes(std::initializer_list<std::pair<int, int>> stills) {
+        window_ = viewer_test::make_window("PentagonTestHost", DefWindowProc, 0, 0, 300, 300);
+        int id = 1101;
+        for (auto [w, h] : stills) {
+            HWND pane = CreateWindowEx(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, window_,
+                                       HMENU(static_cast<std::uint32_t>(id++)), HINSTANCE(), nullptr);
+            const HGLOBAL still = w ? viewer_test::rgb_image(w, h, [](int, int) { return RGB(1, 2, 3); }) : HGLOBAL();
+            HGLOBAL list = viewer_test::record_list(1, [&](RadioInfo& r, int) { r.working_image = still.value; });
+            SetPaneRecord(pane, list, 0);
+            blocks_.push_back(list);
+            if (still) blocks_.push_back(still);
+        }
+        return window_;
+    }
+    HWND window_{};
+    std::vector<HGLOBAL> blocks_;
+};
+
+TEST_F(StillPanes, FitStillsToPanesKeepsTheWidthOrTheHeight) {
+    HWND pentagon = panes({{640, 240}, {240, 480}, {0, 0}, {400, 400}, {400, 300}});
+    for (int i = 0; i < 5; ++i) p().imageRects[i] = {100, 100, 500, 400}; // 400 x 300
+    FitStillsToPanes(pentagon);
+    const RECT* r = p().imageRects;
+    // Wider: the width kept, the height 400 x 240 / 640 = 150, centred.
+    EXPECT_EQ(r[0], (RECT{100, 175, 500, 325}));
+    // Narrower: the height kept, the width 300 x 240 / 480 = 150, centred.
+    EXPECT_EQ(r[1], (RECT{225, 100, 375, 400}));
+    // No image: unchanged.
+    EXPECT_EQ(r[2], (RECT{100, 100, 500, 400}));
+    EXPECT_EQ(r[3], (RECT{150, 100, 450, 400})); // square: narrower, 300 x 300
+    // Same aspect: as it was.
+    EXPECT_EQ(r[4], (RECT{100, 100, 500, 400}));
 }
 
 } // namespace
