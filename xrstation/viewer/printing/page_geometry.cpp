@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "pane_geometry.h"
 #include "pane_props.h"
@@ -22,8 +23,10 @@ constexpr int kAlternateStatus = 2;
 constexpr int kPentagonStills = 5;
 constexpr int kMaxImages = 32;
 
+PrintPage* working_page = nullptr;
+
 PrintPage& page() {
-    return Context->printPage;
+    return WorkingPrintPage();
 }
 
 long long scale(long long v, long long numerator, long long denominator) {
@@ -149,9 +152,23 @@ void twenty_alternate(int L, int T, int w, int h) {
 
 } // namespace
 
+PrintPageScope::PrintPageScope()
+    : copy_(WorkingPrintPage()), target_(&WorkingPrintPage()), previous_(working_page) {
+    working_page = &copy_;
+}
+
+PrintPageScope::~PrintPageScope() {
+    *target_ = copy_;
+    working_page = previous_;
+}
+
+PrintPage& WorkingPrintPage() {
+    return working_page ? *working_page : Context->printPage;
+}
+
 PrintPageKind CurrentPrintPageKind(int radiographDialog) {
     const int mode = Context->displayMode;
-    const int count = Context->printPage.imageCount;
+    const int count = WorkingPrintPage().imageCount;
     if (mode == kFreeLayoutMode) return PrintPageKind::FreeLayout;
     if (mode == kPentagonMode && !radiographDialog) return PrintPageKind::Pentagon;
     if (count >= 13) return Context->layoutMode == kAlternateStatus ? PrintPageKind::TwentyAlternate
@@ -201,6 +218,7 @@ int PixelsToTenthsMm(int v, int resolution) {
 }
 
 void SetContentSize(PrintPageKind kind, const RECT* given) {
+    PrintPageScope scope;
     PrintPage& p = page();
     auto w = [&](int i) { return static_cast<int>(p.imageRects[i].right); };
     auto h = [&](int i) { return static_cast<int>(p.imageRects[i].bottom); };
@@ -248,6 +266,7 @@ void SetContentSize(PrintPageKind kind, const RECT* given) {
 }
 
 void SetDefaultPrintBox(PrintPageKind kind) {
+    PrintPageScope scope;
     PrintPage& p = page();
     if (p.contentWidth <= 0 || p.contentHeight <= 0) return;
     if (p.pageHeight < p.pageWidth) {
@@ -263,16 +282,19 @@ void SetDefaultPrintBox(PrintPageKind kind) {
 }
 
 void SetPrintBoxWidth(int width) {
+    PrintPageScope scope;
     page().boxWidth = width;
     if (page().contentWidth > 0) page().boxHeight = height_for(width);
 }
 
 void SetPrintBoxHeight(int height) {
+    PrintPageScope scope;
     page().boxHeight = height;
     if (page().contentHeight > 0) page().boxWidth = width_for(height);
 }
 
 void FitPrintBox(PrintPageKind kind) {
+    PrintPageScope scope;
     PrintPage& p = page();
     const int pw = p.pageWidth, ph = p.pageHeight;
     if (p.contentWidth > 0 && p.contentHeight > 0) {
@@ -309,6 +331,7 @@ void FitPrintBox(PrintPageKind kind) {
 }
 
 void ComputePageRectangles(PrintPageKind kind, RECT* given, HWND pentagon) {
+    PrintPageScope scope;
     PrintPage& p = page();
     // The free layout's tile positions are read before the box takes slot 0.
     RECT entries[kMaxImages];
@@ -317,7 +340,7 @@ void ComputePageRectangles(PrintPageKind kind, RECT* given, HWND pentagon) {
     const RECT box{px(left), py(top), px(left + p.boxWidth), py(top + p.boxHeight)};
     const int L = box.left, T = box.top;
     p.imageRects[0] = box;
-    if (given) *given = box;
+    if (given) std::memcpy(given, &box, sizeof box); // the caller's may lie in the context
     const SIZE* s = p.imageSizes;
     const int w = px(s[0].cx), h = py(s[0].cy);
     RECT* r = p.imageRects;
@@ -368,6 +391,7 @@ void ComputePageRectangles(PrintPageKind kind, RECT* given, HWND pentagon) {
 }
 
 void FitStillsToPanes(HWND pentagon) {
+    PrintPageScope scope;
     for (int i = 0; i < kPentagonStills; ++i) {
         HGLOBAL dib = GetPaneDib(GetDlgItem(pentagon, 1101 + i));
         if (!dib) continue;
@@ -392,6 +416,7 @@ void FitStillsToPanes(HWND pentagon) {
 }
 
 void GetBoxLeftLimits(int* low, int* high) {
+    PrintPageScope scope;
     const PrintPage& p = page();
     *low = 0;
     *high = p.pageWidth - p.boxWidth;
@@ -403,6 +428,7 @@ void GetBoxLeftLimits(int* low, int* high) {
 }
 
 void GetBoxTopLimits(int* low, int* high) {
+    PrintPageScope scope;
     const PrintPage& p = page();
     *low = 0;
     *high = p.pageHeight - p.boxHeight;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "workstation_context.h"
 
 enum class PrintPageKind {
     One,             // one radiograph or one still
@@ -18,6 +19,25 @@ enum class PrintPageKind {
     FreeLayout,      // display mode 7: the layout's own tile positions
     Pentagon,        // display mode 8: five stills in a cross
 };
+
+// The context keeps its print page at an odd offset: its rectangles and
+// sizes are worked on in an aligned copy, written back when the scope
+// ends. Scopes nest (an inner one works on the outer one's copy); every
+// function here opens one, and WorkingPrintPage is the innermost copy (the
+// context's page outside any scope).
+class PrintPageScope {
+  public:
+    PrintPageScope();
+    ~PrintPageScope();
+    PrintPageScope(const PrintPageScope&) = delete;
+    PrintPageScope& operator=(const PrintPageScope&) = delete;
+
+  private:
+    alignas(8) PrintPage copy_;
+    PrintPage* target_;
+    PrintPage* previous_;
+};
+PrintPage& WorkingPrintPage();
 
 // The page kind of the context's print page for the radiograph or the
 // still dialog: display mode, image count, stacked comparison, Status variant.

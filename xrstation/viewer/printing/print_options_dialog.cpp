@@ -47,7 +47,7 @@ constexpr int kMinimumSizeOnLandscape = 125;
 constexpr int kLineStep = 10;
 
 PrintPage& page() {
-    return Context->printPage;
+    return WorkingPrintPage();
 }
 
 LPCSTR section(int radiograph) {
@@ -178,7 +178,7 @@ void on_size_bar(HWND dialog, int code, int thumb, int radiograph) {
 
 void on_position_bar(HWND dialog, int item, int code, int thumb) {
     const bool left = item == IDC_PRINT_BOX_LEFT_BAR;
-    std::int32_t& value = left ? page().boxLeft : page().boxTop;
+    int value = left ? page().boxLeft : page().boxTop;
     int low = 0, high = left ? page().pageWidth - page().boxWidth : page().pageHeight - page().boxHeight;
     if (IsPrintHeaderEnabled()) {
         if (left)
@@ -191,6 +191,7 @@ void on_position_bar(HWND dialog, int item, int code, int thumb) {
     const int next = track_value(code, thumb, value, low, high, &changed);
     if (!changed) return;
     value = std::max(next, 0);
+    (left ? page().boxLeft : page().boxTop) = value;
     SetTrackPos(dialog, item, value);
     UpdatePrintPreview(dialog);
 }
@@ -297,6 +298,7 @@ void on_printer_kind(HWND dialog, int item, int radiograph) {
 }
 
 INT_PTR setup_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int radiograph) {
+    PrintPageScope scope;
     switch (message) {
     case WM_INITDIALOG:
         if (!lParam) {
@@ -381,13 +383,17 @@ INT_PTR AskPrintOptions(HWND owner, RECT* rectangle) {
 
 INT_PTR AskPentagonPrintOptions(HWND owner, RECT* rectangle) {
     if (!rectangle) return 0;
-    page().imageCount = 1;
-    page().imageRects[0] = *rectangle;
+    {
+        PrintPageScope scope;
+        page().imageCount = 1;
+        page().imageRects[0] = *rectangle;
+    }
     return ResDialogBoxParam(Modules.program, MAKEINTRESOURCE(IDD_PRINT_OPTIONS), owner, PentagonPrintSetupProc,
                              reinterpret_cast<LPARAM>(rectangle));
 }
 
 void InitPrintSetup(HWND dialog, RECT* rectangle, int radiograph) {
+    PrintPageScope scope;
     HWND combo = GetDlgItem(dialog, IDC_PRINT_PRINTERS);
     FillPrinterList(combo);
     char printer[256] = "";
@@ -416,6 +422,7 @@ void InitPrintSetup(HWND dialog, RECT* rectangle, int radiograph) {
 }
 
 int ComputePrintPageMetrics(HWND dialog, int radiograph) {
+    PrintPageScope scope;
     PrintPage& p = page();
     p.pageWidth = p.pageHeight = 0;
     // The job prints on the chosen printer, else on the default one.
@@ -446,6 +453,7 @@ int ComputePrintPageMetrics(HWND dialog, int radiograph) {
 }
 
 int LayoutPrintPreview(HWND dialog) {
+    PrintPageScope scope;
     const PrintPage& p = page();
     if (p.pageWidth <= 0 || p.pageHeight <= 0) return 0;
     RECT client{};
@@ -474,6 +482,7 @@ int LayoutPrintPreview(HWND dialog) {
 }
 
 void UpdatePrintPreview(HWND dialog) {
+    PrintPageScope scope;
     const int radiograph = static_cast<ULONG_PTR>(GetProp(dialog, MAKEINTATOM(kRadiographProp))) ? 1 : 0;
     const PrintPageKind kind = CurrentPrintPageKind(radiograph);
     FitPrintBox(kind);

@@ -117,6 +117,15 @@ void move_down(int count, RECT* const* rects, int p) {
         if (rects[i] && !IsRectEmpty(rects[i])) OffsetRect(rects[i], 0, p);
 }
 
+// The callers' rectangles may lie at any address (the context keeps its
+// page rectangles at an odd offset): they are copied in and out bytewise.
+void read_rects(RECT* out, const RECT* in, int count) {
+    std::memcpy(out, in, sizeof(RECT) * static_cast<std::size_t>(count));
+}
+void write_rects(RECT* out, const RECT* in, int count) {
+    std::memcpy(out, in, sizeof(RECT) * static_cast<std::size_t>(count));
+}
+
 struct Slots {
     std::vector<const BITMAPINFO*> infos;
     std::vector<const BYTE*> bits;
@@ -259,12 +268,14 @@ int PrintTwoImagesJob(HDC dc, HGLOBAL image1, HGLOBAL image2, RECT* rect1, RECT*
     std::vector<JobImage> images;
     images.emplace_back(image1);
     images.emplace_back(image2);
-    RECT rects[2] = {*rect1, *rect2};
+    RECT rects[2];
+    read_rects(rects, rect1, 1);
+    read_rects(rects + 1, rect2, 1);
     Slots s = slots_of(images, rects);
     const int status = RunPrintJob(
         dc, document, [&](HDC printer, bool banded) { return captioned_page(printer, banded, s, unprocessedFirst); });
-    *rect1 = rects[0];
-    *rect2 = rects[1];
+    write_rects(rect1, rects, 1);
+    write_rects(rect2, rects + 1, 1);
     return status;
 }
 
@@ -304,13 +315,19 @@ int PrintTwoImages(HGLOBAL image1, const BYTE* lut1, RECT* rect1, std::uint32_t 
 int PrintFourImagesJob(HDC dc, const HGLOBAL images[4], RECT* const rects[4], LPCSTR document) {
     std::vector<JobImage> locked;
     for (int i = 0; i < 4; ++i) locked.emplace_back(images[i]);
+    RECT local[4];
     Slots s;
     for (int i = 0; i < 4; ++i) {
+        if (rects[i]) read_rects(&local[i], rects[i], 1);
         s.infos.push_back(locked[static_cast<std::size_t>(i)].info());
         s.bits.push_back(locked[static_cast<std::size_t>(i)].bits());
-        s.rects.push_back(rects[i]);
+        s.rects.push_back(rects[i] ? &local[i] : nullptr);
     }
-    return RunPrintJob(dc, document, [&](HDC printer, bool banded) { return captioned_page(printer, banded, s, 0); });
+    const int status =
+        RunPrintJob(dc, document, [&](HDC printer, bool banded) { return captioned_page(printer, banded, s, 0); });
+    for (int i = 0; i < 4; ++i)
+        if (rects[i]) write_rects(rects[i], &local[i], 1);
+    return status;
 }
 
 int PrintFourImages(const HGLOBAL images[4], const BYTE* const luts[4], RECT* rects,
@@ -337,9 +354,13 @@ namespace {
 
 int print_sheet(HDC dc, std::vector<JobImage>& images, RECT* rects, LPCSTR leftCaption, LPCSTR document,
                 bool frames) {
-    Slots s = slots_of(images, rects);
-    return RunPrintJob(dc, document,
-                       [&](HDC printer, bool banded) { return sheet_page(printer, banded, s, leftCaption, frames); });
+    std::vector<RECT> local(images.size());
+    read_rects(local.data(), rects, static_cast<int>(local.size()));
+    Slots s = slots_of(images, local.data());
+    const int status = RunPrintJob(
+        dc, document, [&](HDC printer, bool banded) { return sheet_page(printer, banded, s, leftCaption, frames); });
+    write_rects(rects, local.data(), static_cast<int>(local.size()));
+    return status;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -38,8 +39,15 @@ class PageGeometry : public PrintTest {
         Context->displayMode = 0;
         Context->layoutMode = 0;
         std::strcpy(LanguageCode, "FRA");
+        scope_.emplace();
     }
-    PrintPage& p() { return Context->printPage; }
+    void TearDown() override {
+        scope_.reset();
+        PrintTest::TearDown();
+    }
+    // The page worked on, aligned (the context's lies at an odd offset).
+    PrintPage& p() { return WorkingPrintPage(); }
+    std::optional<PrintPageScope> scope_;
     void a4(bool landscape, int dpi, int band = 0) {
         p().pageWidth = landscape ? kA4Height : kA4Width;
         p().pageHeight = landscape ? kA4Width : kA4Height;

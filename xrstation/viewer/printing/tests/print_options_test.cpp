@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -62,17 +63,20 @@ class PrintOptions : public PrintTest {
             WriteSetting("RVG", key, nullptr);
         choose_rvg_printer("Laser");
         WriteSetting("RVG", "ImpWin", "1");
+        scope_.emplace();
     }
     void TearDown() override {
         zw::test::on_dialog_shown(nullptr);
         VideoPrinterPort = 0;
         std::strcpy(LanguageCode, "FRA");
+        scope_.reset();
         PrintTest::TearDown();
     }
+    std::optional<PrintPageScope> scope_; // page() is its aligned copy
     // One radiograph of w x h as the viewer asks for it.
     void one_image(int w, int h) {
-        Context->printPage.imageCount = 1;
-        Context->printPage.imageRects[0] = {0, 0, w, h};
+        page().imageCount = 1;
+        page().imageRects[0] = {0, 0, w, h};
         given_ = {0, 0, w, h};
     }
     // Opens the dialog; `drive` sees it shown and ends it (IDOK unless it
@@ -97,7 +101,7 @@ class PrintOptions : public PrintTest {
     static int thumb(HWND dialog, int item) {
         return static_cast<int>(SendDlgItemMessage(dialog, item, TBM_GETPOS, 0, 0));
     }
-    PrintPage& page() { return Context->printPage; }
+    PrintPage& page() { return WorkingPrintPage(); }
     RECT given_{};
 };
 
@@ -437,9 +441,11 @@ class PrintOptionsPictures : public viewer_test::ViewerTest, public ::testing::W
         for (const char* key : {"Pos Imp", "Pos ImpBitewing", "Pos ImpStatus"}) WriteSetting("RVG", key, nullptr);
         choose_rvg_printer("Laser");
         WriteSetting("RVG", "ImpWin", "1");
+        scope_.emplace();
     }
     void TearDown() override {
         zw::test::on_dialog_shown(nullptr);
+        scope_.reset();
         VideoPrinterPort = 0;
         Context->displayMode = 0;
         zw::printing::testing::reset();
@@ -457,23 +463,24 @@ class PrintOptionsPictures : public viewer_test::ViewerTest, public ::testing::W
         AskPrintOptions(HWND(), &given);
         zw::test::on_dialog_shown(nullptr);
     }
+    std::optional<PrintPageScope> scope_;
 };
 
 TEST_P(PrintOptionsPictures, OneRadiographBitewingsAndTheStatusSheet) {
-    Context->printPage.imageCount = 1;
-    Context->printPage.imageRects[0] = {0, 0, 640, 480};
+    WorkingPrintPage().imageCount = 1;
+    WorkingPrintPage().imageRects[0] = {0, 0, 640, 480};
     shows("print_options_one", {0, 0, 640, 480});
 
-    Context->printPage = {};
-    Context->printPage.imageCount = 4;
+    WorkingPrintPage() = {};
+    WorkingPrintPage().imageCount = 4;
     const RECT bitewings[4] = {{0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 600, 480}, {0, 0, 640, 440}};
-    std::copy(std::begin(bitewings), std::end(bitewings), Context->printPage.imageRects);
+    for (int i = 0; i < 4; ++i) WorkingPrintPage().imageRects[i] = bitewings[i];
     shows("print_options_bitewings", {0, 0, 640, 480});
 
-    Context->printPage = {};
+    WorkingPrintPage() = {};
     Context->displayMode = 4;
-    Context->printPage.imageCount = 20;
-    for (int i = 0; i < 20; ++i) Context->printPage.imageRects[i] = {0, 0, 80, 100};
+    WorkingPrintPage().imageCount = 20;
+    for (int i = 0; i < 20; ++i) WorkingPrintPage().imageRects[i] = {0, 0, 80, 100};
     shows("print_options_status", {0, 0, 80, 100});
 }
 

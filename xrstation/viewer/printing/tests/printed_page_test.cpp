@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "language_code.h"
 #include "patient_store.h"
 #include "print_fixture.h"
+#include "page_geometry.h"
 #include "print_image.h"
 #include "print_options.h"
 #include "print_sheets.h"
@@ -225,9 +227,11 @@ class PrintedSheets : public PrintTest {
         for (const char* key : {"Pos ImpComp", "Pos ImpStatus"}) WriteSetting("RVG", key, nullptr);
         Context->printPage = {};
         Context->displayMode = 0;
+        scope_.emplace();
     }
     void TearDown() override {
         zw::test::on_dialog_shown(nullptr);
+        scope_.reset();
         Context->printPage = {};
         Context->displayMode = 0;
         PrintTest::TearDown();
@@ -251,6 +255,7 @@ class PrintedSheets : public PrintTest {
                                        std::filesystem::copy_options::overwrite_existing);
         return pdfs.empty() ? std::filesystem::path() : pdfs[0];
     }
+    std::optional<PrintPageScope> scope_; // the page worked on, aligned
     static RECT inner(const RECT& r) {
         const int p = MulDiv(9, 300, 72);
         return RECT{r.left + 4, r.top + p + 4, r.right - 4, r.bottom - 4};
@@ -259,12 +264,12 @@ class PrintedSheets : public PrintTest {
 
 TEST_F(PrintedSheets, UnprocessedBesideProcessedWhereTheDialogPlacedThem) {
     HGLOBAL image = viewer_test::grey_image(200, 150, [](int x, int y) { return level_at(x, y); });
-    Context->printPage.imageCount = 1;
-    Context->printPage.imageRects[0] = {0, 0, 200, 150};
-    Context->printPage.unprocessedBesideProcessed = 1;
+    WorkingPrintPage().imageCount = 1;
+    WorkingPrintPage().imageRects[0] = {0, 0, 200, 150};
+    WorkingPrintPage().unprocessedBesideProcessed = 1;
     RECT given{0, 0, 200, 150};
     ASSERT_EQ(confirm(&given), 2 | 4);
-    RECT* rects = Context->printPage.imageRects;
+    RECT* rects = WorkingPrintPage().imageRects;
     const RECT placed0 = rects[0], placed1 = rects[1];
     EXPECT_EQ(placed1.left, placed0.right + 1);
     BYTE inverse[256];
@@ -302,14 +307,14 @@ TEST_F(PrintedSheets, UnprocessedBesideProcessedWhereTheDialogPlacedThem) {
 
 TEST_F(PrintedSheets, AStatusSheetOfTwelveInTwentySlots) {
     Context->displayMode = 4;
-    Context->printPage.imageCount = 20;
-    for (int i = 0; i < 20; ++i) Context->printPage.imageRects[i] = {0, 0, 80, 100};
+    WorkingPrintPage().imageCount = 20;
+    for (int i = 0; i < 20; ++i) WorkingPrintPage().imageRects[i] = {0, 0, 80, 100};
     RECT given{0, 0, 80, 100};
     ASSERT_EQ(confirm(&given), 2);
     HGLOBAL images[kStatusSheetImages] = {};
     for (int i = 0; i < 20; i += 2) images[i] = viewer_test::grey_image(80, 100, [i](int, int) { return 10 * i + 20; });
     RECT rects[kStatusSheetImages];
-    std::copy(Context->printPage.imageRects, Context->printPage.imageRects + 20, rects);
+    std::copy(WorkingPrintPage().imageRects, WorkingPrintPage().imageRects + 20, rects);
     ASSERT_EQ(PrintStatusSheet(images, rects, "18/12/2026", "RAD:Status"), 0);
     for (HGLOBAL image : images)
         if (image) GlobalFree(image);
