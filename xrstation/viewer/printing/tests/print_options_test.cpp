@@ -298,7 +298,7 @@ TEST_F(PrintOptions, UnprocessedBesideAndDrawingsAreKept) {
                        IsWindowVisible(GetDlgItem(dialog, IDC_PRINT_PREVIEW_IMAGE + 1));
         EXPECT_EQ(page().contentWidth, 1280);
         SendMessage(GetDlgItem(dialog, IDC_PRINT_DRAWINGS), BM_CLICK, 0, 0);
-        EXPECT_EQ(Context->printAnnotations, 1); // at once
+        EXPECT_EQ(+Context->printAnnotations, 1); // at once (read by value: a packed field)
     });
     EXPECT_TRUE(labels_shown);
     EXPECT_EQ(flags, print_output::kPagePrinter | print_output::kUnprocessedBeside);
