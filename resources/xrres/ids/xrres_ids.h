@@ -22,3 +22,4 @@
 #include "patient_photos_ids.h"
 #include "archive_ids.h"
 #include "plate_scanner_ids.h"
+#include "print_options_ids.h"

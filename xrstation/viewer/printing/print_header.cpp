@@ -7,6 +7,7 @@
 #include "amounts.h"
 #include "language_code.h"
 #include "patient_store.h"
+#include "page_geometry.h"
 #include "print_jobs.h"
 #include "shared_gdi.h"
 #include "win/gdi.h"
@@ -76,7 +77,7 @@ void frame(HDC dc, int left, int top, int right, int bottom) {
 } // namespace
 
 int IsPrintHeaderEnabled() {
-    const PrintPage& page = Context->printPage;
+    const PrintPage& page = WorkingPrintPage(); // the page a dialog or geometry works on
     return IsChinese() && page.pageWidth > 0 && page.pageWidth < page.pageHeight ? 1 : 0;
 }
 
@@ -130,7 +131,7 @@ void JoinNameForHeader(LPSTR out, const char* name, const char* first_name) {
 }
 
 void PrintHeader(HDC dc) {
-    const PrintPage& page = Context->printPage;
+    const PrintPage& page = WorkingPrintPage(); // the page a dialog or geometry works on
     const int W = page.pagePixelsAcross, H = page.pagePixelsDown;
     const int X = W - W / 10, y0 = H / 7;
     const int a = header_line(dc), s = GetHeaderLineStep(dc);

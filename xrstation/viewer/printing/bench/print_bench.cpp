@@ -7,6 +7,9 @@
 // on a white A4 page at 600 dpi and writing the page (as a grey PNG: the
 // system's ImageMagick policy forbids its PDF coder). The counters vs_floor and
 // vs_magick are the job's time over theirs (goal: at most 1.5, below 1).
+// Also the 20-image Status sheet and the four bitewings of 1,600 x 1,200
+// radiographs in the default box, beside the platform's own job drawing the
+// same images into the same rectangles with StretchDIBits (vs_floor).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,10 +17,14 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench_scene.h"
 #include "dibkit/dib_toolkit.h"
+#include "page_geometry.h"
 #include "print_image.h"
+#include "print_sheets.h"
+#include "workstation_context.h"
 #include "private_program_folder.h"
 #include "program_state.h"
 #include "settings_store.h"
@@ -160,6 +167,79 @@ void print_image(benchmark::State& state, int image_width, int image_height, int
     GlobalFree(image);
 }
 
+// The page rectangles the print options dialog gives the kind's default box
+// on an A4 page at 600 dpi.
+std::vector<RECT> sheet_rectangles(PrintPageKind kind, int count) {
+    PrintPage& p = Context->printPage;
+    p = {};
+    p.pageWidth = PixelsToTenthsMm(kPrintableWidth, kDpi);
+    p.pageHeight = PixelsToTenthsMm(6816, kDpi);
+    p.resolutionAcross = p.resolutionDown = kDpi;
+    p.captionLine = 9 * kDpi / 72;
+    p.captionBand = PixelsToTenthsMm(2 * p.captionLine, kDpi);
+    p.imageCount = count;
+    for (int i = 0; i < count; ++i) p.imageRects[i] = {0, 0, 1600, 1200};
+    SetContentSize(kind, nullptr);
+    SetDefaultPrintBox(kind);
+    ComputePageRectangles(kind, nullptr, HWND());
+    return {p.imageRects, p.imageRects + count};
+}
+
+// The floor: every image into its rectangle (moved down one caption line,
+// as the jobs print it) with one StretchDIBits each.
+bool floor_sheet(const std::vector<HGLOBAL>& images, std::vector<RECT> rects) {
+    HDC dc = CreateDC(nullptr, "Bench", nullptr, nullptr);
+    if (!dc) return false;
+    DOCINFOA info{sizeof(DOCINFOA), "RAD:bench", nullptr, nullptr, 0};
+    bool ok = StartDoc(dc, &info) > 0 && StartPage(dc) > 0;
+    const int p = 9 * kDpi / 72;
+    for (std::size_t i = 0; ok && i < images.size(); ++i) {
+        if (!images[i]) continue;
+        const RECT& r = rects[i];
+        auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(images[i]));
+        const BYTE* bits = reinterpret_cast<const BYTE*>(h) + h->biSize + DibColorTableBytes(h);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, r.left, r.top + p, r.right - r.left, r.bottom - r.top, 0, 0, h->biWidth, h->biHeight, bits,
+                      reinterpret_cast<const BITMAPINFO*>(h), DIB_RGB_COLORS, SRCCOPY);
+        GlobalUnlock(images[i]);
+    }
+    ok = ok && EndPage(dc) > 0 && EndDoc(dc) > 0;
+    DeleteDC(dc);
+    return ok;
+}
+
+void print_sheet(benchmark::State& state, bool bitewings) {
+    out_folder();
+    const int count = bitewings ? 4 : kStatusSheetImages;
+    const std::vector<RECT> rects = sheet_rectangles(bitewings ? PrintPageKind::Four : PrintPageKind::Twenty, count);
+    std::vector<HGLOBAL> images;
+    for (int i = 0; i < count; ++i) images.push_back(make_image(1600, 1200));
+    BYTE lut[256];
+    for (int i = 0; i < 256; ++i) lut[i] = static_cast<BYTE>(255 - i);
+    const BYTE* luts[4] = {lut, lut, lut, lut};
+    const std::uint32_t adjustments[4] = {};
+    double job = 0, floor = 0;
+    for (auto _ : state) {
+        std::vector<RECT> page = rects;
+        auto start = Clock::now();
+        const int status = bitewings ? PrintFourImages(images.data(), luts, page.data(), adjustments, nullptr,
+                                                       nullptr, nullptr, "RAD:BiteWing")
+                                     : PrintStatusSheet(images.data(), page.data(), "12/03/2024", "RAD:Status");
+        const double t = seconds_since(start);
+        if (status) state.SkipWithError("the sheet was not printed");
+        state.SetIterationTime(t);
+        job += t;
+        clear_out_folder();
+        start = Clock::now();
+        if (!floor_sheet(images, rects)) state.SkipWithError("the floor job failed");
+        floor += seconds_since(start);
+        clear_out_folder();
+    }
+    state.counters["vs_floor"] = floor > 0 ? job / floor : 0;
+    state.counters["floor_ms"] = floor * 1000 / static_cast<double>(state.iterations());
+    for (HGLOBAL image : images) GlobalFree(image);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -182,6 +262,12 @@ int main(int argc, char** argv) {
     for (const auto& c : cases)
         benchmark::RegisterBenchmark((std::string("print_image/") + c.name).c_str(),
                                      [c](benchmark::State& s) { print_image(s, c.width, c.height, c.box); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+    for (const bool bitewings : {false, true})
+        benchmark::RegisterBenchmark(bitewings ? "print_sheet/bitewings_1600x1200" : "print_sheet/status_20x1600x1200",
+                                     [bitewings](benchmark::State& s) { print_sheet(s, bitewings); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(3);

@@ -4,15 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "language_code.h"
 #include "patient_store.h"
 #include "print_fixture.h"
+#include "page_geometry.h"
 #include "print_image.h"
+#include "print_options.h"
+#include "print_sheets.h"
+#include "settings_store.h"
+#include "win/mul_div.h"
+#include "zw/test_input.h"
 #include "win/modules.h"
 #include "workstation_context.h"
 #include "zw/paths.h"
@@ -200,6 +208,126 @@ TEST_F(PrintHeaderTest, NoHeaderOutsideChinesePortraitPagesOnceMeasured) {
         Context->printPage.pageHeight = c.height;
         EXPECT_EQ(IsPrintHeaderEnabled(), 0);
         EXPECT_FALSE(has(header_texts(), "HOSPITAL NAME"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The print options confirmed on the PDF printer, then a page of several
+// images: each image where OK placed it (moved down one caption line), its
+// caption above it.
+class PrintedSheets : public PrintTest {
+  protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        choose_rvg_printer("Laser", 300);
+        WriteSetting("RVG", "ImpWin", "1");
+        for (const char* key : {"Pos ImpComp", "Pos ImpStatus"}) WriteSetting("RVG", key, nullptr);
+        Context->printPage = {};
+        Context->displayMode = 0;
+        scope_.emplace();
+    }
+    void TearDown() override {
+        zw::test::on_dialog_shown(nullptr);
+        scope_.reset();
+        Context->printPage = {};
+        Context->displayMode = 0;
+        PrintTest::TearDown();
+    }
+    static INT_PTR confirm(RECT* given) {
+        zw::test::on_dialog_shown([](HWND dialog) {
+            PostMessage(dialog, WM_COMMAND, IDOK, 0);
+            return true;
+        });
+        const INT_PTR flags = AskPrintOptions(HWND(), given);
+        zw::test::on_dialog_shown(nullptr);
+        return flags;
+    }
+    // ZW_KEEP_PRINTED_PAGES names a folder that keeps a copy of each page
+    // printed, to look at.
+    static std::filesystem::path only_pdf() {
+        const auto pdfs = printing_test::pdfs_in(printing_test::out_folder());
+        EXPECT_EQ(pdfs.size(), 1u);
+        if (const char* keep = std::getenv("ZW_KEEP_PRINTED_PAGES"); keep && !pdfs.empty())
+            std::filesystem::copy_file(pdfs[0], std::filesystem::path(keep) / pdfs[0].filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        return pdfs.empty() ? std::filesystem::path() : pdfs[0];
+    }
+    std::optional<PrintPageScope> scope_; // the page worked on, aligned
+    static RECT inner(const RECT& r) {
+        const int p = MulDiv(9, 300, 72);
+        return RECT{r.left + 4, r.top + p + 4, r.right - 4, r.bottom - 4};
+    }
+};
+
+TEST_F(PrintedSheets, UnprocessedBesideProcessedWhereTheDialogPlacedThem) {
+    HGLOBAL image = viewer_test::grey_image(200, 150, [](int x, int y) { return level_at(x, y); });
+    WorkingPrintPage().imageCount = 1;
+    WorkingPrintPage().imageRects[0] = {0, 0, 200, 150};
+    WorkingPrintPage().unprocessedBesideProcessed = 1;
+    RECT given{0, 0, 200, 150};
+    ASSERT_EQ(confirm(&given), 2 | 4);
+    RECT* rects = WorkingPrintPage().imageRects;
+    const RECT placed0 = rects[0], placed1 = rects[1];
+    EXPECT_EQ(placed1.left, placed0.right + 1);
+    BYTE inverse[256];
+    for (int i = 0; i < 256; ++i) inverse[i] = static_cast<BYTE>(255 - i);
+    ASSERT_EQ(PrintTwoImages(image, nullptr, &rects[0], 0, "Dupont", "12/03/2024", "36", image, inverse, &rects[1],
+                             PackAdjustments(0, 0, 100), "Dupont", "12/03/2024", "36", "RAD:013", 1),
+              0);
+    GlobalFree(image);
+    const auto pdf = only_pdf();
+    const auto info = printing_test::pdf_info(pdf);
+    EXPECT_EQ(info.pages, 1);
+    const auto images = printing_test::pdf_images(pdf);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].color, "gray");
+    const std::string text = printing_test::pdf_text(pdf);
+    // Two captions, each split by the reader where its right text overlaps.
+    const auto first = text.find("Dupont - 12/03/2024");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find("Dupont - 12/03/2024", first + 1), std::string::npos) << text;
+    for (const char* part : {"Original", "36", "Lin.", "*"}) EXPECT_NE(text.find(part), std::string::npos) << part;
+
+    const auto raster = printing_test::render_page(pdf, 1, 300);
+    const int ox = 50, oy = 50; // the printable area's corner
+    const RECT left = inner(rects[0]), right = inner(rects[1]);
+    EXPECT_EQ(rects[0].top, placed0.top + MulDiv(9, 300, 72));
+    const int cx = (left.left + left.right) / 2, cy = (left.top + left.bottom) / 2;
+    const int lx = (cx - rects[0].left) * 200 / (rects[0].right - rects[0].left);
+    const int ly = 149 - (cy - rects[0].top) * 150 / (rects[0].bottom - rects[0].top);
+    EXPECT_NEAR(GetRValue(raster.at(ox + cx, oy + cy)), level_at(lx, ly), 8);
+    const int rx = (right.left + right.right) / 2, ry = (right.top + right.bottom) / 2;
+    EXPECT_NEAR(GetRValue(raster.at(ox + rx, oy + ry)), 255 - level_at(lx, ly), 8);
+    // Nothing printed right of the second image.
+    EXPECT_EQ(raster.at(ox + rects[1].right + 5, oy + ry), RGB(255, 255, 255));
+}
+
+TEST_F(PrintedSheets, AStatusSheetOfTwelveInTwentySlots) {
+    Context->displayMode = 4;
+    WorkingPrintPage().imageCount = 20;
+    for (int i = 0; i < 20; ++i) WorkingPrintPage().imageRects[i] = {0, 0, 80, 100};
+    RECT given{0, 0, 80, 100};
+    ASSERT_EQ(confirm(&given), 2);
+    HGLOBAL images[kStatusSheetImages] = {};
+    for (int i = 0; i < 20; i += 2) images[i] = viewer_test::grey_image(80, 100, [i](int, int) { return 10 * i + 20; });
+    RECT rects[kStatusSheetImages];
+    std::copy(WorkingPrintPage().imageRects, WorkingPrintPage().imageRects + 20, rects);
+    ASSERT_EQ(PrintStatusSheet(images, rects, "18/12/2026", "RAD:Status"), 0);
+    for (HGLOBAL image : images)
+        if (image) GlobalFree(image);
+    const auto pdf = only_pdf();
+    EXPECT_EQ(printing_test::pdf_info(pdf).pages, 1);
+    EXPECT_NE(printing_test::pdf_text(pdf).find("18/12/2026"), std::string::npos);
+    const auto raster = printing_test::render_page(pdf, 1, 300);
+    for (int i = 0; i < 20; ++i) {
+        const int x = (rects[i].left + rects[i].right) / 2 + 50, y = (rects[i].top + rects[i].bottom) / 2 + 50;
+        if (images[i])
+            EXPECT_NEAR(GetRValue(raster.at(x, y)), 10 * i + 20, 4) << i;
+        else
+            EXPECT_EQ(raster.at(x, y), RGB(255, 255, 255)) << i; // an empty slot: its frame only
     }
 }
 
