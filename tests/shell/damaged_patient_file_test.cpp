@@ -82,9 +82,9 @@ bool enabled(const ProgramCase& c, int id) {
     return false;
 }
 
-// A patient file the record manager refuses to open (a table of no file of
-// its own in it): the error is said, Options and Database maintenance stay
-// usable, and maintenance rebuilds the file from what it can read.
+// A patient file the record manager refuses to open (a table that is none
+// of its own in it): the error is said, Options and Database maintenance
+// stay usable, and maintenance rebuilds the file from what it can read.
 TEST(DamagedPatientFile, AfterTheRecordManagerRefusesItOptionsAndMaintenanceStayUsable) {
     ProgramCase c("damaged_patient_refused");
     ASSERT_TRUE(c.install());
@@ -118,7 +118,22 @@ TEST(DamagedPatientFile, AfterTheRecordManagerRefusesItOptionsAndMaintenanceStay
         errors += box.text.find("Record manager error 2.") != std::string::npos;
     EXPECT_GE(errors, 1) << "the refusal is said";
     EXPECT_TRUE(enabled(c, 1610)) << "Options";
-    EXPECT_TRUE(enabled(c, 1612)) << "Database maintenance";
+    ASSERT_TRUE(enabled(c, 1612)) << "Database maintenance";
+
+    // The rebuild reads both patients and says so; the file opens again.
+    c.answer("box IDOK \"whole patient file\"\n"
+             "dialog \"Before the maintenance\" IDOK\n"
+             "dialog \"Database maintenance\" 101=CLIENTS.DAT IDOK IDCANCEL\n"
+             "box IDOK \"records kept\"\n");
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_COMMAND", "1612"}), 0);
+    ASSERT_TRUE(c.idle());
+    std::string kept;
+    for (const auto& box : c.shown())
+        if (box.text.find("records kept") != std::string::npos) kept = box.text;
+    EXPECT_EQ(kept, "CLIENTS.DAT was damaged: it has been rebuilt from what could be read, "
+                    "2 records kept.");
+    EXPECT_NE(c.btrtool({"info", clients.string()}).find(", 2 records,"), std::string::npos);
+    EXPECT_NE(c.link("/P:22,MARTIN,Luc,,,Mr"), "0\n") << "the patient file in use again";
     c.link("/END");
     EXPECT_EQ(c.wait_exit(20000), 1u);
 }
