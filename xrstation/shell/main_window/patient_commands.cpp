@@ -104,7 +104,9 @@ int EnableMainCommands(int enable) {
 }
 
 void EnableCommandsWithoutPatient() {
-    if (!MainWindows.main || (Context && Context->viewerWindow)) return;
+    if (!MainWindows.main) return;
+    // Packed context fields are read by value.
+    if (const HWND viewer = Context ? Context->viewerWindow : HWND(); viewer) return;
     enable_item(IDC_MAIN_OPTIONS, true);
     enable_item(IDC_MAIN_MAINTENANCE, true);
 }
