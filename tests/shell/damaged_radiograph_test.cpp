@@ -146,12 +146,7 @@ TEST_P(DamagedRadiograph, ViewerSaysSoAndShowsTheHatchedBox) {
         const std::size_t all = black + other;
         EXPECT_GT(black, all / 10) << "the hatch's lines";
         EXPECT_GT(other, all / 3) << "the button face between them, not a black pane";
-        // The program ends; its exit code is not checked here: an exit after a
-        // damaged radiograph was shown sometimes ends on an access violation
-        // (about one run in two; seen once after the viewer road test too),
-        // a fault of its own still to be found.
-        c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
-        EXPECT_TRUE(c.wait_exit(viewer_e2e::kExitWait));
+        end(c);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -249,16 +248,7 @@ void ViewerCase::close_tooth_browser(const ProgramCase& c) {
 
 void ViewerCase::end(ProgramCase& c) {
     c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
-    const auto code = c.wait_exit(kExitWait);
-    // After a session with the sensor the program now and then ends on an
-    // access violation on a loaded machine, a fault of its exit still to be
-    // found: the case says so in its output rather than failing on it.
-    constexpr std::uint32_t kAccessViolation = 0xC0000005;
-    if (code && *code == kAccessViolation) {
-        std::fprintf(stderr, "the program ended on an access violation\n");
-        return;
-    }
-    EXPECT_EQ(code, 1u);
+    EXPECT_EQ(c.wait_exit(kExitWait), 1u);
 }
 
 void ViewerCase::press_measure_button(ProgramCase& c) {

@@ -172,6 +172,8 @@ int PollAcquisition() {
     if (!driver_with_cable && !type_polled_always(SensorType)) return 1;
 
     LastAcquisitionTest = DrvTestRVGAcquiry();
+    // The plug-in's call let messages run: the session may have ended meanwhile.
+    if (!AcquisitionSessionOpen) return 1;
     if (LastAcquisitionTest != g_previous_test &&
         g_previous_test == sensor_driver::kTestStatusWaiting)
         set_mouth_status("");

@@ -12,11 +12,13 @@ template <class... Args>
 DWORD call(DriverSlot slot, DWORD empty, Args... args) {
     void* entry = DriverSlotEntry(slot);
     if (!entry) return empty;
+    DriverCall under_way;
     return reinterpret_cast<DWORD (*)(Args...)>(entry)(args...);
 }
 
 template <class Proc, class... Args>
 auto call_as(DriverSlot slot, Args... args) {
+    DriverCall under_way;
     return reinterpret_cast<Proc>(DriverSlotEntry(slot))(args...);
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "acquisition.h"
 #include "acquisition_config.h"
@@ -21,6 +22,10 @@ using S = DriverSlot;
 std::array<void*, kDriverSlotCount + 1> g_slots{};
 HINSTANCE g_sensor_library{};
 HINSTANCE g_printer_library{};
+// Calls into a bound library under way (nested when a call lets messages run).
+int g_calls_under_way = 0;
+// Libraries unloaded during a call, freed when the outermost one returns.
+std::vector<HINSTANCE> g_freed_after_call;
 
 constexpr SlotBinding kLevel[] = {{34, S::ImageLevel}};
 constexpr SlotBinding kParallelEntries[] = {
@@ -92,6 +97,14 @@ bool on_nt() {
     return zw::windows_family() == zw::WindowsFamily::Nt;
 }
 
+void free_library(HINSTANCE library) {
+    if (!library) return;
+    if (g_calls_under_way > 0)
+        g_freed_after_call.push_back(library);
+    else
+        FreeLibrary(library);
+}
+
 void bind(HINSTANCE library, std::span<const SlotBinding> plan) {
     for (const SlotBinding& b : plan)
         g_slots[static_cast<int>(b.slot)] =
@@ -130,6 +143,17 @@ HINSTANCE VideoPrinterLibrary() {
     return g_printer_library;
 }
 
+DriverCall::DriverCall() {
+    ++g_calls_under_way;
+}
+
+DriverCall::~DriverCall() {
+    if (--g_calls_under_way > 0) return;
+    std::vector<HINSTANCE> freed;
+    freed.swap(g_freed_after_call);
+    for (HINSTANCE library : freed) FreeLibrary(library);
+}
+
 int BindSensorDriver() {
     if (SensorType < 1 || SensorType > kMaxSensorType) return 0;
     if (!g_sensor_library) {
@@ -155,7 +179,7 @@ int BindVideoPrinter() {
 }
 
 int UnloadVideoPrinter() {
-    if (g_printer_library) FreeLibrary(g_printer_library);
+    free_library(g_printer_library);
     g_printer_library = HINSTANCE();
     return 1;
 }
@@ -166,7 +190,7 @@ void ClearSensorSlots() {
 
 int UnloadSensorDriver() {
     LogCall("UnloadSensorDriver"); // a step of the shutdown
-    if (g_sensor_library) FreeLibrary(g_sensor_library);
+    free_library(g_sensor_library);
     g_sensor_library = HINSTANCE();
     ParallelModeOn = 0;
     DriverModeOn = 0;

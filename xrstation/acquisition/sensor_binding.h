@@ -68,6 +68,19 @@ void SetDriverSlotEntry(DriverSlot slot, void* entry);
 HINSTANCE SensorLibrary();
 HINSTANCE VideoPrinterLibrary();
 
+// Held by every wrapper across its call into a bound library. A message the
+// library lets run while it is in a call (its wait for the device) may end
+// the program or reload the configuration, and so unload the library: it
+// is unbound at once, but freed only when the outermost call has returned,
+// since the rest of that call runs in its code.
+class DriverCall {
+  public:
+    DriverCall();
+    ~DriverCall();
+    DriverCall(const DriverCall&) = delete;
+    DriverCall& operator=(const DriverCall&) = delete;
+};
+
 int BindSensorDriver();
 int BindVideoPrinter();
 int UnloadVideoPrinter();

@@ -36,6 +36,10 @@ inline constexpr std::int8_t kOpenNormal = 0;
 inline constexpr std::int8_t kOpenAccelerated = -1;
 inline constexpr std::int8_t kOpenReadOnly = -2;
 inline constexpr std::int8_t kOpenExclusive = -4;
+// Read-only, for a rebuild that reads what it can of a damaged file: tables
+// and indexes that are not the file's own are ignored, and so is a missing
+// index (the physical steps need none).
+inline constexpr std::int8_t kOpenSalvage = -5;
 
 // Create modes, passed as the key number of the create operation.
 inline constexpr std::int8_t kCreateReplace = 0;

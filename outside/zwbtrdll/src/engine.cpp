@@ -426,6 +426,7 @@ Status Engine::Impl::dispatch(std::uint16_t code, void* block, const Buffers& b)
 Status Engine::Impl::open(void* block, const Buffers& b) {
     if (!block) return Status::FileNotOpen;
     OpenMode mode;
+    bool salvage = false;
     switch (b.key_number) {
     case zwbtrdll::kOpenNormal:
     case -3:
@@ -436,6 +437,10 @@ Status Engine::Impl::open(void* block, const Buffers& b) {
         break;
     case zwbtrdll::kOpenReadOnly:
         mode = OpenMode::ReadOnly;
+        break;
+    case zwbtrdll::kOpenSalvage:
+        mode = OpenMode::ReadOnly;
+        salvage = true;
         break;
     case zwbtrdll::kOpenExclusive:
         mode = OpenMode::Exclusive;
@@ -461,8 +466,10 @@ Status Engine::Impl::open(void* block, const Buffers& b) {
     Status access = (*shared)->begin_access(mode == OpenMode::Exclusive);
     if (!ok(access)) return access;
     auto file =
-        RecordFile::open(*path, mode == OpenMode::Accelerated ? RecordFile::Durability::Deferred
-                                                              : RecordFile::Durability::Full);
+        RecordFile::open(*path,
+                         mode == OpenMode::Accelerated ? RecordFile::Durability::Deferred
+                                                       : RecordFile::Durability::Full,
+                         salvage);
     if (!file.ok()) {
         (*shared)->end_access(mode == OpenMode::Exclusive);
         return file.status();

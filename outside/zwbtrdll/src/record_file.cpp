@@ -142,7 +142,7 @@ Status RecordFile::create(const std::filesystem::path& path, const FileSpec& spe
 }
 
 Result<std::unique_ptr<RecordFile>> RecordFile::open(const std::filesystem::path& path,
-                                                     Durability durability) {
+                                                     Durability durability, bool salvage) {
     auto db = connect(path, SQLITE_OPEN_READWRITE);
     if (!db.ok())
         return db.status() == Status::FileNotFound ? Status::FileNotFound : Status::IoError;
@@ -152,8 +152,8 @@ Result<std::unique_ptr<RecordFile>> RecordFile::open(const std::filesystem::path
          durability == Durability::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
     // One read transaction for everything the open reads.
     Status status = exec(file->db_.get(), "BEGIN");
-    if (ok(status)) status = file->check_schema();
-    if (ok(status)) status = file->load_spec();
+    if (ok(status)) status = file->check_schema(salvage);
+    if (ok(status)) status = file->load_spec(salvage);
     exec(file->db_.get(), ok(status) ? "COMMIT" : "ROLLBACK");
     if (!ok(status)) {
         // Busy means another workstation is writing; anything else is damage.
@@ -170,7 +170,7 @@ Result<std::unique_ptr<RecordFile>> RecordFile::open(const std::filesystem::path
 
 RecordFile::~RecordFile() = default;
 
-Status RecordFile::check_schema() {
+Status RecordFile::check_schema(bool salvage) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db_.get(), "PRAGMA application_id", -1, &raw, nullptr);
     Statement id(raw);
@@ -201,12 +201,17 @@ Status RecordFile::check_schema() {
     }
     if (rc != SQLITE_DONE) return status_from_sqlite(rc);
     const std::set<std::string> expected = {"file_spec", "key_spec", "records", "sqlite_sequence"};
-    if (tables != expected) return Status::IoError;
+    if (salvage) {
+        for (const char* needed : {"file_spec", "key_spec", "records"})
+            if (!tables.count(needed)) return Status::IoError;
+    } else if (tables != expected) {
+        return Status::IoError;
+    }
     index_names_ = std::move(indexes);
     return Status::Success;
 }
 
-Status RecordFile::load_spec() {
+Status RecordFile::load_spec(bool salvage) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(
         db_.get(), "SELECT record_length, page_size, file_flags, preallocation FROM file_spec", -1,
@@ -256,7 +261,7 @@ Status RecordFile::load_spec() {
     for (std::size_t key = 0; key < spec.keys.size(); ++key) {
         expected.insert("key" + std::to_string(key));
     }
-    if (expected != index_names_) return Status::IoError;
+    if (expected != index_names_ && !salvage) return Status::IoError;
     spec_ = std::move(spec);
     return Status::Success;
 }

@@ -36,8 +36,10 @@ class RecordFile final : public RecordStore {
     // Creates a new file at path (which must not exist) with the given record
     // length, page size, flags and keys.
     static Status create(const std::filesystem::path& path, const FileSpec& spec);
+    // salvage: the schema's extra tables and indexes, and missing indexes,
+    // are let through (a read of what a damaged file still holds).
     static Result<std::unique_ptr<RecordFile>> open(const std::filesystem::path& path,
-                                                    Durability durability);
+                                                    Durability durability, bool salvage = false);
     ~RecordFile();
 
     const FileSpec& spec() const override { return spec_; }
@@ -72,8 +74,8 @@ class RecordFile final : public RecordStore {
 
   private:
     RecordFile() = default;
-    Status load_spec();
-    Status check_schema();
+    Status load_spec(bool salvage);
+    Status check_schema(bool salvage);
     // The statement of a slot; make_sql() gives its text and runs only when
     // the slot is first prepared, not on every record operation.
     template <class MakeSql>

@@ -191,7 +191,7 @@ void take_answer(UINT message, WPARAM wParam, LPARAM lParam,
     if (message != WM_GETTEXT || !lParam || wParam == 0) return;
     char* buffer = reinterpret_cast<char*>(lParam);
     std::size_t n = std::min<std::size_t>(answer_bytes.size(), wParam - 1);
-    std::memcpy(buffer, answer_bytes.data(), n);
+    if (n > 0) std::memcpy(buffer, answer_bytes.data(), n); // an empty answer has no bytes
     buffer[n] = 0;
 }
 

@@ -276,6 +276,21 @@ TEST_F(ControlledProgram, ClearStatusesForWhatCannotBeDone) {
     EXPECT_EQ(c.request({"drag", note, "2", "2", "40", "4", "3", "20"}).status, Status::BadRequest);
 }
 
+// A timer that has not ticked yet and is due within the quiet time is an
+// action about to run: idle waits for its handler, one-shot or periodic.
+TEST_F(ControlledProgram, IdleWaitsForATimerDueThatHasNotTickedYet) {
+    for (const char* timer : {"--deferred", "--periodic"}) {
+        SCOPED_TRACE(timer);
+        start({}, {timer});
+        Client& c = *client_;
+        EXPECT_EQ(c.wait_idle({}, 1000, 10000).status, Status::Ok);
+        EXPECT_EQ(c.text({main_, IDC_SUMMARY}).message.rfind("Ticks ", 0), 0u)
+            << "its handler ran first";
+        client_.reset();
+        program_.reset();
+    }
+}
+
 // A drag holds the button asked for from the press through every move to
 // the release; the program says which button, where, and how many moves
 // carried that button alone.

@@ -21,3 +21,6 @@
 #define IDS_MAINTENANCE_PATH_TOO_LONG 31120
 /* The rebuilt file could not take the original's place ("%s": the file). */
 #define IDS_MAINTENANCE_NOT_REPLACED 31121
+/* A file the record manager refused as damaged was rebuilt from what could
+   be read ("%s": the file, "%d": the records kept). */
+#define IDS_MAINTENANCE_RECORDS_KEPT 31590

@@ -6,6 +6,9 @@
 //   Exports=2 3 4 ...   the ordinals kept (all when missing)
 //   R<ordinal>=n        what an entry answers (1 by default, 0 for 6, 10, 18)
 //   Level=n             the byte entry 34 writes (none when missing)
+//   Notify=h            each entry first sends WM_COMMAND <ordinal> to the
+//                       window of that handle, as a plug-in's wait lets the
+//                       host's messages run while it is in a call
 // Every call, the attach and the detach are appended to "C:\FAKEPLUG.LOG"
 // as "<role> <ordinal> <arguments>", numbers in hexadecimal, texts quoted.
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "win/files.h"
+#include "win/messages.h"
 #include "win/profile.h"
 #include "zw/module.h"
 
@@ -44,6 +48,8 @@ DWORD answer(int ordinal) {
 }
 
 DWORD record(int ordinal, std::initializer_list<U> args, const char* text = nullptr) {
+    if (const UINT window = GetPrivateProfileInt(FAKE_ROLE, "Notify", 0, kIni))
+        SendMessage(HWND(window), WM_COMMAND, static_cast<WPARAM>(ordinal), 0);
     std::ostringstream line;
     line << FAKE_ROLE << ' ' << ordinal << std::hex;
     for (U a : args) line << ' ' << a;

@@ -168,6 +168,45 @@ TEST_F(SensorBinding, BindingTwiceKeepsTheLibraryAndRefillsTheSlots) {
     EXPECT_EQ(fake_log(), std::vector<std::string>{"SENSOR attach"});
 }
 
+// A message the plug-in lets run while it is in a call (its wait for the
+// device) may end the program or reload the device configuration: the
+// library is unbound at once, but stays mapped until the call returns, for
+// the rest of the call runs in its code.
+TEST_F(SensorBinding, LibraryUnloadedDuringItsCallIsFreedWhenTheCallReturns) {
+    install("trophythdlink.DLL", kFakeSensor);
+    for (const bool bound_again : {false, true}) {
+        SCOPED_TRACE(bound_again ? "bound again during the call" : "unloaded during the call");
+        SensorType = 6;
+        ASSERT_EQ(BindSensorDriver(), 1);
+        const HINSTANCE library = SensorLibrary();
+        fake_setting("SENSOR", "Notify", std::to_string(main.value).c_str());
+        clear_fake_log();
+        bool inside = false;
+        on_command = [&](int ordinal) {
+            if (ordinal != 6 || inside) return;
+            inside = true;
+            UnloadSensorDriver();
+            EXPECT_FALSE(SensorLibrary());
+            EXPECT_FALSE(DriverSlotEntry(S::TestRVGAcquiry)) << "no new call reaches it";
+            EXPECT_EQ(zw::module_reference_count(library), 1) << "mapped while its call runs";
+            if (bound_again) EXPECT_EQ(BindSensorDriver(), 1);
+        };
+        EXPECT_EQ(DrvTestRVGAcquiry(), 0);
+        EXPECT_TRUE(inside);
+        on_command = nullptr;
+        fake_setting("SENSOR", "Notify", nullptr);
+        if (bound_again) {
+            EXPECT_EQ(SensorLibrary(), library);
+            EXPECT_EQ(zw::module_reference_count(library), 1) << "the new binding's reference";
+            EXPECT_EQ(calls(), std::vector<std::string>{"SENSOR 6"});
+            UnloadSensorDriver();
+        } else {
+            EXPECT_EQ(zw::module_reference_count(library), 0) << "freed once the call returned";
+            EXPECT_EQ(calls(), (std::vector<std::string>{"SENSOR 6", "SENSOR detach"}));
+        }
+    }
+}
+
 TEST_F(SensorBinding, VideoPrinterFillsThePrinterGroupOnly) {
     install("trophythdlink.DLL", kFakeSensor);
     install("sonyprintlink.DLL", kFakePrinter);

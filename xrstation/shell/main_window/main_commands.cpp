@@ -147,6 +147,7 @@ void patient_card(HWND main, WORD command) {
         RunDialog(main, PatientCardProc, 106, 0, command == IDC_MAIN_PATIENT_CARD ? 1 : 0);
     }
     EnableMainCommands(patient_current());
+    EnableCommandsWithoutPatient();
     EnablePatientCommands();
     SetWindowEnabled(GetDlgItem(main, IDC_MAIN_NEW_PATIENT), TRUE);
 }

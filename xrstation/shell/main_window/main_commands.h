@@ -30,6 +30,11 @@ bool ButtonFacesShown();
 int EnablePatientCommands();
 // The commands an open viewer disables (list 505); 1.
 int EnableMainCommands(int enable);
+// Options and Database maintenance need no patient, and maintenance is the
+// way out of a patient file the record manager refuses: after a command
+// that left no patient current (a card ended on a record-manager error),
+// only an open viewer keeps them disabled.
+void EnableCommandsWithoutPatient();
 // Every window that shows the current patient is refreshed.
 void PatientChanged(int follow_practice);
 void ReloadCurrentPatient(int show);

@@ -25,6 +25,7 @@
 #include "win/modules.h"
 #include "win/resources.h"
 #include "win/user.h"
+#include "workstation_context.h"
 #include "xrres_ids.h"
 
 namespace {
@@ -102,6 +103,14 @@ int EnableMainCommands(int enable) {
     return 1;
 }
 
+void EnableCommandsWithoutPatient() {
+    if (!MainWindows.main) return;
+    // Packed context fields are read by value.
+    if (const HWND viewer = Context ? Context->viewerWindow : HWND(); viewer) return;
+    enable_item(IDC_MAIN_OPTIONS, true);
+    enable_item(IDC_MAIN_MAINTENANCE, true);
+}
+
 void PatientChanged(int follow_practice) {
     SelectedTooth = {-1, -1};
     ShowPatient(MainWindows.main);
@@ -115,6 +124,7 @@ void PatientChanged(int follow_practice) {
     }
     if (follow_practice) FollowPatientPractice();
     EnableMainCommands(patient_current());
+    EnableCommandsWithoutPatient();
     EnablePatientCommands();
 }
 

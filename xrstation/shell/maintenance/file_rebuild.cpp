@@ -31,6 +31,9 @@ constexpr std::uint16_t kPatientFilePageSize = 1536;
 
 // The work block of the file being rebuilt.
 std::unique_ptr<RebuildWork> work;
+// The source could only be opened for salvage: its rebuild says how many
+// records it kept.
+bool salvaged = false;
 
 // Copies `text` into a path field; false when it does not fit.
 bool fill_path(char (&field)[kRebuildPathSize], std::string_view text) {
@@ -54,6 +57,13 @@ void close_block(std::uint8_t* block, char* key) {
 void show_path_too_long() {
     const std::string text = LanguageString(IDS_MAINTENANCE_PATH_TOO_LONG, 255);
     MessageBox(HWND(), text.c_str(), MessageCaption, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+void show_records_kept(LPCSTR file_name, int kept) {
+    const std::string format = LanguageString(IDS_MAINTENANCE_RECORDS_KEPT, 255);
+    char text[512];
+    std::snprintf(text, sizeof text, format.c_str(), file_name, kept);
+    MessageBox(HWND(), text, MessageCaption, MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
 }
 
 void show_not_replaced(LPCSTR file_name) {
@@ -146,6 +156,16 @@ int OpenSourceBtrvFile(LPCSTR file_name) {
     length = 0;
     int status = call(op::kOpen, work->source_block, work->record, &length, work->source_key,
                       zwbtrdll::kOpenReadOnly);
+    salvaged = false;
+    if (status == st::kIoError) {
+        // A file the record manager refuses as damaged: what it still holds
+        // is read for the rebuild.
+        std::memcpy(work->source_key, work->source_path, sizeof work->source_path);
+        length = 0;
+        status = call(op::kOpen, work->source_block, work->record, &length, work->source_key,
+                      zwbtrdll::kOpenSalvage);
+        salvaged = status == st::kSuccess;
+    }
     if (status == st::kSuccess) {
         length = sizeof work->spec;
         status = call(op::kStat, work->source_block, &work->spec, &length, work->source_key);
@@ -262,6 +282,7 @@ int ReindexFile(HWND dialog, LPCSTR file_name) {
         return 0;
     }
     WriteReindexLog(file_name, {true, duplicates, kept});
+    if (salvaged) show_records_kept(file_name, done - duplicates);
     return 1;
 }
 

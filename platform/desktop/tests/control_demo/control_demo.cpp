@@ -2,6 +2,8 @@
 // button that opens a modal card (an edit field, a list, a check box), a
 // question before the card is saved, a summary of what was saved and an
 // edit field to type into. With "--ticking" a 40 ms timer keeps it busy;
+// with "--deferred" a one-shot 400 ms timer, and with "--periodic" a 400 ms
+// one that keeps ticking, count their ticks in the summary ("Ticks N");
 // F9 makes it stop looking at its messages for 1.5 s. The clock line
 // shows the wall time (UTC) when the program started. A drag on the
 // window's background is said in the summary: its button, where it started
@@ -20,6 +22,10 @@
 #include "win/user.h"
 
 namespace {
+
+constexpr UINT_PTR kDeferredTimer = 2;
+constexpr UINT_PTR kPeriodicTimer = 3;
+
 
 HINSTANCE g_instance;
 
@@ -159,6 +165,11 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         drag_released(hwnd, MK_MBUTTON, lParam);
         return 0;
     case WM_TIMER:
+        if (wParam == kDeferredTimer || wParam == kPeriodicTimer) {
+            if (wParam == kDeferredTimer) KillTimer(hwnd, kDeferredTimer);
+            static int ticks = 0;
+            SetDlgItemText(hwnd, IDC_SUMMARY, ("Ticks " + std::to_string(++ticks)).c_str());
+        }
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_F9) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -185,8 +196,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
     if (!main) return 1;
     ShowWindow(main, SW_SHOW);
     UpdateWindow(main);
-    if (std::string(command_line ? command_line : "").find("--ticking") != std::string::npos)
-        SetTimer(main, 1, 40, nullptr);
+    const std::string line = command_line ? command_line : "";
+    if (line.find("--ticking") != std::string::npos) SetTimer(main, 1, 40, nullptr);
+    if (line.find("--deferred") != std::string::npos) SetTimer(main, kDeferredTimer, 400, nullptr);
+    if (line.find("--periodic") != std::string::npos) SetTimer(main, kPeriodicTimer, 400, nullptr);
     MSG m;
     while (GetMessage(&m, HWND(), 0, 0) > 0) {
         TranslateMessage(&m);
