@@ -15,7 +15,7 @@ bin=$1 way=${2:-keys}
 here=$(cd "$(dirname "$0")" && pwd)
 LSAN_OPTIONS="suppressions=$here/../../demo/windemo/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
-command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run missing: skipped"; exit 77; }
+command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb missing: skipped"; exit 77; }
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool missing: skipped"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -79,7 +79,7 @@ wait $pid
 echo $? >"$work/code.txt"
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inner.sh" "$bin" "$work" "$program" "$way" ||
+"$here/../../tools/with_xvfb.sh" 1280x1024x24 "$work/inner.sh" "$bin" "$work" "$program" "$way" ||
     { cat "$work/stderr.txt" 2>/dev/null; exit 1; }
 code=$(cat "$work/code.txt" 2>/dev/null)
 echo "exit code: $code (wanted 1)"
