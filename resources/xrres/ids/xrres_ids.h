@@ -20,3 +20,4 @@
 #include "shell_options_ids.h"
 #include "patient_search_ids.h"
 #include "patient_photos_ids.h"
+#include "free_layout_ids.h"

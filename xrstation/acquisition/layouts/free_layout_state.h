@@ -1,0 +1,26 @@
+// The free layout window's state that the record code and the tiles share:
+// the modified flag, the renumbering and grid states, whether the current
+// layout is a new template or a new patient layout, the tile area, the tile
+// windows and the radiograph each tile shows. The window fills it.
+#pragma once
+
+#include "radio_info.h"
+#include "status_layout_record.h"
+#include "win/types.h"
+
+inline constexpr int kTemplateListItem = 133;
+inline constexpr int kPatientLayoutListItem = 136;
+
+struct FreeLayoutWindowState {
+    int modified = 0;
+    int renumbering = 0;
+    int grid = 0;
+    int newTemplate = 0;
+    int newPatientLayout = 0;
+    HWND tileArea = nullptr;
+    HWND tiles[kMaxLayoutTiles] = {};
+    RadioInfo* tileRadios[kMaxLayoutTiles] = {}; // radiograph a patient tile shows
+    HWND mouth = nullptr;                        // whose date field dates new layouts
+};
+
+extern FreeLayoutWindowState FreeLayout;
