@@ -188,7 +188,8 @@ int HighestNumberOfFiles(const std::string& folder, const char* suffix) {
     WIN32_FIND_DATA data{};
     HANDLE search = FindFirstFile(pattern.c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) return 0;
-    const std::string tail = std::string(suffix) + ".STA";
+    std::string tail = std::string(suffix) + ".STA";
+    for (char& c : tail) c = char(std::toupper(static_cast<unsigned char>(c)));
     int highest = 0;
     do {
         std::string name = data.cFileName;

@@ -11,6 +11,7 @@
 #include "layout_lists.h"
 #include "message_boxes.h"
 #include "mouth_window.h"
+#include "program_state.h"
 #include "win/dialog.h"
 #include "win/files.h"
 #include "win/window.h"
@@ -57,7 +58,7 @@ void take_geometry(StatusLayoutRecord& r) {
 
 void take_mouth_date(StatusLayoutRecord& r) {
     char date[16] = {};
-    const HWND mouth = FreeLayout.mouth ? FreeLayout.mouth : ToolWindowParent;
+    const HWND mouth = FreeLayout.mouth ? FreeLayout.mouth : MainWindows.mouth;
     if (mouth) GetDlgItemText(mouth, kMouthDateItem, date, sizeof date);
     DateFromLocalOrder(date);
     if (date[0] == ' ') date[0] = '0';
