@@ -6,6 +6,7 @@
 
 #include "radio_info.h"
 #include "status_layout_record.h"
+#include "tile_rules.h"
 #include "win/types.h"
 
 inline constexpr int kTemplateListItem = 133;
@@ -21,6 +22,23 @@ struct FreeLayoutWindowState {
     HWND tiles[kMaxLayoutTiles] = {};
     RadioInfo* tileRadios[kMaxLayoutTiles] = {}; // radiograph a patient tile shows
     HWND mouth = nullptr;                        // whose date field dates new layouts
+
+    // The tiles' bookkeeping: the window, the tile area's client size when
+    // the window was initialised with the base tile sides, and each tile's
+    // top-left corner in those pixels.
+    HWND layoutWindow = nullptr;
+    int initialWidth = 0, initialHeight = 0;
+    int baseBigSide = 0, baseSmallSide = 0;
+    int normalX[kMaxLayoutTiles] = {};
+    int normalY[kMaxLayoutTiles] = {};
+    RenumberState renumber;
+
+    // The tile being moved: cursor and window rectangle at button down, the
+    // moving flag (1 down, -1 up) and the move so far.
+    POINT downCursor{};
+    RECT downRect{};
+    int moving = 0;
+    int dx = 0, dy = 0;
 };
 
 extern FreeLayoutWindowState FreeLayout;
