@@ -177,6 +177,8 @@ int CreateTileWindow(HWND layoutWindow, int index, int x, int y, int orientation
     window = CreateWindow(kTileClass, "", WS_CHILD | WS_VISIBLE, at.x, at.y, w, h, layoutWindow,
                           HMENU(), Modules.program, nullptr);
     if (!window) return 0;
+    // Over the tile area, which clips its siblings.
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     POINT in_area{x, y};
     MapWindowPoints(nullptr, area, &in_area, 1);
     StatusTile& t = CurrentStatusLayout.tiles[index];
