@@ -228,7 +228,7 @@ LRESULT CALLBACK TileWndProc(HWND tile, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case WM_LBUTTONDOWN:
         if (index < 0) return 0;
-        if (FreeLayout.renumber.counter >= 0 && FreeLayout.renumbering) {
+        if (FreeLayout.renumbering) {
             renumber_click(tile, index);
         } else if (template_mode()) {
             start_move(tile, index);
