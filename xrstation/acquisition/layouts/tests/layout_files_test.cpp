@@ -373,6 +373,12 @@ TEST_F(LayoutFilesTest, PatientLayoutsTakeTheShownRadiographs) {
 // New files keep the time of writing; rewritten ones get the layout's date
 // with the time of day of the write (UTC), also east of UTC.
 TEST_F(LayoutFilesTest, RewrittenFilesAreStampedWithTheLayoutDate) {
+    struct RestoreZone {
+        ~RestoreZone() {
+            unsetenv("TZ");
+            tzset();
+        }
+    } restore;
     for (const char* zone : {"UTC0", "JST-9"}) {
         SCOPED_TRACE(zone);
         setenv("TZ", zone, 1);
@@ -414,8 +420,6 @@ TEST_F(LayoutFilesTest, RewrittenFilesAreStampedWithTheLayoutDate) {
         ASSERT_EQ(WriteLayoutRecord(CurrentStatusLayout), 1);
         EXPECT_FALSE(utc_text(mtime_of(file)).starts_with("2002")) << utc_text(mtime_of(file));
     }
-    unsetenv("TZ");
-    tzset();
 }
 
 TEST_F(LayoutFilesTest, UpdatesNeverCreateFiles) {
