@@ -23,3 +23,4 @@
 #include "archive_ids.h"
 #include "plate_scanner_ids.h"
 #include "print_options_ids.h"
+#include "free_layout_ids.h"

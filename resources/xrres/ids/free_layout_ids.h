@@ -1,0 +1,45 @@
+/* The free layouts: the message shown when a folder already holds layout 999. */
+#pragma once
+
+#define IDS_LAYOUT_NUMBERS_EXHAUSTED 31790
+
+/* The free layout window (template 1000): its controls. */
+#define IDD_FREE_LAYOUT 1000
+#define IDC_LAYOUT_SAVE_TEMPLATE 8
+#define IDC_LAYOUT_PRINT 121
+#define IDC_LAYOUT_MIRROR 127
+#define IDC_LAYOUT_NEW_TEMPLATE 130
+#define IDC_LAYOUT_OPEN_PATIENT_LAYOUT 131
+#define IDC_LAYOUT_COMMENT_TEXT 132
+#define IDC_LAYOUT_TEMPLATE_LIST 133
+#define IDC_LAYOUT_SAVE_PATIENT_LAYOUT 134
+#define IDC_LAYOUT_NEW_PATIENT_LAYOUT 135
+#define IDC_LAYOUT_PATIENT_LIST 136
+#define IDC_LAYOUT_LANDSCAPE 140
+#define IDC_LAYOUT_PORTRAIT 141
+#define IDC_LAYOUT_TILE_AREA 143
+#define IDC_LAYOUT_COMMENT 145
+#define IDC_LAYOUT_EDIT_TEMPLATE 151
+#define IDC_LAYOUT_TILE_COUNT 152
+#define IDC_LAYOUT_PLACE_1 161
+#define IDC_LAYOUT_PLACE_2 162
+#define IDC_LAYOUT_PLACE_3 163
+#define IDC_LAYOUT_PLACE_4 164
+#define IDC_LAYOUT_TEMPLATE_MODE 170
+#define IDC_LAYOUT_PATIENT_MODE 171
+#define IDC_LAYOUT_ACQUISITION_ORIENTATION 172
+#define IDC_LAYOUT_PLACEMENT_STATUS 181
+#define IDC_LAYOUT_DELETE_TILE 185
+#define IDC_LAYOUT_RENUMBER 186
+#define IDC_LAYOUT_RENUMBER_COUNTER 187
+#define IDC_LAYOUT_GRID 188
+#define IDC_LAYOUT_IMAGE_LIST 200
+#define IDC_LAYOUT_HALF_TURN 302
+
+/* The tile teeth dialog (template 1200): tooth boxes 1201..1232, the turn
+   and mirror boxes, tooth labels 1241..1272 (written at run time). */
+#define IDD_TILE_TEETH 1200
+#define IDC_TILE_HALF_TURN 1233
+#define IDC_TILE_MIRROR 1234
+/* Format of the renumbering counter, with the next number. */
+#define IDS_LAYOUT_RENUMBER_COUNTER 31065

@@ -1,0 +1,3 @@
+#include "free_layout_state.h"
+
+FreeLayoutWindowState FreeLayout;
