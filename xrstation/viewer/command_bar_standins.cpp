@@ -20,6 +20,6 @@ void OpenImageManager(HWND, int open) {
 void SaveWindowAsBmp(HWND) {
     LogCall("SaveWindowAsBmp");
 }
-void PrintCurrentView(HWND) {
-    LogCall("PrintCurrentView");
+void PrintPentagon(HWND) {
+    LogCall("PrintPentagon");
 }
