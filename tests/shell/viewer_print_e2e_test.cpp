@@ -92,6 +92,31 @@ TEST_P(ViewerPrint, ACancelledOptionsDialogPrintsNothing) {
     end(c);
 }
 
+// The comparison mode prints its two radiographs side by side on one page,
+// under the title of the left one.
+TEST_P(ViewerPrint, TheComparisonPrintsBothPanes) {
+    ProgramCase c("viewer_print_pair_" + std::to_string(GetParam()));
+    prepare(c);
+    c.answer("dialog #772 IDOK\n");
+    ASSERT_NO_FATAL_FAILURE(first_exposure(c));
+    ASSERT_NO_FATAL_FAILURE(press(c, 108));
+    ASSERT_NO_FATAL_FAILURE(expose(c, xray_folder(c) / "002.TIF", 190));
+    ASSERT_NO_FATAL_FAILURE(press(c, 116));
+    EXPECT_TRUE(options_dialog_answered(c, "2"));
+
+    const fs::path pdf = pdf_folder(c) / "RAD_002.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << pdf;
+    const std::string info = finished_pdf_info(pdf);
+    EXPECT_NE(info.find("Title:           RAD:002\n"), std::string::npos) << info;
+    const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
+    std::size_t captions = 0;
+    for (std::size_t at = text.find("05/17/2024 - 3"); at != std::string::npos;
+         at = text.find("05/17/2024 - 3", at + 1))
+        ++captions;
+    EXPECT_EQ(captions, 2u) << "a caption under each image:\n" << text;
+    end(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, ViewerPrint, ::testing::Values(32), depth_name);
 
 } // namespace
