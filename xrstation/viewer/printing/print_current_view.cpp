@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "acquisition.h"
 #include "acquisition_config.h"
 #include "app_palette.h"
 #include "command_bar.h"
@@ -25,13 +26,10 @@
 #include "radio_records.h"
 #include "record_lock.h"
 #include "text_utilities.h"
+#include "viewer_standins.h"
 #include "tooth_numbering.h"
 #include "wait_cursor.h"
 #include "workstation_context.h"
-
-void PrintStatus(HWND window);
-void PrintFreeLayout(HWND window);
-void PrintPentagon(HWND window);
 
 namespace {
 
@@ -51,6 +49,20 @@ Table record_table(HGLOBAL list, int index, HGLOBAL image) {
     Table t;
     ApplyGammaToLut(t.data(), gamma);
     if (flags & radio_info::kFlagEqualised) EqualizeLut(image, t.data());
+    AdjustLut(t.data(), (flags & radio_info::kFlagContrastBoost) != 0, (flags & radio_info::kFlagNegative) != 0,
+              contrast, brightness);
+    return t;
+}
+
+// From the zoom window: its own image at gamma 100, equalised only when
+// its box 102 is checked, then the record's contrast and brightness.
+Table zoom_window_table(HGLOBAL list, int index, HGLOBAL image) {
+    int contrast = 0, brightness = 0, flags = 0, gamma = 100;
+    GetImageAdjustments(list, index, &contrast, &brightness, &flags, &gamma);
+    Table t;
+    ApplyGammaToLut(t.data(), 100);
+    HWND zoom = Context->zoomWindow;
+    if (IsWindow(zoom) && IsDlgButtonChecked(zoom, 102) == BST_CHECKED) EqualizeLut(image, t.data());
     AdjustLut(t.data(), (flags & radio_info::kFlagContrastBoost) != 0, (flags & radio_info::kFlagNegative) != 0,
               contrast, brightness);
     return t;
@@ -140,7 +152,7 @@ struct PageRects {
     PageRects() { std::memcpy(r, reinterpret_cast<const char*>(&Context->printPage.imageRects), sizeof r); }
 };
 
-void print_single(HWND) {
+void print_single(HWND window) {
     HGLOBAL list{};
     int index = 0;
     if (!GetActivePane() || !GetActivePaneRecord(&list, &index)) return;
@@ -148,7 +160,7 @@ void print_single(HWND) {
     if (!image) return;
     HGLOBAL unprocessed = GetRecordUnfilteredDib(list, index);
     if (!unprocessed) unprocessed = image;
-    const int width = GetDibWidth(image), height = GetDibHeight(image);
+    int width = GetDibWidth(image), height = GetDibHeight(image);
 
     // The zoom rectangle's cut, enlarged to the whole image's size.
     HGLOBAL enlarged{};
@@ -162,6 +174,13 @@ void print_single(HWND) {
             GlobalFree(cut);
         }
         if (enlarged) image = enlarged;
+    } else if (Context->printFromZoomWindow && IsWindow(Context->zoomWindow)) {
+        enlarged = MakeZoomDib();
+        if (enlarged) {
+            image = enlarged;
+            width = GetDibWidth(image);
+            height = GetDibHeight(image);
+        }
     }
     struct FreeLater {
         HGLOBAL h;
@@ -178,12 +197,13 @@ void print_single(HWND) {
     const auto port = VideoPrinterPort;
     const int driver_mode = DriverModeOn;
     if (panoramic) VideoPrinterPort = 0, DriverModeOn = 0;
-    const INT_PTR choice = AskPrintOptions(GetActivePane() ? GetParent(GetActivePane()) : nullptr, &sizes);
+    const INT_PTR choice = AskPrintOptions(window, &sizes);
     if (panoramic) VideoPrinterPort = port, DriverModeOn = driver_mode;
     if (choice <= 0) return;
 
     const Table identity = neutral_table();
-    const Table table = record_table(list, index, image);
+    const Table table = Context->printFromZoomWindow ? zoom_window_table(list, index, image)
+                                                     : record_table(list, index, image);
     if (!(choice & print_output::kPagePrinter)) return;
     PageRects page;
 
