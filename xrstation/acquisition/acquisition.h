@@ -40,6 +40,10 @@ int DeletePatientRadioFolders();
 void ShowAcquisitionPanel(int open, HWND parent);
 void ShowToothVideoHistory(int open, HWND parent);
 void OpenFreeLayoutWindow(int open, HWND parent);
+// The Status window's and the free layout's own prints (their dialog, video
+// or page printer).
+void PrintStatus(HWND work);
+void PrintFreeLayout(HWND work);
 void ShowStoredStillWindow(int open, HWND parent);
 // Procedures of the full-mouth Status window, its slots and the tooth picker.
 INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

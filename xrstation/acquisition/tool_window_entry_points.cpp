@@ -29,3 +29,9 @@ INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
 LRESULT StatusSlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
+void PrintStatus(HWND) {
+    LogCall("PrintStatus");
+}
+void PrintFreeLayout(HWND) {
+    LogCall("PrintFreeLayout");
+}

@@ -11,6 +11,8 @@ int ConfirmLeaveAnnotationMode();
 // Windows of later work the bar opens, logged until they exist.
 void FreezeLiveVideo();
 void OpenPentagonDialog(HWND owner);
+// The Pentagon dialog's own print.
+void PrintPentagon(HWND window);
 void OpenVideoCompareDialog(HWND owner);
 void OpenImageManager(HWND backdrop, int open);
 void SaveWindowAsBmp(HWND window);

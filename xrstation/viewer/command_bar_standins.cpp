@@ -17,9 +17,6 @@ void OpenVideoCompareDialog(HWND) {
 void OpenImageManager(HWND, int open) {
     LogCall("OpenImageManager " + std::to_string(open));
 }
-void SaveWindowAsBmp(HWND) {
-    LogCall("SaveWindowAsBmp");
-}
-void PrintCurrentView(HWND) {
-    LogCall("PrintCurrentView");
+void PrintPentagon(HWND) {
+    LogCall("PrintPentagon");
 }

@@ -14,6 +14,10 @@ void ToggleZoomWindow(HWND, int open) {
     LogCall("ToggleZoomWindow " + std::to_string(open));
     if (!open && Context) Context->zoomWindow = HWND();
 }
+HGLOBAL MakeZoomDib() {
+    LogCall("MakeZoomDib");
+    return HGLOBAL();
+}
 void OpenBoneDensityWindow(HWND) {
     LogCall("OpenBoneDensityWindow");
 }

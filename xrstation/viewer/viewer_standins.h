@@ -9,6 +9,8 @@
 
 // Zoom window: opened or closed on the viewer.
 void ToggleZoomWindow(HWND viewer, int open);
+// The image under the zoom window, for its print; none yet.
+HGLOBAL MakeZoomDib();
 // Annotation mode: its palette, and a text being typed.
 #include "annotation_tools.h"
 // Bone density tool.

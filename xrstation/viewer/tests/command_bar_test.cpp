@@ -23,6 +23,7 @@
 #include "window_fixture.h"
 #include "workstation_context.h"
 #include "zw/test_input.h"
+#include "zw/ui_script.h"
 
 using namespace viewer_test;
 
@@ -46,6 +47,16 @@ class CommandBar : public ViewerWindowTest {
         ViewerWindowTest::TearDown();
     }
     void press(int id) { SendMessage(bar, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    // The snapshot's save dialog came up (answered Cancel: nothing written).
+    static bool snapshot_asked() {
+        for (const auto& r : zw::ui::records())
+            if (r.kind == zw::ui::Kind::CommonDialog && r.name == "GetSaveFileName") return true;
+        return false;
+    }
+    static void cancel_next_save() {
+        zw::ui::clear();
+        zw::ui::push_answer({IDCANCEL, {}, zw::ui::Kind::CommonDialog});
+    }
     bool logged(const std::string& call) const {
         for (const auto& c : calls)
             if (c == call) return true;
@@ -148,8 +159,9 @@ TEST_F(CommandBar, RightPressesOnTheirButtonsPostTheCommandWhileTheButtonIsDown)
     };
     notify(112);
     EXPECT_TRUE(logged("OpenPentagonDialog"));
+    cancel_next_save();
     notify(114);
-    EXPECT_TRUE(logged("SaveWindowAsBmp"));
+    EXPECT_TRUE(snapshot_asked());
     calls.clear();
     notify(110); // not one of the three: nothing
     EXPECT_TRUE(calls.empty());
@@ -160,9 +172,10 @@ TEST_F(CommandBar, RightButtonSnapshotOnlyInTheSingleMode) {
     for (const auto& [mode, saves] : {std::pair{0, true}, std::pair{1, false}}) {
         SCOPED_TRACE(mode);
         calls.clear();
+        cancel_next_save();
         SetViewerMode(Context->viewerWindow, mode);
         right_press(114);
-        EXPECT_EQ(logged("SaveWindowAsBmp"), saves);
+        EXPECT_EQ(snapshot_asked(), saves);
         EXPECT_FALSE(logged("OpenRadiographManager 0"));
     }
     calls.clear();
