@@ -76,23 +76,38 @@ long named_patient(const WIN32_FIND_DATA& found) {
     return std::atol(std::string(found.cFileName, 5).c_str());
 }
 
-bool is_stub(const std::string& path) {
-    const HGLOBAL record = NewRadioInfo();
-    if (!record) return false;
-    ClearScratchRecord(record);
-    bool stub = false;
-    if (TIFFGetInfoRadios(path.c_str(), record)) {
-        const auto* r = static_cast<const RadioInfo*>(GlobalLock(record));
-        stub = r && r->archived != 0;
-        GlobalUnlock(record);
-    }
-    GlobalFree(record);
-    return stub;
-}
-
 bool file_there(const std::string& path) {
     CriticalErrorsOff quiet;
     return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool ends_with_tif(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string_view extension = path.substr(path.size() - 4);
+    return extension == ".TIF" || extension == ".tif";
+}
+
+// Whether a file other than a stub lies at `path` (a stub, or nothing, may
+// be written over). A ".TIF" record is read first: it answers for the
+// usual stub without a second look-up, and the file library opens a
+// missing ".TIF" quietly. Other kinds are read only when they are there.
+bool other_file_there(const std::string& path) {
+    const bool tif = ends_with_tif(path);
+    if (!tif && !file_there(path)) return false;
+    const HGLOBAL record = NewRadioInfo();
+    bool read = false, stub = false;
+    if (record) {
+        ClearScratchRecord(record);
+        if (TIFFGetInfoRadios(path.c_str(), record)) {
+            read = true;
+            const auto* r = static_cast<const RadioInfo*>(GlobalLock(record));
+            stub = r && r->archived != 0;
+            GlobalUnlock(record);
+        }
+        GlobalFree(record);
+    }
+    if (read) return !stub;
+    return !tif || file_there(path);
 }
 
 // The next free number above `highest` as a target in the local folder.
@@ -347,7 +362,7 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
                 if (!BuildFilePath(target, local, tail, "")) break;
                 // Only a stub (or nothing) is written over; another file
                 // there keeps its place and the copy takes a new number.
-                if (renumber || (file_there(target) && !is_stub(target))) {
+                if (renumber || other_file_there(target)) {
                     bool jpeg = item.jpeg != 0;
                     if (renumber) {
                         const HGLOBAL record = NewRadioInfo();

@@ -2,6 +2,8 @@
 // five patients onto a removable drive, beside the same files through
 // TIFFArchiveFile alone; the all-patients restore of those copies beside
 // TIFFRestoreArchiveFile alone. Goal: each run within 1.3 times its calls.
+// The restore also runs beside the calls it cannot do without (each copy's
+// record read for the list, the copy back and the copy deleted).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,16 +11,19 @@
 #include <string>
 
 #include "archive_run.h"
+#include "archive_shared.h"
 #include "patient_record.h"
 #include "patient_store.h"
 #include "program_state.h"
 #include "radfiles/radfiles.h"
+#include "radio_records.h"
 #include "record_file_access.h"
 #include "record_manager_gate.h"
 #include "restore_run.h"
 #include "store_globals.h"
 #include "synthetic_radiographs.h"
 #include "win/dialog.h"
+#include "win/files.h"
 #include "win/memory.h"
 #include "win/messages.h"
 #include "win/modules.h"
@@ -204,6 +209,34 @@ void BM_TIFFRestoreArchiveFileAlone_100(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TIFFRestoreArchiveFileAlone_100)->Unit(benchmark::kMillisecond);
+
+// The calls the restore run cannot do without, alone: each copy's record read
+// for its list line, the copy back, and the copy deleted afterwards.
+void BM_RestoreCallsWithDeleteAlone_100(benchmark::State& state) {
+    const Fixture& f = fixture();
+    const HGLOBAL record = NewRadioInfo();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset();
+        f.archive_alone();
+        state.ResumeTiming();
+        for (int p = 1; p <= kPatients; ++p)
+            for (int i = 0; i < kPerPatient; ++i) {
+                const std::string copy = "R:\\XRAY\\" + archive_name(p, i);
+                ClearScratchRecord(record);
+                TIFFGetInfoRadios(copy.c_str(), record);
+                TIFFRestoreArchiveFile(
+                    copy.c_str(),
+                    ("C:\\BIMG\\XRAY\\" + std::to_string(p) + "\\" + name_of(i)).c_str());
+                DeleteFile(copy.c_str());
+            }
+        state.PauseTiming();
+        if (f.copies() != 0) state.SkipWithError("not every copy deleted");
+        state.ResumeTiming();
+    }
+    GlobalFree(record);
+}
+BENCHMARK(BM_RestoreCallsWithDeleteAlone_100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
