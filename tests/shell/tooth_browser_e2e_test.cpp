@@ -1,0 +1,105 @@
+// The tooth browser beside the viewer through the real program: after two
+// exposures of the upper tooth (one portrait, one landscape) it lists both
+// as captioned thumbnails read from the stored files, newest first; a
+// double click on the older one shows it in the viewer's pane. After a
+// restart with the older file cut in half its item shows the hatched box,
+// and opening it has the viewer say that it cannot be read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "viewer_case.h"
+#include "zw/picture_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace viewer_e2e;
+
+constexpr int kColumnList = 113;
+constexpr int kFileItem = 105;
+// A point inside the second item of the column (items are a line of the
+// dialog font plus 104 pixels high).
+constexpr int kSecondItemX = 40, kSecondItemY = 160;
+
+class ToothBrowser : public ViewerCase {};
+
+std::string pane_file(const ProgramCase& c) {
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    return pane ? control_text(c, pane->parent, kFileItem) : "(no viewer)";
+}
+
+void cut_in_half(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    bytes.resize(bytes.size() / 2);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void expect_picture(const ProgramCase& c, std::uint32_t window, const std::string& name) {
+    const auto got = zw::test::picture_dump_path(name);
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(window), "dump", got.string()}), 0);
+    EXPECT_TRUE(
+        zw::test::picture_matches(got, fs::path(ZW_SHELL_E2E_DIR) / "expected" / (name + ".png")))
+        << name;
+}
+
+void double_click_second_item(const ProgramCase& c, std::uint32_t browser) {
+    std::string said;
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(browser), "-c", std::to_string(kColumnList),
+                        "click", std::to_string(kSecondItemX), std::to_string(kSecondItemY),
+                        "double"},
+                       &said),
+              0)
+        << said;
+    ASSERT_TRUE(idle(c));
+}
+
+TEST_P(ToothBrowser, ListsTheRadiographsAsThumbnailsAndShowsOneInTheViewer) {
+    const std::string name = "tooth_browser_" + std::to_string(GetParam());
+    ProgramCase c(name);
+    prepare(c);
+    first_exposure(c);
+    // The second exposure is landscape.
+    write_marked_bmp(c.root() / "drive_c" / "marked.bmp", 300, 200);
+    expose(c, xray_folder(c) / "002.TIF");
+    EXPECT_EQ(pane_file(c), "002");
+
+    const std::uint32_t browser = tooth_browser(c);
+    ASSERT_NE(browser, 0u) << "the tooth browser came up with the viewer";
+    expect_picture(c, browser, name);
+
+    // The second item is the older radiograph: a double click shows it.
+    double_click_second_item(c, browser);
+    EXPECT_EQ(pane_file(c), "001") << "the double-clicked radiograph";
+    end(c);
+
+    // Its file cut in half: the thumbnail cannot be read.
+    cut_in_half(xray_folder(c) / "001.TIF");
+    ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
+    ASSERT_TRUE(started(c));
+    ASSERT_TRUE(open_tooth_radiograph(c));
+    EXPECT_EQ(pane_file(c), "002");
+    const std::uint32_t again = tooth_browser(c);
+    ASSERT_NE(again, 0u) << "the tooth browser after the restart";
+    expect_picture(c, again, name + "_damaged");
+
+    double_click_second_item(c, again);
+    int told = 0;
+    for (const auto& box : c.shown())
+        if (box.kind == "MessageBox" && box.text.find("cannot be read") != std::string::npos &&
+            box.text.find("001.TIF") != std::string::npos)
+            ++told;
+    EXPECT_EQ(told, 1) << "the viewer said that the damaged file cannot be read";
+    end(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ToothBrowser, ::testing::Values(32, 8), depth_name);
+
+} // namespace
