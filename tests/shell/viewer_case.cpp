@@ -240,8 +240,15 @@ void ViewerCase::first_exposure(ProgramCase& c) {
 std::uint32_t tooth_browser(const ProgramCase& c) {
     const auto windows = windows_of(c);
     if (!windows) return 0;
+    auto holds = [&](std::uint32_t parent, int id) {
+        for (const auto& w : *windows)
+            if (w.parent == parent && w.id == id) return true;
+        return false;
+    };
+    // The viewer has a control 113 too (a pane's date): the browser also
+    // holds the several-column list 117 and the all-teeth box 106.
     for (const auto& list : *windows)
-        if (list.id == 113)
+        if (list.id == 113 && holds(list.parent, 117) && holds(list.parent, 106))
             for (const auto& w : *windows)
                 if (w.handle == list.parent && w.parent == 0 && w.visible) return w.handle;
     return 0;
