@@ -236,14 +236,31 @@ void ViewerCase::first_exposure(ProgramCase& c) {
     expose(c, xray_folder(c) / "001.TIF");
 }
 
+std::uint32_t tooth_browser(const ProgramCase& c) {
+    const auto windows = windows_of(c);
+    if (!windows) return 0;
+    auto holds = [&](std::uint32_t parent, int id) {
+        for (const auto& w : *windows)
+            if (w.parent == parent && w.id == id) return true;
+        return false;
+    };
+    // The viewer has a control 113 too (a pane's date): the browser also
+    // holds the several-column list 117 and the all-teeth box 106.
+    for (const auto& list : *windows)
+        if (list.id == 113 && holds(list.parent, 117) && holds(list.parent, 106))
+            for (const auto& w : *windows)
+                if (w.handle == list.parent && w.parent == 0 && w.visible) return w.handle;
+    return 0;
+}
+
 void ViewerCase::close_tooth_browser(const ProgramCase& c) {
     const std::uint32_t bar = command_bar(c);
     ASSERT_NE(bar, 0u) << "the command bar";
-    ASSERT_NE(c.window_titled("Images by tooth"), "") << "the tooth browser";
+    ASSERT_NE(tooth_browser(c), 0u) << "the tooth browser";
     std::string said;
     ASSERT_EQ(c.zwsend({"-w", std::to_string(bar), "-c", "510", "click"}, &said), 0) << said;
     ASSERT_TRUE(idle(c));
-    ASSERT_EQ(c.window_titled("Images by tooth"), "") << "the tooth browser closed";
+    ASSERT_EQ(tooth_browser(c), 0u) << "the tooth browser closed";
 }
 
 void ViewerCase::end(ProgramCase& c) {

@@ -48,6 +48,10 @@ std::uint32_t tools_palette(const ProgramCase& c, std::uint32_t viewer, int id);
 ::testing::AssertionResult open_tooth_radiograph(const ProgramCase& c);
 // The command bar radiography mode brings up; 0 without it.
 std::uint32_t command_bar(const ProgramCase& c);
+// The shown tooth browser (the top-level window holding the thumbnail
+// column 113 and the columns 117, captioned with the selected tooth); 0
+// without it.
+std::uint32_t tooth_browser(const ProgramCase& c);
 // The folder of the case's patient's radiographs.
 std::filesystem::path xray_folder(const ProgramCase& c);
 

@@ -102,10 +102,7 @@ TEST_P(ViewerRoad, SegmentsMeasuredOnTheShownRadiograph) {
     const auto* pane = &pane_info;
     // The tooth browser the viewer owns stands above it, over the pane's
     // middle: dragged aside by its caption first, as a user would.
-    std::uint32_t browser = 0;
-    if (const auto windows = windows_of(c))
-        for (const auto& w : *windows)
-            if (w.parent == 0 && w.visible && w.text == "Images by tooth") browser = w.handle;
+    const std::uint32_t browser = tooth_browser(c);
     ASSERT_NE(browser, 0u) << "the tooth browser";
     ASSERT_EQ(c.zwsend({"-w", std::to_string(browser), "drag", "40", "-4", "640", "-4"}), 0);
     ASSERT_TRUE(idle(c));

@@ -5,6 +5,7 @@
 
 #include "acquisition.h"
 #include "date_order.h"
+#include "radio_lists.h"
 #include "language_code.h"
 #include "listed_names.h"
 #include "message_boxes.h"
@@ -244,6 +245,8 @@ void index_record(HGLOBAL block) {
     if (!list) return;
     Context->currentRecordList = list;
     Context->currentRecordIndex = static_cast<std::int16_t>(Context->lastAddedIndex);
+    // The new radiograph joins the tooth browser's items, selected.
+    RefreshToothBrowserLists();
 }
 
 // Writes the record under the first free number in the patient folder; the

@@ -1,6 +1,5 @@
 // Viewer entry points not built yet: the calls are logged; the tool windows'
-// dialogs stay empty and close on WM_CLOSE (the tooth browser already takes
-// its place), the imaging classes' windows are
+// dialogs stay empty and close on WM_CLOSE, the imaging classes' windows are
 // plain windows. The viewer button and the series lists' subclass already
 // do their part: they only pass messages on; the tools palette runs the
 // image tool commands it is sent.
@@ -8,7 +7,6 @@
 
 #include "call_log.h"
 #include "tool_window_stub.h"
-#include "tooth_browser_place.h"
 #include "viewer.h"
 #include "viewer_window.h"
 #include "win/user.h"
@@ -26,13 +24,6 @@ LRESULT ReliefViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 INT_PTR ImageBrowserProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("ImageBrowserProc", dialog, message);
-}
-INT_PTR ToothBrowserProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-    // Its place already: on a fresh installation it docks at the right edge
-    // instead of opening over the viewer.
-    if (message == WM_INITDIALOG) PlaceToothBrowser(dialog);
-    if (message == WM_DESTROY) SaveToothBrowserPlace(dialog);
-    return ToolWindowStub("ToothBrowserProc", dialog, message);
 }
 
 void ClickViewerButton() {

@@ -529,9 +529,10 @@ TEST_F(ContextTest, CloseToolWindowsClosesInItsOrder) {
     std::erase(calls_, "BuildPaletteAnimation");
     std::erase(calls_, "RefreshZoomPreview");
     EXPECT_EQ(calls_,
-              (std::vector<std::string>{"ToothBrowserProc destroyed", "ShowToothVideoHistory 0",
+              (std::vector<std::string>{"ShowToothVideoHistory 0",
                                         "ImageBrowserProc destroyed", "StatusDlgProc destroyed",
                                         "OpenFreeLayoutWindow 0", "ShowStoredStillWindow 0"}));
+    EXPECT_FALSE(value_of(Context->toothBrowserWindow)) << "the tooth browser closed";
     EXPECT_FALSE(value_of(Context->paletteWindow)) << "the palette closed with the viewer";
     EXPECT_FALSE(value_of(Context->viewerWindow)) << "the viewer closed last";
     EXPECT_FALSE(value_of(Context->toothXrayWindows[0][1]));

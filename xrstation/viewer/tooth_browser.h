@@ -1,0 +1,14 @@
+// The tooth browser beside the viewer (see tooth_browser.cpp).
+#pragma once
+
+#include "win/types.h"
+
+// Lays the browser out for a client of width x height: the several-column
+// list once the width passes the threshold, the single column below it.
+void LayoutToothBrowser(HWND dialog, int width, int height);
+// Opens or closes the tooth browser and sets the command bar's box with it.
+void ShowToothBrowser(int show);
+// The series lists' subclass: the list's own procedure kept in its
+// property "SeriesListProc".
+void SubclassSeriesList(HWND list);
+void UnsubclassSeriesList(HWND list);
