@@ -1,5 +1,6 @@
 #include "didapi_standin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -83,6 +84,8 @@ Standin& State() {
         s.pano.width = GetPrivateProfileInt("Pano", "Width", 240, kSettings);
         s.pano.height = GetPrivateProfileInt("Pano", "Height", 120, kSettings);
         s.pano.pixel_um = GetPrivateProfileInt("Pano", "PixelUm", 100, kSettings);
+        s.sweep_rate = std::max(1, static_cast<int>(GetPrivateProfileInt("Pano", "Rate", 8, kSettings)));
+        s.auto_sweep = GetPrivateProfileInt("Pano", "AutoSweep", 0, kSettings) != 0;
         // Voltage, current and time of the panoramic program.
         s.params[3] = static_cast<std::int16_t>(GetPrivateProfileInt("Pano", "Voltage", 66, kSettings));
         s.params[4] = static_cast<std::int16_t>(GetPrivateProfileInt("Pano", "Current", 8, kSettings));

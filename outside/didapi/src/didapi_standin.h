@@ -31,6 +31,7 @@ struct Standin {
     std::vector<std::pair<std::string, int>> forced;
     int finish_again = 0; // how many more finish calls answer 21
     int sweep_rate = 8;   // columns per status call while sweeping
+    bool auto_sweep = false; // a panoramic arming starts the sweep at once
     std::vector<std::string> log;
     std::string log_file;
     HWND window{};

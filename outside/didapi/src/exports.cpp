@@ -81,7 +81,7 @@ Result init_grabbing(int calibration) {
     Result r = d ? kOk : 3;
     r = Answer("DIDAPI_init_grabbing", std::to_string(calibration), r);
     if (r == kOk && d) {
-        d->status = kGrabNotReady;
+        d->status = d->kind == kKindPanoramic && State().auto_sweep ? kExposureRunning : kGrabNotReady;
         d->columns = 0;
     }
     return r;
