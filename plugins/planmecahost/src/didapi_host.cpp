@@ -274,6 +274,9 @@ void FreeHeldImage() {
 Result CallGetDeviceStatus(std::int16_t* status) {
     return guarded(g_entries.get_device_status, status);
 }
+Result CallInitGrabbing(int calibration) {
+    return guarded(g_entries.init_grabbing, calibration);
+}
 Result CallFinishGrabbing() {
     return guarded(g_entries.finish_grabbing);
 }

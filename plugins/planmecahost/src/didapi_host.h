@@ -55,6 +55,7 @@ void StopGrabbing(DidapiDeviceState& device);
 // The library's calls, each answering 4 while the entry is not bound.
 didapi::Result CallGetDeviceStatus(std::int16_t* status);
 didapi::Result CallFinishGrabbing();
+didapi::Result CallInitGrabbing(int calibration);
 didapi::Result CallGetImage(void* destination, int bits, int step, int first, int width, int height);
 
 // The exposure bytes of a panoramic preparation from the parameter block

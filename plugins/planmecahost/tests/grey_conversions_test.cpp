@@ -7,6 +7,7 @@
 #include "didapi_host.h"
 #include "grey_conversions.h"
 #include "host_command.h"
+#include "pano_preview.h"
 #include "win/memory.h"
 
 namespace {
@@ -152,6 +153,42 @@ TEST(ParseHostCommand, Table) {
         EXPECT_EQ(r.word, c.word) << c.text;
         EXPECT_EQ(r.first, c.first) << c.text;
         EXPECT_EQ(r.second, c.second) << c.text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace planmecahost;
+
+TEST(PreviewFor, A400WideAreaForA2400By1200Image) {
+    const auto g = PreviewFor(400, 2400, 1200);
+    EXPECT_EQ(g.width, 400);
+    EXPECT_EQ(g.height, 200);
+    EXPECT_EQ(g.step, 6);
+    EXPECT_EQ(PreviewFor(400, 2400, 0).height, 1) << "at least one row";
+}
+
+TEST(StripPlanner, ColumnsArriving3PreviewColumnsAtATimeAreDrawnOnce4Gathered) {
+    StripPlanner planner(6, 400);
+    struct Step {
+        int columns;
+        int drawn, first, x;
+    };
+    // 3 preview columns (18 image columns) arrive at each status call.
+    const Step steps[] = {
+        {18, 0, 0, 400},  // 3: wait
+        {36, 4, 0, 396},  // 6: draw 4, keep 2
+        {54, 4, 24, 392}, // 2 + 3 = 5: draw 4, keep 1
+        {72, 4, 48, 388}, // 1 + 3 = 4: draw 4
+        {90, 0, 0, 388},  // 3: wait
+    };
+    for (const auto& s : steps) {
+        const Strip strip = planner.Next(s.columns);
+        EXPECT_EQ(strip.preview_columns, s.drawn) << s.columns;
+        if (s.drawn) EXPECT_EQ(strip.first_column, s.first) << s.columns;
+        EXPECT_EQ(planner.x(), s.x) << s.columns;
     }
 }
 
