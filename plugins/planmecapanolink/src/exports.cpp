@@ -1,0 +1,17 @@
+// The entries of the Planmeca panoramic plug-in, by ordinal and name.
+#include "panolink.h"
+#include "zw/module.h"
+
+namespace {
+
+BOOL PanoLinkMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) planmecapanolink::Attach(instance);
+    if (reason == DLL_PROCESS_DETACH) planmecapanolink::Detach();
+    return TRUE;
+}
+
+} // namespace
+
+ZW_MODULE_EXPORTS({pano_driver::kAcquire, "ZWDGPF1", (void*)&planmecapanolink::AcquirePano},
+                  {pano_driver::kCopyExposureData, "ZWDGPF2", (void*)&planmecapanolink::CopyExposureData}, )
+ZW_MODULE_ENTRY(PanoLinkMain)
