@@ -7,12 +7,31 @@
 
 namespace radfiles {
 
+namespace {
+
+// Strips of radiographs are a few tens of kilobytes; a whole picture coded
+// as one strip is not worth a buffer kept for the thread's lifetime.
+constexpr std::size_t kMostReusedStripBytes = 256 * 1024;
+
+} // namespace
+
 std::uint32_t AppendLzwStrip(std::vector<std::uint8_t>& file, std::span<const std::uint8_t> plain) {
+    const std::size_t bound = lzw_encode_bound(plain.size());
     const std::size_t at = file.size();
-    file.resize(at + lzw_encode_bound(plain.size()));
-    const std::uint32_t coded =
-        LzwEncodeStrip(std::span(file.data() + at, file.size() - at), plain);
-    file.resize(at + coded);
+    if (bound > kMostReusedStripBytes) {
+        file.resize(at + bound);
+        const std::uint32_t coded =
+            LzwEncodeStrip(std::span(file.data() + at, file.size() - at), plain);
+        file.resize(at + coded);
+        return coded;
+    }
+    // Coded in a buffer of this thread's that the next strips reuse, then
+    // appended: the file itself never holds (and zero-fills) the worst case
+    // of each strip.
+    thread_local std::vector<std::uint8_t> coded_bytes;
+    if (coded_bytes.size() < bound) coded_bytes.resize(bound);
+    const std::uint32_t coded = LzwEncodeStrip(std::span(coded_bytes.data(), bound), plain);
+    file.insert(file.end(), coded_bytes.data(), coded_bytes.data() + coded);
     return coded;
 }
 

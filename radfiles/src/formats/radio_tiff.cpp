@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lzw_codec.h"
 #include "radio_file_frame.h"
 #include "tiff_writer.h"
 
@@ -76,7 +77,14 @@ bool BuildRadioTiff(const RadioTiffSource& src, std::vector<std::uint8_t>& file)
     if (src.pixels.size() < std::uint64_t(stride) * h) return false;
     const unsigned rows = RadioRowsPerStrip(stride, h);
 
-    file.reserve(std::size_t(stride) * h / 2 + 16384);
+    // Room for the worst case of the coded strips and the thumbnail at once:
+    // noisy images code to nearly their own size, and a vector growing by
+    // doubling would copy the whole file again each time. Pages reserved
+    // and never written cost nothing.
+    const std::size_t strip_count = (h + rows - 1) / rows;
+    const ThumbSize thumb = SmallRadioSize(w, h);
+    file.reserve(16384 + strip_count * lzw_encode_bound(std::size_t(stride) * rows) +
+                 std::size_t(thumb.width) * thumb.height);
     RadioFileFrame frame(file);
     frame.resolutions(src.xdpi, src.ydpi);
     frame.records(src.document_name, src.model, src.make);

@@ -4,8 +4,9 @@
 // spend blocked for a message is the wait for that timer ("waiting_ms");
 // the rest is work ("work_ms").
 //
-// Beside it, in the same run, libtiff writes the same ten images with LZW and
-// horizontal differencing ("libtiff_ms"); "x_libtiff" is the work over that
+// Beside it, in the same run, libtiff writes the same ten images with LZW,
+// horizontal differencing and an 80 x 100 thumbnail directory, as the road
+// benchmark's anchor does ("libtiff_ms"); "x_libtiff" is the work over that
 // anchor (goal: 2 or less).
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
@@ -35,6 +36,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1200;
 constexpr int kHeight = 1600;
 constexpr int kPlates = 10;
+constexpr int kThumbWidth = 80;
+constexpr int kThumbHeight = 100;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -78,21 +81,36 @@ class Plates : public acq_test::PanelTest {
     }
 };
 
+// Each image as the road benchmark's anchor writes it: LZW with horizontal
+// differencing and an 80 x 100 thumbnail directory (the stored radiographs
+// carry one too). Its read-back is left out: nothing here shows a thumbnail.
 double libtiff_anchor(const std::vector<std::uint8_t>& pixels, const std::string& path) {
+    std::vector<std::uint8_t> thumb(kThumbWidth * kThumbHeight);
     const auto start = Clock::now();
     for (int n = 0; n < kPlates; ++n) {
+        for (int y = 0; y < kThumbHeight; ++y)
+            for (int x = 0; x < kThumbWidth; ++x)
+                thumb[y * kThumbWidth + x] = pixels[std::size_t(y * kHeight / kThumbHeight) * kWidth +
+                                                    x * kWidth / kThumbWidth];
         TIFF* out = TIFFOpen(path.c_str(), "w");
-        TIFFSetField(out, TIFFTAG_IMAGEWIDTH, kWidth);
-        TIFFSetField(out, TIFFTAG_IMAGELENGTH, kHeight);
-        TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, kHeight);
-        TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        TIFFSetField(out, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-        TIFFWriteEncodedStrip(out, 0, const_cast<std::uint8_t*>(pixels.data()),
-                              tmsize_t(pixels.size()));
+        auto directory = [&](int w, int h, const std::uint8_t* rows, bool reduced) {
+            TIFFSetField(out, TIFFTAG_SUBFILETYPE, reduced ? FILETYPE_REDUCEDIMAGE : 0);
+            TIFFSetField(out, TIFFTAG_IMAGEWIDTH, w);
+            TIFFSetField(out, TIFFTAG_IMAGELENGTH, h);
+            TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, h);
+            if (!reduced) {
+                TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+                TIFFSetField(out, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+            }
+            TIFFWriteEncodedStrip(out, 0, const_cast<std::uint8_t*>(rows), tmsize_t(w) * h);
+            TIFFWriteDirectory(out);
+        };
+        directory(kWidth, kHeight, pixels.data(), false);
+        directory(kThumbWidth, kThumbHeight, thumb.data(), true);
         TIFFClose(out);
     }
     return ms_since(start);

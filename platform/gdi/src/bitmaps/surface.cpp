@@ -64,6 +64,36 @@ void Surface::resize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
+    const std::size_t new_stride = stride_for(width, bits_per_pixel_);
+    const std::size_t new_bytes = new_stride * static_cast<std::size_t>(height);
+    if (new_bytes > 0 && new_bytes <= pixels_.capacity() && new_bytes >= pixels_.capacity() / 2) {
+        // Relaid in the buffer the surface already has: a window sized back
+        // and forth (the viewer nudges its own on every new image) faults no
+        // fresh pages in. Rows keep what they showed; new bytes are zero.
+        const std::size_t old_stride = stride_;
+        const std::size_t bytes = std::min(new_stride, old_stride);
+        const int rows = std::min(height_, height);
+        if (new_bytes > pixels_.size()) pixels_.resize(new_bytes);
+        std::uint8_t* p = pixels_.data();
+        auto move_row = [&](int y) {
+            std::uint8_t* to = p + static_cast<std::size_t>(y) * new_stride;
+            std::memmove(to, p + static_cast<std::size_t>(y) * old_stride, bytes);
+            std::memset(to + bytes, 0, new_stride - bytes);
+        };
+        if (new_stride <= old_stride)
+            for (int y = 0; y < rows; ++y) move_row(y);
+        else
+            for (int y = rows - 1; y >= 0; --y) move_row(y);
+        std::memset(p + static_cast<std::size_t>(rows) * new_stride, 0,
+                    static_cast<std::size_t>(height - rows) * new_stride);
+        pixels_.resize(new_bytes);
+        width_ = width;
+        height_ = height;
+        stride_ = new_stride;
+        base_ = lowest_ = pixels_.data();
+        step_ = static_cast<std::ptrdiff_t>(stride_);
+        return;
+    }
     std::vector<std::uint8_t> old = std::move(pixels_);
     std::size_t old_stride = stride_;
     int old_height = height_;
