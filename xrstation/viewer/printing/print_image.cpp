@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dibkit/dib_toolkit.h"
+#include "locked_print_image.h"
 #include "print_image.h"
 #include "printer_choice.h"
 #include "text_utilities.h"
@@ -18,52 +19,6 @@
 namespace {
 
 constexpr int kTileBytes = 64000;
-
-std::size_t row_bytes(const BITMAPINFOHEADER& h) {
-    return (static_cast<std::size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
-}
-
-// An image block locked for a job: its header and colour table, and its
-// rows found after the table the header announces. Not valid when the
-// header, the table or the rows overflow the block.
-class LockedImage {
-  public:
-    explicit LockedImage(HGLOBAL block) : block_(block) {
-        if (!block) return;
-        const SIZE_T size = GlobalSize(block);
-        auto* bytes = static_cast<BYTE*>(GlobalLock(block));
-        if (!bytes) return;
-        locked_ = true;
-        if (size < sizeof(BITMAPINFOHEADER)) return;
-        auto* h = reinterpret_cast<BITMAPINFOHEADER*>(bytes);
-        if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biSize > size || h->biWidth <= 0 || h->biHeight <= 0 ||
-            h->biPlanes != 1 || h->biCompression != BI_RGB || h->biWidth > 65535 || h->biHeight > 65535)
-            return;
-        if (h->biBitCount != 8 && h->biBitCount != 24) return;
-        const std::size_t table = DibColorTableBytes(h);
-        const std::size_t rows = row_bytes(*h) * static_cast<std::size_t>(h->biHeight);
-        if (h->biSize + table > size || rows > size - h->biSize - table) return;
-        header_ = h;
-        bits_ = bytes + h->biSize + table;
-    }
-    ~LockedImage() {
-        if (locked_) GlobalUnlock(block_);
-    }
-    LockedImage(const LockedImage&) = delete;
-    LockedImage& operator=(const LockedImage&) = delete;
-
-    BITMAPINFOHEADER* header() const { return header_; }
-    BYTE* bits() const { return bits_; }
-    RGBQUAD* table() const {
-        return reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(header_) + header_->biSize);
-    }
-
-  private:
-    HGLOBAL block_;
-    bool locked_ = false;
-    BITMAPINFOHEADER* header_ = nullptr;
-    BYTE* bits_ = nullptr;
-};
 
 // A header with a full 256-entry table (or none for 24 bits), the form
 // every transfer and every copy made here uses.
@@ -99,7 +54,7 @@ HGLOBAL copy_part(const BITMAPINFO* info, const BYTE* bits, int x, int bottom, i
     auto* fh = reinterpret_cast<BITMAPINFOHEADER*>(f.bytes.data());
     fh->biWidth = width;
     fh->biHeight = height;
-    const std::size_t out_row = row_bytes(*fh), in_row = row_bytes(h);
+    const std::size_t out_row = PrintRowBytes(*fh), in_row = PrintRowBytes(h);
     const std::size_t bytes_per_pixel = h.biBitCount / 8;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, f.bytes.size() + out_row * static_cast<std::size_t>(height));
     if (!block) return HGLOBAL();
@@ -279,7 +234,7 @@ namespace {
 
 int print_dib_job(HDC dc, HGLOBAL image, const RGBQUAD* table, RECT* pageRect, LPCSTR document, LPCSTR text1,
                   LPCSTR text2, LPCSTR text3, LPCSTR extraLeft, LPCSTR extraRight, const PrintedRecord* record) {
-    LockedImage locked(image);
+    LockedPrintImage locked(image);
     if (!locked.header()) {
         if (dc) DeleteDC(dc);
         return print_status::kNoImage;
@@ -328,7 +283,7 @@ int PrintImage(HGLOBAL image, const BYTE* lut, RECT* pageRect, std::uint32_t adj
     // table is replaced beside the block, and a still prints as it is.
     bool beside = false;
     {
-        LockedImage locked(image);
+        LockedPrintImage locked(image);
         if (!locked.header()) return print_status::kNoImage;
         if (locked.header()->biBitCount == 8) {
             if (DibColorCount(locked.header()) == 256)

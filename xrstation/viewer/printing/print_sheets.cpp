@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dibkit/dib_toolkit.h"
+#include "locked_print_image.h"
 #include "print_image.h"
 #include "print_jobs.h"
 #include "printer_choice.h"
@@ -16,10 +17,6 @@
 
 namespace {
 
-std::size_t row_bytes(const BITMAPINFOHEADER& h) {
-    return (static_cast<std::size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
-}
-
 // One image of a job, locked while the job prints: a copy of its header
 // with a full table (the one a job gives it, or its own) and its rows, found
 // after the table its header announces. Absent when the block cannot be
@@ -27,23 +24,9 @@ std::size_t row_bytes(const BITMAPINFOHEADER& h) {
 class JobImage {
   public:
     JobImage() = default;
-    explicit JobImage(HGLOBAL block) : block_(block) {
-        if (!block) return;
-        const SIZE_T size = GlobalSize(block);
-        auto* bytes = static_cast<BYTE*>(GlobalLock(block));
-        if (!bytes) return;
-        locked_ = true;
-        if (size < sizeof(BITMAPINFOHEADER)) return;
-        auto* h = reinterpret_cast<BITMAPINFOHEADER*>(bytes);
-        if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biSize > size || h->biWidth <= 0 || h->biHeight <= 0 ||
-            h->biPlanes != 1 || h->biCompression != BI_RGB || h->biWidth > 65535 || h->biHeight > 65535)
-            return;
-        if (h->biBitCount != 8 && h->biBitCount != 24) return;
-        const std::size_t table = DibColorTableBytes(h);
-        const std::size_t rows = row_bytes(*h) * static_cast<std::size_t>(h->biHeight);
-        if (h->biSize + table > size || rows > size - h->biSize - table) return;
-        header_ = h;
-        bits_ = bytes + h->biSize + table;
+    explicit JobImage(HGLOBAL block) : image_(block) {
+        const BITMAPINFOHEADER* h = image_.header();
+        if (!h) return;
         const DWORD entries = h->biBitCount == 8 ? 256 : 0;
         info_.resize(sizeof(BITMAPINFOHEADER) + entries * sizeof(RGBQUAD));
         auto* out = reinterpret_cast<BITMAPINFOHEADER*>(info_.data());
@@ -53,40 +36,25 @@ class JobImage {
         out->biClrImportant = 0;
         out->biSizeImage = 0;
         if (entries)
-            std::memcpy(info_.data() + sizeof(BITMAPINFOHEADER), bytes + h->biSize,
+            std::memcpy(info_.data() + sizeof(BITMAPINFOHEADER), image_.table(),
                         std::min<DWORD>(DibColorCount(h), 256) * sizeof(RGBQUAD));
     }
-    ~JobImage() {
-        if (locked_) GlobalUnlock(block_);
-    }
-    JobImage(JobImage&& other) noexcept { *this = std::move(other); }
-    JobImage& operator=(JobImage&& other) noexcept {
-        std::swap(block_, other.block_);
-        std::swap(locked_, other.locked_);
-        std::swap(header_, other.header_);
-        std::swap(bits_, other.bits_);
-        std::swap(info_, other.info_);
-        return *this;
-    }
 
-    bool present() const { return header_ != nullptr; }
+    bool present() const { return image_.header() != nullptr; }
     const BITMAPINFO* info() const { return present() ? reinterpret_cast<const BITMAPINFO*>(info_.data()) : nullptr; }
-    const BYTE* bits() const { return bits_; }
+    const BYTE* bits() const { return image_.bits(); }
 
     // The table the image prints through; written into the image itself only
     // when it is 8-bit with room for 256 entries (a still keeps its colours).
     void set_table(const RGBQUAD (&table)[256]) {
-        if (!present() || header_->biBitCount != 8) return;
+        BITMAPINFOHEADER* h = image_.header();
+        if (!h || h->biBitCount != 8) return;
         std::memcpy(info_.data() + sizeof(BITMAPINFOHEADER), table, sizeof table);
-        if (DibColorCount(header_) == 256)
-            std::memcpy(reinterpret_cast<BYTE*>(header_) + header_->biSize, table, sizeof table);
+        if (DibColorCount(h) == 256) std::memcpy(image_.table(), table, sizeof table);
     }
 
   private:
-    HGLOBAL block_{};
-    bool locked_ = false;
-    BITMAPINFOHEADER* header_ = nullptr;
-    BYTE* bits_ = nullptr;
+    LockedPrintImage image_;
     std::vector<BYTE> info_;
 };
 
