@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "acquisition.h"
+#include "libtiff_anchor.h"
 #include "panel_fixture.h"
 #include "private_program_folder.h"
 #include "vista_scan.h"
@@ -85,34 +86,8 @@ class Plates : public acq_test::PanelTest {
 // differencing and an 80 x 100 thumbnail directory (the stored radiographs
 // carry one too). Its read-back is left out: nothing here shows a thumbnail.
 double libtiff_anchor(const std::vector<std::uint8_t>& pixels, const std::string& path) {
-    std::vector<std::uint8_t> thumb(kThumbWidth * kThumbHeight);
     const auto start = Clock::now();
-    for (int n = 0; n < kPlates; ++n) {
-        for (int y = 0; y < kThumbHeight; ++y)
-            for (int x = 0; x < kThumbWidth; ++x)
-                thumb[y * kThumbWidth + x] = pixels[std::size_t(y * kHeight / kThumbHeight) * kWidth +
-                                                    x * kWidth / kThumbWidth];
-        TIFF* out = TIFFOpen(path.c_str(), "w");
-        auto directory = [&](int w, int h, const std::uint8_t* rows, bool reduced) {
-            TIFFSetField(out, TIFFTAG_SUBFILETYPE, reduced ? FILETYPE_REDUCEDIMAGE : 0);
-            TIFFSetField(out, TIFFTAG_IMAGEWIDTH, w);
-            TIFFSetField(out, TIFFTAG_IMAGELENGTH, h);
-            TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 8);
-            TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
-            TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-            TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, h);
-            if (!reduced) {
-                TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-                TIFFSetField(out, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-            }
-            TIFFWriteEncodedStrip(out, 0, const_cast<std::uint8_t*>(rows), tmsize_t(w) * h);
-            TIFFWriteDirectory(out);
-        };
-        directory(kWidth, kHeight, pixels.data(), false);
-        directory(kThumbWidth, kThumbHeight, thumb.data(), true);
-        TIFFClose(out);
-    }
+    for (int n = 0; n < kPlates; ++n) WriteAnchorTiff(path, pixels, kWidth, kHeight, kThumbWidth, kThumbHeight);
     return ms_since(start);
 }
 

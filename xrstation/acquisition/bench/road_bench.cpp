@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "acquisition.h"
+#include "libtiff_anchor.h"
 #include "acquisition_config.h"
 #include "acquisition_session.h"
 #include "main_window.h"
@@ -124,32 +125,8 @@ class Road : public acq_test::PanelTest {
 // The same image through libtiff: written with its thumbnail directory,
 // then the thumbnail read back.
 double libtiff_anchor(const std::vector<std::uint8_t>& pixels, const std::string& path) {
-    std::vector<std::uint8_t> thumb(kThumbWidth * kThumbHeight);
     const auto start = Clock::now();
-    for (int y = 0; y < kThumbHeight; ++y)
-        for (int x = 0; x < kThumbWidth; ++x)
-            thumb[y * kThumbWidth + x] =
-                pixels[std::size_t(y * kHeight / kThumbHeight) * kWidth + x * kWidth / kThumbWidth];
-    TIFF* out = TIFFOpen(path.c_str(), "w");
-    auto directory = [&](int w, int h, const std::uint8_t* rows, bool reduced) {
-        TIFFSetField(out, TIFFTAG_SUBFILETYPE, reduced ? FILETYPE_REDUCEDIMAGE : 0);
-        TIFFSetField(out, TIFFTAG_IMAGEWIDTH, w);
-        TIFFSetField(out, TIFFTAG_IMAGELENGTH, h);
-        TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, h);
-        if (!reduced) {
-            TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-            TIFFSetField(out, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-        }
-        TIFFWriteEncodedStrip(out, 0, const_cast<std::uint8_t*>(rows), tmsize_t(w) * h);
-        TIFFWriteDirectory(out);
-    };
-    directory(kWidth, kHeight, pixels.data(), false);
-    directory(kThumbWidth, kThumbHeight, thumb.data(), true);
-    TIFFClose(out);
+    WriteAnchorTiff(path, pixels, kWidth, kHeight, kThumbWidth, kThumbHeight);
     TIFF* in = TIFFOpen(path.c_str(), "r");
     TIFFSetDirectory(in, 1);
     std::vector<std::uint8_t> back(kThumbWidth * kThumbHeight);
