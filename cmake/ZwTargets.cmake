@@ -32,6 +32,12 @@ function(zw_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   zw_project_flags(${name})
+  if(ZW_SANITIZE)
+    # The assertions take their operands by reference, so comparing a field
+    # of a packed record binds a misaligned reference in the test's own code
+    # (harmless on this machine); the libraries under test keep the check.
+    target_compile_options(${name} PRIVATE -fno-sanitize=alignment)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
                         Threads::Threads)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -36,6 +36,7 @@ Surface::Surface(const Surface& other)
       color_table_(other.color_table_) {
     allocate();
     std::size_t bytes = std::min(stride_, other.stride_);
+    if (bytes == 0) return; // a surface without columns has no rows to copy
     for (int y = 0; y < height_; ++y) std::memcpy(row(y), other.row(y), bytes);
 }
 
@@ -48,7 +49,8 @@ Surface& Surface::operator=(const Surface& other) {
     external_ = false;
     allocate();
     std::size_t bytes = std::min(stride_, other.stride_);
-    for (int y = 0; y < height_; ++y) std::memcpy(row(y), other.row(y), bytes);
+    if (bytes > 0) // a surface without columns has no rows to copy
+        for (int y = 0; y < height_; ++y) std::memcpy(row(y), other.row(y), bytes);
     return *this;
 }
 
@@ -102,6 +104,7 @@ void Surface::resize(int width, int height) {
     allocate();
     std::size_t bytes = std::min(stride_, old_stride);
     int rows = std::min(old_height, height_);
+    if (bytes == 0) return; // nothing kept from a surface without columns
     for (int y = 0; y < rows; ++y) std::memcpy(row(y), old.data() + static_cast<std::size_t>(y) * old_stride, bytes);
 }
 
