@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "dibkit/dib_toolkit.h"
+#include "packed_dib.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 
 // Bytes of one row of a packed bitmap, padded to 32 bits.
 inline std::size_t PrintRowBytes(const BITMAPINFOHEADER& h) {
-    return (static_cast<std::size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+    return static_cast<std::size_t>(packed_dib::row_stride(h.biWidth, h.biBitCount));
 }
 
 // Its header and colour table, and its rows found after the table the
