@@ -55,5 +55,6 @@ int PrintDibBanded(HDC dc, const BITMAPINFO* info, const BYTE* bits, RECT* pageR
 int PrintDibRect(HDC dc, const RECT* destination, const RECT* clip, int draw, const BITMAPINFO* info,
                  const BYTE* bits);
 
-// Drawings over a printed radiograph: not drawn yet (logged).
+// The record's drawings over the rectangle its image was printed in
+// (print_annotations.h).
 void PrintAnnotations(HDC dc, const RECT* rectangle, const PrintedRecord* record);
