@@ -279,5 +279,23 @@ void PrintAnnotations(HDC dc, const RECT* rectangle, const PrintedRecord* record
         if (!out.list || !GetWorkingImageSize(r, &out.width, &out.height)) return Drawings{};
         return out;
     });
-    PrintAnnotationList(dc, rectangle, d.list, d.code, d.width, d.height);
+    const RECT& part = record->region;
+    if (part.right <= part.left || part.bottom <= part.top) {
+        PrintAnnotationList(dc, rectangle, d.list, d.code, d.width, d.height);
+        return;
+    }
+    // A part of the image printed enlarged: the whole image's rectangle is
+    // as much larger, the part's corner on the printed one, and the
+    // drawings are clipped to what is printed.
+    const std::int64_t across = rectangle->right - rectangle->left, down = rectangle->bottom - rectangle->top;
+    const std::int64_t part_w = part.right - part.left, part_h = part.bottom - part.top;
+    RECT whole;
+    whole.left = clamp_long(rectangle->left - part.left * across / part_w);
+    whole.top = clamp_long(rectangle->top - part.top * down / part_h);
+    whole.right = clamp_long(whole.left + std::int64_t(d.width) * across / part_w);
+    whole.bottom = clamp_long(whole.top + std::int64_t(d.height) * down / part_h);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, rectangle->left, rectangle->top, rectangle->right, rectangle->bottom);
+    PrintAnnotationList(dc, &whole, d.list, d.code, d.width, d.height);
+    RestoreDC(dc, saved);
 }

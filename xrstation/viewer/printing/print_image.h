@@ -14,10 +14,13 @@
 #include "win/types.h"
 
 // The record an image belongs to, as the viewer addresses records: its
-// list and its index there.
+// list and its index there; and, when the printed image is a part of the
+// record's image enlarged (the zoom rectangle's cut), that part in
+// displayed-image pixels (empty: the whole image).
 struct PrintedRecord {
     HGLOBAL list{};
     int index = 0;
+    RECT region{};
 };
 
 // The caption texts of one job, per image slot 0-3: three texts (each may be

@@ -607,3 +607,39 @@ TEST_F(PrintedRadiograph, ARecordWithoutDrawingsOrWorkingImagePrintsItsImageAlon
 }
 
 } // namespace
+
+namespace {
+
+// A zoom rectangle's cut printed enlarged: the drawings follow the cut and
+// stay inside the printed image.
+TEST_F(PrintedDrawings, ThePartOfAnImagePrintedEnlargedCarriesItsPartOfTheDrawings) {
+    HGLOBAL records = record_with(W, H, 0,
+                                  list_of({box(annotation::kLine, 20, 40, 180, 40, 3, kLime),
+                                           box(annotation::kLine, 20, 150, 180, 150, 3, kRed)}));
+    zw::printing::testing::reset();
+    Behaviour b;
+    b.keep_pages = true;
+    HDC dc = printer_dc("Recorder", b);
+    DOCINFOA info{sizeof(DOCINFOA), "RAD:zoomed", nullptr, nullptr, 0};
+    StartDoc(dc, &info);
+    StartPage(dc);
+    // The part (100, 20)-(200, 100) into 800 x 640: 8 device pixels a pixel.
+    const PrintedRecord record{records, 0, RECT{100, 20, 200, 100}};
+    PrintAnnotations(dc, &target, &record);
+    EndPage(dc);
+    EndDoc(dc);
+    DeleteDC(dc);
+    const zw::gdi::Surface page = zw::printing::testing::pages("Recorder").at(0);
+    free_record(records);
+    const int y = 300 + (40 - 20) * 8;
+    int lime = 0, red = 0;
+    const RECT line = colour_bounds(page, RECT{0, 0, 1200, 1200}, kLime, &lime);
+    colour_bounds(page, RECT{0, 0, 1200, 1200}, kRed, &red);
+    EXPECT_EQ(line.left, target.left) << "clipped at the printed image's edge";
+    EXPECT_EQ(line.right, 100 + (180 - 100) * 8 + 2);
+    EXPECT_LE(line.top, y);
+    EXPECT_GT(line.bottom, y);
+    EXPECT_EQ(red, 0) << "below the part: not printed";
+}
+
+} // namespace
