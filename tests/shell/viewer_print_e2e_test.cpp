@@ -1,18 +1,22 @@
 // The viewer's print button through the real program: the print options
 // dialog answered OK on the page printer, then the radiograph's page in
 // the installation's PDF folder, looked at from outside (pdfinfo,
-// pdfimages, pdftotext).
+// pdfimages, pdftotext, pdftoppm), with and without its drawings.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "command_output.h"
+#include "support/test_files.h"
 #include "viewer_case.h"
+#include "zw/picture_test.h"
 
 namespace {
 
@@ -114,6 +118,142 @@ TEST_P(ViewerPrint, TheComparisonPrintsBothPanes) {
          at = text.find("05/17/2024 - 3", at + 1))
         ++captions;
     EXPECT_EQ(captions, 2u) << "a caption under each image:\n" << text;
+    end(c);
+}
+
+// Where the red pixels of a picture lie, as fractions of a rectangle of it.
+struct Fractions {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    int count = 0;
+};
+
+bool is_red(const std::uint8_t* p) {
+    return p[0] > 180 && p[1] < 90 && p[2] < 90;
+}
+
+Fractions red_within(const radfiles::test::Decoded& d, int left, int top, int right, int bottom) {
+    Fractions f;
+    int l = right, t = bottom, r = left, b = top;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            if (!is_red(&d.pixels[(static_cast<std::size_t>(y) * d.width + x) * 3])) continue;
+            ++f.count;
+            l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1), b = std::max(b, y + 1);
+        }
+    const double w = right - left, h = bottom - top;
+    f = {(l - left) / w, (t - top) / h, (r - left) / w, (b - top) / h, f.count};
+    return f;
+}
+
+// The printed image's rectangle on a page raster: the rows and columns
+// that are mostly the test image's five greys (the captions' lines, thinned
+// by the rendering, give other greys).
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+Box image_box(const radfiles::test::Decoded& d) {
+    auto greyish = [&](int x, int y) {
+        const std::uint8_t* p = &d.pixels[(static_cast<std::size_t>(y) * d.width + x) * 3];
+        return p[0] == p[1] && p[1] == p[2] && p[0] >= 60 && p[0] <= 180 && p[0] % 30 == 0;
+    };
+    Box box{int(d.width), int(d.height), 0, 0};
+    for (int y = 0; y < int(d.height); ++y) {
+        int n = 0;
+        for (int x = 0; x < int(d.width); ++x) n += greyish(x, y);
+        if (n > int(d.width) / 8) box.top = std::min(box.top, y), box.bottom = y + 1;
+    }
+    for (int x = 0; x < int(d.width); ++x) {
+        int n = 0;
+        for (int y = box.top; y < box.bottom; ++y) n += greyish(x, y);
+        if (n > (box.bottom - box.top) / 2) box.left = std::min(box.left, x), box.right = x + 1;
+    }
+    return box;
+}
+
+// A radiograph whose file holds drawings made with the annotation palette,
+// printed with box 118 checked: the page shows the red stroke over the
+// image where the pane shows it, scaled to the printed size; printed again
+// without 118, none.
+TEST_P(ViewerPrint, DrawingsSavedInTheFilePrintOverTheImageWithBox118) {
+    ProgramCase c("viewer_print_drawings_" + std::to_string(GetParam()));
+    prepare(c);
+    set_setting(c, "XPcmd", "Position", "0, 800, 300, 988, 572");
+    set_setting(c, "XrayDessin", "Position", "0, 900, 10, 1020, 300");
+    write_grey_bmp(c.root() / "drive_c" / "marked.bmp", 640, 480, [](int x, int y) {
+        return static_cast<std::uint8_t>(60 + ((x / 40 * 7 + y / 40 * 3) % 5) * 30); // 60, 90 ... 180
+    });
+    ASSERT_NO_FATAL_FAILURE(first_exposure(c));
+    close_tooth_browser(c);
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    ASSERT_TRUE(pane && pane->visible) << "the viewer came up";
+    auto send = [&](const std::vector<std::string>& args) {
+        std::string said;
+        EXPECT_EQ(c.zwsend(args, &said), 0) << said;
+        EXPECT_TRUE(c.idle());
+    };
+    auto child = [&](std::uint32_t parent, int id) -> std::optional<zw::control::WindowInfo> {
+        if (const auto windows = windows_of(c))
+            for (const auto& w : *windows)
+                if (w.parent == parent && w.id == id) return w;
+        return std::nullopt;
+    };
+    const std::uint32_t tools = tools_palette(c, pane->parent, 322);
+    ASSERT_NE(tools, 0u) << "the tools palette";
+    send({"-w", std::to_string(tools), "-c", "322", "click"});
+    std::uint32_t drawing = 0;
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == 0 && w.visible && w.text == "Drawing") drawing = w.handle;
+    ASSERT_NE(drawing, 0u) << "the annotation palette";
+    const auto colours = child(drawing, 102);
+    ASSERT_TRUE(colours) << "its colours";
+    send({"-w", std::to_string(colours->handle), "click", std::to_string((colours->right - colours->left) * 7 / 8),
+          "4"}); // red
+    const int w = pane->right - pane->left, h = pane->bottom - pane->top;
+    send({"-w", std::to_string(pane->handle), "drag", std::to_string(w / 4), std::to_string(h / 4),
+          std::to_string(w / 2), std::to_string(h / 3)});
+    send({"-w", std::to_string(drawing), "-c", "8", "click"}); // saved into the file
+
+    radfiles::test::Decoded shown;
+    const auto dumped = zw::test::picture_dump_path("viewer_print_drawings_pane");
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(pane->handle), "dump", dumped.string()}), 0);
+    ASSERT_TRUE(radfiles::test::pil_decode(dumped, shown));
+    if (const char* keep = std::getenv("ZW_KEEP_PRINTED_PAGES"))
+        fs::copy_file(dumped, fs::path(keep) / "pane.png", fs::copy_options::overwrite_existing);
+    fs::remove(dumped);
+    const Fractions on_screen = red_within(shown, 0, 0, int(shown.width), int(shown.height));
+    ASSERT_GT(on_screen.count, 0) << "the stroke shows on the pane";
+
+    auto print = [&](const char* box118, const fs::path& pdf, radfiles::test::Decoded* page) {
+        c.answer(std::string("dialog #772 118=") + box118 + " IDOK\n");
+        press(c, 116);
+        ASSERT_TRUE(fs::exists(pdf)) << pdf;
+        ASSERT_NE(finished_pdf_info(pdf).find("Pages:"), std::string::npos);
+        const fs::path png = pdf.parent_path() / "page";
+        command_output("pdftoppm -r 150 -png -singlefile '" + pdf.string() + "' '" + png.string() + "'");
+        ASSERT_TRUE(radfiles::test::pil_decode(png.string() + ".png", *page));
+        if (const char* keep = std::getenv("ZW_KEEP_PRINTED_PAGES"))
+            fs::copy_file(png.string() + ".png", fs::path(keep) / (pdf.stem().string() + ".png"),
+                          fs::copy_options::overwrite_existing);
+        fs::remove(png.string() + ".png");
+    };
+    radfiles::test::Decoded page;
+    ASSERT_NO_FATAL_FAILURE(print("1", pdf_folder(c) / "RAD_001.pdf", &page));
+    const Box image = image_box(page);
+    ASSERT_GT(image.right - image.left, 100) << "the printed image";
+    const Fractions printed = red_within(page, image.left, image.top, image.right, image.bottom);
+    ASSERT_GT(printed.count, 0) << "the stroke printed over the image";
+    // The pane's frame and the pens' widths move edges by a pixel or two.
+    EXPECT_NEAR(printed.left, on_screen.left, 0.02);
+    EXPECT_NEAR(printed.top, on_screen.top, 0.02);
+    EXPECT_NEAR(printed.right, on_screen.right, 0.02);
+    EXPECT_NEAR(printed.bottom, on_screen.bottom, 0.02);
+    EXPECT_EQ(red_within(page, 0, 0, int(page.width), int(page.height)).count, printed.count)
+        << "nothing red outside the image";
+
+    radfiles::test::Decoded plain;
+    ASSERT_NO_FATAL_FAILURE(print("0", pdf_folder(c) / "RAD_001 (2).pdf", &plain));
+    EXPECT_EQ(red_within(plain, 0, 0, int(plain.width), int(plain.height)).count, 0) << "box 118 unchecked";
     end(c);
 }
 

@@ -208,7 +208,7 @@ void print_single(HWND window) {
     PageRects page;
 
     const RecordCaption c = read_caption(list, index);
-    const PrintedRecord record{list, index};
+    const PrintedRecord record{list, index, enlarged ? zoom : RECT{}};
     if (!(choice & print_output::kUnprocessedBeside)) {
         std::string line1, line2;
         if (c.panoramic && c.hasExposure) {

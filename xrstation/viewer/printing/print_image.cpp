@@ -226,10 +226,6 @@ int PrintDibBanded(HDC dc, const BITMAPINFO* info, const BYTE* bits, RECT* pageR
     return status;
 }
 
-void PrintAnnotations(HDC, const RECT*, const PrintedRecord* record) {
-    if (record) OutputDebugString("printing: the drawings over a radiograph are not printed yet\n");
-}
-
 namespace {
 
 int print_dib_job(HDC dc, HGLOBAL image, const RGBQUAD* table, RECT* pageRect, LPCSTR document, LPCSTR text1,

@@ -14,10 +14,13 @@
 #include "win/types.h"
 
 // The record an image belongs to, as the viewer addresses records: its
-// list and its index there.
+// list and its index there; and, when the printed image is a part of the
+// record's image enlarged (the zoom rectangle's cut), that part in
+// displayed-image pixels (empty: the whole image).
 struct PrintedRecord {
     HGLOBAL list{};
     int index = 0;
+    RECT region{};
 };
 
 // The caption texts of one job, per image slot 0-3: three texts (each may be
@@ -55,5 +58,6 @@ int PrintDibBanded(HDC dc, const BITMAPINFO* info, const BYTE* bits, RECT* pageR
 int PrintDibRect(HDC dc, const RECT* destination, const RECT* clip, int draw, const BITMAPINFO* info,
                  const BYTE* bits);
 
-// Drawings over a printed radiograph: not drawn yet (logged).
+// The record's drawings over the rectangle its image was printed in
+// (print_annotations.h).
 void PrintAnnotations(HDC dc, const RECT* rectangle, const PrintedRecord* record);
