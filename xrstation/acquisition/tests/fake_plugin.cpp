@@ -14,7 +14,7 @@
 // The printer's page is 900 x 612; its printing entries log an image block
 // as "img <width>x<height>x<bits>", a table as "lut" and its 256 bytes in
 // hexadecimal, a rectangle as "<left>,<top>,<right>,<bottom>" and a
-// caption as "cap <width>x<height> <n>", written as the one-bit bitmap
+// caption as "cap <width>x<height>:<n>", written as the one-bit bitmap
 // "C:\FAKECAP<n>.BMP" (n counts from 1 in each process); none as "0".
 #include <cstdint>
 #include <cstdio>
@@ -174,7 +174,7 @@ std::string caption_text(HBITMAP caption) {
         WriteFile(f, rows.data(), static_cast<DWORD>(rows.size()), &done, nullptr);
         CloseHandle(f);
     }
-    return "cap " + std::to_string(bm.bmWidth) + "x" + std::to_string(bm.bmHeight) + " " +
+    return "cap " + std::to_string(bm.bmWidth) + "x" + std::to_string(bm.bmHeight) + ":" +
            std::to_string(n);
 }
 

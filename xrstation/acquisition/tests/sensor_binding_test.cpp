@@ -253,6 +253,16 @@ TEST_F(SensorBinding, VideoPrinterFillsThePrinterGroupOnly) {
     EXPECT_TRUE(filled_slots().empty());
     UnloadVideoPrinter();
 
+    // Unloading the printer alone empties its slots.
+    fake_setting("PRINTER", "Exports", nullptr);
+    EXPECT_EQ(BindVideoPrinter(), 1);
+    EXPECT_FALSE(filled_slots().empty());
+    UnloadVideoPrinter();
+    EXPECT_TRUE(filled_slots().empty());
+    std::uint16_t width = 0, height = 0;
+    DrvGetRVGPrinterPageDimension(&width, &height);
+    EXPECT_EQ(width, 0) << "no printer: the page size stays";
+
     // No port, or Windows NT: no printer library.
     VideoPrinterPort = 0;
     EXPECT_EQ(BindVideoPrinter(), 0);
