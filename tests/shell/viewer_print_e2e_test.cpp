@@ -1,13 +1,21 @@
 // The viewer's print button through the real program: the print options
 // dialog answered OK on the page printer, then the radiograph's page in
 // the installation's PDF folder, looked at from outside (pdfinfo,
-// pdfimages, pdftotext).
+// pdfimages, pdftotext); and button 114 pressed while the right button is
+// held: the viewer's client area saved as a BMP, compared with the
+// viewer's own dump.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <filesystem>
+#include <optional>
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -117,6 +125,73 @@ TEST_P(ViewerPrint, TheComparisonPrintsBothPanes) {
     end(c);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, ViewerPrint, ::testing::Values(32), depth_name);
+// A picture as RGB rows, from a PPM that netpbm makes of a BMP or a PNG.
+struct Rgb {
+    int width = 0, height = 0;
+    std::vector<unsigned char> bytes;
+};
+Rgb read_as_ppm(const std::string& converter, const fs::path& file) {
+    const fs::path ppm = file.string() + ".ppm";
+    if (std::system((converter + " '" + file.string() + "' > '" + ppm.string() + "' 2>/dev/null").c_str()) != 0)
+        return {};
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    Rgb out;
+    in >> magic >> out.width >> out.height >> max;
+    in.get();
+    if (magic != "P6" || max != 255) return {};
+    out.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (out.bytes.size() != static_cast<std::size_t>(out.width) * out.height * 3) return {};
+    return out;
+}
+// Where `part` lies in `whole`, pixel for pixel; nothing when nowhere.
+std::optional<std::pair<int, int>> found_in(const Rgb& part, const Rgb& whole) {
+    for (int dy = 0; dy + part.height <= whole.height; ++dy)
+        for (int dx = 0; dx + part.width <= whole.width; ++dx) {
+            bool same = true;
+            for (int y = 0; same && y < part.height; ++y)
+                same = std::equal(part.bytes.begin() + y * part.width * 3, part.bytes.begin() + (y + 1) * part.width * 3,
+                                  whole.bytes.begin() + ((dy + y) * whole.width + dx) * 3);
+            if (same) return std::pair(dx, dy);
+        }
+    return std::nullopt;
+}
+
+// 114 with the right button held: the save dialog's name takes ".bmp" in
+// place of its extension, and the file holds the viewer's client area as
+// the screen shows it.
+TEST_P(ViewerPrint, TheRightPressOn114SavesTheViewerAsABitmap) {
+    ProgramCase c("viewer_snapshot_" + std::to_string(GetParam()));
+    prepare(c);
+    c.answer("common GetSaveFileName IDOK \"C:\\\\snap.jpg\"\n");
+    ASSERT_NO_FATAL_FAILURE(first_exposure(c));
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    ASSERT_TRUE(pane);
+    const std::string bar = std::to_string(command_bar(c));
+    std::string said;
+    // The viewer as its program draws it, just before the press.
+    const fs::path dump = c.root() / "viewer_dump.png";
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(pane->parent), "dump", dump.string()}, &said), 0) << said;
+    ASSERT_TRUE(idle(c));
+    ASSERT_EQ(c.zwsend({"-w", bar, "-c", "114", "press", "right"}, &said), 0) << said;
+    ASSERT_TRUE(idle(c));
+    ASSERT_EQ(c.zwsend({"-w", bar, "-c", "114", "release", "right"}, &said), 0) << said;
+    ASSERT_TRUE(idle(c));
+    const fs::path bmp = c.root() / "drive_c" / "snap.bmp";
+    std::string log;
+    for (const auto& box : c.shown()) log += box.kind + " " + box.name + " " + box.answer + " " + box.text + "\n";
+    ASSERT_TRUE(fs::exists(bmp)) << "saved under the name with .bmp; shown:\n" << log;
+    EXPECT_FALSE(fs::exists(c.root() / "drive_c" / "snap.jpg"));
+    const Rgb saved = read_as_ppm("bmptopnm", bmp);
+    const Rgb shown = read_as_ppm("pngtopnm", dump);
+    ASSERT_GT(saved.width, 0) << "the BMP read back";
+    ASSERT_GT(shown.width, 0);
+    EXPECT_LE(saved.width, shown.width);
+    EXPECT_TRUE(found_in(saved, shown)) << "the client area of the viewer's dump, pixel for pixel";
+    end(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ViewerPrint, ::testing::Values(8, 32), depth_name);
 
 } // namespace
