@@ -156,9 +156,10 @@ class PrintViewDevices : public PrintTest {
     // Prints with the dialog answered: the video printer or the page
     // printer, the unprocessed image beside or not; `seen` looks at the
     // dialog first.
-    void print(HWND window, bool video, bool beside = false, const std::function<void(HWND)>& seen = {}) {
+    void print(HWND window, bool video, bool beside = false, const std::function<void(HWND)>& seen = {},
+               int ending = IDOK) {
         dialogs = 0;
-        zw::test::on_dialog_shown([&, video, beside](HWND dialog) {
+        zw::test::on_dialog_shown([&, video, beside, ending](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_PRINT_PAGE_PRINTER)) return false;
             ++dialogs;
             if (seen) seen(dialog);
@@ -166,7 +167,7 @@ class PrintViewDevices : public PrintTest {
             if (IsWindowEnabled(GetDlgItem(dialog, radio))) SendMessage(GetDlgItem(dialog, radio), BM_CLICK, 0, 0);
             if (GetDlgItem(dialog, IDC_PRINT_UNPROCESSED_BESIDE))
                 CheckDlgButton(dialog, IDC_PRINT_UNPROCESSED_BESIDE, beside ? BST_CHECKED : BST_UNCHECKED);
-            PostMessage(dialog, WM_COMMAND, IDOK, 0);
+            PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(ending), 0);
             return true;
         });
         PrintCurrentView(window);
@@ -300,6 +301,18 @@ TEST_F(PrintViewDevices, BitewingsOnTheVideoPrinterInAGridOfTheirSizes) {
     EXPECT_EQ(h.biWidth, 900);
     EXPECT_EQ(h.biHeight, 612);
     EXPECT_EQ(h.biBitCount, 1);
+}
+
+TEST_F(PrintViewDevices, ACancelledDialogPrintsNothing) {
+    viewer_test::open_viewer(400, 300);
+    windows.push_back(Context->viewerWindow);
+    show(viewer_test::pane(200), record(400, 300));
+    print(Context->viewerWindow, true, false, {}, IDCANCEL);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(printed().empty());
+    EXPECT_TRUE(transfers("Recorder").empty());
+    EXPECT_FALSE(message_shown());
+    EXPECT_TRUE(IsWindowEnabled(Context->viewerWindow));
 }
 
 TEST_F(PrintViewDevices, WithoutAVideoPrinterAMessageAndNothingPrinted) {
