@@ -21,6 +21,7 @@
 
 #include "command_output.h"
 #include "viewer_case.h"
+#include "zw/picture_test.h"
 
 namespace {
 
@@ -66,10 +67,21 @@ class ViewerPrint : public ViewerCase {
 TEST_P(ViewerPrint, ThePrintButtonPrintsTheSingleRadiographThroughTheOptionsDialog) {
     ProgramCase c("viewer_print_" + std::to_string(GetParam()));
     prepare(c);
-    c.answer("dialog #772 IDOK\n");
     ASSERT_NO_FATAL_FAILURE(first_exposure(c));
     ASSERT_NE(command_bar(c), 0u) << "the command bar";
+    // The options dialog left up: its picture, then OK pressed.
     ASSERT_NO_FATAL_FAILURE(press(c, 116));
+    std::optional<zw::control::WindowInfo> dialog;
+    for (const auto& w : windows_of(c).value_or(std::vector<zw::control::WindowInfo>{}))
+        if (w.parent == 0 && w.visible && w.class_name == "#32770" && w.text == "Print") dialog = w;
+    ASSERT_TRUE(dialog) << "the print options dialog";
+    const std::string name = "viewer_print_options_" + std::to_string(GetParam());
+    const auto got = zw::test::picture_dump_path(name);
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(dialog->handle), "dump", got.string()}), 0);
+    EXPECT_TRUE(zw::test::picture_matches(got, fs::path(ZW_SHELL_E2E_DIR) / "expected" / (name + ".png")));
+    std::string said;
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(dialog->handle), "-c", "1", "click"}, &said), 0) << said;
+    ASSERT_TRUE(idle(c));
     EXPECT_TRUE(options_dialog_answered(c, "2")) << "the print options dialog, OK on the page printer";
 
     const fs::path pdf = pdf_folder(c) / "RAD_001.pdf";
