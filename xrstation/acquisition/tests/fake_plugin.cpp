@@ -12,10 +12,11 @@
 // Every call, the attach and the detach are appended to "C:\FAKEPLUG.LOG"
 // as "<role> <ordinal> <arguments>", numbers in hexadecimal, texts quoted.
 // The printer's page is 900 x 612; its printing entries log an image block
-// as "img <width>x<height>x<bits>", a table as "lut" and its 256 bytes in
+// as "img <width>x<height>x<bits>" (an 8-bit one with ":<darkest>-<brightest>"), a table as "lut" and its 256 bytes in
 // hexadecimal, a rectangle as "<left>,<top>,<right>,<bottom>" and a
 // caption as "cap <width>x<height>:<n>", written as the one-bit bitmap
 // "C:\FAKECAP<n>.BMP" (n counts from 1 in each process); none as "0".
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -120,8 +121,21 @@ std::string image_text(HGLOBAL image) {
     if (!image) return "0";
     const auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(image));
     if (!h) return "img ?";
-    const std::string text = "img " + std::to_string(h->biWidth) + "x" + std::to_string(h->biHeight) +
-                             "x" + std::to_string(h->biBitCount);
+    std::string text = "img " + std::to_string(h->biWidth) + "x" + std::to_string(h->biHeight) + "x" +
+                       std::to_string(h->biBitCount);
+    // An 8-bit image's darkest and brightest pixels.
+    if (h->biBitCount == 8 && h->biWidth > 0 && h->biHeight > 0) {
+        const DWORD colours = h->biClrUsed ? h->biClrUsed : 256;
+        const auto* bits = reinterpret_cast<const BYTE*>(h) + h->biSize + colours * 4;
+        const LONG stride = (h->biWidth + 3) & ~3;
+        int low = 255, high = 0;
+        for (LONG y = 0; y < h->biHeight; ++y)
+            for (LONG x = 0; x < h->biWidth; ++x) {
+                low = std::min<int>(low, bits[y * stride + x]);
+                high = std::max<int>(high, bits[y * stride + x]);
+            }
+        text += ":" + std::to_string(low) + "-" + std::to_string(high);
+    }
     GlobalUnlock(image);
     return text;
 }

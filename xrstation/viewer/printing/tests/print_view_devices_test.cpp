@@ -18,6 +18,7 @@
 #include "dibkit/palette_tables.h"
 #include "pane_fixture.h"
 #include "pane_props.h"
+#include "pano_driver.h"
 #include "print_fixture.h"
 #include "print_options_ids.h"
 #include "program_state.h"
@@ -119,8 +120,9 @@ class PrintViewDevices : public PrintTest {
     }
 
     // A record of its own list showing a w x h grey image.
-    HGLOBAL record(int w, int h, const std::function<void(RadioInfo&)>& fill = {}) {
-        HGLOBAL image = viewer_test::grey_image(w, h, [](int x, int) { return x % 256; });
+    HGLOBAL record(int w, int h, const std::function<void(RadioInfo&)>& fill = {},
+                   const std::function<int(int x, int y)>& level = [](int x, int) { return x % 256; }) {
+        HGLOBAL image = viewer_test::grey_image(w, h, level);
         images.push_back(image);
         HGLOBAL list = viewer_test::record_list(1, [&](RadioInfo& r, int) {
             r.working_image = image.value;
@@ -203,12 +205,12 @@ TEST_F(PrintViewDevices, SingleImageOnTheVideoPrinter) {
         std::vector<std::string> call;
     } cases[] = {
         // Up to 384 pixels the normal mode, from 385 the whole page (sizes negated).
-        {384, false, {"PRINTER", "11", "img 384x200x8", "384", "200", adjusted_table(20, -10), "cap 900x612"}},
-        {385, false, {"PRINTER", "11", "img 385x200x8", "-385", "-200", adjusted_table(20, -10), "cap 900x612"}},
+        {384, false, {"PRINTER", "11", "img 384x200x8:0-255", "384", "200", adjusted_table(20, -10), "cap 900x612"}},
+        {385, false, {"PRINTER", "11", "img 385x200x8:0-255", "-385", "-200", adjusted_table(20, -10), "cap 900x612"}},
         // Unprocessed beside processed: two whole pages, the first through
         // the identity, each with its caption.
         {385, true,
-         {"PRINTER", "21", "img 385x200x8", "385", "200", identity_table(), "cap 900x612", "img 385x200x8", "385",
+         {"PRINTER", "21", "img 385x200x8:0-255", "385", "200", identity_table(), "cap 900x612", "img 385x200x8:0-255", "385",
           "200", adjusted_table(20, -10), "cap 900x612"}},
     };
     for (const auto& c : cases) {
@@ -229,6 +231,58 @@ TEST_F(PrintViewDevices, SingleImageOnTheVideoPrinter) {
         EXPECT_TRUE(IsWindowEnabled(Context->viewerWindow));
         EXPECT_TRUE(transfers("Recorder").empty()) << "not on the page printer";
     }
+}
+
+// The zoom rectangle's cut (image coordinates, from the top) enlarged to
+// the image's size: only the right half's grey is printed.
+TEST_F(PrintViewDevices, TheZoomRectanglesCutPrintsEnlarged) {
+    viewer_test::open_viewer(400, 300);
+    windows.push_back(Context->viewerWindow);
+    for (bool zoom : {false, true}) {
+        SCOPED_TRACE(zoom);
+        show(viewer_test::pane(200), record(
+                                          400, 300,
+                                          [&](RadioInfo& r) {
+                                              r.zoom_mode = zoom;
+                                              const std::int32_t cut[4] = {220, 20, 380, 140};
+                                              std::memcpy(r.zoom_image, cut, sizeof cut);
+                                          },
+                                          [](int x, int) { return x < 200 ? 50 : 200; }));
+        fs::remove(linux_of("C:\\FAKEPLUG.LOG"));
+        print(Context->viewerWindow, true);
+        const auto calls = printed();
+        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_GE(calls[0].size(), 5u);
+        EXPECT_EQ(calls[0][2], zoom ? "img 400x300x8:200-200" : "img 400x300x8:50-200");
+        EXPECT_EQ(calls[0][3], "-400") << "the whole image's size";
+    }
+}
+
+// A panoramic with exposure data on the page printer: its two exposure
+// lines under the image.
+TEST_F(PrintViewDevices, PanoramicExposureLinesOnThePage) {
+    viewer_test::open_viewer(400, 300);
+    windows.push_back(Context->viewerWindow);
+    show(viewer_test::pane(200), record(600, 300, [](RadioInfo& r) {
+             r.panoramic = 1;
+             pano_driver::PanoExpoData d{};
+             d.b.program = 3;
+             d.b.sinus_offset = -7;
+             d.b.voltage = 70;
+             d.b.current = 10;
+             d.b.time_ms = 11600;
+             d.b.child = 1;
+             d.b.size = 2;
+             d.b.arch = 1;
+             std::memcpy(r.exposure_data, d.bytes, sizeof d.bytes);
+         }));
+    print(Context->viewerWindow, false);
+    EXPECT_FALSE(transfers("Recorder").empty());
+    std::string all;
+    for (const auto& t : texts("Recorder")) all += t + "|";
+    EXPECT_NE(all.find("Sinus           -7 - ( 70kV 10mA 12s )"), std::string::npos) << all;
+    EXPECT_NE(all.find("Child - Size:3 - Arch type:2 "), std::string::npos) << all;
+    EXPECT_TRUE(printed().empty());
 }
 
 TEST_F(PrintViewDevices, PanoramicOffersNoVideoPrinter) {
@@ -255,13 +309,13 @@ TEST_F(PrintViewDevices, ComparisonOnTheVideoPrinter) {
         std::vector<std::string> call;
     } cases[] = {
         {"two records", second,
-         {"PRINTER", "19", "img 480x400x8", "480", "400", adjusted_table(30, 0), "img 640x480x8", "640", "480",
+         {"PRINTER", "19", "img 480x400x8:0-255", "480", "400", adjusted_table(30, 0), "img 640x480x8:0-255", "640", "480",
           adjusted_table(0, 15)}},
         {"the same record twice: the first through the identity", first,
-         {"PRINTER", "19", "img 480x400x8", "480", "400", identity_table(), "img 480x400x8", "480", "400",
+         {"PRINTER", "19", "img 480x400x8:0-255", "480", "400", identity_table(), "img 480x400x8:0-255", "480", "400",
           adjusted_table(30, 0)}},
         {"no second record", HGLOBAL(),
-         {"PRINTER", "19", "img 480x400x8", "480", "400", identity_table(), "0", "0", "0", identity_table()}},
+         {"PRINTER", "19", "img 480x400x8:0-255", "480", "400", identity_table(), "0", "0", "0", identity_table()}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,8 +339,8 @@ TEST_F(PrintViewDevices, BitewingsOnTheVideoPrinterInAGridOfTheirSizes) {
     print(window, true);
     auto calls = printed();
     ASSERT_EQ(calls.size(), 1u);
-    const std::vector<std::string> expected = {"PRINTER", "17", "img 300x200x8", "0,0,300,200", "0", "301,0,301,0",
-                                               "img 320x240x8", "0,201,320,441", "0", "301,201,301,201"};
+    const std::vector<std::string> expected = {"PRINTER", "17", "img 300x200x8:0-255", "0,0,300,200", "0", "301,0,301,0",
+                                               "img 320x240x8:0-255", "0,201,320,441", "0", "301,201,301,201"};
     ASSERT_EQ(calls[0].size(), expected.size() + 1);
     EXPECT_EQ(std::vector<std::string>(calls[0].begin(), calls[0].end() - 1), expected);
     ASSERT_TRUE(calls[0].back().starts_with("cap 900x612:"));
