@@ -96,6 +96,38 @@ TEST_P(ViewerPrint, ThePrintButtonPrintsTheSingleRadiographThroughTheOptionsDial
     const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
     for (const char* expected : {"ROAD Anne", "05/17/2024 - 3", "Lin."})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+    // The page drawn at 72 dpi: the radiograph centred across the page in
+    // the default box, its bright quarter and its dark rest through the
+    // identity table.
+    const fs::path drawn = c.root() / "page";
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -gray -singlefile '" + pdf.string() + "' '" + drawn.string() + "'").c_str()),
+              0);
+    std::ifstream in(drawn.string() + ".pgm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, max = 0;
+    in >> magic >> width >> height >> max;
+    in.get();
+    const std::vector<unsigned char> grey{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(magic, "P5");
+    ASSERT_EQ(grey.size(), static_cast<std::size_t>(width) * height);
+    // The image: the rows and columns with many pixels of its dark grey.
+    auto dark = [&](int x, int y) { return std::abs(grey[static_cast<std::size_t>(y) * width + x] - kDark) <= 12; };
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        int n = 0;
+        for (int x = 0; x < width; ++x) n += dark(x, y);
+        if (n < 20) continue;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        for (int x = 0; x < width; ++x)
+            if (dark(x, y)) left = std::min(left, x), right = std::max(right, x);
+    }
+    ASSERT_LT(left, right) << "the radiograph on the page";
+    EXPECT_NEAR(left, width - 1 - right, 3) << "centred across the page: " << left << " to " << right;
+    EXPECT_NEAR(right - left + 1, 680 * 72 / 254, 3) << "the default box, 68 mm";
+    const int quarter_x = left + (right - left) / 4, quarter_y = top + (bottom - top) / 4;
+    EXPECT_NEAR(grey[static_cast<std::size_t>(quarter_y) * width + quarter_x], kBright, 12) << "the bright quarter";
+    EXPECT_TRUE(dark(left + 3 * (right - left) / 4, top + 3 * (bottom - top) / 4)) << "the dark rest";
     end(c);
 }
 
