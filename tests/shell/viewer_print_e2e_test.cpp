@@ -57,6 +57,45 @@ class ViewerPrint : public ViewerCase {
         for (int i = 0; i <= n && row >> word; ++i) {}
         return word;
     }
+    // A printed page drawn at 72 dpi in grey: where the radiograph lies (the
+    // rows and columns holding many pixels of a dark grey) and the greys at
+    // the middle of its top-left quarter and of its bottom-right one.
+    struct DrawnPage {
+        int width = 0, height = 0;
+        int left = 0, right = -1, top = 0, bottom = -1;
+        int bright = -1, dark = -1;
+    };
+    static DrawnPage draw_page(const ProgramCase& c, const fs::path& pdf) {
+        DrawnPage page;
+        const fs::path drawn = c.root() / ("page_" + pdf.stem().string());
+        if (std::system(("pdftoppm -r 72 -gray -singlefile '" + pdf.string() + "' '" + drawn.string() + "'").c_str()))
+            return page;
+        std::ifstream in(drawn.string() + ".pgm", std::ios::binary);
+        std::string magic;
+        int max = 0;
+        in >> magic >> page.width >> page.height >> max;
+        in.get();
+        const std::vector<unsigned char> grey{std::istreambuf_iterator<char>(in), {}};
+        if (magic != "P5" || grey.size() != static_cast<std::size_t>(page.width) * page.height) return page;
+        auto at = [&](int x, int y) { return int{grey[static_cast<std::size_t>(y) * page.width + x]}; };
+        auto darkish = [&](int x, int y) { return at(x, y) >= 10 && at(x, y) <= 80; };
+        page.left = page.width;
+        page.top = page.height;
+        for (int y = 0; y < page.height; ++y) {
+            int n = 0;
+            for (int x = 0; x < page.width; ++x) n += darkish(x, y);
+            if (n < 20) continue;
+            page.top = std::min(page.top, y);
+            page.bottom = std::max(page.bottom, y);
+            for (int x = 0; x < page.width; ++x)
+                if (darkish(x, y)) page.left = std::min(page.left, x), page.right = std::max(page.right, x);
+        }
+        if (page.left >= page.right) return page;
+        const int w = page.right - page.left, h = page.bottom - page.top;
+        page.bright = at(page.left + w / 4, page.top + h / 4);
+        page.dark = at(page.left + 3 * w / 4, page.top + 3 * h / 4);
+        return page;
+    }
     bool options_dialog_answered(const ProgramCase& c, const std::string& answer) {
         for (const auto& box : c.shown())
             if (box.kind == "Dialog" && box.name == "#772" && box.answer == answer) return true;
@@ -99,35 +138,12 @@ TEST_P(ViewerPrint, ThePrintButtonPrintsTheSingleRadiographThroughTheOptionsDial
     // The page drawn at 72 dpi: the radiograph centred across the page in
     // the default box, its bright quarter and its dark rest through the
     // identity table.
-    const fs::path drawn = c.root() / "page";
-    ASSERT_EQ(std::system(("pdftoppm -r 72 -gray -singlefile '" + pdf.string() + "' '" + drawn.string() + "'").c_str()),
-              0);
-    std::ifstream in(drawn.string() + ".pgm", std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, max = 0;
-    in >> magic >> width >> height >> max;
-    in.get();
-    const std::vector<unsigned char> grey{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_EQ(magic, "P5");
-    ASSERT_EQ(grey.size(), static_cast<std::size_t>(width) * height);
-    // The image: the rows and columns with many pixels of its dark grey.
-    auto dark = [&](int x, int y) { return std::abs(grey[static_cast<std::size_t>(y) * width + x] - kDark) <= 12; };
-    int left = width, right = -1, top = height, bottom = -1;
-    for (int y = 0; y < height; ++y) {
-        int n = 0;
-        for (int x = 0; x < width; ++x) n += dark(x, y);
-        if (n < 20) continue;
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-        for (int x = 0; x < width; ++x)
-            if (dark(x, y)) left = std::min(left, x), right = std::max(right, x);
-    }
-    ASSERT_LT(left, right) << "the radiograph on the page";
-    EXPECT_NEAR(left, width - 1 - right, 3) << "centred across the page: " << left << " to " << right;
-    EXPECT_NEAR(right - left + 1, 680 * 72 / 254, 3) << "the default box, 68 mm";
-    const int quarter_x = left + (right - left) / 4, quarter_y = top + (bottom - top) / 4;
-    EXPECT_NEAR(grey[static_cast<std::size_t>(quarter_y) * width + quarter_x], kBright, 12) << "the bright quarter";
-    EXPECT_TRUE(dark(left + 3 * (right - left) / 4, top + 3 * (bottom - top) / 4)) << "the dark rest";
+    const DrawnPage page = draw_page(c, pdf);
+    ASSERT_LT(page.left, page.right) << "the radiograph on the page";
+    EXPECT_NEAR(page.left, page.width - 1 - page.right, 3) << "centred across the page";
+    EXPECT_NEAR(page.right - page.left + 1, 680 * 72 / 254, 3) << "the default box, 68 mm";
+    EXPECT_NEAR(page.bright, kBright, 12) << "the bright quarter";
+    EXPECT_NEAR(page.dark, kDark, 12) << "the dark rest";
     end(c);
 }
 
@@ -141,6 +157,46 @@ TEST_P(ViewerPrint, ACancelledOptionsDialogPrintsNothing) {
     EXPECT_FALSE(fs::exists(pdf_folder(c) / "RAD_001.pdf"));
     const auto viewer = find_window(c, "XPANEIMG", 200);
     ASSERT_TRUE(viewer);
+    end(c);
+}
+
+// A contrast change in the tools palette (a page of its bar 128) reaches
+// the printed page: the caption's adjustments and the greys through the
+// new table, both drawn towards the middle.
+TEST_P(ViewerPrint, AContrastChangePrintsThroughTheNewTable) {
+    ProgramCase c("viewer_print_contrast_" + std::to_string(GetParam()));
+    prepare(c);
+    c.answer("dialog #772 IDOK\n");
+    ASSERT_NO_FATAL_FAILURE(first_exposure(c));
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    ASSERT_TRUE(pane);
+    const std::uint32_t palette = tools_palette(c, pane->parent, 128);
+    ASSERT_NE(palette, 0u) << "the tools palette";
+    std::optional<zw::control::WindowInfo> bar;
+    for (const auto& w : windows_of(c).value_or(std::vector<zw::control::WindowInfo>{}))
+        if (w.parent == palette && w.id == 128) bar = w;
+    ASSERT_TRUE(bar);
+    // A page towards the bar's far end, short of its arrow.
+    const int bar_width = bar->right - bar->left, bar_height = bar->bottom - bar->top;
+    const bool across = bar_width > bar_height;
+    const int x = across ? bar_width - 24 : bar_width / 2, y = across ? bar_height / 2 : bar_height - 24;
+    std::string said;
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(palette), "-c", "128", "click", std::to_string(x), std::to_string(y)},
+                       &said),
+              0)
+        << said;
+    ASSERT_TRUE(idle(c));
+    ASSERT_NO_FATAL_FAILURE(press(c, 116));
+    EXPECT_TRUE(options_dialog_answered(c, "2"));
+    const fs::path pdf = pdf_folder(c) / "RAD_001.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << pdf;
+    finished_pdf_info(pdf);
+    const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
+    EXPECT_NE(text.find("C-10 L0"), std::string::npos) << text;
+    const DrawnPage page = draw_page(c, pdf);
+    ASSERT_LT(page.left, page.right) << "the radiograph on the page";
+    EXPECT_LT(page.bright, kBright - 5) << "the bright quarter darker";
+    EXPECT_GT(page.dark, kDark + 5) << "the dark rest lighter";
     end(c);
 }
 
