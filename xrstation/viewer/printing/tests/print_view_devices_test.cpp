@@ -27,6 +27,7 @@
 #include "settings_store.h"
 #include "shared_gdi.h"
 #include "win/dialog.h"
+#include "win/input.h"
 #include "win/memory.h"
 #include "win/modules.h"
 #include "win/controls.h"
@@ -161,9 +162,13 @@ class PrintViewDevices : public PrintTest {
     void print(HWND window, bool video, bool beside = false, const std::function<void(HWND)>& seen = {},
                int ending = IDOK) {
         dialogs = 0;
+        tools_locked = false;
+        const HCURSOR cursor = GetCursor();
         zw::test::on_dialog_shown([&, video, beside, ending](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_PRINT_PAGE_PRINTER)) return false;
             ++dialogs;
+            tools_locked = !IsWindowEnabled(MainWindows.main);
+            EXPECT_FALSE(IsWindowEnabled(window)) << "the calling window, for the whole call";
             if (seen) seen(dialog);
             const int radio = video ? IDC_PRINT_VIDEO_PRINTER : IDC_PRINT_PAGE_PRINTER;
             if (IsWindowEnabled(GetDlgItem(dialog, radio))) SendMessage(GetDlgItem(dialog, radio), BM_CLICK, 0, 0);
@@ -174,6 +179,10 @@ class PrintViewDevices : public PrintTest {
         });
         PrintCurrentView(window);
         zw::test::on_dialog_shown(nullptr);
+        // Whatever the path: the windows enabled again, the cursor back.
+        EXPECT_TRUE(IsWindowEnabled(window));
+        EXPECT_TRUE(IsWindowEnabled(MainWindows.main));
+        EXPECT_EQ(GetCursor(), cursor);
     }
     // The printer library's calls, without its attach and the page size.
     static std::vector<std::vector<std::string>> printed() {
@@ -194,6 +203,7 @@ class PrintViewDevices : public PrintTest {
     std::vector<HWND> windows;
     std::vector<HGLOBAL> lists, images;
     int dialogs = 0;
+    bool tools_locked = false;
 };
 
 TEST_F(PrintViewDevices, SingleImageOnTheVideoPrinter) {
@@ -222,6 +232,7 @@ TEST_F(PrintViewDevices, SingleImageOnTheVideoPrinter) {
         fs::remove(linux_of("C:\\FAKEPLUG.LOG"));
         print(Context->viewerWindow, true, c.beside);
         EXPECT_EQ(dialogs, 1);
+        EXPECT_TRUE(tools_locked) << "the tool windows locked while the dialog shows";
         auto calls = printed();
         ASSERT_EQ(calls.size(), 1u);
         // The caption's number differs per call: compare without it.
@@ -369,6 +380,26 @@ TEST_F(PrintViewDevices, ACancelledDialogPrintsNothing) {
     EXPECT_TRUE(IsWindowEnabled(Context->viewerWindow));
 }
 
+// On the page printer the empty bitewing panes take the largest width and
+// height of the others.
+TEST_F(PrintViewDevices, EmptyBitewingsTakeTheLargestSizeOnThePage) {
+    Context->displayMode = 2;
+    HWND window = panes_window({801, 802, 803, 804});
+    show(GetDlgItem(window, 801), record(300, 260));
+    show(GetDlgItem(window, 803), record(320, 240));
+    RECT asked[4]{};
+    print(window, false, false, [&](HWND) {
+        std::memcpy(asked, reinterpret_cast<const char*>(&Context->printPage.imageRects), sizeof asked);
+    });
+    const RECT expected[4] = {{0, 0, 300, 260}, {0, 0, 320, 260}, {0, 0, 320, 240}, {0, 0, 320, 260}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(asked[i].right, expected[i].right) << i;
+        EXPECT_EQ(asked[i].bottom, expected[i].bottom) << i;
+    }
+    EXPECT_FALSE(transfers("Recorder").empty());
+    EXPECT_TRUE(printed().empty());
+}
+
 TEST_F(PrintViewDevices, WithoutAVideoPrinterAMessageAndNothingPrinted) {
     UnloadVideoPrinter();
     viewer_test::open_viewer(400, 300);
@@ -398,6 +429,7 @@ TEST_F(PrintViewDevices, FourStillsFittedOnThePagePrinterOnly) {
     };
     print(window, true, false, capture);
     EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(tools_locked) << "the video comparison leaves the tool windows alone";
     EXPECT_TRUE(printed().empty()) << "no four-still page on the video printer";
     EXPECT_TRUE(transfers("Recorder").empty());
     ASSERT_EQ(asked.size(), 4u);
