@@ -1,15 +1,21 @@
 // The viewer's print button through the real program: the print options
 // dialog answered OK on the page printer, then the radiograph's page in
 // the installation's PDF folder, looked at from outside (pdfinfo,
-// pdfimages, pdftotext, pdftoppm), with and without its drawings.
+// pdfimages, pdftotext, pdftoppm), with and without its drawings; and
+// button 114 pressed while the right button is held: the viewer's client
+// area saved as a BMP, compared with the viewer's own dump.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <filesystem>
 #include <optional>
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -52,6 +58,45 @@ class ViewerPrint : public ViewerCase {
         for (int i = 0; i <= n && row >> word; ++i) {}
         return word;
     }
+    // A printed page drawn at 72 dpi in grey: where the radiograph lies (the
+    // rows and columns holding many pixels of a dark grey) and the greys at
+    // the middle of its top-left quarter and of its bottom-right one.
+    struct DrawnPage {
+        int width = 0, height = 0;
+        int left = 0, right = -1, top = 0, bottom = -1;
+        int bright = -1, dark = -1;
+    };
+    static DrawnPage draw_page(const ProgramCase& c, const fs::path& pdf) {
+        DrawnPage page;
+        const fs::path drawn = c.root() / ("page_" + pdf.stem().string());
+        if (std::system(("pdftoppm -r 72 -gray -singlefile '" + pdf.string() + "' '" + drawn.string() + "'").c_str()))
+            return page;
+        std::ifstream in(drawn.string() + ".pgm", std::ios::binary);
+        std::string magic;
+        int max = 0;
+        in >> magic >> page.width >> page.height >> max;
+        in.get();
+        const std::vector<unsigned char> grey{std::istreambuf_iterator<char>(in), {}};
+        if (magic != "P5" || grey.size() != static_cast<std::size_t>(page.width) * page.height) return page;
+        auto at = [&](int x, int y) { return int{grey[static_cast<std::size_t>(y) * page.width + x]}; };
+        auto darkish = [&](int x, int y) { return at(x, y) >= 10 && at(x, y) <= 80; };
+        page.left = page.width;
+        page.top = page.height;
+        for (int y = 0; y < page.height; ++y) {
+            int n = 0;
+            for (int x = 0; x < page.width; ++x) n += darkish(x, y);
+            if (n < 20) continue;
+            page.top = std::min(page.top, y);
+            page.bottom = std::max(page.bottom, y);
+            for (int x = 0; x < page.width; ++x)
+                if (darkish(x, y)) page.left = std::min(page.left, x), page.right = std::max(page.right, x);
+        }
+        if (page.left >= page.right) return page;
+        const int w = page.right - page.left, h = page.bottom - page.top;
+        page.bright = at(page.left + w / 4, page.top + h / 4);
+        page.dark = at(page.left + 3 * w / 4, page.top + 3 * h / 4);
+        return page;
+    }
     bool options_dialog_answered(const ProgramCase& c, const std::string& answer) {
         for (const auto& box : c.shown())
             if (box.kind == "Dialog" && box.name == "#772" && box.answer == answer) return true;
@@ -62,10 +107,21 @@ class ViewerPrint : public ViewerCase {
 TEST_P(ViewerPrint, ThePrintButtonPrintsTheSingleRadiographThroughTheOptionsDialog) {
     ProgramCase c("viewer_print_" + std::to_string(GetParam()));
     prepare(c);
-    c.answer("dialog #772 IDOK\n");
     ASSERT_NO_FATAL_FAILURE(first_exposure(c));
     ASSERT_NE(command_bar(c), 0u) << "the command bar";
+    // The options dialog left up: its picture, then OK pressed.
     ASSERT_NO_FATAL_FAILURE(press(c, 116));
+    std::optional<zw::control::WindowInfo> dialog;
+    for (const auto& w : windows_of(c).value_or(std::vector<zw::control::WindowInfo>{}))
+        if (w.parent == 0 && w.visible && w.class_name == "#32770" && w.text == "Print") dialog = w;
+    ASSERT_TRUE(dialog) << "the print options dialog";
+    const std::string name = "viewer_print_options_" + std::to_string(GetParam());
+    const auto got = zw::test::picture_dump_path(name);
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(dialog->handle), "dump", got.string()}), 0);
+    EXPECT_TRUE(zw::test::picture_matches(got, fs::path(ZW_SHELL_E2E_DIR) / "expected" / (name + ".png")));
+    std::string said;
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(dialog->handle), "-c", "1", "click"}, &said), 0) << said;
+    ASSERT_TRUE(idle(c));
     EXPECT_TRUE(options_dialog_answered(c, "2")) << "the print options dialog, OK on the page printer";
 
     const fs::path pdf = pdf_folder(c) / "RAD_001.pdf";
@@ -80,6 +136,15 @@ TEST_P(ViewerPrint, ThePrintButtonPrintsTheSingleRadiographThroughTheOptionsDial
     const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
     for (const char* expected : {"ROAD Anne", "05/17/2024 - 3", "Lin."})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+    // The page drawn at 72 dpi: the radiograph centred across the page in
+    // the default box, its bright quarter and its dark rest through the
+    // identity table.
+    const DrawnPage page = draw_page(c, pdf);
+    ASSERT_LT(page.left, page.right) << "the radiograph on the page";
+    EXPECT_NEAR(page.left, page.width - 1 - page.right, 3) << "centred across the page";
+    EXPECT_NEAR(page.right - page.left + 1, 680 * 72 / 254, 3) << "the default box, 68 mm";
+    EXPECT_NEAR(page.bright, kBright, 12) << "the bright quarter";
+    EXPECT_NEAR(page.dark, kDark, 12) << "the dark rest";
     end(c);
 }
 
@@ -93,6 +158,46 @@ TEST_P(ViewerPrint, ACancelledOptionsDialogPrintsNothing) {
     EXPECT_FALSE(fs::exists(pdf_folder(c) / "RAD_001.pdf"));
     const auto viewer = find_window(c, "XPANEIMG", 200);
     ASSERT_TRUE(viewer);
+    end(c);
+}
+
+// A contrast change in the tools palette (a page of its bar 128) reaches
+// the printed page: the caption's adjustments and the greys through the
+// new table, both drawn towards the middle.
+TEST_P(ViewerPrint, AContrastChangePrintsThroughTheNewTable) {
+    ProgramCase c("viewer_print_contrast_" + std::to_string(GetParam()));
+    prepare(c);
+    c.answer("dialog #772 IDOK\n");
+    ASSERT_NO_FATAL_FAILURE(first_exposure(c));
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    ASSERT_TRUE(pane);
+    const std::uint32_t palette = tools_palette(c, pane->parent, 128);
+    ASSERT_NE(palette, 0u) << "the tools palette";
+    std::optional<zw::control::WindowInfo> bar;
+    for (const auto& w : windows_of(c).value_or(std::vector<zw::control::WindowInfo>{}))
+        if (w.parent == palette && w.id == 128) bar = w;
+    ASSERT_TRUE(bar);
+    // A page towards the bar's far end, short of its arrow.
+    const int bar_width = bar->right - bar->left, bar_height = bar->bottom - bar->top;
+    const bool across = bar_width > bar_height;
+    const int x = across ? bar_width - 24 : bar_width / 2, y = across ? bar_height / 2 : bar_height - 24;
+    std::string said;
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(palette), "-c", "128", "click", std::to_string(x), std::to_string(y)},
+                       &said),
+              0)
+        << said;
+    ASSERT_TRUE(idle(c));
+    ASSERT_NO_FATAL_FAILURE(press(c, 116));
+    EXPECT_TRUE(options_dialog_answered(c, "2"));
+    const fs::path pdf = pdf_folder(c) / "RAD_001.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << pdf;
+    finished_pdf_info(pdf);
+    const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
+    EXPECT_NE(text.find("C-10 L0"), std::string::npos) << text;
+    const DrawnPage page = draw_page(c, pdf);
+    ASSERT_LT(page.left, page.right) << "the radiograph on the page";
+    EXPECT_LT(page.bright, kBright - 5) << "the bright quarter darker";
+    EXPECT_GT(page.dark, kDark + 5) << "the dark rest lighter";
     end(c);
 }
 
@@ -257,6 +362,73 @@ TEST_P(ViewerPrint, DrawingsSavedInTheFilePrintOverTheImageWithBox118) {
     end(c);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, ViewerPrint, ::testing::Values(32), depth_name);
+// A picture as RGB rows, from a PPM that netpbm makes of a BMP or a PNG.
+struct Rgb {
+    int width = 0, height = 0;
+    std::vector<unsigned char> bytes;
+};
+Rgb read_as_ppm(const std::string& converter, const fs::path& file) {
+    const fs::path ppm = file.string() + ".ppm";
+    if (std::system((converter + " '" + file.string() + "' > '" + ppm.string() + "' 2>/dev/null").c_str()) != 0)
+        return {};
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    Rgb out;
+    in >> magic >> out.width >> out.height >> max;
+    in.get();
+    if (magic != "P6" || max != 255) return {};
+    out.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (out.bytes.size() != static_cast<std::size_t>(out.width) * out.height * 3) return {};
+    return out;
+}
+// Where `part` lies in `whole`, pixel for pixel; nothing when nowhere.
+std::optional<std::pair<int, int>> found_in(const Rgb& part, const Rgb& whole) {
+    for (int dy = 0; dy + part.height <= whole.height; ++dy)
+        for (int dx = 0; dx + part.width <= whole.width; ++dx) {
+            bool same = true;
+            for (int y = 0; same && y < part.height; ++y)
+                same = std::equal(part.bytes.begin() + y * part.width * 3, part.bytes.begin() + (y + 1) * part.width * 3,
+                                  whole.bytes.begin() + ((dy + y) * whole.width + dx) * 3);
+            if (same) return std::pair(dx, dy);
+        }
+    return std::nullopt;
+}
+
+// 114 with the right button held: the save dialog's name takes ".bmp" in
+// place of its extension, and the file holds the viewer's client area as
+// the screen shows it.
+TEST_P(ViewerPrint, TheRightPressOn114SavesTheViewerAsABitmap) {
+    ProgramCase c("viewer_snapshot_" + std::to_string(GetParam()));
+    prepare(c);
+    c.answer("common GetSaveFileName IDOK \"C:\\\\snap.jpg\"\n");
+    ASSERT_NO_FATAL_FAILURE(first_exposure(c));
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    ASSERT_TRUE(pane);
+    const std::string bar = std::to_string(command_bar(c));
+    std::string said;
+    // The viewer as its program draws it, just before the press.
+    const fs::path dump = c.root() / "viewer_dump.png";
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(pane->parent), "dump", dump.string()}, &said), 0) << said;
+    ASSERT_TRUE(idle(c));
+    ASSERT_EQ(c.zwsend({"-w", bar, "-c", "114", "press", "right"}, &said), 0) << said;
+    ASSERT_TRUE(idle(c));
+    ASSERT_EQ(c.zwsend({"-w", bar, "-c", "114", "release", "right"}, &said), 0) << said;
+    ASSERT_TRUE(idle(c));
+    const fs::path bmp = c.root() / "drive_c" / "snap.bmp";
+    std::string log;
+    for (const auto& box : c.shown()) log += box.kind + " " + box.name + " " + box.answer + " " + box.text + "\n";
+    ASSERT_TRUE(fs::exists(bmp)) << "saved under the name with .bmp; shown:\n" << log;
+    EXPECT_FALSE(fs::exists(c.root() / "drive_c" / "snap.jpg"));
+    const Rgb saved = read_as_ppm("bmptopnm", bmp);
+    const Rgb shown = read_as_ppm("pngtopnm", dump);
+    ASSERT_GT(saved.width, 0) << "the BMP read back";
+    ASSERT_GT(shown.width, 0);
+    EXPECT_LE(saved.width, shown.width);
+    EXPECT_TRUE(found_in(saved, shown)) << "the client area of the viewer's dump, pixel for pixel";
+    end(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ViewerPrint, ::testing::Values(8, 32), depth_name);
 
 } // namespace

@@ -3,6 +3,7 @@
 // is harmless when the slot is empty.
 #include "sensor_binding.h"
 #include "sensor_driver.h"
+#include "video_printer.h"
 
 namespace {
 
@@ -117,12 +118,17 @@ int DrvParallelAux() {
     return static_cast<int>(call(DriverSlot::ParallelAux, 0));
 }
 
-void DrvPrintRVGImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e) {
-    call(DriverSlot::PrintRVGImage, 0, a, DWORD{b}, DWORD{c}, d, e);
+void DrvPrintRVGImage(HGLOBAL image, std::int16_t width, std::int16_t height, const BYTE* table,
+                      HBITMAP caption) {
+    if (!DriverSlotEntry(DriverSlot::PrintRVGImage)) return;
+    call_as<video_printer::PrintRVGImageProc>(DriverSlot::PrintRVGImage, image, w16(width),
+                                              w16(height), table, caption);
 }
 
-void DrvGetRVGPrinterPageDimension(void* width, void* height) {
-    call(DriverSlot::GetRVGPrinterPageDimension, 0, width, height);
+void DrvGetRVGPrinterPageDimension(std::uint16_t* width, std::uint16_t* height) {
+    if (!DriverSlotEntry(DriverSlot::GetRVGPrinterPageDimension)) return;
+    call_as<video_printer::GetRVGPrinterPageDimensionProc>(DriverSlot::GetRVGPrinterPageDimension,
+                                                           width, height);
 }
 
 int DrvImprimePlanche(DWORD a, DWORD b) {
@@ -133,24 +139,33 @@ int DrvSelectRVGPrinterPort(std::uint16_t port) {
     return static_cast<int>(call(DriverSlot::SelectRVGPrinterPort, 0, DWORD{port}));
 }
 
-int DrvPrintByTwing(DWORD a, DWORD b, DWORD c) {
-    return static_cast<int>(call(DriverSlot::PrintByTwing, 0, a, b, c));
+int DrvPrintByTwing(const HGLOBAL images[4], const RECT rectangles[4], HBITMAP caption) {
+    if (!DriverSlotEntry(DriverSlot::PrintByTwing)) return 0;
+    return static_cast<int>(call_as<video_printer::PrintByTwingProc>(DriverSlot::PrintByTwing,
+                                                                     images, rectangles, caption));
 }
 
-int DrvPrintRVGCompImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e,
-                         std::uint16_t f, std::uint16_t g, DWORD h, DWORD i) {
-    return static_cast<int>(call(DriverSlot::PrintRVGCompImage, 0, a, DWORD{b}, DWORD{c}, d, e,
-                                 DWORD{f}, DWORD{g}, h, i));
+int DrvPrintRVGCompImage(HGLOBAL first, std::int16_t width, std::int16_t height, const BYTE* table,
+                         HGLOBAL second, std::int16_t second_width, std::int16_t second_height,
+                         const BYTE* second_table, HBITMAP caption) {
+    if (!DriverSlotEntry(DriverSlot::PrintRVGCompImage)) return 0;
+    return static_cast<int>(call_as<video_printer::PrintRVGCompImageProc>(
+        DriverSlot::PrintRVGCompImage, first, w16(width), w16(height), table, second,
+        w16(second_width), w16(second_height), second_table, caption));
 }
 
 void DrvPrintSTVImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e) {
     call(DriverSlot::PrintSTVImage, 0, a, DWORD{b}, DWORD{c}, d, e);
 }
 
-int DrvPrintRVGAFNORImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e, DWORD f,
-                          std::uint16_t g, std::uint16_t h, DWORD i, DWORD j) {
-    return static_cast<int>(call(DriverSlot::PrintRVGAFNORImage, 0, a, DWORD{b}, DWORD{c}, d, e, f,
-                                 DWORD{g}, DWORD{h}, i, j));
+int DrvPrintRVGAFNORImage(HGLOBAL first, std::int16_t width, std::int16_t height, const BYTE* table,
+                          HBITMAP caption, HGLOBAL second, std::int16_t second_width,
+                          std::int16_t second_height, const BYTE* second_table,
+                          HBITMAP second_caption) {
+    if (!DriverSlotEntry(DriverSlot::PrintRVGAFNORImage)) return 0;
+    return static_cast<int>(call_as<video_printer::PrintRVGAFNORImageProc>(
+        DriverSlot::PrintRVGAFNORImage, first, w16(width), w16(height), table, caption, second,
+        w16(second_width), w16(second_height), second_table, second_caption));
 }
 
 int DrvGetImageLevel(BYTE* level) {

@@ -179,6 +179,10 @@ int BindVideoPrinter() {
 }
 
 int UnloadVideoPrinter() {
+    // The printer's slots point into the library: emptied with it, so that
+    // a later print finds no printer instead of freed code.
+    if (g_printer_library)
+        for (const SlotBinding& b : kPrinterEntries) g_slots[static_cast<int>(b.slot)] = nullptr;
     free_library(g_printer_library);
     g_printer_library = HINSTANCE();
     return 1;

@@ -119,15 +119,22 @@ int DrvRefreshPlanche();
 int DrvSendParallelImage(HWND window, HGLOBAL bitmap, std::uint16_t width, std::uint16_t height,
                          const void* record);
 int DrvParallelAux();
-void DrvPrintRVGImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e);
-void DrvGetRVGPrinterPageDimension(void* width, void* height);
+// The video printer's (include/video_printer.h); a negative width and height
+// ask for the whole-page mode. Without the library the page size is left
+// as it is and nothing prints.
+void DrvPrintRVGImage(HGLOBAL image, std::int16_t width, std::int16_t height, const BYTE* table,
+                      HBITMAP caption);
+void DrvGetRVGPrinterPageDimension(std::uint16_t* width, std::uint16_t* height);
 int DrvImprimePlanche(DWORD a, DWORD b);
 int DrvSelectRVGPrinterPort(std::uint16_t port);
-int DrvPrintByTwing(DWORD a, DWORD b, DWORD c);
-int DrvPrintRVGCompImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e,
-                         std::uint16_t f, std::uint16_t g, DWORD h, DWORD i);
+int DrvPrintByTwing(const HGLOBAL images[4], const RECT rectangles[4], HBITMAP caption);
+int DrvPrintRVGCompImage(HGLOBAL first, std::int16_t width, std::int16_t height, const BYTE* table,
+                         HGLOBAL second, std::int16_t second_width, std::int16_t second_height,
+                         const BYTE* second_table, HBITMAP caption);
 void DrvPrintSTVImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e);
-int DrvPrintRVGAFNORImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e, DWORD f,
-                          std::uint16_t g, std::uint16_t h, DWORD i, DWORD j);
+int DrvPrintRVGAFNORImage(HGLOBAL first, std::int16_t width, std::int16_t height, const BYTE* table,
+                          HBITMAP caption, HGLOBAL second, std::int16_t second_width,
+                          std::int16_t second_height, const BYTE* second_table,
+                          HBITMAP second_caption);
 // Presets the byte to 128, lets a bound plug-in overwrite it; always 1.
 int DrvGetImageLevel(BYTE* level);

@@ -325,6 +325,23 @@ TEST_F(ControlledProgram, DragsHoldTheButtonAskedFor) {
         Status::BadRequest);
 }
 
+// A press alone leaves the button down for the program (GetAsyncKeyState
+// included) until the release.
+TEST_F(ControlledProgram, PressHoldsTheButtonUntilTheRelease) {
+    start();
+    Client& c = *client_;
+    using zw::control::Button;
+    ASSERT_EQ(c.press({main_}, std::pair(230, 20), Button::Right).status, Status::Ok);
+    idle();
+    EXPECT_EQ(c.text({main_, IDC_SUMMARY}).message, "right held at 230,20");
+    ASSERT_EQ(c.release({main_}, std::pair(230, 20), Button::Right).status, Status::Ok);
+    idle();
+    EXPECT_EQ(c.text({main_, IDC_SUMMARY}).message, "right 230,20 -> 230,20, 0 moves");
+    const std::string main = std::to_string(main_);
+    EXPECT_EQ(c.request({"press", main, "230", "20"}).status, Status::BadRequest);
+    EXPECT_EQ(c.request({"release", main, "230", "20", "sideways"}).status, Status::BadRequest);
+}
+
 TEST_F(ControlledProgram, AbsentWithoutTheVariable) {
     PeerProcess plain({}, {{"ZENLA_TEST_CONTROL", ""}}, "control_demo");
     Client c(static_cast<std::uint32_t>(plain.pid()));

@@ -131,3 +131,5 @@
 #define IDS_IMPLANT_SCREW_NAME 31052
 /* The notice of implant model files left out (%s: their names). */
 #define IDS_IMPLANT_MODELS_DAMAGED 31053
+/* The video printer chosen for a print does not answer. */
+#define IDS_VIDEO_PRINTER_ABSENT 31700

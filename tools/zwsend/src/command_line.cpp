@@ -18,6 +18,7 @@ const char* const kUsage =
     "       zwsend [-t TITLE] [-c ID] list CLASS      the windows of the window's program\n"
     "       zwsend [-t TITLE] [-c ID] click CLASS [X Y] [right|middle] [double] [Ctrl+Shift...]\n"
     "       zwsend [-t TITLE] [-c ID] drag CLASS X0 Y0 X1 Y1 [right|middle]\n"
+    "       zwsend [-t TITLE] [-c ID] press|release CLASS [X Y] [right|middle]   a button held\n"
     "       zwsend [-t TITLE] [-c ID] key CLASS KEY...   e.g. RETURN Ctrl+F5 Alt+S a \xc3\xa9\n"
     "       zwsend [-t TITLE] [-c ID] type CLASS TEXT\n"
     "       zwsend [-t TITLE] idle CLASS [QUIET_MS [TIMEOUT_MS]]   wait until idle\n"
@@ -166,6 +167,7 @@ std::variant<Request, std::string> parse_command_line(const std::vector<std::str
         {"send", Action::Send},       {"post", Action::Post},       {"find", Action::Find},
         {"hold", Action::Hold},       {"list", Action::List},       {"click", Action::Click},
         {"drag", Action::Drag},       {"key", Action::Key},         {"type", Action::Type},
+        {"press", Action::Press},     {"release", Action::Release},
         {"idle", Action::Idle},       {"dump", Action::Dump},       {"screen", Action::Screen},
         {"text", Action::Text}};
     bool known = false;
@@ -184,7 +186,7 @@ std::variant<Request, std::string> parse_command_line(const std::vector<std::str
         return std::string("-p names a program: only with list, idle and screen");
     if (r.control_id &&
         (!uses_test_control(r.action) || r.action == Action::Idle || r.action == Action::Screen))
-        return std::string("-c is for list, click, drag, key, type, dump and text");
+        return std::string("-c is for list, click, drag, press, release, key, type, dump and text");
     bool needs_class =
         (!r.window && !r.pid) || r.action == Action::Find || r.action == Action::Hold;
     if (needs_class) {
@@ -232,6 +234,12 @@ std::variant<Request, std::string> parse_command_line(const std::vector<std::str
         break;
     case Action::Click:
         if (auto error = read_click(r, rest, next)) return *error;
+        break;
+    case Action::Press:
+    case Action::Release:
+        if (auto error = read_click(r, rest, next)) return *error;
+        if (r.double_click || !r.modifiers.empty())
+            return std::string("press and release take a point and a button only");
         break;
     case Action::Drag: {
         if (!more(4)) return std::string("missing X0 Y0 X1 Y1");

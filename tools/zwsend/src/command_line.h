@@ -23,6 +23,8 @@ enum class Action {
     List,
     Click,
     Drag,
+    Press,
+    Release,
     Key,
     Type,
     Idle,

@@ -156,6 +156,10 @@ int control(const Request& r, HWND hwnd) {
         return exit_code(client.click(t, r.point, button, r.double_click, r.modifiers));
     case Action::Drag:
         return exit_code(client.drag(t, *r.point, r.point_to, 8, button));
+    case Action::Press:
+        return exit_code(client.press(t, r.point, button));
+    case Action::Release:
+        return exit_code(client.release(t, r.point, button));
     case Action::Key:
         return exit_code(client.key(t, r.keys));
     case Action::Type:

@@ -91,6 +91,14 @@ TEST(ZwsendCommandLine, ReadsTheTestControlCommands) {
     r = std::get<Request>(parse({"drag", "ZENLA", "1", "2", "30", "40", "right"}));
     EXPECT_EQ(r.button, "right");
 
+    r = std::get<Request>(parse({"-c", "114", "press", "ZENLA", "right"}));
+    EXPECT_EQ(r.action, Action::Press);
+    EXPECT_EQ(r.control_id, 114);
+    EXPECT_EQ(r.button, "right");
+    r = std::get<Request>(parse({"release", "ZENLA", "3", "4", "right"}));
+    EXPECT_EQ(r.action, Action::Release);
+    EXPECT_EQ(r.point, std::pair(3, 4));
+
     r = std::get<Request>(parse({"-p", "4242", "idle", "50"}));
     EXPECT_EQ(r.pid, 4242u);
     EXPECT_EQ(r.quiet_ms, 50u);
@@ -107,6 +115,8 @@ TEST(ZwsendCommandLine, ReadsTheTestControlCommands) {
         {"drag", "X", "1", "2", "3", "4", "sideways"},
         {"drag", "X", "1", "2", "3", "4", "double"},
         {"key", "X"},
+        {"press", "X", "double"},
+        {"release", "X", "Ctrl"},
         {"dump", "X"},
         {"-p", "12", "click", "X"},
         {"-p", "0", "idle"},

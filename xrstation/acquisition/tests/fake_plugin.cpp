@@ -11,6 +11,12 @@
 //                       host's messages run while it is in a call
 // Every call, the attach and the detach are appended to "C:\FAKEPLUG.LOG"
 // as "<role> <ordinal> <arguments>", numbers in hexadecimal, texts quoted.
+// The printer's page is 900 x 612; its printing entries log an image block
+// as "img <width>x<height>x<bits>" (an 8-bit one with ":<darkest>-<brightest>"), a table as "lut" and its 256 bytes in
+// hexadecimal, a rectangle as "<left>,<top>,<right>,<bottom>" and a
+// caption as "cap <width>x<height>:<n>", written as the one-bit bitmap
+// "C:\FAKECAP<n>.BMP" (n counts from 1 in each process); none as "0".
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -19,6 +25,9 @@
 #include <vector>
 
 #include "win/files.h"
+#include "win/gdi.h"
+#include "win/memory.h"
+#include "win/paint.h"
 #include "win/messages.h"
 #include "win/profile.h"
 #include "zw/module.h"
@@ -107,9 +116,130 @@ HGLOBAL no_image() {
     record(18, {mode});
     return HGLOBAL();
 }
-[[maybe_unused]] DWORD page_dimension(void*, void*) {
+#if FAKE_PRINTER
+std::string image_text(HGLOBAL image) {
+    if (!image) return "0";
+    const auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(image));
+    if (!h) return "img ?";
+    std::string text = "img " + std::to_string(h->biWidth) + "x" + std::to_string(h->biHeight) + "x" +
+                       std::to_string(h->biBitCount);
+    // An 8-bit image's darkest and brightest pixels.
+    if (h->biBitCount == 8 && h->biWidth > 0 && h->biHeight > 0) {
+        const DWORD colours = h->biClrUsed ? h->biClrUsed : 256;
+        const auto* bits = reinterpret_cast<const BYTE*>(h) + h->biSize + colours * 4;
+        const LONG stride = (h->biWidth + 3) & ~3;
+        int low = 255, high = 0;
+        for (LONG y = 0; y < h->biHeight; ++y)
+            for (LONG x = 0; x < h->biWidth; ++x) {
+                low = std::min<int>(low, bits[y * stride + x]);
+                high = std::max<int>(high, bits[y * stride + x]);
+            }
+        text += ":" + std::to_string(low) + "-" + std::to_string(high);
+    }
+    GlobalUnlock(image);
+    return text;
+}
+
+std::string table_text(const BYTE* table) {
+    if (!table) return "0";
+    static const char digits[] = "0123456789abcdef";
+    std::string text = "lut ";
+    for (int i = 0; i < 256; ++i) {
+        text += digits[table[i] >> 4];
+        text += digits[table[i] & 15];
+    }
+    return text;
+}
+
+// The caption written as a one-bit BMP beside the log.
+std::string caption_text(HBITMAP caption) {
+    if (!caption) return "0";
+    static int written = 0;
+    BITMAP bm{};
+    if (!GetObject(caption, sizeof bm, &bm)) return "cap ?";
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colours[2];
+    } info{};
+    info.h.biSize = sizeof info.h;
+    info.h.biWidth = bm.bmWidth;
+    info.h.biHeight = bm.bmHeight;
+    info.h.biPlanes = 1;
+    info.h.biBitCount = 1;
+    const DWORD stride = (static_cast<DWORD>(bm.bmWidth) + 31) / 32 * 4;
+    std::vector<BYTE> rows(stride * static_cast<DWORD>(bm.bmHeight));
+    HDC dc = GetDC(HWND());
+    GetDIBits(dc, caption, 0, static_cast<UINT>(bm.bmHeight), rows.data(),
+              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    ReleaseDC(HWND(), dc);
+    info.h.biSizeImage = static_cast<DWORD>(rows.size());
+    info.h.biClrUsed = 2;
+    const int n = ++written;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = 14 + sizeof info;
+    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(rows.size());
+    const std::string name = "C:\\FAKECAP" + std::to_string(n) + ".BMP";
+    HANDLE f = CreateFile(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, HANDLE());
+    if (f != INVALID_HANDLE_VALUE) {
+        DWORD done = 0;
+        WriteFile(f, &fh, 14, &done, nullptr);
+        WriteFile(f, &info, sizeof info, &done, nullptr);
+        WriteFile(f, rows.data(), static_cast<DWORD>(rows.size()), &done, nullptr);
+        CloseHandle(f);
+    }
+    return "cap " + std::to_string(bm.bmWidth) + "x" + std::to_string(bm.bmHeight) + ":" +
+           std::to_string(n);
+}
+
+DWORD printed(int ordinal, std::initializer_list<std::string> args) {
+    if (const UINT window = GetPrivateProfileInt(FAKE_ROLE, "Notify", 0, kIni))
+        SendMessage(HWND(window), WM_COMMAND, static_cast<WPARAM>(ordinal), 0);
+    std::string line = std::string(FAKE_ROLE) + " " + std::to_string(ordinal);
+    for (const std::string& a : args) line += " " + a;
+    append(line);
+    return answer(ordinal);
+}
+
+std::string mode16(DWORD v) {
+    return std::to_string(static_cast<std::int16_t>(v & 0xFFFF));
+}
+
+DWORD page_dimension(std::uint16_t* width, std::uint16_t* height) {
+    if (width) *width = 900;
+    if (height) *height = 612;
     return record(12, {});
 }
+DWORD print_image(HGLOBAL image, DWORD width, DWORD height, const BYTE* table, HBITMAP caption) {
+    return printed(11, {image_text(image), mode16(width), mode16(height), table_text(table),
+                        caption_text(caption)});
+}
+DWORD print_by_twing(const HGLOBAL* images, const RECT* rectangles, HBITMAP caption) {
+    std::vector<std::string> args;
+    for (int i = 0; i < 4; ++i) {
+        const RECT& r = rectangles[i];
+        args.push_back(image_text(images[i]) + " " + std::to_string(r.left) + "," +
+                       std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                       std::to_string(r.bottom));
+    }
+    return printed(17, {args[0], args[1], args[2], args[3], caption_text(caption)});
+}
+DWORD print_comp_image(HGLOBAL first, DWORD width, DWORD height, const BYTE* table, HGLOBAL second,
+                       DWORD second_width, DWORD second_height, const BYTE* second_table,
+                       HBITMAP caption) {
+    return printed(19, {image_text(first), mode16(width), mode16(height), table_text(table),
+                        image_text(second), mode16(second_width), mode16(second_height),
+                        table_text(second_table), caption_text(caption)});
+}
+DWORD print_afnor_image(HGLOBAL first, DWORD width, DWORD height, const BYTE* table, HBITMAP caption,
+                        HGLOBAL second, DWORD second_width, DWORD second_height,
+                        const BYTE* second_table, HBITMAP second_caption) {
+    return printed(21, {image_text(first), mode16(width), mode16(height), table_text(table),
+                        caption_text(caption), image_text(second), mode16(second_width),
+                        mode16(second_height), table_text(second_table),
+                        caption_text(second_caption)});
+}
+#endif
 [[maybe_unused]] DWORD display_image(HGLOBAL image, DWORD mode, DWORD zoom, DWORD zoom2,
                                      DWORD zoom3, const void*, const BYTE*, DWORD last) {
     return record(41, {image.value, mode, zoom, zoom2, zoom3, last});
@@ -155,9 +285,10 @@ BOOL WINAPI fake_main(HINSTANCE instance, DWORD reason, LPVOID) {
 } // namespace
 
 #if FAKE_PRINTER
-ZW_MODULE_EXPORTS(FAKE_EXPORT(11, f5<11>), FAKE_EXPORT(12, page_dimension), FAKE_EXPORT(13, f0<13>),
-                  FAKE_EXPORT(15, f2<15>), FAKE_EXPORT(16, f1<16>), FAKE_EXPORT(17, f3<17>),
-                  FAKE_EXPORT(19, f9<19>), FAKE_EXPORT(20, f5<20>), FAKE_EXPORT(21, f10<21>))
+ZW_MODULE_EXPORTS(FAKE_EXPORT(11, print_image), FAKE_EXPORT(12, page_dimension),
+                  FAKE_EXPORT(13, f0<13>), FAKE_EXPORT(15, f2<15>), FAKE_EXPORT(16, f1<16>),
+                  FAKE_EXPORT(17, print_by_twing), FAKE_EXPORT(19, print_comp_image),
+                  FAKE_EXPORT(20, f5<20>), FAKE_EXPORT(21, print_afnor_image))
 #elif FAKE_CARD
 // A capture card's plug-in: 18 is SnapFrame.
 ZW_MODULE_EXPORTS(FAKE_EXPORT(2, with_window<2>), FAKE_EXPORT(3, f0<3>), FAKE_EXPORT(4, f1<4>),

@@ -219,25 +219,31 @@ TEST_F(SensorBinding, VideoPrinterFillsThePrinterGroupOnly) {
 
     // Each printer wrapper reaches its ordinal with its argument widths.
     clear_fake_log();
-    int w = 0, h = 0;
-    DrvPrintRVGImage(0x10001, 0xFFFF, 2, 3, 4);
+    std::uint16_t w = 0, h = 0;
+    DrvPrintRVGImage(HGLOBAL(), -385, 2, nullptr, HBITMAP());
     DrvGetRVGPrinterPageDimension(&w, &h);
+    EXPECT_EQ(w, 900);
+    EXPECT_EQ(h, 612);
     EXPECT_EQ(DrvImprimePlanche(5, 6), 1);
     EXPECT_EQ(DrvSelectRVGPrinterPort(0x278), 1);
-    EXPECT_EQ(DrvPrintByTwing(7, 8, 9), 1);
-    EXPECT_EQ(DrvPrintRVGCompImage(1, 2, 3, 4, 5, 6, 7, 8, 9), 1);
+    const HGLOBAL none[4]{};
+    const RECT rectangles[4]{{0, 0, 7, 8}, {8, 0, 9, 8}};
+    EXPECT_EQ(DrvPrintByTwing(none, rectangles, HBITMAP()), 1);
+    EXPECT_EQ(DrvPrintRVGCompImage(HGLOBAL(), 2, 3, nullptr, HGLOBAL(), 6, -7, nullptr, HBITMAP()), 1);
     DrvPrintSTVImage(1, 2, 3, 4, 5);
-    EXPECT_EQ(DrvPrintRVGAFNORImage(1, 2, 3, 4, 5, 6, 7, 8, 9, 10), 1);
+    EXPECT_EQ(DrvPrintRVGAFNORImage(HGLOBAL(), 2, 3, nullptr, HBITMAP(), HGLOBAL(), 7, 8, nullptr,
+                                    HBITMAP()),
+              1);
     auto log = calls();
     ASSERT_EQ(log.size(), 8u);
-    EXPECT_EQ(log[0], "PRINTER 11 10001 ffff 2 3 4");
+    EXPECT_EQ(log[0], "PRINTER 11 0 -385 2 0 0");
     EXPECT_EQ(log[1], "PRINTER 12");
     EXPECT_EQ(log[2], "PRINTER 15 5 6");
     EXPECT_EQ(log[3], "PRINTER 16 278");
-    EXPECT_EQ(log[4], "PRINTER 17 7 8 9");
-    EXPECT_EQ(log[5], "PRINTER 19 1 2 3 4 5 6 7 8 9");
+    EXPECT_EQ(log[4], "PRINTER 17 0 0,0,7,8 0 8,0,9,8 0 0,0,0,0 0 0,0,0,0 0");
+    EXPECT_EQ(log[5], "PRINTER 19 0 2 3 0 0 6 -7 0 0");
     EXPECT_EQ(log[6], "PRINTER 20 1 2 3 4 5");
-    EXPECT_EQ(log[7], "PRINTER 21 1 2 3 4 5 6 7 8 9 a");
+    EXPECT_EQ(log[7], "PRINTER 21 0 2 3 0 0 0 7 8 0 0");
 
     // Ordinal 13 is never bound: a printer library with only 13 fills nothing.
     UnloadSensorDriver();
@@ -246,6 +252,16 @@ TEST_F(SensorBinding, VideoPrinterFillsThePrinterGroupOnly) {
     EXPECT_EQ(BindVideoPrinter(), 1);
     EXPECT_TRUE(filled_slots().empty());
     UnloadVideoPrinter();
+
+    // Unloading the printer alone empties its slots.
+    fake_setting("PRINTER", "Exports", nullptr);
+    EXPECT_EQ(BindVideoPrinter(), 1);
+    EXPECT_FALSE(filled_slots().empty());
+    UnloadVideoPrinter();
+    EXPECT_TRUE(filled_slots().empty());
+    std::uint16_t width = 0, height = 0;
+    DrvGetRVGPrinterPageDimension(&width, &height);
+    EXPECT_EQ(width, 0) << "no printer: the page size stays";
 
     // No port, or Windows NT: no printer library.
     VideoPrinterPort = 0;
@@ -317,19 +333,27 @@ TEST_F(SensorBinding, EveryWrapperOnAnEmptySlotIsHarmless) {
         {"SendParallelImage",
          [&] { return DrvSendParallelImage(main, HGLOBAL(), 10, 10, record); }},
         {"ParallelAux", [] { return DrvParallelAux(); }},
-        {"PrintRVGImage", [] { return DrvPrintRVGImage(1, 2, 3, 4, 5), 0; }},
+        {"PrintRVGImage", [] { return DrvPrintRVGImage(HGLOBAL(1), 2, 3, nullptr, HBITMAP(5)), 0; }},
         {"GetRVGPrinterPageDimension",
          [] {
-             int w = 7, h = 8;
+             std::uint16_t w = 7, h = 8;
              DrvGetRVGPrinterPageDimension(&w, &h);
              return std::intptr_t(w == 7 && h == 8 ? 0 : 1);
          }},
         {"ImprimePlanche", [] { return DrvImprimePlanche(1, 2); }},
         {"SelectRVGPrinterPort", [] { return DrvSelectRVGPrinterPort(1); }},
-        {"PrintByTwing", [] { return DrvPrintByTwing(1, 2, 3); }},
-        {"PrintRVGCompImage", [] { return DrvPrintRVGCompImage(1, 2, 3, 4, 5, 6, 7, 8, 9); }},
+        {"PrintByTwing", [] { return DrvPrintByTwing(nullptr, nullptr, HBITMAP()); }},
+        {"PrintRVGCompImage",
+         [] {
+             return DrvPrintRVGCompImage(HGLOBAL(1), 2, 3, nullptr, HGLOBAL(5), 6, 7, nullptr,
+                                         HBITMAP(9));
+         }},
         {"PrintSTVImage", [] { return DrvPrintSTVImage(1, 2, 3, 4, 5), 0; }},
-        {"PrintRVGAFNORImage", [] { return DrvPrintRVGAFNORImage(1, 2, 3, 4, 5, 6, 7, 8, 9, 10); }},
+        {"PrintRVGAFNORImage",
+         [] {
+             return DrvPrintRVGAFNORImage(HGLOBAL(1), 2, 3, nullptr, HBITMAP(5), HGLOBAL(6), 7, 8,
+                                          nullptr, HBITMAP(10));
+         }},
     };
     for (const auto& [name, call] : wrappers) EXPECT_EQ(call(), 0) << name;
     BYTE level = 7;

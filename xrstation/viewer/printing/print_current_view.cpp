@@ -1,30 +1,37 @@
 // The print command of the imaging side: what the viewer shows (the single
-// pane, the two comparison panes, the four bitewings) printed on the page
-// printer through the print options dialog, each image through the table
-// its record's display adjustments make.
+// pane, the two comparison panes, the four bitewings, two or four video
+// stills) printed through the print options dialog on the page printer, or
+// on the video printer with a caption bitmap of its page, each image
+// through the table its record's display adjustments make.
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "acquisition.h"
 #include "acquisition_config.h"
 #include "app_palette.h"
+#include "caption_bitmaps.h"
 #include "command_bar.h"
 #include "date_order.h"
 #include "dialog_utilities.h"
 #include "dibkit/dib_toolkit.h"
 #include "dibkit/filters.h"
 #include "dibkit/palette_tables.h"
+#include "imaging_windows_ids.h"
 #include "language_code.h"
+#include "message_boxes.h"
 #include "pano_exposure_lines.h"
 #include "pane_props.h"
 #include "print_image.h"
 #include "print_options.h"
 #include "print_sheets.h"
+#include "program_state.h"
 #include "radio_records.h"
 #include "record_lock.h"
+#include "sensor_binding.h"
 #include "text_utilities.h"
 #include "viewer_standins.h"
 #include "tooth_numbering.h"
@@ -152,6 +159,31 @@ struct PageRects {
     PageRects() { std::memcpy(r, reinterpret_cast<const char*>(&Context->printPage.imageRects), sizeof r); }
 };
 
+// The video printer's page size; a message when no printer answers.
+struct VideoPage {
+    std::uint16_t width = 0, height = 0;
+};
+std::optional<VideoPage> video_page(HWND owner) {
+    VideoPage page;
+    DrvGetRVGPrinterPageDimension(&page.width, &page.height);
+    if (page.width && page.height) return page;
+    MessageBox(owner, LanguageString(IDS_VIDEO_PRINTER_ABSENT, 255).c_str(), MessageCaption,
+               MB_OK | MB_ICONEXCLAMATION);
+    return std::nullopt;
+}
+
+// A caption the caller deletes after the print.
+struct Caption {
+    HBITMAP bitmap;
+    ~Caption() {
+        if (bitmap) DeleteObject(bitmap);
+    }
+};
+
+std::int16_t side(int size) {
+    return static_cast<std::int16_t>(size);
+}
+
 void print_single(HWND window) {
     HGLOBAL list{};
     int index = 0;
@@ -204,6 +236,22 @@ void print_single(HWND window) {
     const Table identity = neutral_table();
     const Table table = Context->printFromZoomWindow ? zoom_window_table(list, index, image)
                                                      : record_table(list, index, image);
+    if ((choice & print_output::kVideoPrinter) && !panoramic) {
+        if (const auto page = video_page(window)) {
+            if (!(choice & print_output::kUnprocessedBeside)) {
+                // The printer's whole-page mode from 385 pixels wide on.
+                const bool whole = width >= 385;
+                const Caption caption{MakeImageCaptionBitmap(list, index, page->width, page->height, whole, 0)};
+                DrvPrintRVGImage(image, side(whole ? -width : width), side(whole ? -height : height), table.data(),
+                                 caption.bitmap);
+            } else {
+                const Caption original{MakeImageCaptionBitmap(list, index, page->width, page->height, 1, 1)};
+                const Caption processed{MakeImageCaptionBitmap(list, index, page->width, page->height, 1, 0)};
+                DrvPrintRVGAFNORImage(unprocessed, side(width), side(height), identity.data(), original.bitmap, image,
+                                      side(width), side(height), table.data(), processed.bitmap);
+            }
+        }
+    }
     if (!(choice & print_output::kPagePrinter)) return;
     PageRects page;
 
@@ -238,7 +286,18 @@ void print_pair(HWND window) {
     const Table second_table = second.list ? record_table(second.list, second.index, second.image) : neutral_table();
 
     const INT_PTR choice = AskPrintOptions(window, &sizes);
-    if (choice <= 0 || !(choice & print_output::kPagePrinter)) return;
+    if (choice <= 0) return;
+    if (choice & print_output::kVideoPrinter) {
+        if (const auto video = video_page(window)) {
+            const Caption caption{MakePairCaptionBitmap(first.list, first.index, second.list, second.index,
+                                                        video->width, video->height)};
+            if (first.width && first.height)
+                DrvPrintRVGCompImage(first.image, side(first.width), side(first.height), first_table.data(),
+                                     second.image, side(second.width), side(second.height), second_table.data(),
+                                     caption.bitmap);
+        }
+    }
+    if (!(choice & print_output::kPagePrinter)) return;
     PageRects page;
 
     const RecordCaption a = read_caption(first.list, first.index);
@@ -252,6 +311,29 @@ void print_pair(HWND window) {
                    a.tooth.c_str(), a.texts.c_str(), second.image, second_table.data(),
                    &page.r[1], b.adjustments, b.date.c_str(), b.tooth.c_str(),
                    b.texts.c_str(), a.title.c_str(), 0);
+}
+
+// Four images on the page printer, in the rectangles the print options
+// wrote, each with its record's caption texts.
+void print_four_on_page(const std::array<PanePrint, 4>& panes, const std::array<Table, 4>& tables,
+                        LPCSTR title) {
+    PageRects page;
+    std::array<RecordCaption, 4> captions;
+    HGLOBAL images[4]{};
+    const BYTE* luts[4]{};
+    std::uint32_t adjustments[4]{};
+    LPCSTR dates[4]{}, teeth[4]{}, texts[4]{};
+    for (int i = 0; i < 4; ++i) {
+        images[i] = panes[i].image;
+        luts[i] = tables[i].data();
+        if (!panes[i].list) continue;
+        captions[i] = read_caption(panes[i].list, panes[i].index);
+        adjustments[i] = captions[i].adjustments;
+        dates[i] = captions[i].date.c_str();
+        teeth[i] = captions[i].tooth.c_str();
+        texts[i] = captions[i].texts.c_str();
+    }
+    PrintFourImages(images, luts, page.r, adjustments, dates, teeth, texts, title);
 }
 
 void print_bitewings(HWND window) {
@@ -272,25 +354,64 @@ void print_bitewings(HWND window) {
         set_page_rect(i, panes[i].list ? image_rect(panes[i].width, panes[i].height) : image_rect(widest, highest));
     RECT sizes{};
     const INT_PTR choice = AskPrintOptions(window, &sizes);
-    if (choice <= 0 || !(choice & print_output::kPagePrinter)) return;
-    PageRects page;
-
-    std::array<RecordCaption, 4> captions;
-    HGLOBAL images[4]{};
-    const BYTE* luts[4]{};
-    std::uint32_t adjustments[4]{};
-    LPCSTR dates[4]{}, teeth[4]{}, texts[4]{};
-    for (int i = 0; i < 4; ++i) {
-        images[i] = panes[i].image;
-        luts[i] = tables[i].data();
-        if (!panes[i].list) continue;
-        captions[i] = read_caption(panes[i].list, panes[i].index);
-        adjustments[i] = captions[i].adjustments;
-        dates[i] = captions[i].date.c_str();
-        teeth[i] = captions[i].tooth.c_str();
-        texts[i] = captions[i].texts.c_str();
+    if (choice <= 0) return;
+    if (choice & print_output::kVideoPrinter) {
+        if (const auto video = video_page(window)) {
+            const Caption caption{MakeSheetCaptionBitmap(0, video->width, video->height)};
+            // A 2 x 2 grid from the true sizes, empty panes 0 x 0; the
+            // printer takes the images as they are.
+            const int w0 = panes[0].width, h0 = panes[0].height;
+            const POINT corners[4] = {{0, 0}, {w0 + 1, 0}, {0, h0 + 1}, {w0 + 1, h0 + 1}};
+            RECT grid[4];
+            HGLOBAL images[4];
+            for (int i = 0; i < 4; ++i) {
+                images[i] = panes[i].image;
+                grid[i] = RECT{corners[i].x, corners[i].y, corners[i].x + panes[i].width,
+                               corners[i].y + panes[i].height};
+            }
+            DrvPrintByTwing(images, grid, caption.bitmap);
+        }
     }
-    PrintFourImages(images, luts, page.r, adjustments, dates, teeth, texts, "RAD:BiteWing");
+    if (!(choice & print_output::kPagePrinter)) return;
+    print_four_on_page(panes, tables, "RAD:BiteWing");
+}
+
+// Four video stills in the video comparison: on the page printer only,
+// each fitted into the first pane's client area keeping its aspect.
+void print_four_stills(HWND window) {
+    constexpr int kPanes[4] = {190, 191, 1303, 1304};
+    std::array<PanePrint, 4> panes;
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        panes[i] = pane_print(GetDlgItem(window, kPanes[i]));
+        any = any || panes[i].image;
+    }
+    if (!any) return;
+    RECT client{};
+    GetClientRect(GetDlgItem(window, 190), &client);
+    const int cw = client.right, ch = client.bottom;
+    set_image_count(4);
+    std::string title;
+    std::array<Table, 4> tables;
+    for (int i = 0; i < 4; ++i) {
+        const PanePrint& p = panes[i];
+        int w = cw, h = ch;
+        if (p.width > 0 && p.height > 0 && cw > 0 && ch > 0) {
+            if (static_cast<double>(p.width) / p.height > static_cast<double>(cw) / ch) {
+                h = p.height * cw / p.width;
+            } else {
+                w = p.width * ch / p.height;
+            }
+        }
+        set_page_rect(i, image_rect(w, h));
+        tables[i] = p.list ? record_table(p.list, p.index, p.image) : neutral_table();
+        if (p.list) title = read_caption(p.list, p.index).title;
+    }
+    RECT sizes{0, 0, cw, ch};
+    const INT_PTR choice = AskPrintOptions(window, &sizes);
+    // The video printer has no four-still page.
+    if (choice <= 0 || !(choice & print_output::kPagePrinter)) return;
+    print_four_on_page(panes, tables, title.c_str());
 }
 
 } // namespace
@@ -314,6 +435,7 @@ void PrintCurrentView(HWND window) {
         case 2: print_bitewings(window); break;
         case 6:
             if (Context->videoCompareLayout == 1310) print_pair(window);
+            if (Context->videoCompareLayout == 1311) print_four_stills(window);
             break;
         default: break;
         }

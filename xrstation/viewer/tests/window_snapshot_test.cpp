@@ -129,6 +129,10 @@ TEST_P(Snapshot, TheFileHoldsTheWindowAtTheScreensDepth) {
             const unsigned char* entry = file.data() + 54 + row[x] * 4;
             return entry[1];
         }
+        if (bits == 16) { // 5-5-5: the green field widened
+            const int word = row[x * 2] | row[x * 2 + 1] << 8;
+            return ((word >> 5) & 31) * 255 / 31;
+        }
         return row[x * (bits / 8) + 1];
     };
     EXPECT_EQ(grey_at(2, 2), 255);
@@ -150,6 +154,6 @@ TEST_P(Snapshot, CancelWritesNothing) {
     EXPECT_TRUE(asked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, Snapshot, ::testing::Values(32, 8));
+INSTANTIATE_TEST_SUITE_P(Depths, Snapshot, ::testing::Values(32, 24, 16, 8));
 
 } // namespace

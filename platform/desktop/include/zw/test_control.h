@@ -89,6 +89,10 @@ class Client {
     Reply click(Target target, std::optional<std::pair<int, int>> point = {},
                 Button button = Button::Left, bool double_click = false,
                 std::string_view modifiers = {});
+    // The button pressed and held (as a user holds it: GetAsyncKeyState
+    // answers it down) until `release`; points as for click.
+    Reply press(Target target, std::optional<std::pair<int, int>> point = {}, Button button = Button::Left);
+    Reply release(Target target, std::optional<std::pair<int, int>> point = {}, Button button = Button::Left);
     // A press at `from`, moves in `steps` to `to` with the button held, the release there.
     Reply drag(Target target, std::pair<int, int> from, std::pair<int, int> to, int steps = 8,
                Button button = Button::Left);

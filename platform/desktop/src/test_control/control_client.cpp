@@ -116,6 +116,16 @@ Reply Client::click(Target target, std::optional<std::pair<int, int>> point, But
                     modifiers.empty() ? "-" : std::string(modifiers)});
 }
 
+Reply Client::press(Target target, std::optional<std::pair<int, int>> point, Button button) {
+    return request({"press", target_word(target), point_word(point, true), point_word(point, false),
+                    kButtons[static_cast<int>(button)]});
+}
+
+Reply Client::release(Target target, std::optional<std::pair<int, int>> point, Button button) {
+    return request({"release", target_word(target), point_word(point, true), point_word(point, false),
+                    kButtons[static_cast<int>(button)]});
+}
+
 Reply Client::drag(Target target, std::pair<int, int> from, std::pair<int, int> to, int steps,
                    Button button) {
     return drag_path(target, {from, to}, steps, button);

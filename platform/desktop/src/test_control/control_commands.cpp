@@ -307,6 +307,26 @@ Reply click(const std::vector<std::string>& w) {
     });
 }
 
+// A button pressed, or released, alone: what a program sees while the
+// user holds a button (GetAsyncKeyState answers it down until the release).
+Reply press_or_release(const std::vector<std::string>& w, bool down) {
+    if (w.size() != 5) return answer(Status::BadRequest, w[0] + " takes TARGET X Y BUTTON");
+    auto point = point_of(w[2], w[3]);
+    auto button = button_of(w[4]);
+    if (!point || !button) return answer(Status::BadRequest, "bad " + w[0] + " arguments");
+    return with_target(w[1], [&](HWND h) {
+        POINT p = to_screen(h, *point);
+        if (auto refused = covered(h, p)) return *refused;
+        if (down) {
+            zw::test::queue_mouse_move(p.x, p.y);
+            zw::test::queue_mouse_down(p.x, p.y, *button);
+        } else {
+            zw::test::queue_mouse_up(p.x, p.y, *button);
+        }
+        return answer(Status::Ok, std::to_string(p.x) + " " + std::to_string(p.y));
+    });
+}
+
 // A drag from (X0, Y0) to (X1, Y1), and on through any further points,
 // with the left button held, or the one a last word names.
 Reply drag(const std::vector<std::string>& w) {
@@ -509,6 +529,8 @@ Reply serve_request(const std::vector<std::string>& w, const DesktopPaths& paths
     if (c == "list") return list(w, paths);
     if (c == "click") return click(w);
     if (c == "drag") return drag(w);
+    if (c == "press") return press_or_release(w, true);
+    if (c == "release") return press_or_release(w, false);
     if (c == "key") return key(w);
     if (c == "type") return type(w);
     if (c == "idle") return idle(w, paths);

@@ -7,7 +7,8 @@
 // F9 makes it stop looking at its messages for 1.5 s. The clock line
 // shows the wall time (UTC) when the program started. A drag on the
 // window's background is said in the summary: its button, where it started
-// and ended, and how many moves carried that button alone.
+// and ended, and how many moves carried that button alone; while a button
+// is down the summary says so, with what GetAsyncKeyState answers for it.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -106,6 +107,12 @@ POINT point_of(LPARAM lParam) {
 void drag_pressed(HWND hwnd, const char* button, WPARAM held, LPARAM lParam) {
     g_drag = {button, held, point_of(lParam), 0};
     SetCapture(hwnd);
+    const int vk = held == MK_LBUTTON ? VK_LBUTTON : held == MK_RBUTTON ? VK_RBUTTON : VK_MBUTTON;
+    const bool async_down = (GetAsyncKeyState(vk) & 0x8000) != 0;
+    SetDlgItemText(hwnd, IDC_SUMMARY,
+                   (std::string(button) + (async_down ? " held at " : " pressed at ") +
+                    std::to_string(g_drag.from.x) + "," + std::to_string(g_drag.from.y))
+                       .c_str());
 }
 
 void drag_released(HWND hwnd, WPARAM held, LPARAM lParam) {

@@ -10,6 +10,10 @@
 // Also the 20-image Status sheet and the four bitewings of 1,600 x 1,200
 // radiographs in the default box, beside the platform's own job drawing the
 // same images into the same rectangles with StretchDIBits (vs_floor).
+// And the print command in the single mode on a 1,600 x 1,200 radiograph
+// with equalisation on (the options dialog confirmed by script) beside
+// PrintImage of the same image and table into the same rectangle:
+// vs_print_image is the command's time over the job's (goal: at most 1.1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,7 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "app_palette.h"
 #include "bench_scene.h"
+#include "command_bar.h"
+#include "dibkit/filters.h"
+#include "dibkit/palette_tables.h"
+#include "pane_props.h"
 #include "dibkit/dib_toolkit.h"
 #include "page_geometry.h"
 #include "print_image.h"
@@ -32,7 +41,10 @@
 #include "win/modules.h"
 #include "win/print.h"
 #include "win/profile.h"
+#include "win/dialog.h"
+#include "win/window.h"
 #include "zw/paths.h"
+#include "zw/test_input.h"
 
 #ifdef VIEWER_PRINT_BENCH_MAGICK
 #include <Magick++.h>
@@ -240,6 +252,70 @@ void print_sheet(benchmark::State& state, bool bitewings) {
     for (HGLOBAL image : images) GlobalFree(image);
 }
 
+// The viewer's single pane (item 200 of the viewer) showing an equalised
+// 1,600 x 1,200 radiograph.
+void print_current_view(benchmark::State& state) {
+    out_folder();
+    WriteSetting("RVG", "ImpWin", "1");
+    WriteSetting("RVG", "Pos Imp", nullptr);
+    HWND viewer = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 420, 320, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND pane = CreateWindowEx(0, "STATIC", "", WS_CHILD, 0, 0, 400, 300, viewer, HMENU(200), HINSTANCE(), nullptr);
+    Context->viewerWindow = viewer;
+    Context->displayMode = 0;
+    HGLOBAL image = make_image(1600, 1200);
+    HGLOBAL list = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, radio_info::kSize);
+    RadioInfo* r = radio_records::LockRecord(list, 0);
+    radio_info::sign(*r);
+    r->image_marker = radio_info::kBitmapMarker;
+    r->gamma = 120;
+    r->contrast = 10;
+    r->brightness = -5;
+    r->display_flags = radio_info::kFlagEqualised;
+    r->working_image = image.value;
+    r->width = 1600;
+    r->height = 1200;
+    std::memcpy(r->base_name, "001      ", 9);
+    std::memcpy(r->date, "12/03/2024", 10);
+    GlobalUnlock(list);
+    SetPaneProp(pane, pane_props::kList, list.value);
+    SetPaneProp(pane, pane_props::kIndex, 0);
+    zw::test::on_dialog_shown([](HWND dialog) {
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+        return true;
+    });
+    // The table the command makes, for the job alone.
+    BYTE lut[256];
+    ApplyGammaToLut(lut, 120);
+    EqualizeLut(image, lut);
+    AdjustLut(lut, FALSE, FALSE, 10, -5);
+    double view = 0, job = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        PrintCurrentView(viewer);
+        const double t = seconds_since(start);
+        state.SetIterationTime(t);
+        view += t;
+        RECT printed;
+        std::memcpy(&printed, reinterpret_cast<const char*>(&Context->printPage.imageRects), sizeof printed);
+        if (std::distance(std::filesystem::directory_iterator(out_folder()), {}) != 1)
+            state.SkipWithError("the view was not printed");
+        clear_out_folder();
+        start = Clock::now();
+        if (PrintImage(image, lut, &printed, PackAdjustments(10, -5, 120), 0, "RAD:001", "12/03/2024", "", " ",
+                       nullptr, nullptr, nullptr))
+            state.SkipWithError("the image was not printed");
+        job += seconds_since(start);
+        clear_out_folder();
+    }
+    state.counters["vs_print_image"] = job > 0 ? view / job : 0;
+    state.counters["print_image_ms"] = job * 1000 / static_cast<double>(state.iterations());
+    zw::test::on_dialog_shown(nullptr);
+    DestroyWindow(viewer);
+    Context->viewerWindow = HWND();
+    GlobalFree(list);
+    GlobalFree(image);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -271,6 +347,10 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(3);
+    benchmark::RegisterBenchmark("print_current_view/single_1600x1200_equalised", print_current_view)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
