@@ -131,3 +131,16 @@
 #define IDS_IMPLANT_SCREW_NAME 31052
 /* The notice of implant model files left out (%s: their names). */
 #define IDS_IMPLANT_MODELS_DAMAGED 31053
+/* The export popup of the tooth browser's lists: the stored file's and the
+   processed copy's submenus, the documents folder and e-mail entries, the
+   suffix of a network drive; and the notices of a copy, processed write or
+   e-mail that failed (%s: the file), and of no mail program. */
+#define IDS_EXPORT_STORED_MENU 31066
+#define IDS_EXPORT_PROCESSED_MENU 31067
+#define IDS_EXPORT_DOCUMENTS 31068
+#define IDS_EXPORT_MAIL 31069
+#define IDS_EXPORT_NETWORK_DRIVE 31070
+#define IDS_EXPORT_COPY_FAILED 31640
+#define IDS_EXPORT_PROCESSED_FAILED 31641
+#define IDS_EXPORT_MAIL_FAILED 31642
+#define IDS_EXPORT_NO_MAIL_PROGRAM 31643
