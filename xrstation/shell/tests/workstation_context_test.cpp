@@ -594,8 +594,10 @@ TEST_F(ContextTest, ViewerButtonReachesTheCommandBarAndSeriesListsKeepTheirProce
     EXPECT_EQ(SeriesListSubclassProc(list, WM_USER + 7, 3, 0), 42) << "the list's own answer";
     EXPECT_EQ(received(), (std::vector<std::pair<UINT, WPARAM>>{{WM_USER + 7, 3}}));
     SeriesListSubclassProc(list, WM_RBUTTONUP, 0, MAKELPARAM(5, 6));
+    SeriesListSubclassProc(list, WM_COMMAND, 5, 0);
     EXPECT_TRUE(calls_.empty());
-    EXPECT_EQ(received().size(), 2u) << "the export popup opens on the press; the release is the list's";
+    EXPECT_EQ(received(), (std::vector<std::pair<UINT, WPARAM>>{{WM_USER + 7, 3}, {WM_COMMAND, 5}}))
+        << "a command that is no export command is the list's";
     RemoveProp(list, kSeriesListProcProperty);
     DestroyWindow(list);
 }
