@@ -20,10 +20,6 @@ LRESULT ReliefViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-INT_PTR ImageBrowserProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-    return ToolWindowStub("ImageBrowserProc", dialog, message);
-}
-
 void ClickViewerButton() {
     HWND bar = ContextWindow(offsetof(WorkstationContext, commandBarWindow));
     if (bar && IsWindow(bar)) SendMessage(bar, WM_COMMAND, kOpenViewerCommand, 0);

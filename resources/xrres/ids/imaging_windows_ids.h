@@ -36,6 +36,11 @@
 #define IDC_TOOTH_HISTORY_NAME 106
 #define IDC_TOOTH_HISTORY_SCROLL 110
 #define IDD_ALL_IMAGES_BROWSER 749
+/* Items of the all-images browser: the thumbnails in columns, the order by
+   tooth or by date. */
+#define IDC_ALL_IMAGES_LIST 101
+#define IDC_ALL_IMAGES_BY_TOOTH 102
+#define IDC_ALL_IMAGES_BY_DATE 103
 #define IDD_VIEWER 751
 /* Items of the viewer: the panes (single; comparison; bitewings top left,
    top right, bottom left, bottom right), each pane's caption items (tooth,
