@@ -67,9 +67,10 @@ LRESULT on_drag_move(HWND list, WPARAM wParam, LPARAM lParam) {
     const LRESULT item = caret_item(list);
     if (item < 0) return 0;
     pass_on(list, WM_LBUTTONUP, wParam, lParam);
+    // The drag runs over the list's client area: the thumbnail's rectangle
+    // is kept in the list's coordinates and mapped to the screen once dropped.
     RECT r{};
     pass_on(list, LB_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
-    MapWindowPoints(list, HWND(), reinterpret_cast<POINT*>(&r), 2);
     HGLOBAL records{};
     int index = 0;
     if (!item_record(list, item, &records, &index)) return 0;
@@ -78,18 +79,20 @@ LRESULT on_drag_move(HWND list, WPARAM wParam, LPARAM lParam) {
     const LONG tw = GetDibWidth(thumbnail), th = GetDibHeight(thumbnail);
     RECT image{r.left, r.top, r.left + tw, r.top + th};
     if (th < tw) OffsetRect(&image, 0, letter_height(list) + 2);
-    POINT cursor = at;
-    ClientToScreen(list, &cursor);
-    if (!PtInRect(&image, cursor)) return 0;
-    if (!DragImageThumbnail(list, records, index, &image, cursor.x - image.left - 2,
-                            cursor.y - image.top - 2))
+    if (!PtInRect(&image, at)) return 0;
+    if (!DragImageThumbnail(list, records, index, &image, at.x - image.left - 2,
+                            at.y - image.top - 2))
         return 0;
+    MapWindowPoints(list, HWND(), reinterpret_cast<POINT*>(&image), 2);
     const POINT drop = drop_point(image, tw, th);
     HWND target = PaneFromPoint(drop.x, drop.y, 0);
     if (!target) return 0;
-    const LPARAM corner = MAKELPARAM(image.left, image.top);
-    SendMessage(target, WM_LBUTTONDOWN, MK_LBUTTON, corner);
-    SendMessage(target, WM_LBUTTONUP, 0, corner);
+    // The press lands on the target where the image's corner was dropped.
+    POINT corner{image.left, image.top};
+    ScreenToClient(target, &corner);
+    const LPARAM press = MAKELPARAM(corner.x, corner.y);
+    SendMessage(target, WM_LBUTTONDOWN, MK_LBUTTON, press);
+    SendMessage(target, WM_LBUTTONUP, 0, press);
     const int mode = Context ? Context->displayMode : 0;
     // The Status window's slots and the free layout's tiles take a drop once
     // they are built; until then such a drop does nothing.
