@@ -51,14 +51,6 @@ int letter_height(HWND list) {
     return HIWORD(GetWindowCharSize(list, SharedGdi.fonts[kDialogFont]));
 }
 
-// Where a dropped thumbnail counts: the centre of a small one, else a point
-// inside the image near its top-left corner.
-POINT drop_point(const RECT& r, LONG width, LONG height) {
-    if (width < 120 && height < 120) return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    if (height < width) return {r.left + 50, r.top + 40};
-    return {r.left + 40, r.top + 50};
-}
-
 LRESULT on_drag_move(HWND list, WPARAM wParam, LPARAM lParam) {
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (std::abs(at.x - DragStartPoint.x) < GetSystemMetrics(SM_CXDOUBLECLK) &&
@@ -84,7 +76,7 @@ LRESULT on_drag_move(HWND list, WPARAM wParam, LPARAM lParam) {
                             at.y - image.top - 2))
         return 0;
     MapWindowPoints(list, HWND(), reinterpret_cast<POINT*>(&image), 2);
-    const POINT drop = drop_point(image, tw, th);
+    const POINT drop = ThumbnailDropPoint(image, tw, th);
     HWND target = PaneFromPoint(drop.x, drop.y, 0);
     if (!target) return 0;
     // The press lands on the target where the image's corner was dropped.
@@ -121,6 +113,12 @@ LRESULT on_right_press(HWND list, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace
+
+POINT ThumbnailDropPoint(const RECT& r, LONG width, LONG height) {
+    if (width < 120 && height < 120) return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (height < width) return {r.left + 50, r.top + 40};
+    return {r.left + 40, r.top + 50};
+}
 
 LRESULT SeriesListSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
