@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "annotation_list.h"
+#include "annotation_objects.h"
+#include "annotation_state.h"
 #include "image_export.h"
 #include "link_command.h"
 #include "packed_dib.h"
@@ -316,6 +320,53 @@ TEST_F(ImageExport, TheProcessedCopyBakesTheAdjustmentsIntoANeutralRecord) {
     GlobalUnlock(written);
     GlobalFree(written);
     EXPECT_EQ(record().contrast, 30) << "the record itself keeps its adjustments";
+}
+
+// The corners of the first drawing's box (bytes 18 to 25 of the object),
+// left, top, right, bottom whatever order they are kept in.
+std::vector<int> box_points(const RadioInfo& r) {
+    const auto* list = static_cast<const std::uint8_t*>(GlobalLock(HGLOBAL(r.annotations)));
+    std::uint32_t handle;
+    std::memcpy(&handle, list + 4, 4);
+    GlobalUnlock(HGLOBAL(r.annotations));
+    const auto* b = static_cast<const std::uint8_t*>(GlobalLock(HGLOBAL(handle)));
+    std::vector<int> points;
+    for (int at = 18; at < 26; at += 2) points.push_back(b[at] | b[at + 1] << 8);
+    GlobalUnlock(HGLOBAL(handle));
+    return {std::min(points[0], points[2]), std::min(points[1], points[3]),
+            std::max(points[0], points[2]), std::max(points[1], points[3])};
+}
+
+TEST_F(ImageExport, AProcessedCopyOfAMirroredRadiographTakesItsDrawingsAsShown) {
+    // The working image is shown mirrored (orientation 3): a box drawn at
+    // x 20-50 is stored at 250-280 of the 300-pixel image.
+    HGLOBAL shown = grey_image(300, 200, [](int x, int) { return x & 255; });
+    edit_record(list_, 0, [&](RadioInfo& r) {
+        r.orientation = 3;
+        r.working_image = shown.value;
+        AnnotationTools.tool = annotation::kRectangle;
+        AddBoxObject(50, 60, 20, 10, r);
+    });
+    ASSERT_EQ(box_points(record()), (std::vector<int>{250, 10, 280, 60}));
+    RunExportCommand(HWND(), kExportProcessedToDrive + 4);
+    EXPECT_TRUE(boxes().empty());
+
+    HGLOBAL info = NewRadioInfo();
+    ASSERT_TRUE(TIFFGetInfoRadios("E:\\012Pr.TIF", info));
+    RadioInfo saved;
+    std::memcpy(&saved, GlobalLock(info), sizeof saved);
+    GlobalUnlock(info);
+    EXPECT_EQ(saved.orientation, 0);
+    ASSERT_TRUE(saved.annotations);
+    EXPECT_EQ(box_points(saved), (std::vector<int>{20, 10, 50, 60})) << "where it was drawn";
+    EXPECT_EQ(box_points(record()), (std::vector<int>{250, 10, 280, 60})) << "the record's own list";
+    FreeAnnotationList(HGLOBAL(saved.annotations));
+    GlobalFree(info);
+    edit_record(list_, 0, [](RadioInfo& r) {
+        FreeAnnotationList(HGLOBAL(r.annotations));
+        r.annotations = 0;
+    });
+    GlobalFree(shown);
 }
 
 TEST_F(ImageExport, FailuresAreToldNamingTheFile) {
