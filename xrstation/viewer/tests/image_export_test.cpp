@@ -18,6 +18,7 @@
 #include "annotation_list.h"
 #include "annotation_objects.h"
 #include "annotation_state.h"
+#include "call_log.h"
 #include "image_export.h"
 #include "link_command.h"
 #include "packed_dib.h"
@@ -411,6 +412,15 @@ TEST_F(ImageExport, MailHandsTheFileToTheMailProgram) {
     ASSERT_TRUE(MailProcessedCopy(mail_path, name));
     EXPECT_FALSE(fs::exists(linux_of(mail_path))) << "the mail copy is gone after";
     EXPECT_TRUE(fs::is_directory(linux_of(mail_path).parent_path())) << "the mail folder stays";
+}
+
+TEST_F(ImageExport, TheSuitesExportGetsTheRecord) {
+    std::vector<std::string> calls;
+    SetCallObserver([&](std::string_view name) { calls.emplace_back(name); });
+    ExportByLink = true;
+    RunExportCommand(HWND(), kExportByLinkCommand);
+    SetCallObserver({});
+    EXPECT_EQ(calls, std::vector<std::string>{"ExportRadiographFile"});
 }
 
 TEST_F(ImageExport, AMissingMailProgramIsTold) {
