@@ -12,3 +12,6 @@ void ShowToothBrowser(int show);
 // property "SeriesListProc".
 void SubclassSeriesList(HWND list);
 void UnsubclassSeriesList(HWND list);
+// Where a thumbnail dropped with its rectangle at `r` counts: the centre of
+// a thumbnail under 120 x 120, else a point near the image's top-left corner.
+POINT ThumbnailDropPoint(const RECT& r, LONG width, LONG height);

@@ -11,6 +11,7 @@
 #include "display_drawing.h"
 #include "frame_drawing.h"
 #include "pane_props.h"
+#include "pane_tools.h"
 #include "program_state.h"
 #include "radio_images.h"
 #include "radio_lists.h"
@@ -267,9 +268,15 @@ void PaintToothHistory(HWND window) {
         ExcludeClipRect(dc, x0, y0, x0 + static_cast<int>(d), y0 + static_cast<int>(h));
         gradient(dc, client);
         SelectClipRgn(dc, HRGN());
-        // Neutral adjustments; a colour still is drawn with its own colours.
-        DrawImageDib(dc, kStaticGreyBand, 0, 0, 0, 100, thumbnail, 0, 0, GetDibWidth(thumbnail),
-                     GetDibHeight(thumbnail), x0, y0, static_cast<int>(d), static_cast<int>(h));
+        // A still keeps its own colours; a radiograph is drawn with neutral
+        // adjustments.
+        if (still)
+            DrawDibScaled(dc, thumbnail, 0, 0, GetDibWidth(thumbnail), GetDibHeight(thumbnail), x0,
+                          y0, static_cast<int>(d), static_cast<int>(h));
+        else
+            DrawImageDib(dc, kStaticGreyBand, 0, 0, 0, 100, thumbnail, 0, 0,
+                         GetDibWidth(thumbnail), GetDibHeight(thumbnail), x0, y0,
+                         static_cast<int>(d), static_cast<int>(h));
         DrawFrame3D(dc, &client, kWhite, kGrey);
     } else {
         gradient(dc, client);
@@ -403,6 +410,7 @@ INT_PTR ToothHistoryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         UserSizingHeight = (wParam >= HTTOP && wParam <= HTBOTTOMRIGHT) ? 1 : 0;
         BringWindowToTop(window);
         UpdateWindow(window);
+        if (wParam == HTCAPTION) SetDragCursor();
         return FALSE;
     case WM_NCLBUTTONUP:
         SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));

@@ -1,8 +1,6 @@
 // Viewer entry points not built yet: the calls are logged; the tool windows'
 // dialogs stay empty and close on WM_CLOSE, the imaging classes' windows are
-// plain windows. The viewer button and the series lists' subclass already
-// do their part: they only pass messages on; the tools palette runs the
-// image tool commands it is sent.
+// plain windows. The viewer button already does its part.
 #include <cstddef>
 
 #include "call_log.h"
@@ -22,27 +20,7 @@ LRESULT ReliefViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-INT_PTR ImageBrowserProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-    return ToolWindowStub("ImageBrowserProc", dialog, message);
-}
-
 void ClickViewerButton() {
     HWND bar = ContextWindow(offsetof(WorkstationContext, commandBarWindow));
     if (bar && IsWindow(bar)) SendMessage(bar, WM_COMMAND, kOpenViewerCommand, 0);
-}
-
-void ShowExportMenu(HWND, POINT) {
-    LogCall("ShowExportMenu");
-}
-
-LRESULT SeriesListSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_RBUTTONUP) {
-        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ClientToScreen(list, &at);
-        ShowExportMenu(list, at);
-        return 0;
-    }
-    auto original = reinterpret_cast<WNDPROC>(GetProp(list, kSeriesListProcProperty).value);
-    if (!original) return DefWindowProc(list, message, wParam, lParam);
-    return CallWindowProc(original, list, message, wParam, lParam);
 }

@@ -23,6 +23,7 @@
 #include "settings_store.h"
 #include "shared_gdi.h"
 #include "store_globals.h"
+#include "tooth_browser.h"
 #include "tooth_history.h"
 #include "viewer.h"
 #include "viewer_layout.h"
@@ -204,7 +205,7 @@ void on_close(HWND viewer) {
         ShowWindow(ToolWindowParent, SW_HIDE);
     for (HWND tool : {c.commandBarWindow, c.acquisitionPanelWindow, c.toothBrowserWindow})
         set_owner(tool, MainWindows.mouth);
-    OpenToothBrowser(0, ToolWindowParent, 0);
+    ShowToothBrowser(0);
     if (!alive(c.freeLayoutWindow) && HasArchiveMarks() && alive(c.commandBarWindow))
         OpenRadiographManager(ToolWindowParent, 1);
     EnableMainCommands(1);

@@ -36,6 +36,11 @@
 #define IDC_TOOTH_HISTORY_NAME 106
 #define IDC_TOOTH_HISTORY_SCROLL 110
 #define IDD_ALL_IMAGES_BROWSER 749
+/* Items of the all-images browser: the thumbnails in columns, the order by
+   tooth or by date. */
+#define IDC_ALL_IMAGES_LIST 101
+#define IDC_ALL_IMAGES_BY_TOOTH 102
+#define IDC_ALL_IMAGES_BY_DATE 103
 #define IDD_VIEWER 751
 /* Items of the viewer: the panes (single; comparison; bitewings top left,
    top right, bottom left, bottom right), each pane's caption items (tooth,
@@ -133,3 +138,16 @@
 #define IDS_IMPLANT_MODELS_DAMAGED 31053
 /* The video printer chosen for a print does not answer. */
 #define IDS_VIDEO_PRINTER_ABSENT 31700
+/* The export popup of the tooth browser's lists: the stored file's and the
+   processed copy's submenus, the documents folder and e-mail entries, the
+   suffix of a network drive; and the notices of a copy, processed write or
+   e-mail that failed (%s: the file), and of no mail program. */
+#define IDS_EXPORT_STORED_MENU 31066
+#define IDS_EXPORT_PROCESSED_MENU 31067
+#define IDS_EXPORT_DOCUMENTS 31068
+#define IDS_EXPORT_MAIL 31069
+#define IDS_EXPORT_NETWORK_DRIVE 31070
+#define IDS_EXPORT_COPY_FAILED 31640
+#define IDS_EXPORT_PROCESSED_FAILED 31641
+#define IDS_EXPORT_MAIL_FAILED 31642
+#define IDS_EXPORT_NO_MAIL_PROGRAM 31643

@@ -17,7 +17,7 @@ const char* const kUsage =
     "                                                 what it receives, until WM_CLOSE\n"
     "       zwsend [-t TITLE] [-c ID] list CLASS      the windows of the window's program\n"
     "       zwsend [-t TITLE] [-c ID] click CLASS [X Y] [right|middle] [double] [Ctrl+Shift...]\n"
-    "       zwsend [-t TITLE] [-c ID] drag CLASS X0 Y0 X1 Y1 [right|middle]\n"
+    "       zwsend [-t TITLE] [-c ID] drag CLASS X0 Y0 X1 Y1 [X Y]... [right|middle]\n"
     "       zwsend [-t TITLE] [-c ID] press|release CLASS [X Y] [right|middle]   a button held\n"
     "       zwsend [-t TITLE] [-c ID] key CLASS KEY...   e.g. RETURN Ctrl+F5 Alt+S a \xc3\xa9\n"
     "       zwsend [-t TITLE] [-c ID] type CLASS TEXT\n"
@@ -248,6 +248,12 @@ std::variant<Request, std::string> parse_command_line(const std::vector<std::str
             if (!(n = small_number(rest[next++]))) return "not a coordinate: " + rest[next - 1];
         r.point = std::pair(*v[0], *v[1]);
         r.point_to = {*v[2], *v[3]};
+        // Further points: the drag goes on through them with the button held.
+        while (more(2) && small_number(rest[next]) && small_number(rest[next + 1])) {
+            if (r.drag_further.size() >= 64) return std::string("more than 64 further points");
+            r.drag_further.emplace_back(*small_number(rest[next]), *small_number(rest[next + 1]));
+            next += 2;
+        }
         if (more(1) && (rest[next] == "right" || rest[next] == "middle")) r.button = rest[next++];
         break;
     }

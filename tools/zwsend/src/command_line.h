@@ -50,7 +50,8 @@ struct Request {
     std::optional<int> control_id;
     std::optional<std::uint32_t> pid;
     std::optional<std::pair<int, int>> point; // click, drag's start
-    std::pair<int, int> point_to{};           // drag's end
+    std::pair<int, int> point_to{};           // drag's end, or its second point
+    std::vector<std::pair<int, int>> drag_further; // the drag's points after X1 Y1
     std::string button = "left";
     bool double_click = false;
     std::string modifiers;            // click: "Ctrl+Shift"

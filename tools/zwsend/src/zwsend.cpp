@@ -155,6 +155,11 @@ int control(const Request& r, HWND hwnd) {
     case Action::Click:
         return exit_code(client.click(t, r.point, button, r.double_click, r.modifiers));
     case Action::Drag:
+        if (!r.drag_further.empty()) {
+            std::vector<std::pair<int, int>> points{*r.point, r.point_to};
+            points.insert(points.end(), r.drag_further.begin(), r.drag_further.end());
+            return exit_code(client.drag_path(t, points, 8, button));
+        }
         return exit_code(client.drag(t, *r.point, r.point_to, 8, button));
     case Action::Press:
         return exit_code(client.press(t, r.point, button));

@@ -90,6 +90,10 @@ TEST(ZwsendCommandLine, ReadsTheTestControlCommands) {
     EXPECT_EQ(r.button, "left");
     r = std::get<Request>(parse({"drag", "ZENLA", "1", "2", "30", "40", "right"}));
     EXPECT_EQ(r.button, "right");
+    EXPECT_TRUE(r.drag_further.empty());
+    r = std::get<Request>(parse({"drag", "ZENLA", "1", "2", "5", "6", "-300", "40", "right"}));
+    EXPECT_EQ(r.drag_further, (std::vector<std::pair<int, int>>{{-300, 40}}));
+    EXPECT_EQ(r.button, "right");
 
     r = std::get<Request>(parse({"-c", "114", "press", "ZENLA", "right"}));
     EXPECT_EQ(r.action, Action::Press);

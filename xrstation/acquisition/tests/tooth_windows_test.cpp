@@ -25,6 +25,7 @@
 #include "win/keyboard_state.h"
 #include "win/list_box.h"
 #include "win/memory.h"
+#include "win/modules.h"
 #include "win/scroll_bar.h"
 #include "win/user.h"
 #include "workstation_context.h"
@@ -420,6 +421,60 @@ TEST_F(ToothWindowPictures, HatchedBoxWithoutThumbnailAndArchivedOutline) {
     OpenToothImageWindow(2, 5, -1);
     zw::test::paint_all();
     EXPECT_TRUE(zw::test::window_matches(xray(2, 5), expected("tooth_window_archived.png")));
+}
+
+// A still keeps its own colours: red, green and blue thirds, top to bottom.
+TEST_F(ToothWindowPictures, StillThumbnailInItsOwnColours) {
+    const int w = 60, h = 45, stride = (3 * w + 3) & ~3;
+    HGLOBAL colours = NewRgbDib(w, h);
+    BYTE* bits = LockDibBits(colours);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            BYTE* p = bits + y * stride + 3 * x; // blue, green, red; row 0 at the bottom
+            p[0] = y < h / 3 ? 255 : 0;
+            p[1] = y >= h / 3 && y < 2 * h / 3 ? 255 : 0;
+            p[2] = y >= 2 * h / 3 ? 255 : 0;
+        }
+    UnlockDib(colours);
+    add(3, 1, {.tooth = "42", .name = "7", .date = "09/10/2024", .kind = 9, .thumbnail = colours},
+        true);
+    zw::set_key_down(VK_RBUTTON, true);
+    OpenToothImageWindow(3, 1, -1);
+    zw::set_key_down(VK_RBUTTON, false);
+    HWND still = Context->toothVideoWindows[3][1];
+    ASSERT_TRUE(IsWindow(still));
+    zw::test::paint_all();
+    EXPECT_TRUE(zw::test::window_matches(still, expected("tooth_window_still.png")));
+}
+
+// The caption area gives the drag cursor while the window is moved: the
+// move loop starts with it.
+HCURSOR g_cursor_on_move = HCURSOR();
+WNDPROC g_tooth_window_proc = nullptr;
+LRESULT recording_move_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_ENTERSIZEMOVE) g_cursor_on_move = GetCursor();
+    return CallWindowProc(g_tooth_window_proc, w, m, wp, lp);
+}
+
+TEST_F(ToothWindows, TheCaptionAreaTakesTheDragCursor) {
+    add(0, 0, {.tooth = "11"});
+    OpenToothImageWindow(0, 0, -1);
+    HWND w = xray(0, 0);
+    g_tooth_window_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recording_move_proc)));
+    Modules.bitmaps = LoadLibrary("zwbmp32.dll");
+    ASSERT_TRUE(Modules.bitmaps);
+    SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
+    RECT r;
+    GetWindowRect(w, &r);
+    const int mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
+    zw::test::queue_mouse_down(mx, my);
+    zw::test::queue_mouse_move(mx + 6, my + 4);
+    zw::test::queue_mouse_up(mx + 6, my + 4);
+    zw::test::pump();
+    EXPECT_EQ(g_cursor_on_move, LoadCursor(Modules.bitmaps, MAKEINTRESOURCE(15001)));
+    FreeLibrary(Modules.bitmaps);
+    Modules.bitmaps = HINSTANCE();
 }
 
 // The tooth button (406) is the control library's button showing its tooth

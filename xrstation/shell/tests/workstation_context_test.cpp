@@ -360,7 +360,7 @@ TEST_F(ContextTest, AllImagesBrowserIsFocusedWhenAliveAndLeftAloneWhenGone) {
     EXPECT_TRUE(IsWindowVisible(browser));
     SetFocus(MainWindows.notes);
     EXPECT_EQ(OpenAllImagesBrowser(1, ToolWindowParent), browser);
-    EXPECT_EQ(GetFocus(), browser);
+    EXPECT_TRUE(GetFocus() == browser || IsChild(browser, GetFocus())) << "the browser or its item";
 
     DestroyWindow(browser);
     calls_.clear();
@@ -514,9 +514,10 @@ TEST_F(ContextTest, CloseToolWindowsClosesInItsOrder) {
     const HWND teeth[] = {
         OpenToothXrayWindow(1, parent, 0, 1), OpenToothVideoWindow(1, parent, 3, 6),
         OpenToothXrayWindow(1, parent, -1, -1), OpenToothVideoWindow(1, parent, -1, -1)};
+    // The all-images browser first: it closes the viewer and the Status window.
+    HWND all_images = OpenAllImagesBrowser(1, parent);
     OpenViewer(1, parent, 0);
     OpenStatusWindow(1, parent);
-    OpenAllImagesBrowser(1, parent);
     OpenToothBrowser(1, parent, 0);
     HWND still = plain("still");
     Context->storedStillWindow = still;
@@ -529,10 +530,10 @@ TEST_F(ContextTest, CloseToolWindowsClosesInItsOrder) {
     std::erase(calls_, "BuildPaletteAnimation");
     std::erase(calls_, "RefreshZoomPreview");
     EXPECT_EQ(calls_,
-              (std::vector<std::string>{"ShowToothVideoHistory 0",
-                                        "ImageBrowserProc destroyed", "StatusDlgProc destroyed",
+              (std::vector<std::string>{"ShowToothVideoHistory 0", "StatusDlgProc destroyed",
                                         "OpenFreeLayoutWindow 0", "ShowStoredStillWindow 0"}));
     EXPECT_FALSE(value_of(Context->toothBrowserWindow)) << "the tooth browser closed";
+    EXPECT_FALSE(IsWindow(all_images)) << "the all-images browser closed";
     EXPECT_FALSE(value_of(Context->paletteWindow)) << "the palette closed with the viewer";
     EXPECT_FALSE(value_of(Context->viewerWindow)) << "the viewer closed last";
     EXPECT_FALSE(value_of(Context->toothXrayWindows[0][1]));
@@ -594,8 +595,10 @@ TEST_F(ContextTest, ViewerButtonReachesTheCommandBarAndSeriesListsKeepTheirProce
     EXPECT_EQ(SeriesListSubclassProc(list, WM_USER + 7, 3, 0), 42) << "the list's own answer";
     EXPECT_EQ(received(), (std::vector<std::pair<UINT, WPARAM>>{{WM_USER + 7, 3}}));
     SeriesListSubclassProc(list, WM_RBUTTONUP, 0, MAKELPARAM(5, 6));
-    EXPECT_EQ(calls_, std::vector<std::string>{"ShowExportMenu"});
-    EXPECT_EQ(received().size(), 1u) << "the right click is the export popup's only";
+    SeriesListSubclassProc(list, WM_COMMAND, 5, 0);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(received(), (std::vector<std::pair<UINT, WPARAM>>{{WM_USER + 7, 3}, {WM_COMMAND, 5}}))
+        << "a command that is no export command is the list's";
     RemoveProp(list, kSeriesListProcProperty);
     DestroyWindow(list);
 }
