@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -167,6 +168,65 @@ void BM_LiveOverlayShowAndCompose(benchmark::State& state) {
     fps(state);
 }
 
+#ifdef CAMCAPTURE_BENCH_SWSCALE
+// The overlay's show and compose against libswscale's YUYV to BGRA into a
+// surface of the same size, timed in turn in each iteration (counters in
+// milliseconds per frame, and their ratio).
+void BM_LiveOverlayShowAndCompose_RatioToSwscale(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kFrames = 20;
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const auto frame = yuy2_frame(width, height);
+    zw::test::set_screen(width, height, 32);
+    zw::video::set_value("DDRAW.DLL", "Overlay", "1");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hbrBackground = CreateSolidBrush(camcapture::usb::kOverlayColourKey);
+    wc.lpszClassName = "BenchVideoRatio";
+    RegisterClass(&wc);
+    HWND window = CreateWindowEx(0, "BenchVideoRatio", "", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                                 height, nullptr, nullptr, nullptr, nullptr);
+    const BITMAPINFOHEADER header = frame_header(width, height, 16, camcapture::usb::kFourccYuy2);
+    RECT where{0, 0, width, height};
+    if (camcapture::usb::InitOverlay(window, header, where) != 1) {
+        state.SkipWithError("no overlay");
+        DestroyWindow(window);
+        return;
+    }
+    zw::test::paint_all();
+    const int row = static_cast<int>(camcapture::Yuy2RowBytes(static_cast<std::size_t>(width)));
+    Surface surface(width, height);
+    SwsContext* context = sws_getContext(width, height, AV_PIX_FMT_YUYV422, width, height,
+                                         AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    const std::uint8_t* source[4] = {frame.data() + static_cast<std::size_t>(height - 1) * row};
+    const int source_stride[4] = {-row};
+    std::uint8_t* destination[4] = {static_cast<std::uint8_t*>(surface.bits)};
+    const int destination_stride[4] = {width * 4};
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            camcapture::usb::OverlayShowFrame(header, frame.data());
+            benchmark::DoNotOptimize(zw::win::screen_pixels(false)->row(0));
+        }
+        ours += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            sws_scale(context, source, source_stride, 0, height, destination, destination_stride);
+            benchmark::DoNotOptimize(surface.bits);
+        }
+        reference += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    sws_freeContext(context);
+    camcapture::usb::OverlayRelease();
+    DestroyWindow(window);
+    const double frames = static_cast<double>(state.iterations()) * kFrames;
+    state.counters["ours_ms"] = ours / frames * 1e3;
+    state.counters["swscale_ms"] = reference / frames * 1e3;
+    state.counters["ratio"] = reference > 0 ? ours / reference : 0;
+}
+#endif
+
 #ifdef CAMCAPTURE_BENCH_LIBYUV
 void BM_LibyuvYuy2ToArgb(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -215,6 +275,10 @@ BENCHMARK(BM_LiveOverlayShowAndCompose)
 BENCHMARK(BM_LibyuvYuy2ToArgb)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
 #endif
 #ifdef CAMCAPTURE_BENCH_SWSCALE
+BENCHMARK(BM_LiveOverlayShowAndCompose_RatioToSwscale)
+    ->Args({640, 480})
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwscaleYuyvToBgra)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
 #endif
 BENCHMARK(BM_LivePreviewConvertAndDraw)

@@ -116,19 +116,7 @@ int ConvertRgb24ToYuy2(const BYTE* source, BYTE* destination, int width, int hei
 }
 
 void BlockCopy(void* destination, const void* source, std::size_t n) {
-    if (n == 0) return;
-    if (n < 64) {
-        std::memcpy(destination, source, n);
-        return;
-    }
-    auto* d = static_cast<BYTE*>(destination);
-    const auto* s = static_cast<const BYTE*>(source);
-    for (std::size_t block = 0; block < n / 64; ++block, d += 64, s += 64) {
-        std::uint64_t words[8];
-        std::memcpy(words, s, sizeof words);
-        std::memcpy(d, words, sizeof words);
-    }
-    for (std::size_t i = 0; i < n % 64; ++i) d[i] = s[i];
+    if (n > 0) std::memcpy(destination, source, n);
 }
 
 // The copies use ordinary registers: nothing to reset after a run.

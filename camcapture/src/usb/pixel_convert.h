@@ -41,9 +41,8 @@ int ConvertYuy2ToRgb24(BYTE* destination, const BYTE* source, int width, int hei
 // Each pair takes the chroma of its second pixel.
 int ConvertRgb24ToYuy2(const BYTE* source, BYTE* destination, int width, int height);
 
-// Copies n bytes: under 64 an ordinary copy; otherwise 64-byte blocks of
-// eight 8-byte words, then the rest byte by byte. A run of copies ends with
-// `EndBlockCopies`.
+// Copies n bytes (the C library's copy, the fastest there is). A run of
+// copies ends with `EndBlockCopies`.
 void BlockCopy(void* destination, const void* source, std::size_t n);
 void EndBlockCopies();
 

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -273,6 +274,94 @@ void BM_WalkNameKey_SqliteSingleCursor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPatients);
 }
 BENCHMARK(BM_WalkNameKey_SqliteSingleCursor)->Unit(benchmark::kMillisecond);
+
+// --- the ratios: each iteration times the record manager and its SQLite
+// reference in turn, so that both see the same load of the machine ---
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void report_ratio(benchmark::State& state, double ours, double reference, double unit) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours"] = ours / n * unit;
+    state.counters["reference"] = reference / n * unit;
+    state.counters["ratio"] = reference > 0 ? ours / reference : 0;
+}
+
+// open + get equal + close, 100 times each side per iteration (counters in
+// microseconds per action).
+void BM_OpenGetEqualClose_RatioToSqlite(benchmark::State& state) {
+    const fs::path& file = clients_file();
+    constexpr int kActions = 100;
+    std::mt19937 rng(1), reference_rng(1);
+    Block b;
+    Bytes data(1010);
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int i = 0; i < kActions; ++i) {
+            b.set_text(file.string());
+            if (b.call(op::kOpen, 0, 0) != 0) state.SkipWithError("open");
+            put_le32(b.key.data(), random_number(rng));
+            if (b.call(op::kGetEqual, 0, 1010) != 0) state.SkipWithError("get");
+            b.call(op::kClose, 0, 0);
+        }
+        ours += seconds_since(start);
+        start = Clock::now();
+        for (int i = 0; i < kActions; ++i) {
+            Direct d(file);
+            sqlite3_stmt* s = d.prepare("SELECT pos, data, k0, s0 FROM records WHERE k0 = ?1");
+            std::uint8_t key[4];
+            int n = random_number(reference_rng);
+            for (int j = 0; j < 4; ++j) key[j] = std::uint8_t(n >> (8 * (3 - j)));
+            sqlite3_bind_blob(s, 1, key, 4, SQLITE_STATIC);
+            if (sqlite3_step(s) != SQLITE_ROW) state.SkipWithError("get");
+            std::memcpy(data.data(), sqlite3_column_blob(s, 1), 1010);
+            sqlite3_finalize(s);
+        }
+        reference += seconds_since(start);
+    }
+    report_ratio(state, ours, reference, 1e6 / kActions);
+}
+BENCHMARK(BM_OpenGetEqualClose_RatioToSqlite)->Unit(benchmark::kMillisecond);
+
+// The whole name-key walk against one SQLite cursor (counters in
+// milliseconds per walk).
+void BM_WalkNameKey_RatioToSingleCursor(benchmark::State& state) {
+    const fs::path& file = clients_file();
+    Block b;
+    b.set_text(file.string());
+    b.call(op::kOpen, zwbtrdll::kOpenReadOnly, 0);
+    Direct d(file);
+    sqlite3_stmt* all = d.prepare("SELECT pos, data, k1, s1 FROM records ORDER BY k1, s1, pos");
+    Bytes data(1010);
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        int count = 0;
+        for (int s = b.call(op::kGetFirst, 1, 1010); s == 0; s = b.call(op::kGetNext, 1, 1010)) {
+            ++count;
+        }
+        ours += seconds_since(start);
+        if (count != kPatients) state.SkipWithError("walk");
+        start = Clock::now();
+        count = 0;
+        while (sqlite3_step(all) == SQLITE_ROW) {
+            ++count;
+            std::memcpy(data.data(), sqlite3_column_blob(all, 1), 1010);
+        }
+        sqlite3_reset(all);
+        reference += seconds_since(start);
+        if (count != kPatients) state.SkipWithError("walk");
+    }
+    sqlite3_finalize(all);
+    b.call(op::kClose, 0, 0);
+    report_ratio(state, ours, reference, 1e3);
+}
+BENCHMARK(BM_WalkNameKey_RatioToSingleCursor)->Unit(benchmark::kMillisecond);
 
 // --- insert, every write on the disk when the call returns ---
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cp1252.h"
+#include "idle_files.h"
 #include "key_codec.h"
 #include "little_endian.h"
 #include "path_lookup.h"
@@ -772,7 +773,7 @@ Engine& Engine::instance() {
 }
 
 Engine::Engine()
-    : impl_((SharedFile::prepare_registry(), prepare_server_registries(),
+    : impl_((SharedFile::prepare_registry(), prepare_server_registries(), IdleFiles::instance(),
              std::make_unique<Impl>())) {}
 
 Engine::~Engine() {
@@ -803,6 +804,7 @@ bool Engine::start(std::string_view) {
 void Engine::stop() {
     std::lock_guard lock(impl_->mutex);
     impl_->close_all();
+    IdleFiles::instance().drop_all();
     ServerLink::disconnect_all();
     impl_->started = false;
 }

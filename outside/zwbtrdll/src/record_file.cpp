@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "idle_files.h"
 #include "key_codec.h"
 #include "record_sql.h"
 #include "spec_rules.h"
@@ -126,6 +127,7 @@ bool fits_u16(sqlite3_int64 v) {
 Status RecordFile::create(const std::filesystem::path& path, const FileSpec& spec) {
     Status checked = check_spec(spec);
     if (!ok(checked)) return checked;
+    IdleFiles::instance().drop(path);
     Status status = Status::CreateError;
     {
         auto db = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -143,10 +145,16 @@ Status RecordFile::create(const std::filesystem::path& path, const FileSpec& spe
 
 Result<std::unique_ptr<RecordFile>> RecordFile::open(const std::filesystem::path& path,
                                                      Durability durability, bool salvage) {
+    if (!salvage) {
+        if (auto kept = reopen(path, durability)) return kept;
+    }
     auto db = connect(path, SQLITE_OPEN_READWRITE);
     if (!db.ok())
         return db.status() == Status::FileNotFound ? Status::FileNotFound : Status::IoError;
     std::unique_ptr<RecordFile> file(new RecordFile());
+    file->path_ = path;
+    file->salvage_ = salvage;
+    file->synchronous_ = durability == Durability::Full;
     file->db_ = std::move(*db);
     exec(file->db_.get(),
          durability == Durability::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
@@ -168,7 +176,50 @@ Result<std::unique_ptr<RecordFile>> RecordFile::open(const std::filesystem::path
     return file;
 }
 
-RecordFile::~RecordFile() = default;
+std::unique_ptr<RecordFile> RecordFile::reopen(const std::filesystem::path& path,
+                                               Durability durability) {
+    auto idle = IdleFiles::instance().take(path);
+    if (!idle) return nullptr;
+    std::unique_ptr<RecordFile> file(new RecordFile());
+    file->path_ = path;
+    file->db_ = std::move(idle->db);
+    file->spec_ = std::move(idle->spec);
+    file->statements_ = std::move(idle->statements);
+    file->index_names_ = std::move(idle->index_names);
+    file->file_ = idle->file;
+    file->synchronous_ = idle->synchronous;
+    bool synchronous = durability == Durability::Full;
+    if (synchronous != file->synchronous_) {
+        if (!ok(exec(file->db_.get(), synchronous ? "PRAGMA synchronous = FULL"
+                                                  : "PRAGMA synchronous = OFF"))) {
+            return nullptr;
+        }
+        file->synchronous_ = synchronous;
+    }
+    return file;
+}
+
+RecordFile::~RecordFile() {
+    if (salvage_ || !db_ || !file_) return;
+    // Only a connection with no statement still running is laid aside.
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(db_.get(), nullptr); stmt;
+         stmt = sqlite3_next_stmt(db_.get(), stmt)) {
+        if (sqlite3_stmt_busy(stmt)) return;
+    }
+    if (!sqlite3_get_autocommit(db_.get())) return;
+    auto look = look_at(path_, file_);
+    if (!look) return;
+    auto idle = std::make_unique<IdleFile>();
+    idle->path = path_;
+    idle->look = *look;
+    idle->db = std::move(db_);
+    idle->spec = std::move(spec_);
+    idle->statements = std::move(statements_);
+    idle->index_names = std::move(index_names_);
+    idle->file = file_;
+    idle->synchronous = synchronous_;
+    IdleFiles::instance().keep(std::move(idle));
+}
 
 Status RecordFile::check_schema(bool salvage) {
     sqlite3_stmt* raw = nullptr;

@@ -38,8 +38,12 @@ class RecordFile final : public RecordStore {
     static Status create(const std::filesystem::path& path, const FileSpec& spec);
     // salvage: the schema's extra tables and indexes, and missing indexes,
     // are let through (a read of what a damaged file still holds).
+    // A file closed lately in this process comes back on its kept connection
+    // when nothing changed it since (idle_files.h).
     static Result<std::unique_ptr<RecordFile>> open(const std::filesystem::path& path,
                                                     Durability durability, bool salvage = false);
+    // Lays the connection aside for the next open of the file (not a
+    // salvage's).
     ~RecordFile();
 
     const FileSpec& spec() const override { return spec_; }
@@ -86,6 +90,12 @@ class RecordFile final : public RecordStore {
     void bind_walk(StatementUse& use, int key, const KeyCursor& from, std::size_t limit) const;
     Status seek_one(int key, bool forward, const KeyCursor& from, StoredRecord& out);
 
+    static std::unique_ptr<RecordFile> reopen(const std::filesystem::path& path,
+                                              Durability durability);
+
+    std::filesystem::path path_;
+    bool salvage_ = false;
+    bool synchronous_ = true;
     Connection db_;
     FileSpec spec_;
     RecordSql sql_{'?', "records", spec_};

@@ -37,6 +37,10 @@ Settings settings() {
     return s;
 }
 
+bool setting_on(const char* key, bool fallback) {
+    return value(key, fallback ? 1 : 0) != 0;
+}
+
 std::string format_name(const DDPIXELFORMAT& format) {
     if (format.dwFlags & DDPF_FOURCC) {
         std::string name;

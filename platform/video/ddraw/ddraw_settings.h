@@ -29,6 +29,9 @@ struct Settings {
 };
 
 Settings settings();
+// One switch of the section, for the calls made at every frame (IsLost,
+// Lock): one read of the file rather than one per setting.
+bool setting_on(const char* key, bool fallback);
 
 // "YUY2", "UYVY", "RGB32", "RGB24", "RGB565", "RGB555" (or "RGB<n>", the
 // four characters of another FOURCC).

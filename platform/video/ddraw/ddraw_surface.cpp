@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ddraw_settings.h"
+#include "overlay_rows.h"
 #include "win/gdi.h"
 #include "win/user.h"
 #include "zw/gdi_surface.h"
@@ -251,7 +252,7 @@ HRESULT Surface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
 
 HRESULT Surface::IsLost() {
     log_call(std::string("IsLost ") + kind_name());
-    return kind_ == Kind::Primary && settings().primary_lost ? DDERR_SURFACELOST : DD_OK;
+    return kind_ == Kind::Primary && setting_on("PrimaryLost", false) ? DDERR_SURFACELOST : DD_OK;
 }
 
 HRESULT Surface::Restore() {
@@ -261,15 +262,14 @@ HRESULT Surface::Restore() {
 
 HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
     if (!desc || desc->dwSize != sizeof *desc) return DDERR_INVALIDPARAMS;
-    const Settings s = settings();
     HRESULT hr = DD_OK;
     if (rect)
         hr = DDERR_INVALIDRECT; // whole surfaces only
     else if (locked_)
         hr = DDERR_SURFACEBUSY;
-    else if (kind_ == Kind::Primary && s.primary_lost)
+    else if (kind_ == Kind::Primary && setting_on("PrimaryLost", false))
         hr = DDERR_SURFACELOST;
-    else if (kind_ != Kind::Primary && s.lock_fails)
+    else if (kind_ != Kind::Primary && setting_on("LockFails", false))
         hr = DDERR_SURFACEBUSY;
     log_call(std::string("Lock ") + kind_name() + (FAILED(hr) ? " failed" : ""));
     if (FAILED(hr)) return hr;
@@ -364,7 +364,8 @@ void Surface::compose_overlays(zw::gdi::Surface& target, const RECT& area) {
 }
 
 // Where the target shows the key colour inside the destination, the front
-// buffer shows instead, scaled from the source rectangle.
+// buffer shows instead, scaled from the source rectangle. Each source row is
+// converted once, for every destination row it lands on.
 void Surface::compose_over(zw::gdi::Surface& target, const RECT& area) const {
     if (target.bits_per_pixel() != 32) return;
     const int x0 = std::max(destination_.left, area.left);
@@ -375,39 +376,41 @@ void Surface::compose_over(zw::gdi::Surface& target, const RECT& area) const {
                dh = destination_.bottom - destination_.top;
     const long sw = source_.right - source_.left, sh = source_.bottom - source_.top;
     if (x0 >= x1 || y0 >= y1) return;
-    // The source column of every destination column, once.
-    std::vector<int> columns(static_cast<std::size_t>(x1 - x0));
+    const int n = x1 - x0;
+    // The source column of every destination column, once; they never
+    // decrease, so the columns used run from the first to the last.
+    std::vector<int> columns(static_cast<std::size_t>(n));
     for (int x = x0; x < x1; ++x)
         columns[static_cast<std::size_t>(x - x0)] =
             static_cast<int>(source_.left + (x - destination_.left) * sw / dw);
-    auto rows = [&](auto pixel) {
-        for (int y = y0; y < y1; ++y) {
-            auto* out = reinterpret_cast<std::uint32_t*>(target.row(y - area.top)) - area.left;
-            const long sy = source_.top + (y - destination_.top) * sh / dh;
+    const int first = columns.front(), end = columns.back() + 1;
+    const bool one_to_one = end - first == n;
+    const bool yuy2 =
+        (format_.dwFlags & DDPF_FOURCC) && format_.dwFourCC == MAKEFOURCC('Y', 'U', 'Y', '2');
+    const bool uyvy =
+        (format_.dwFlags & DDPF_FOURCC) && format_.dwFourCC == MAKEFOURCC('U', 'Y', 'V', 'Y');
+    // Indexed by source column; whole YUV pairs are converted.
+    std::vector<std::uint32_t> converted(static_cast<std::size_t>(end) + 2);
+    const std::uint32_t low = key_.dwColorSpaceLowValue, high = key_.dwColorSpaceHighValue;
+    long converted_row = -1;
+    for (int y = y0; y < y1; ++y) {
+        const long sy = source_.top + (y - destination_.top) * sh / dh;
+        if (sy != converted_row) {
             const BYTE* row = pixels_.data() + sy * pitch_;
-            for (int x = x0; x < x1; ++x) {
-                const std::uint32_t here = out[x] & 0xFFFFFF;
-                if (keyed_ &&
-                    (here < key_.dwColorSpaceLowValue || here > key_.dwColorSpaceHighValue))
-                    continue;
-                out[x] = pixel(row, columns[static_cast<std::size_t>(x - x0)]);
+            if (yuy2 || uyvy) {
+                yuv_row_to_rgb(row, first, end, uyvy, converted.data());
+            } else {
+                for (int c = first; c < end; ++c)
+                    converted[static_cast<std::size_t>(c)] = overlay_pixel(format_, row, c);
             }
+            converted_row = sy;
         }
-    };
-    // The packed YUV formats, the common case, get loops of their own.
-    const Bt601Tables& t = bt601();
-    if ((format_.dwFlags & DDPF_FOURCC) && format_.dwFourCC == MAKEFOURCC('Y', 'U', 'Y', '2'))
-        rows([&t](const BYTE* row, int x) {
-            const BYTE* pair = row + (x & ~1) * 2;
-            return t.rgb(pair[(x & 1) * 2], pair[1], pair[3]);
-        });
-    else if ((format_.dwFlags & DDPF_FOURCC) && format_.dwFourCC == MAKEFOURCC('U', 'Y', 'V', 'Y'))
-        rows([&t](const BYTE* row, int x) {
-            const BYTE* pair = row + (x & ~1) * 2;
-            return t.rgb(pair[1 + (x & 1) * 2], pair[0], pair[2]);
-        });
-    else
-        rows([this](const BYTE* row, int x) { return overlay_pixel(format_, row, x); });
+        auto* out = reinterpret_cast<std::uint32_t*>(target.row(y - area.top)) + (x0 - area.left);
+        if (one_to_one)
+            lay_row(out, converted.data() + first, n, keyed_, low, high);
+        else
+            lay_row_columns(out, converted.data(), columns.data(), n, keyed_, low, high);
+    }
 }
 
 } // namespace zw::ddraw

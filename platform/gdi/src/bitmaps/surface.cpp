@@ -47,7 +47,17 @@ Surface& Surface::operator=(const Surface& other) {
     bits_per_pixel_ = other.bits_per_pixel_;
     color_table_ = other.color_table_;
     external_ = false;
-    allocate();
+    const std::size_t stride = stride_for(width_, bits_per_pixel_);
+    if (stride <= other.stride_) {
+        // Every byte is copied over: the buffer is reused as it is, without
+        // clearing it first (the screen is copied so at every composition).
+        stride_ = stride;
+        pixels_.resize(stride_ * static_cast<std::size_t>(height_));
+        base_ = lowest_ = pixels_.data();
+        step_ = static_cast<std::ptrdiff_t>(stride_);
+    } else {
+        allocate();
+    }
     std::size_t bytes = std::min(stride_, other.stride_);
     if (bytes > 0) // a surface without columns has no rows to copy
         for (int y = 0; y < height_; ++y) std::memcpy(row(y), other.row(y), bytes);
