@@ -9,6 +9,7 @@
 #include "dib_utils.h"
 #include "later_parts.h"
 #include "retouch_state.h"
+#include "stroke_backup.h"
 #include "tool_settings.h"
 #include "win/memory.h"
 #include "win/paint.h"
@@ -48,6 +49,7 @@ void dab(LONG tool, int x, int y) {
     s->strokeExtent[1] = std::max<LONG>(s->strokeExtent[1], x);
     s->strokeExtent[2] = std::min<LONG>(s->strokeExtent[2], y);
     s->strokeExtent[3] = std::max<LONG>(s->strokeExtent[3], y);
+    retoucher::SaveStrokeRows(*s, r.top, r.bottom);
     ApplyDab(tool, &r);
     invalidate(s->canvasWnd, r);
 }
@@ -80,7 +82,7 @@ BOOL ApplyDab(LONG tool, const RECT* rect) {
     in.image = retoucher::RunImage();
     in.mask = s->brushMask;
     in.coverage = s->strokeCoverage;
-    in.startImage = s->strokeStartImage;
+    in.startImage = s->strokeSnapshot; // its rows under a dab are saved first
     in.kept = s->keptOriginal;
     in.pickup = s->pickupDib;
     in.colour = s->brushColour;
@@ -96,28 +98,16 @@ BOOL PrepareBrushStroke() {
     LONG width = 0, height = 0;
     WORD bits = 0;
     if (!DibInfo(image, &width, &height, &bits)) return 0;
-    // The blocks of the last stroke are reused when the image keeps its size:
-    // a stroke then costs no fresh pages.
+    // The block of the last stroke is reused when the image keeps its size;
+    // its rows are cleared as the stroke first reaches them (SaveStrokeRows).
     LONG cw = 0, ch = 0;
     WORD cbits = 0;
-    if (DibInfo(s->strokeCoverage, &cw, &ch, &cbits) && cw == width && ch == height && cbits == 8) {
-        auto* header = static_cast<BYTE*>(GlobalLock(s->strokeCoverage));
-        if (header) {
-            std::memset(header + sizeof(BITMAPINFOHEADER), 0,
-                        GlobalSize(s->strokeCoverage) - sizeof(BITMAPINFOHEADER));
-            GlobalUnlock(s->strokeCoverage);
-        }
-    } else {
+    if (!DibInfo(s->strokeCoverage, &cw, &ch, &cbits) || cw != width || ch != height ||
+        cbits != 8) {
         if (s->strokeCoverage) GlobalFree(s->strokeCoverage);
         s->strokeCoverage = DibCreate(width, height, 8);
     }
-    if (!s->strokeCoverage) {
-        if (s->strokeStartImage) GlobalFree(s->strokeStartImage);
-        s->strokeStartImage = HGLOBAL();
-        return 0;
-    }
-    DibRefreshCopy(&s->strokeStartImage, image);
-    return 1;
+    return s->strokeCoverage ? 1 : 0;
 }
 
 BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
