@@ -26,8 +26,11 @@ bool is_stroke_tool(LONG tool) {
 }
 
 // The canvas's context while a stroke step lays its dabs, so that each dab
-// maps its rectangle without asking for the context again.
+// maps its rectangle without asking for the context again, and the client
+// rectangle the step's dabs cover: the step invalidates it once, as one
+// rectangle, instead of adding each dab to the update region.
 HDC g_step_dc{};
+RECT g_step_dirty{};
 
 void invalidate(HWND canvas, const RECT& image_rect) {
     if (!g_step_dc) {
@@ -36,7 +39,11 @@ void invalidate(HWND canvas, const RECT& image_rect) {
     }
     RECT r = image_rect;
     LPtoDP(g_step_dc, reinterpret_cast<POINT*>(&r), 2);
-    InvalidateRect(canvas, &r, FALSE);
+    if (IsRectEmpty(&r)) return;
+    if (IsRectEmpty(&g_step_dirty))
+        g_step_dirty = r;
+    else
+        UnionRect(&g_step_dirty, &g_step_dirty, &r);
 }
 
 void dab(LONG tool, int x, int y) {
@@ -124,6 +131,7 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
     }
     BuildBrushMask(s->brushWidth, s->brushHeight);
     g_step_dc = s->canvasWnd ? GetDC(s->canvasWnd) : HDC();
+    g_step_dirty = RECT{};
     if ((tool == kToolBrush || tool == kToolSpoonbill) && (x != fromX || y != fromY)) {
         WalkLine(x, y, fromX, fromY, tool == kToolBrush ? &BrushDab : &StampDab, nullptr);
     } else {
@@ -144,7 +152,10 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
             StampDab(fromX, fromY);
         }
     }
-    if (g_step_dc) ReleaseDC(s->canvasWnd, g_step_dc);
+    if (g_step_dc) {
+        ReleaseDC(s->canvasWnd, g_step_dc);
+        if (!IsRectEmpty(&g_step_dirty)) InvalidateRect(s->canvasWnd, &g_step_dirty, FALSE);
+    }
     g_step_dc = HDC();
     if (canvas) UpdateWindow(canvas);
     return 1;

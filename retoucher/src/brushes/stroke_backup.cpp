@@ -63,22 +63,22 @@ void BeginStrokeBackup(RetouchState& s) {
 
 void SaveStrokeRows(RetouchState& s, LONG top, LONG bottom) {
     if (!s.strokeRowsSaved || !s.strokeSnapshot) return;
-    DibLock image(RunImage());
-    if (!image.ok() || GlobalSize(s.strokeRowsSaved) != static_cast<SIZE_T>(image.height())) return;
-    top = std::max<LONG>(top, 0);
-    bottom = std::min<LONG>(bottom, image.height());
-    if (top >= bottom) return;
     auto* saved = static_cast<BYTE*>(GlobalLock(s.strokeRowsSaved));
     if (!saved) return;
+    const auto rows = static_cast<LONG>(GlobalSize(s.strokeRowsSaved));
+    top = std::max<LONG>(top, 0);
+    bottom = std::min<LONG>(bottom, rows);
+    // Most dabs of a stroke fall on rows saved already.
     LONG first = top;
     while (first < bottom && saved[first]) ++first;
     if (first < bottom) {
+        DibLock image(RunImage());
         DibLock snapshot(s.strokeSnapshot);
         DibLock coverage(s.strokeCoverage);
         const bool clear_coverage = coverage.ok() && coverage.width() == image.width() &&
                                     coverage.height() == image.height();
-        if (snapshot.ok() && snapshot.stride() == image.stride() &&
-            snapshot.height() == image.height()) {
+        if (image.ok() && image.height() == rows && snapshot.ok() &&
+            snapshot.stride() == image.stride() && snapshot.height() == rows) {
             for (LONG y = first; y < bottom; ++y) {
                 if (saved[y]) continue;
                 std::memcpy(snapshot.row(y), image.row(y), image.stride());
