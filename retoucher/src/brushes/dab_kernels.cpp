@@ -54,6 +54,33 @@ class SoftProfile {
     bool usable_ = false;
 };
 
+// A value of the soft profile per pixel of a w x h block at one opacity,
+// kept for the next dab: the dabs of a stroke share their footprint, so the
+// profile is worked out once per stroke instead of once per pixel and dab.
+template <typename T>
+class ProfileTable {
+  public:
+    template <typename F>
+    const T* get(LONG w, LONG h, int opacity, F&& value) {
+        if (w != w_ || h != h_ || opacity != opacity_) {
+            const SoftProfile profile(w, h);
+            values_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            for (LONG r = 0; r < h; ++r)
+                for (LONG c = 0; c < w; ++c)
+                    values_[static_cast<std::size_t>(r) * w + c] = value(profile.t(c, r));
+            w_ = w;
+            h_ = h;
+            opacity_ = opacity;
+        }
+        return values_.data();
+    }
+
+  private:
+    LONG w_ = -1, h_ = -1;
+    int opacity_ = -1;
+    std::vector<T> values_;
+};
+
 struct Colour {
     BYTE b, g, r;
 };
@@ -106,12 +133,14 @@ bool brush_smooth(const DibLock& image, const DibLock& mask, const Block& b, con
     DibLock start(in.startImage);
     if (!start.is24() || start.width() != image.width() || start.height() != image.height())
         return false;
-    const SoftProfile profile(b.w, b.h);
-    if (!profile.usable()) return true;
+    if (!SoftProfile(b.w, b.h).usable()) return true;
+    thread_local ProfileTable<int> strengths;
+    const int opacity = static_cast<int>(in.opacity);
+    const int* strength_at = strengths.get(
+        b.w, b.h, opacity, [&](double t) { return static_cast<int>(opacity * (1 - t * t * t)); });
     const Colour to = bgr(in.colour);
     for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
-        const double t = profile.t(c, r);
-        const int strength = static_cast<int>(in.opacity * (1 - t * t * t));
+        const int strength = strength_at[static_cast<std::size_t>(r) * b.w + c];
         BYTE& seen = cov.row(b.y + r)[b.x + c];
         if (strength < seen) return;
         const BYTE* from = start.row(b.y + r) + static_cast<std::size_t>(b.x + c) * 3;
@@ -125,11 +154,14 @@ bool brush_smooth(const DibLock& image, const DibLock& mask, const Block& b, con
 
 void aerograph_smooth(const DibLock& image, const DibLock& mask, const Block& b,
                       const DabInputs& in) {
-    const SoftProfile profile(b.w, b.h);
-    if (!profile.usable()) return;
+    if (!SoftProfile(b.w, b.h).usable()) return;
+    thread_local ProfileTable<double> weights;
+    const int opacity = static_cast<int>(in.opacity);
+    const double* weight_at =
+        weights.get(b.w, b.h, opacity, [&](double t) { return opacity * (1 - std::sqrt(t)); });
     const Colour to = bgr(in.colour);
     for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
-        const double q = in.opacity * (1 - std::sqrt(profile.t(c, r)));
+        const double q = weight_at[static_cast<std::size_t>(r) * b.w + c];
         px[0] = real_blend(px[0], to.b, q);
         px[1] = real_blend(px[1], to.g, q);
         px[2] = real_blend(px[2], to.r, q);
