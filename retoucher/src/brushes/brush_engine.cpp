@@ -31,6 +31,8 @@ bool is_stroke_tool(LONG tool) {
 // rectangle, instead of adding each dab to the update region.
 HDC g_step_dc{};
 RECT g_step_dirty{};
+// The run's blocks locked for the step's dabs.
+const retoucher::DabLocks* g_step_locks = nullptr;
 
 void invalidate(HWND canvas, const RECT& image_rect) {
     if (!g_step_dc) {
@@ -79,23 +81,32 @@ void SmoothDab(int x, int y, void*) {
     dab(retoucher::kToolSmooth, x, y);
 }
 
+namespace {
+
+retoucher::DabInputs dab_inputs(const RetouchState& s, LONG tool) {
+    retoucher::DabInputs in;
+    in.tool = tool;
+    in.image = retoucher::RunImage();
+    in.mask = s.brushMask;
+    in.coverage = s.strokeCoverage;
+    in.startImage = s.strokeSnapshot; // its rows under a dab are saved first
+    in.kept = s.keptOriginal;
+    in.pickup = s.pickupDib;
+    in.colour = s.brushColour;
+    in.opacity = s.opacity;
+    in.fadeMode = s.fadeMode;
+    return in;
+}
+
+} // namespace
+
 BOOL ApplyDab(LONG tool, const RECT* rect) {
     RetouchState* s = CurrentState();
     if (!s || !rect) return 0;
-    retoucher::DabInputs in;
-    in.tool = tool;
+    retoucher::DabInputs in = dab_inputs(*s, tool);
     in.left = rect->left;
     in.top = rect->top;
-    in.image = retoucher::RunImage();
-    in.mask = s->brushMask;
-    in.coverage = s->strokeCoverage;
-    in.startImage = s->strokeSnapshot; // its rows under a dab are saved first
-    in.kept = s->keptOriginal;
-    in.pickup = s->pickupDib;
-    in.colour = s->brushColour;
-    in.opacity = s->opacity;
-    in.fadeMode = s->fadeMode;
-    return retoucher::LayDab(in);
+    return g_step_locks ? g_step_locks->lay(in) : retoucher::LayDab(in);
 }
 
 BOOL PrepareBrushStroke() {
@@ -132,25 +143,30 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
     BuildBrushMask(s->brushWidth, s->brushHeight);
     g_step_dc = s->canvasWnd ? GetDC(s->canvasWnd) : HDC();
     g_step_dirty = RECT{};
-    if ((tool == kToolBrush || tool == kToolSpoonbill) && (x != fromX || y != fromY)) {
-        WalkLine(x, y, fromX, fromY, tool == kToolBrush ? &BrushDab : &StampDab, nullptr);
-    } else {
-        switch (tool) {
-        case kToolBrush:
-            BrushDab(fromX, fromY);
-            break;
-        case kToolRubber:
-            RubberDab(fromX, fromY);
-            break;
-        case kToolAerograph:
-            AerographDab(fromX, fromY);
-            break;
-        case kToolSmooth:
-            SmoothDab(fromX, fromY);
-            break;
-        default:
-            StampDab(fromX, fromY);
+    {
+        const retoucher::DabLocks locks(dab_inputs(*s, tool));
+        g_step_locks = &locks;
+        if ((tool == kToolBrush || tool == kToolSpoonbill) && (x != fromX || y != fromY)) {
+            WalkLine(x, y, fromX, fromY, tool == kToolBrush ? &BrushDab : &StampDab, nullptr);
+        } else {
+            switch (tool) {
+            case kToolBrush:
+                BrushDab(fromX, fromY);
+                break;
+            case kToolRubber:
+                RubberDab(fromX, fromY);
+                break;
+            case kToolAerograph:
+                AerographDab(fromX, fromY);
+                break;
+            case kToolSmooth:
+                SmoothDab(fromX, fromY);
+                break;
+            default:
+                StampDab(fromX, fromY);
+            }
         }
+        g_step_locks = nullptr;
     }
     if (g_step_dc) {
         ReleaseDC(s->canvasWnd, g_step_dc);

@@ -108,8 +108,8 @@ void towards_colour(const DibLock& image, const DibLock& mask, const Block& b, C
     });
 }
 
-bool brush_full(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
-    DibLock cov(in.coverage);
+bool brush_full(const DibLock& image, const DibLock& mask, const DibLock& cov, const Block& b,
+                const DabInputs& in) {
     if (!cov.ok() || cov.bits() != 8 || cov.width() != image.width() ||
         cov.height() != image.height())
         return false;
@@ -125,12 +125,11 @@ bool brush_full(const DibLock& image, const DibLock& mask, const Block& b, const
     return true;
 }
 
-bool brush_smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
-    DibLock cov(in.coverage);
+bool brush_smooth(const DibLock& image, const DibLock& mask, const DibLock& cov,
+                  const DibLock& start, const Block& b, const DabInputs& in) {
     if (!cov.ok() || cov.bits() != 8 || cov.width() != image.width() ||
         cov.height() != image.height())
         return false;
-    DibLock start(in.startImage);
     if (!start.is24() || start.width() != image.width() || start.height() != image.height())
         return false;
     if (!SoftProfile(b.w, b.h).usable()) return true;
@@ -168,8 +167,8 @@ void aerograph_smooth(const DibLock& image, const DibLock& mask, const Block& b,
     });
 }
 
-bool rubber(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
-    DibLock kept(in.kept);
+bool rubber(const DibLock& image, const DibLock& mask, const DibLock& kept, const Block& b,
+            const DabInputs& in) {
     if (!kept.is24() || kept.width() != image.width() || kept.height() != image.height())
         return false;
     auto kept_pixel = [&](LONG c, LONG r) {
@@ -193,8 +192,8 @@ bool rubber(const DibLock& image, const DibLock& mask, const Block& b, const Dab
     return true;
 }
 
-void stamp(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
-    DibLock pickup(in.pickup);
+void stamp(const DibLock& image, const DibLock& mask, const DibLock& pickup, const Block& b,
+           const DabInputs& in) {
     if (!pickup.is24()) return;
     for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
         const LONG pc = b.ofsX + c, pr = b.ofsY + r;
@@ -234,10 +233,14 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
 
 } // namespace
 
-BOOL LayDab(const DabInputs& in) {
-    DibLock image(in.image);
+DabLocks::DabLocks(const DabInputs& in)
+    : image_(in.image), mask_(in.mask), coverage_(in.coverage), start_(in.startImage),
+      kept_(in.kept), pickup_(in.pickup) {}
+
+BOOL DabLocks::lay(const DabInputs& in) const {
+    const DibLock& image = image_;
+    const DibLock& mask = mask_;
     if (!image.is24() || image.width() <= 0 || image.height() <= 0) return 0;
-    DibLock mask(in.mask);
     if (!mask.ok() || mask.bits() != 8) return 0;
     const std::int64_t x0 = in.left, y0 = in.top, w0 = mask.width(), h0 = mask.height();
     if (x0 + w0 <= 0 || y0 + h0 <= 0 || x0 >= image.width() || y0 >= image.height()) return 1;
@@ -254,8 +257,8 @@ BOOL LayDab(const DabInputs& in) {
     const bool smooth_mode = in.fadeMode == 1;
     switch (in.tool) {
     case kToolBrush:
-        return (smooth_mode ? brush_smooth(image, mask, b, clamped)
-                            : brush_full(image, mask, b, clamped))
+        return (smooth_mode ? brush_smooth(image, mask, coverage_, start_, b, clamped)
+                            : brush_full(image, mask, coverage_, b, clamped))
                    ? 1
                    : 0;
     case kToolAerograph:
@@ -265,16 +268,20 @@ BOOL LayDab(const DabInputs& in) {
             towards_colour(image, mask, b, bgr(in.colour), p == 100 ? 100 : p);
         return 1;
     case kToolRubber:
-        return rubber(image, mask, b, clamped) ? 1 : 0;
+        return rubber(image, mask, kept_, b, clamped) ? 1 : 0;
     case kToolStamp:
     case kToolSpoonbill:
-        stamp(image, mask, b, clamped);
+        stamp(image, mask, pickup_, b, clamped);
         return 1;
     case kToolSmooth:
         smooth(image, mask, b, clamped);
         return 1;
     }
     return 1;
+}
+
+BOOL LayDab(const DabInputs& in) {
+    return DabLocks(in).lay(in);
 }
 
 } // namespace retoucher
