@@ -45,6 +45,26 @@ namespace {
 constexpr std::size_t kParallelBytes = 256 * 1024;
 constexpr unsigned kMostCodingThreads = 4;
 
+// A buffer that keeps its pages from one image to the next, given up when an
+// image was larger than a radiograph ever is.
+class ScratchBytes {
+  public:
+    std::uint8_t* get(std::size_t size) {
+        if (size > kMostKeptBytes) {
+            large_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+            return large_.get();
+        }
+        large_.reset();
+        if (kept_.size() < size) kept_.resize(size);
+        return kept_.data();
+    }
+
+  private:
+    static constexpr std::size_t kMostKeptBytes = 32u << 20;
+    std::vector<std::uint8_t> kept_;
+    std::unique_ptr<std::uint8_t[]> large_;
+};
+
 // The strips coded one after the other on this thread.
 StripTable append_in_turn(std::vector<std::uint8_t>& file, unsigned height, unsigned rows_per_strip,
                           std::size_t row_bytes, unsigned step, const StripRowsSource& rows) {
@@ -69,26 +89,29 @@ StripTable append_coded_apart(std::vector<std::uint8_t>& file, unsigned height,
                               const StripRowsSource& rows, unsigned threads) {
     const unsigned strip_count = (height + rows_per_strip - 1) / rows_per_strip;
     const std::size_t strip_bytes = std::size_t(rows_per_strip) * row_bytes;
-    // Both buffers are written whole before they are read: no zero fill.
+    // Both buffers are this thread's and kept for the next image: a fresh
+    // buffer of an image's size costs more in first touches of its pages than
+    // the copy into it.
+    thread_local ScratchBytes plain_buffer, coded_buffer;
     const std::size_t plain_size = std::size_t(height) * row_bytes;
-    const auto plain = std::make_unique_for_overwrite<std::uint8_t[]>(plain_size);
+    std::uint8_t* const plain = plain_buffer.get(plain_size);
     for (unsigned first = 0; first < height; first += rows_per_strip) {
         const unsigned n = std::min(rows_per_strip, height - first);
-        const std::span<std::uint8_t> strip(plain.get() + std::size_t(first) * row_bytes,
+        const std::span<std::uint8_t> strip(plain + std::size_t(first) * row_bytes,
                                             std::size_t(n) * row_bytes);
         rows(first, n, strip);
         DifferenceRows(strip, row_bytes, step);
     }
     const std::size_t bound = lzw_encode_bound(strip_bytes);
-    const auto coded = std::make_unique_for_overwrite<std::uint8_t[]>(bound * strip_count);
+    std::uint8_t* const coded = coded_buffer.get(bound * strip_count);
     std::vector<std::uint32_t> lengths(strip_count);
     std::atomic<unsigned> next{0};
     auto code = [&] {
         for (unsigned k = next++; k < strip_count; k = next++) {
             const std::size_t from = std::size_t(k) * strip_bytes;
             const std::size_t size = std::min(strip_bytes, plain_size - from);
-            lengths[k] = LzwEncodeStrip(std::span(coded.get() + std::size_t(k) * bound, bound),
-                                        std::span(plain.get() + from, size));
+            lengths[k] = LzwEncodeStrip(std::span(coded + std::size_t(k) * bound, bound),
+                                        std::span(plain + from, size));
         }
     };
     {
@@ -99,7 +122,7 @@ StripTable append_coded_apart(std::vector<std::uint8_t>& file, unsigned height,
     StripTable table;
     for (unsigned k = 0; k < strip_count; ++k) {
         const auto at = static_cast<std::uint32_t>(file.size());
-        const std::uint8_t* from = coded.get() + std::size_t(k) * bound;
+        const std::uint8_t* from = coded + std::size_t(k) * bound;
         file.insert(file.end(), from, from + lengths[k]);
         table.add(at, lengths[k]);
     }
