@@ -58,7 +58,7 @@ void dab(LONG tool, int x, int y) {
     s->strokeExtent[1] = std::max<LONG>(s->strokeExtent[1], x);
     s->strokeExtent[2] = std::min<LONG>(s->strokeExtent[2], y);
     s->strokeExtent[3] = std::max<LONG>(s->strokeExtent[3], y);
-    retoucher::SaveStrokeRows(*s, r.top, r.bottom);
+    retoucher::SaveStrokeRect(*s, r);
     ApplyDab(tool, &r);
     invalidate(s->canvasWnd, r);
 }
@@ -117,7 +117,7 @@ BOOL PrepareBrushStroke() {
     WORD bits = 0;
     if (!DibInfo(image, &width, &height, &bits)) return 0;
     // The block of the last stroke is reused when the image keeps its size;
-    // its rows are cleared as the stroke first reaches them (SaveStrokeRows).
+    // its pixels are cleared as the stroke first reaches them (SaveStrokeRect).
     LONG cw = 0, ch = 0;
     WORD cbits = 0;
     if (!DibInfo(s->strokeCoverage, &cw, &ch, &cbits) || cw != width || ch != height ||

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "dib_lock.h"
 #include "dib_utils.h"
@@ -11,25 +12,47 @@ namespace retoucher {
 
 namespace {
 
-// One byte per image row, 1 once the row is in the snapshot.
-bool ensure_row_flags(RetouchState& s, LONG height) {
-    if (s.strokeRowsSaved && GlobalSize(s.strokeRowsSaved) == static_cast<SIZE_T>(height))
-        return true;
-    if (s.strokeRowsSaved) GlobalFree(s.strokeRowsSaved);
-    s.strokeRowsSaved = GlobalAlloc(GHND, static_cast<SIZE_T>(height));
-    return s.strokeRowsSaved != HGLOBAL();
+// The snapshot is kept in tiles of one row by this many pixels: a dab saves
+// the few tiles under it, not whole rows.
+constexpr LONG kTileWidth = 64;
+
+// The flags block: this header, then one byte per tile (1 once the tile is
+// in the snapshot), row after row.
+struct TileFlags {
+    LONG rows;
+    LONG tiles_per_row;
+};
+
+LONG tiles_per_row(LONG width) {
+    return (width + kTileWidth - 1) / kTileWidth;
+}
+
+bool ensure_tile_flags(RetouchState& s, LONG width, LONG height) {
+    const SIZE_T size =
+        sizeof(TileFlags) + static_cast<SIZE_T>(height) * static_cast<SIZE_T>(tiles_per_row(width));
+    if (!s.strokeRowsSaved || GlobalSize(s.strokeRowsSaved) != size) {
+        if (s.strokeRowsSaved) GlobalFree(s.strokeRowsSaved);
+        s.strokeRowsSaved = GlobalAlloc(GHND, size);
+        if (!s.strokeRowsSaved) return false;
+    }
+    auto* flags = static_cast<TileFlags*>(GlobalLock(s.strokeRowsSaved));
+    if (!flags) return false;
+    *flags = TileFlags{height, tiles_per_row(width)};
+    GlobalUnlock(s.strokeRowsSaved);
+    return true;
 }
 
 void mark_all(RetouchState& s, BYTE value) {
-    if (!s.strokeRowsSaved) return;
-    if (void* flags = GlobalLock(s.strokeRowsSaved)) {
-        std::memset(flags, value, GlobalSize(s.strokeRowsSaved));
+    if (!s.strokeRowsSaved || GlobalSize(s.strokeRowsSaved) < sizeof(TileFlags)) return;
+    if (auto* flags = static_cast<BYTE*>(GlobalLock(s.strokeRowsSaved))) {
+        std::memset(flags + sizeof(TileFlags), value,
+                    GlobalSize(s.strokeRowsSaved) - sizeof(TileFlags));
         GlobalUnlock(s.strokeRowsSaved);
     }
 }
 
 // A block of the image's size whose header (and colour table) is the
-// image's; its rows are filled as the stroke saves them.
+// image's; its tiles are filled as the stroke saves them.
 bool ensure_snapshot(RetouchState& s, const DibLock& image) {
     const SIZE_T size = GlobalSize(RunImage());
     if (!s.strokeSnapshot || GlobalSize(s.strokeSnapshot) != size) {
@@ -45,13 +68,24 @@ bool ensure_snapshot(RetouchState& s, const DibLock& image) {
     return true;
 }
 
+// Bytes [from, to) of a row of `bytes_per_pixel` pixels and `stride` bytes
+// that tile t covers; the last tile takes the row's padding too.
+std::pair<std::size_t, std::size_t> tile_bytes(LONG t, LONG tiles, std::size_t bytes_per_pixel,
+                                               std::size_t stride) {
+    const std::size_t from = static_cast<std::size_t>(t) * kTileWidth * bytes_per_pixel;
+    const std::size_t to =
+        t + 1 == tiles ? stride : from + static_cast<std::size_t>(kTileWidth) * bytes_per_pixel;
+    return {from, std::min(to, stride)};
+}
+
 } // namespace
 
 void BeginStrokeBackup(RetouchState& s) {
     HGLOBAL run_image = RunImage();
     {
         DibLock image(run_image);
-        if (image.ok() && ensure_row_flags(s, image.height()) && ensure_snapshot(s, image)) {
+        if (image.ok() && ensure_tile_flags(s, image.width(), image.height()) &&
+            ensure_snapshot(s, image)) {
             mark_all(s, 0);
             return;
         }
@@ -61,30 +95,51 @@ void BeginStrokeBackup(RetouchState& s) {
     EndStrokeBackup(s);
 }
 
-void SaveStrokeRows(RetouchState& s, LONG top, LONG bottom) {
+void SaveStrokeRect(RetouchState& s, const RECT& rect) {
     if (!s.strokeRowsSaved || !s.strokeSnapshot) return;
-    auto* saved = static_cast<BYTE*>(GlobalLock(s.strokeRowsSaved));
-    if (!saved) return;
-    const auto rows = static_cast<LONG>(GlobalSize(s.strokeRowsSaved));
-    top = std::max<LONG>(top, 0);
-    bottom = std::min<LONG>(bottom, rows);
-    // Most dabs of a stroke fall on rows saved already.
-    LONG first = top;
-    while (first < bottom && saved[first]) ++first;
-    if (first < bottom) {
+    auto* header = static_cast<BYTE*>(GlobalLock(s.strokeRowsSaved));
+    if (!header) return;
+    const TileFlags layout = *reinterpret_cast<const TileFlags*>(header);
+    BYTE* const saved = header + sizeof(TileFlags);
+    const LONG top = std::max<LONG>(rect.top, 0), bottom = std::min<LONG>(rect.bottom, layout.rows);
+    const LONG first_tile = std::max<LONG>(rect.left, 0) / kTileWidth;
+    const LONG last_tile =
+        std::min<LONG>((std::max<LONG>(rect.right, 1) - 1) / kTileWidth, layout.tiles_per_row - 1);
+    auto flag = [&](LONG y, LONG t) -> BYTE& {
+        return saved[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.tiles_per_row) +
+                     static_cast<std::size_t>(t)];
+    };
+    // Most dabs of a stroke fall on tiles saved already.
+    bool all_saved = true;
+    for (LONG y = top; y < bottom && all_saved; ++y)
+        for (LONG t = first_tile; t <= last_tile; ++t)
+            if (!flag(y, t)) {
+                all_saved = false;
+                break;
+            }
+    if (!all_saved) {
         DibLock image(RunImage());
         DibLock snapshot(s.strokeSnapshot);
         DibLock coverage(s.strokeCoverage);
         const bool clear_coverage = coverage.ok() && coverage.width() == image.width() &&
                                     coverage.height() == image.height();
-        if (image.ok() && image.height() == rows && snapshot.ok() &&
-            snapshot.stride() == image.stride() && snapshot.height() == rows) {
-            for (LONG y = first; y < bottom; ++y) {
-                if (saved[y]) continue;
-                std::memcpy(snapshot.row(y), image.row(y), image.stride());
-                if (clear_coverage) std::memset(coverage.row(y), 0, coverage.stride());
-                saved[y] = 1;
-            }
+        if (image.ok() && image.height() == layout.rows &&
+            tiles_per_row(image.width()) == layout.tiles_per_row && snapshot.ok() &&
+            snapshot.stride() == image.stride() && snapshot.height() == layout.rows) {
+            const std::size_t pixel = image.bytes_per_pixel();
+            for (LONG y = top; y < bottom; ++y)
+                for (LONG t = first_tile; t <= last_tile; ++t) {
+                    if (flag(y, t)) continue;
+                    const auto [from, to] =
+                        tile_bytes(t, layout.tiles_per_row, pixel, image.stride());
+                    std::memcpy(snapshot.row(y) + from, image.row(y) + from, to - from);
+                    if (clear_coverage) {
+                        const auto [c0, c1] = tile_bytes(
+                            t, layout.tiles_per_row, coverage.bytes_per_pixel(), coverage.stride());
+                        std::memset(coverage.row(y) + c0, 0, c1 - c0);
+                    }
+                    flag(y, t) = 1;
+                }
         }
     }
     GlobalUnlock(s.strokeRowsSaved);

@@ -1,8 +1,9 @@
-// The image as it was at a stroke's press, kept row by row in the stroke's
-// snapshot: a row is copied (and its coverage row cleared) the first time the
-// stroke is about to change it or the stroke's undo entry reads it. Rows the
-// stroke never reaches are never copied, so a press costs nothing in
-// proportion to the image and a stroke only the rows it covers.
+// The image as it was at a stroke's press, kept piece by piece in the
+// stroke's snapshot: a piece of a row is copied (and the same piece of the
+// coverage cleared) the first time the stroke is about to change it or the
+// stroke's undo entry reads it. What the stroke never reaches is never
+// copied, so a press costs nothing in proportion to the image and a stroke
+// only what it covers.
 #pragma once
 
 #include "retouch_state.h"
@@ -14,10 +15,11 @@ namespace retoucher {
 // block is kept when the size holds) with no row saved yet.
 void BeginStrokeBackup(RetouchState& s);
 
-// Before image rows top .. bottom - 1 change or are read from the snapshot:
-// each row not yet saved in this stroke is copied into it, and the stroke's
-// coverage row (when the coverage has the image's size) is cleared.
-void SaveStrokeRows(RetouchState& s, LONG top, LONG bottom);
+// Before the image's pixels in `rect` change or are read from the snapshot:
+// what of them is not saved yet in this stroke is copied into it, and the
+// same pixels of the stroke's coverage (when it has the image's size) are
+// cleared.
+void SaveStrokeRect(RetouchState& s, const RECT& rect);
 
 // After the stroke's undo entry is taken: later changes are no stroke's.
 void EndStrokeBackup(RetouchState& s);

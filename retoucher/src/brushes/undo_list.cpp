@@ -51,8 +51,8 @@ bool grow(RetouchState& s, LONG count, LONG keep) {
 
 // Swaps the entry's saved pixels with the image's pixels of its rectangle.
 bool swap_pixels(RetouchState& s, UndoEntry& e) {
-    // Mid-stroke, the rows keep the press's pixels for the stroke's own entry.
-    retoucher::SaveStrokeRows(s, e.rect.top, e.rect.bottom);
+    // Mid-stroke, the pixels keep the press's pixels for the stroke's own entry.
+    retoucher::SaveStrokeRect(s, e.rect);
     HGLOBAL image = retoucher::RunImage();
     HGLOBAL now = DibExtractRect(image, &e.rect);
     if (!now) return false;
@@ -92,7 +92,7 @@ BOOL PushUndo(const RECT* rect) {
     const RECT clamped{std::max<LONG>(rect->left, 0), std::max<LONG>(rect->top, 0),
                        std::min<LONG>(rect->right, width), std::min<LONG>(rect->bottom, height)};
     if (clamped.right <= clamped.left || clamped.bottom <= clamped.top) return 0;
-    retoucher::SaveStrokeRows(*s, clamped.top, clamped.bottom);
+    retoucher::SaveStrokeRect(*s, clamped);
     HGLOBAL saved = DibExtractRect(s->strokeSnapshot, &clamped);
     if (!saved) return 0;
     // The redo tail goes only once the new entry has a place.
