@@ -33,6 +33,7 @@ HDC g_step_dc{};
 RECT g_step_dirty{};
 // The run's blocks locked for the step's dabs.
 const retoucher::DabLocks* g_step_locks = nullptr;
+retoucher::StrokeBackupLock* g_step_backup = nullptr;
 
 void invalidate(HWND canvas, const RECT& image_rect) {
     if (!g_step_dc) {
@@ -58,7 +59,10 @@ void dab(LONG tool, int x, int y) {
     s->strokeExtent[1] = std::max<LONG>(s->strokeExtent[1], x);
     s->strokeExtent[2] = std::min<LONG>(s->strokeExtent[2], y);
     s->strokeExtent[3] = std::max<LONG>(s->strokeExtent[3], y);
-    retoucher::SaveStrokeRect(*s, r);
+    if (g_step_backup)
+        g_step_backup->save(r);
+    else
+        retoucher::SaveStrokeRect(*s, r);
     ApplyDab(tool, &r);
     invalidate(s->canvasWnd, r);
 }
@@ -145,7 +149,9 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
     g_step_dirty = RECT{};
     {
         const retoucher::DabLocks locks(dab_inputs(*s, tool));
+        retoucher::StrokeBackupLock backup(*s);
         g_step_locks = &locks;
+        g_step_backup = &backup;
         if ((tool == kToolBrush || tool == kToolSpoonbill) && (x != fromX || y != fromY)) {
             WalkLine(x, y, fromX, fromY, tool == kToolBrush ? &BrushDab : &StampDab, nullptr);
         } else {
@@ -167,6 +173,7 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
             }
         }
         g_step_locks = nullptr;
+        g_step_backup = nullptr;
     }
     if (g_step_dc) {
         ReleaseDC(s->canvasWnd, g_step_dc);

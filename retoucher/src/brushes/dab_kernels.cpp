@@ -114,14 +114,22 @@ bool brush_full(const DibLock& image, const DibLock& mask, const DibLock& cov, c
         cov.height() != image.height())
         return false;
     const Colour to = bgr(in.colour);
-    for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
-        BYTE& seen = cov.row(b.y + r)[b.x + c];
-        if (seen) return;
-        px[0] = blend(px[0], to.b, in.opacity);
-        px[1] = blend(px[1], to.g, in.opacity);
-        px[2] = blend(px[2], to.r, in.opacity);
-        seen = 1;
-    });
+    const int p = static_cast<int>(in.opacity);
+    // Row by row without branches: a pixel outside the footprint or reached
+    // already in this stroke is written back as it is.
+    for (LONG r = 0; r < b.h; ++r) {
+        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        const BYTE* m = mask.row(b.ofsY + r) + b.ofsX;
+        BYTE* seen = cov.row(b.y + r) + b.x;
+        for (LONG c = 0; c < b.w; ++c) {
+            const bool keep = !m[c] || seen[c];
+            BYTE* px = row + c * 3;
+            px[0] = keep ? px[0] : blend(px[0], to.b, p);
+            px[1] = keep ? px[1] : blend(px[1], to.g, p);
+            px[2] = keep ? px[2] : blend(px[2], to.r, p);
+            seen[c] = keep ? seen[c] : BYTE{1};
+        }
+    }
     return true;
 }
 
@@ -138,16 +146,25 @@ bool brush_smooth(const DibLock& image, const DibLock& mask, const DibLock& cov,
     const int* strength_at = strengths.get(
         b.w, b.h, opacity, [&](double t) { return static_cast<int>(opacity * (1 - t * t * t)); });
     const Colour to = bgr(in.colour);
-    for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
-        const int strength = strength_at[static_cast<std::size_t>(r) * b.w + c];
-        BYTE& seen = cov.row(b.y + r)[b.x + c];
-        if (strength < seen) return;
-        const BYTE* from = start.row(b.y + r) + static_cast<std::size_t>(b.x + c) * 3;
-        px[0] = blend(from[0], to.b, strength);
-        px[1] = blend(from[1], to.g, strength);
-        px[2] = blend(from[2], to.r, strength);
-        seen = static_cast<BYTE>(strength);
-    });
+    // Row by row without branches: a pixel outside the footprint or reached
+    // more strongly already in this stroke is written back as it is.
+    for (LONG r = 0; r < b.h; ++r) {
+        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        const BYTE* from = start.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        const BYTE* m = mask.row(b.ofsY + r) + b.ofsX;
+        BYTE* seen = cov.row(b.y + r) + b.x;
+        const int* strength = strength_at + static_cast<std::size_t>(r) * b.w;
+        for (LONG c = 0; c < b.w; ++c) {
+            const int k = strength[c];
+            const bool keep = !m[c] || k < seen[c];
+            BYTE* px = row + c * 3;
+            const BYTE* f = from + c * 3;
+            px[0] = keep ? px[0] : blend(f[0], to.b, k);
+            px[1] = keep ? px[1] : blend(f[1], to.g, k);
+            px[2] = keep ? px[2] : blend(f[2], to.r, k);
+            seen[c] = keep ? seen[c] : static_cast<BYTE>(k);
+        }
+    }
     return true;
 }
 

@@ -95,54 +95,59 @@ void BeginStrokeBackup(RetouchState& s) {
     EndStrokeBackup(s);
 }
 
-void SaveStrokeRect(RetouchState& s, const RECT& rect) {
-    if (!s.strokeRowsSaved || !s.strokeSnapshot) return;
-    auto* header = static_cast<BYTE*>(GlobalLock(s.strokeRowsSaved));
-    if (!header) return;
-    const TileFlags layout = *reinterpret_cast<const TileFlags*>(header);
-    BYTE* const saved = header + sizeof(TileFlags);
-    const LONG top = std::max<LONG>(rect.top, 0), bottom = std::min<LONG>(rect.bottom, layout.rows);
+StrokeBackupLock::StrokeBackupLock(RetouchState& s)
+    : s_(s), image_(RunImage()), snapshot_(s.strokeSnapshot), coverage_(s.strokeCoverage) {
+    if (!s.strokeRowsSaved || !s.strokeSnapshot ||
+        GlobalSize(s.strokeRowsSaved) < sizeof(TileFlags))
+        return;
+    flags_ = static_cast<BYTE*>(GlobalLock(s.strokeRowsSaved));
+    if (!flags_) return;
+    const TileFlags layout = *reinterpret_cast<const TileFlags*>(flags_);
+    const std::size_t tiles = static_cast<std::size_t>(layout.rows) *
+                              static_cast<std::size_t>(std::max<LONG>(layout.tiles_per_row, 0));
+    // The rows of the image, of the snapshot and of the flags must agree
+    // before any piece is saved; else nothing is.
+    usable_ = layout.rows >= 0 && GlobalSize(s.strokeRowsSaved) >= sizeof(TileFlags) + tiles &&
+              image_.ok() && image_.height() == layout.rows &&
+              tiles_per_row(image_.width()) == layout.tiles_per_row && snapshot_.ok() &&
+              snapshot_.stride() == image_.stride() && snapshot_.height() == layout.rows;
+    rows_ = layout.rows;
+    tiles_per_row_ = layout.tiles_per_row;
+    clear_coverage_ = coverage_.ok() && coverage_.width() == image_.width() &&
+                      coverage_.height() == image_.height();
+}
+
+StrokeBackupLock::~StrokeBackupLock() {
+    if (flags_) GlobalUnlock(s_.strokeRowsSaved);
+}
+
+void StrokeBackupLock::save(const RECT& rect) {
+    if (!usable_) return;
+    BYTE* const saved = flags_ + sizeof(TileFlags);
+    const LONG top = std::max<LONG>(rect.top, 0), bottom = std::min<LONG>(rect.bottom, rows_);
     const LONG first_tile = std::max<LONG>(rect.left, 0) / kTileWidth;
     const LONG last_tile =
-        std::min<LONG>((std::max<LONG>(rect.right, 1) - 1) / kTileWidth, layout.tiles_per_row - 1);
-    auto flag = [&](LONG y, LONG t) -> BYTE& {
-        return saved[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.tiles_per_row) +
-                     static_cast<std::size_t>(t)];
-    };
-    // Most dabs of a stroke fall on tiles saved already.
-    bool all_saved = true;
-    for (LONG y = top; y < bottom && all_saved; ++y)
-        for (LONG t = first_tile; t <= last_tile; ++t)
-            if (!flag(y, t)) {
-                all_saved = false;
-                break;
+        std::min<LONG>((std::max<LONG>(rect.right, 1) - 1) / kTileWidth, tiles_per_row_ - 1);
+    const std::size_t pixel = image_.bytes_per_pixel();
+    for (LONG y = top; y < bottom; ++y) {
+        BYTE* flags =
+            saved + static_cast<std::size_t>(y) * static_cast<std::size_t>(tiles_per_row_);
+        for (LONG t = first_tile; t <= last_tile; ++t) {
+            if (flags[t]) continue;
+            const auto [from, to] = tile_bytes(t, tiles_per_row_, pixel, image_.stride());
+            std::memcpy(snapshot_.row(y) + from, image_.row(y) + from, to - from);
+            if (clear_coverage_) {
+                const auto [c0, c1] =
+                    tile_bytes(t, tiles_per_row_, coverage_.bytes_per_pixel(), coverage_.stride());
+                std::memset(coverage_.row(y) + c0, 0, c1 - c0);
             }
-    if (!all_saved) {
-        DibLock image(RunImage());
-        DibLock snapshot(s.strokeSnapshot);
-        DibLock coverage(s.strokeCoverage);
-        const bool clear_coverage = coverage.ok() && coverage.width() == image.width() &&
-                                    coverage.height() == image.height();
-        if (image.ok() && image.height() == layout.rows &&
-            tiles_per_row(image.width()) == layout.tiles_per_row && snapshot.ok() &&
-            snapshot.stride() == image.stride() && snapshot.height() == layout.rows) {
-            const std::size_t pixel = image.bytes_per_pixel();
-            for (LONG y = top; y < bottom; ++y)
-                for (LONG t = first_tile; t <= last_tile; ++t) {
-                    if (flag(y, t)) continue;
-                    const auto [from, to] =
-                        tile_bytes(t, layout.tiles_per_row, pixel, image.stride());
-                    std::memcpy(snapshot.row(y) + from, image.row(y) + from, to - from);
-                    if (clear_coverage) {
-                        const auto [c0, c1] = tile_bytes(
-                            t, layout.tiles_per_row, coverage.bytes_per_pixel(), coverage.stride());
-                        std::memset(coverage.row(y) + c0, 0, c1 - c0);
-                    }
-                    flag(y, t) = 1;
-                }
+            flags[t] = 1;
         }
     }
-    GlobalUnlock(s.strokeRowsSaved);
+}
+
+void SaveStrokeRect(RetouchState& s, const RECT& rect) {
+    StrokeBackupLock(s).save(rect);
 }
 
 void EndStrokeBackup(RetouchState& s) {

@@ -6,6 +6,7 @@
 // only what it covers.
 #pragma once
 
+#include "dib_lock.h"
 #include "retouch_state.h"
 #include "win/types.h"
 
@@ -20,6 +21,25 @@ void BeginStrokeBackup(RetouchState& s);
 // same pixels of the stroke's coverage (when it has the image's size) are
 // cleared.
 void SaveStrokeRect(RetouchState& s, const RECT& rect);
+
+// The blocks SaveStrokeRect works on, locked once for a run of calls (a
+// stroke step's dabs): save(rect) is SaveStrokeRect(s, rect).
+class StrokeBackupLock {
+  public:
+    explicit StrokeBackupLock(RetouchState& s);
+    ~StrokeBackupLock();
+    StrokeBackupLock(const StrokeBackupLock&) = delete;
+    StrokeBackupLock& operator=(const StrokeBackupLock&) = delete;
+    void save(const RECT& rect);
+
+  private:
+    RetouchState& s_;
+    DibLock image_, snapshot_, coverage_;
+    BYTE* flags_ = nullptr;
+    bool usable_ = false;
+    bool clear_coverage_ = false;
+    LONG rows_ = 0, tiles_per_row_ = 0;
+};
 
 // After the stroke's undo entry is taken: later changes are no stroke's.
 void EndStrokeBackup(RetouchState& s);
