@@ -176,12 +176,21 @@ void aerograph_smooth(const DibLock& image, const DibLock& mask, const Block& b,
     const double* weight_at =
         weights.get(b.w, b.h, opacity, [&](double t) { return opacity * (1 - std::sqrt(t)); });
     const Colour to = bgr(in.colour);
-    for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
-        const double q = weight_at[static_cast<std::size_t>(r) * b.w + c];
-        px[0] = real_blend(px[0], to.b, q);
-        px[1] = real_blend(px[1], to.g, q);
-        px[2] = real_blend(px[2], to.r, q);
-    });
+    // Row by row without branches: a pixel outside the footprint is written
+    // back as it is.
+    for (LONG r = 0; r < b.h; ++r) {
+        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        const BYTE* m = mask.row(b.ofsY + r) + b.ofsX;
+        const double* weight = weight_at + static_cast<std::size_t>(r) * b.w;
+        for (LONG c = 0; c < b.w; ++c) {
+            const bool keep = !m[c];
+            const double q = weight[c];
+            BYTE* px = row + c * 3;
+            px[0] = keep ? px[0] : real_blend(px[0], to.b, q);
+            px[1] = keep ? px[1] : real_blend(px[1], to.g, q);
+            px[2] = keep ? px[2] : real_blend(px[2], to.r, q);
+        }
+    }
 }
 
 bool rubber(const DibLock& image, const DibLock& mask, const DibLock& kept, const Block& b,
