@@ -124,6 +124,7 @@ TEST_F(StrokeTest, TheSnapshotHoldsThePressPixelsOfEveryPieceAskedFor) {
         return out;
     };
     const auto at_press = pixel_rows(image());
+    HGLOBAL press_copy = DibDuplicate(image(), TRUE);
     s.strokeCoverage = DibCreate(300, 40, 8);
     {
         DibLock c(s.strokeCoverage);
@@ -142,6 +143,14 @@ TEST_F(StrokeTest, TheSnapshotHoldsThePressPixelsOfEveryPieceAskedFor) {
             << "the stroke's coverage starts empty where it reaches";
     }
     EXPECT_EQ(DibLock(s.strokeCoverage).row(20)[150], 5) << "a piece not reached is left";
+    // An undo entry's cut, over pieces saved and never reached alike.
+    for (const RECT r : {RECT{50, 0, 260, 35}, RECT{-5, -5, 400, 50}, RECT{61, 6, 62, 7}}) {
+        HGLOBAL cut = ExtractStrokeRect(s, r), want = DibExtractRect(press_copy, &r);
+        EXPECT_EQ(bytes(cut), bytes(want)) << r.left << "," << r.top;
+        GlobalFree(cut);
+        GlobalFree(want);
+    }
+    GlobalFree(press_copy);
     const RECT whole{0, 0, 300, 40};
     SaveStrokeRect(s, whole);
     EXPECT_EQ(pixel_rows(s.strokeSnapshot), at_press);

@@ -150,6 +150,41 @@ void SaveStrokeRect(RetouchState& s, const RECT& rect) {
     StrokeBackupLock(s).save(rect);
 }
 
+HGLOBAL StrokeBackupLock::extract(const RECT& rect) const {
+    if (!usable_) return HGLOBAL();
+    // Pixels the stroke never reached are the press's in the image itself;
+    // the tiles it saved are put over them from the snapshot.
+    HGLOBAL out = DibExtractRect(RunImage(), &rect);
+    if (!out) return out;
+    DibLock o(out);
+    if (!o.is24()) return out;
+    const BYTE* const saved = flags_ + sizeof(TileFlags);
+    const LONG x0 = std::max<LONG>(rect.left, 0), y0 = std::max<LONG>(rect.top, 0);
+    const LONG x1 = std::min<LONG>(rect.left + o.width(), image_.width());
+    const LONG y1 = std::min<LONG>(rect.top + o.height(), rows_);
+    for (LONG y = y0; y < y1; ++y) {
+        const BYTE* flags =
+            saved + static_cast<std::size_t>(y) * static_cast<std::size_t>(tiles_per_row_);
+        for (LONG t = x0 / kTileWidth; x1 > x0 && t <= (x1 - 1) / kTileWidth; ++t) {
+            if (!flags[t]) continue;
+            const LONG from = std::max<LONG>(x0, t * kTileWidth);
+            const LONG to = std::min<LONG>(x1, (t + 1) * kTileWidth);
+            std::memcpy(o.row(y - rect.top) + static_cast<std::size_t>(from - rect.left) * 3,
+                        snapshot_.row(y) + static_cast<std::size_t>(from) * 3,
+                        static_cast<std::size_t>(to - from) * 3);
+        }
+    }
+    return out;
+}
+
+HGLOBAL ExtractStrokeRect(RetouchState& s, const RECT& rect) {
+    const StrokeBackupLock backup(s);
+    if (HGLOBAL out = backup.extract(rect)) return out;
+    if (backup.usable()) return HGLOBAL();
+    // Without tiles to go by, the snapshot is read whole.
+    return DibExtractRect(s.strokeSnapshot, &rect);
+}
+
 void EndStrokeBackup(RetouchState& s) {
     mark_all(s, 1);
 }

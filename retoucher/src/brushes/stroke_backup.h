@@ -22,6 +22,12 @@ void BeginStrokeBackup(RetouchState& s);
 // cleared.
 void SaveStrokeRect(RetouchState& s, const RECT& rect);
 
+// The pixels of `rect` as they were at the press, as DibExtractRect cuts
+// them (a new 24-bit block, null when nothing of the image is in it):
+// the tiles the stroke saved from the snapshot, the rest from the image,
+// which the stroke has not changed there.
+HGLOBAL ExtractStrokeRect(RetouchState& s, const RECT& rect);
+
 // The blocks SaveStrokeRect works on, locked once for a run of calls (a
 // stroke step's dabs): save(rect) is SaveStrokeRect(s, rect).
 class StrokeBackupLock {
@@ -31,6 +37,9 @@ class StrokeBackupLock {
     StrokeBackupLock(const StrokeBackupLock&) = delete;
     StrokeBackupLock& operator=(const StrokeBackupLock&) = delete;
     void save(const RECT& rect);
+    // ExtractStrokeRect's work; null when the blocks do not agree.
+    HGLOBAL extract(const RECT& rect) const;
+    bool usable() const { return usable_; }
 
   private:
     RetouchState& s_;

@@ -92,8 +92,7 @@ BOOL PushUndo(const RECT* rect) {
     const RECT clamped{std::max<LONG>(rect->left, 0), std::max<LONG>(rect->top, 0),
                        std::min<LONG>(rect->right, width), std::min<LONG>(rect->bottom, height)};
     if (clamped.right <= clamped.left || clamped.bottom <= clamped.top) return 0;
-    retoucher::SaveStrokeRect(*s, clamped);
-    HGLOBAL saved = DibExtractRect(s->strokeSnapshot, &clamped);
+    HGLOBAL saved = retoucher::ExtractStrokeRect(*s, clamped);
     if (!saved) return 0;
     // The redo tail goes only once the new entry has a place.
     const LONG index = s->undoIndex;
