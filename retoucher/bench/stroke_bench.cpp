@@ -3,12 +3,14 @@
 // per second, at the largest canvas the screen holds and fitted to 1,024 x
 // 768; beside it the floor: a plain loop that blends the same footprints at
 // the same points and copies the same dirty rectangles (24 to 32 bits) into
-// a surface. Measured and reported, never gating.
+// a surface. Each stroke's run also times its floor and prints the ratio
+// ("x_floor", goal: 2 or less). Measured and reported, never gating.
 #include <benchmark/benchmark.h>
 
 #include "bench_still.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +77,8 @@ struct Setup {
     bool fitted;
 };
 
+double floor_seconds(Setup setup);
+
 void run_stroke(benchmark::State& state, Setup setup) {
     if (!load_library()) {
         state.SkipWithError("no library");
@@ -107,10 +111,12 @@ void run_stroke(benchmark::State& state, Setup setup) {
         ClientToScreen(s.canvasWnd, &p);
         return p;
     };
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         zw::test::advance(2000); // no double click with the last stroke's release
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         const POINT first = screen(points.front());
         zw::test::mouse_move(first.x, first.y);
         zw::test::mouse_down(first.x, first.y);
@@ -120,6 +126,7 @@ void run_stroke(benchmark::State& state, Setup setup) {
         }
         const POINT last = screen(points.back());
         zw::test::mouse_up(last.x, last.y);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         if (s.undoCount != 1) state.SkipWithError("the stroke left no undo entry");
         UndoReset();
@@ -128,6 +135,13 @@ void run_stroke(benchmark::State& state, Setup setup) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(kMoves) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
+    // The floor of the same tool and size, timed here so the ratio compares
+    // two figures of one run.
+    const double floor = floor_seconds(setup);
+    const double stroke =
+        state.iterations() ? seconds / static_cast<double>(state.iterations()) : 0;
+    state.counters["floor_ms"] = floor * 1000;
+    state.counters["x_floor"] = floor > 0 ? stroke / floor : 0;
     state.SetLabel(std::to_string(client.right) + "x" + std::to_string(client.bottom));
     DestroyWindow(s.frameWnd);
     EndRun();
@@ -142,75 +156,124 @@ void run_stroke(benchmark::State& state, Setup setup) {
 // lines as the Brush walks them) blended straight into a 24-bit buffer
 // through the footprint, each move's dirty rectangle copied to a 32-bit
 // surface row by row.
+class Floor {
+  public:
+    explicit Floor(Setup setup) : setup_(setup) {
+        const double scale_x = setup.fitted ? double(kWidth) / 1024 : 1.0;
+        const double scale_y = setup.fitted ? double(kHeight) / 768 : 1.0;
+        const RECT client{0, 0, setup.fitted ? 1024 : kWidth, setup.fitted ? 768 : kHeight};
+        std::vector<POINT> points;
+        for (POINT p : path(client))
+            points.push_back({static_cast<LONG>(p.x * scale_x), static_cast<LONG>(p.y * scale_y)});
+        const int spread = setup.tool == kToolAerograph && setup.fade == 1 ? 2 : 1;
+        const int w = setup.size * spread, h = setup.size * spread;
+        HGLOBAL mask_block = DrawFootprintMask(w, h, 0);
+        std::vector<std::uint8_t> mask(static_cast<std::size_t>(w * h));
+        {
+            auto* bits = static_cast<std::uint8_t*>(GlobalLock(mask_block)) + 40;
+            const int stride = (w + 3) & ~3;
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&mask[static_cast<std::size_t>(y * w)],
+                            bits + static_cast<std::size_t>((h - 1 - y) * stride),
+                            static_cast<std::size_t>(w));
+            GlobalUnlock(mask_block);
+            GlobalFree(mask_block);
+        }
+        const std::size_t stride = (kWidth * 3 + 3) & ~3u;
+        points_ = std::move(points);
+        mask_ = std::move(mask);
+        w_ = w;
+        h_ = h;
+        spread_ = spread;
+        image_.assign(stride * kHeight, 90);
+        surface_.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
+    }
+
+    // One stroke of the floor: the dabs of every move and its dirty copy.
+    void stroke() {
+        const Setup setup = setup_;
+        const auto& points = points_;
+        const auto& mask = mask_;
+        const int w = w_, h = h_, spread = spread_;
+        const std::size_t stride = (kWidth * 3 + 3) & ~3u;
+        auto& image = image_;
+        auto& surface = surface_;
+        auto dab = [&](int cx, int cy) {
+            const int left = cx - (setup.size / 2) * spread, top = cy - (setup.size / 2) * spread;
+            for (int r = std::max(0, -top); r < h && top + r < kHeight; ++r) {
+                std::uint8_t* row = &image[stride * static_cast<std::size_t>(top + r)];
+                for (int c = std::max(0, -left); c < w && left + c < kWidth; ++c) {
+                    if (!mask[static_cast<std::size_t>(r * w + c)]) continue;
+                    std::uint8_t* p = row + (left + c) * 3;
+                    for (int i = 0; i < 3; ++i)
+                        p[i] = static_cast<std::uint8_t>((p[i] * 40 + 200 * 60) / 100);
+                }
+            }
+        };
+        auto copy = [&](RECT r) {
+            r.left = std::max<LONG>(r.left, 0);
+            r.top = std::max<LONG>(r.top, 0);
+            r.right = std::min<LONG>(r.right, kWidth);
+            r.bottom = std::min<LONG>(r.bottom, kHeight);
+            for (LONG y = r.top; y < r.bottom; ++y) {
+                const std::uint8_t* from =
+                    &image[stride * static_cast<std::size_t>(y)] + r.left * 3;
+                std::uint32_t* to = &surface[static_cast<std::size_t>(y) * kWidth + r.left];
+                for (LONG x = 0; x < r.right - r.left; ++x)
+                    to[x] = std::uint32_t{from[x * 3]} | std::uint32_t{from[x * 3 + 1]} << 8 |
+                            std::uint32_t{from[x * 3 + 2]} << 16;
+            }
+        };
+        const bool line = setup.tool == kToolBrush;
+        {
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                const POINT a = points[i - 1], b = points[i];
+                RECT dirty{std::min(a.x, b.x) - w, std::min(a.y, b.y) - h, std::max(a.x, b.x) + w,
+                           std::max(a.y, b.y) + h};
+                if (line) {
+                    WalkLine(
+                        b.x, b.y, a.x, a.y,
+                        [](int x, int y, void* f) { (*static_cast<decltype(dab)*>(f))(x, y); },
+                        &dab);
+                } else {
+                    dab(a.x, a.y);
+                }
+                copy(dirty);
+            }
+            benchmark::DoNotOptimize(surface.data());
+        }
+    }
+
+  private:
+    Setup setup_;
+    std::vector<POINT> points_;
+    std::vector<std::uint8_t> mask_;
+    int w_ = 0, h_ = 0, spread_ = 1;
+    std::vector<std::uint8_t> image_;
+    std::vector<std::uint32_t> surface_;
+};
+
 void floor_loop(benchmark::State& state, Setup setup) {
-    const double scale_x = setup.fitted ? double(kWidth) / 1024 : 1.0;
-    const double scale_y = setup.fitted ? double(kHeight) / 768 : 1.0;
-    const RECT client{0, 0, setup.fitted ? 1024 : kWidth, setup.fitted ? 768 : kHeight};
-    std::vector<POINT> points;
-    for (POINT p : path(client))
-        points.push_back({static_cast<LONG>(p.x * scale_x), static_cast<LONG>(p.y * scale_y)});
-    const int spread = setup.tool == kToolAerograph && setup.fade == 1 ? 2 : 1;
-    const int w = setup.size * spread, h = setup.size * spread;
-    HGLOBAL mask_block = DrawFootprintMask(w, h, 0);
-    std::vector<std::uint8_t> mask(static_cast<std::size_t>(w * h));
-    {
-        auto* bits = static_cast<std::uint8_t*>(GlobalLock(mask_block)) + 40;
-        const int stride = (w + 3) & ~3;
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&mask[static_cast<std::size_t>(y * w)],
-                        bits + static_cast<std::size_t>((h - 1 - y) * stride),
-                        static_cast<std::size_t>(w));
-        GlobalUnlock(mask_block);
-        GlobalFree(mask_block);
-    }
-    const std::size_t stride = (kWidth * 3 + 3) & ~3u;
-    std::vector<std::uint8_t> image(stride * kHeight, 90);
-    std::vector<std::uint32_t> surface(static_cast<std::size_t>(kWidth) * kHeight);
-    auto dab = [&](int cx, int cy) {
-        const int left = cx - (setup.size / 2) * spread, top = cy - (setup.size / 2) * spread;
-        for (int r = std::max(0, -top); r < h && top + r < kHeight; ++r) {
-            std::uint8_t* row = &image[stride * static_cast<std::size_t>(top + r)];
-            for (int c = std::max(0, -left); c < w && left + c < kWidth; ++c) {
-                if (!mask[static_cast<std::size_t>(r * w + c)]) continue;
-                std::uint8_t* p = row + (left + c) * 3;
-                for (int i = 0; i < 3; ++i)
-                    p[i] = static_cast<std::uint8_t>((p[i] * 40 + 200 * 60) / 100);
-            }
-        }
-    };
-    auto copy = [&](RECT r) {
-        r.left = std::max<LONG>(r.left, 0);
-        r.top = std::max<LONG>(r.top, 0);
-        r.right = std::min<LONG>(r.right, kWidth);
-        r.bottom = std::min<LONG>(r.bottom, kHeight);
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            const std::uint8_t* from = &image[stride * static_cast<std::size_t>(y)] + r.left * 3;
-            std::uint32_t* to = &surface[static_cast<std::size_t>(y) * kWidth + r.left];
-            for (LONG x = 0; x < r.right - r.left; ++x)
-                to[x] = std::uint32_t{from[x * 3]} | std::uint32_t{from[x * 3 + 1]} << 8 |
-                        std::uint32_t{from[x * 3 + 2]} << 16;
-        }
-    };
-    const bool line = setup.tool == kToolBrush;
-    for (auto _ : state) {
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            const POINT a = points[i - 1], b = points[i];
-            RECT dirty{std::min(a.x, b.x) - w, std::min(a.y, b.y) - h, std::max(a.x, b.x) + w,
-                       std::max(a.y, b.y) + h};
-            if (line) {
-                WalkLine(
-                    b.x, b.y, a.x, a.y,
-                    [](int x, int y, void* f) { (*static_cast<decltype(dab)*>(f))(x, y); }, &dab);
-            } else {
-                dab(a.x, a.y);
-            }
-            copy(dirty);
-        }
-        benchmark::DoNotOptimize(surface.data());
-    }
+    Floor floor(setup);
+    for (auto _ : state) floor.stroke();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(kMoves) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
+}
+
+// The floor's median stroke time in seconds, taken in the stroke's own run.
+double floor_seconds(Setup setup) {
+    Floor floor(setup);
+    floor.stroke();
+    std::vector<double> times;
+    for (int i = 0; i < 21; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        floor.stroke();
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + 10, times.end());
+    return times[10];
 }
 
 const Setup kSetups[] = {

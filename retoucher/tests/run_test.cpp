@@ -169,7 +169,7 @@ TEST_F(RunTest, TheRunsEndFreesEveryBlockItsToolsLeft) {
     ASSERT_TRUE(begin_numbered(80, 60));
     RetouchState& s = state();
     std::vector<HGLOBAL> blocks;
-    for (HGLOBAL* field : {&s.brushMask, &s.pickupDib, &s.strokeCoverage, &s.strokeStartImage,
+    for (HGLOBAL* field : {&s.brushMask, &s.pickupDib, &s.strokeCoverage, &s.strokeRowsSaved,
                            &s.strokeSnapshot, &s.contrastWorkDib, &s.selImage, &s.selMask}) {
         *field = DibCreate(4, 4, 24);
         blocks.push_back(*field);

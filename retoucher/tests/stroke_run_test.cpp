@@ -2,6 +2,8 @@
 // Redo from the panel: each state comes back byte for byte, a new stroke
 // drops the redo tail, entries are clamped to the image, a failed allocation
 // leaves the list as it was, and a 1-pixel stamp is undone.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,8 +11,10 @@
 #include "brush_mask.h"
 #include "dib_lock.h"
 #include "dib_test_support.h"
+#include "dib_utils.h"
 #include "retouch_run.h"
 #include "run_test_support.h"
+#include "stroke_backup.h"
 #include "tool_panel.h"
 #include "tool_settings.h"
 #include "undo_list.h"
@@ -104,6 +108,57 @@ TEST_F(StrokeTest, UndoingEveryStrokeGivesTheStartAndRedoingGivesTheEnd) {
     click_item(kRedo);
     EXPECT_EQ(now(), states.back());
     EXPECT_EQ(state().undoIndex, n);
+}
+
+// The snapshot is filled piece by piece as a stroke reaches the image: it
+// must hold the press's pixels for every piece asked for, whether the image
+// changed there after the piece was saved or was never reached.
+TEST_F(StrokeTest, TheSnapshotHoldsThePressPixelsOfEveryPieceAskedFor) {
+    start(300, 40);
+    RetouchState& s = state();
+    auto pixel_rows = [](HGLOBAL dib) {
+        std::vector<std::uint8_t> out;
+        DibLock d(dib);
+        for (LONG y = 0; y < d.height(); ++y)
+            out.insert(out.end(), d.row(y), d.row(y) + d.width() * 3);
+        return out;
+    };
+    const auto at_press = pixel_rows(image());
+    HGLOBAL press_copy = DibDuplicate(image(), TRUE);
+    s.strokeCoverage = DibCreate(300, 40, 8);
+    {
+        DibLock c(s.strokeCoverage);
+        for (LONG y = 0; y < 40; ++y) std::memset(c.row(y), 5, c.stride());
+    }
+    BeginStrokeBackup(s);
+    // Pieces across the tiles' edges, each changed once saved, as a dab does.
+    for (const RECT r : {RECT{60, 5, 70, 12}, RECT{-8, 0, 200, 3}, RECT{250, 30, 310, 44}}) {
+        SaveStrokeRect(s, r);
+        DibLock d(image());
+        for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, 40); ++y)
+            for (LONG x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, 300); ++x)
+                std::memset(d.row(y) + x * 3, 0xEE, 3);
+        DibLock c(s.strokeCoverage);
+        EXPECT_EQ(c.row(std::max<LONG>(r.top, 0))[std::max<LONG>(r.left, 0)], 0)
+            << "the stroke's coverage starts empty where it reaches";
+    }
+    EXPECT_EQ(DibLock(s.strokeCoverage).row(20)[150], 5) << "a piece not reached is left";
+    // An undo entry's cut, over pieces saved and never reached alike.
+    for (const RECT r : {RECT{50, 0, 260, 35}, RECT{-5, -5, 400, 50}, RECT{61, 6, 62, 7}}) {
+        HGLOBAL cut = ExtractStrokeRect(s, r), want = DibExtractRect(press_copy, &r);
+        EXPECT_EQ(bytes(cut), bytes(want)) << r.left << "," << r.top;
+        GlobalFree(cut);
+        GlobalFree(want);
+    }
+    GlobalFree(press_copy);
+    const RECT whole{0, 0, 300, 40};
+    SaveStrokeRect(s, whole);
+    EXPECT_EQ(pixel_rows(s.strokeSnapshot), at_press);
+    // After the stroke, changes are no stroke's: the snapshot stays.
+    EndStrokeBackup(s);
+    std::memset(DibLock(image()).row(39), 0x11, 9);
+    SaveStrokeRect(s, whole);
+    EXPECT_EQ(pixel_rows(s.strokeSnapshot), at_press);
 }
 
 TEST_F(StrokeTest, ANewStrokeAfterUndoDropsTheRedoTail) {

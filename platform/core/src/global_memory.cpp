@@ -47,9 +47,11 @@ SIZE_T capacity_for(SIZE_T bytes) {
     return rounded == 0 ? kGranularity : rounded;
 }
 
-Storage allocate_storage(SIZE_T bytes) {
+// Zeroed storage comes from calloc: a large block then gets fresh pages that
+// are zero already, so none is touched before its owner writes to it.
+Storage allocate_storage(SIZE_T bytes, bool zeroed = false) {
     SIZE_T capacity = capacity_for(bytes);
-    auto* p = static_cast<std::byte*>(std::malloc(capacity));
+    auto* p = static_cast<std::byte*>(zeroed ? std::calloc(capacity, 1) : std::malloc(capacity));
     if (!p) return {};
     return {p, capacity};
 }
@@ -101,13 +103,12 @@ HGLOBAL alloc_block(UINT flags, SIZE_T bytes) {
         // A zero-byte moveable block is born discarded.
         block->discarded = true;
     } else {
-        block->storage = allocate_storage(bytes);
+        block->storage = allocate_storage(bytes, (flags & GMEM_ZEROINIT) != 0);
         if (!block->storage.bytes) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
         block->size = bytes;
-        if (flags & GMEM_ZEROINIT) std::memset(block->storage.bytes, 0, bytes);
     }
     GlobalHeap& h = heap();
     std::lock_guard lock(h.mutex);

@@ -56,16 +56,15 @@ std::vector<std::uint8_t> block_bytes(HGLOBAL h, bool* ok) {
         *ok = false;
         return {};
     }
-    std::vector<std::uint8_t> out(size);
-    if (size > 0) {
-        const void* p = GlobalLock(h);
-        if (!p) {
-            *ok = false;
-            return {};
-        }
-        std::memcpy(out.data(), p, size);
-        GlobalUnlock(h);
+    if (size == 0) return {};
+    const auto* p = static_cast<const std::uint8_t*>(GlobalLock(h));
+    if (!p) {
+        *ok = false;
+        return {};
     }
+    // Copied straight from the block: no zero-filled buffer first.
+    std::vector<std::uint8_t> out(p, p + size);
+    GlobalUnlock(h);
     return out;
 }
 

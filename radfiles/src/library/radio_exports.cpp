@@ -100,10 +100,18 @@ int WriteMainRadio(LPCSTR path, const RadioTiffSource& pixels, RadioInfo& r, boo
     src.drawing_count = drawings.count;
     for (const auto& o : drawings.objects) src.drawing_objects.emplace_back(o);
 
-    std::vector<std::uint8_t> file;
-    if (!BuildRadioTiff(src, file)) return 0;
-    if (!WriteWholeFile(path, file)) {
-        ShowSystemError(GetLastError());
+    // The file is built in this thread's buffer, kept (up to a size no
+    // radiograph reaches) for the next one: its pages are then in place.
+    constexpr std::size_t kMostKeptBytes = 32u << 20;
+    thread_local std::vector<std::uint8_t> file;
+    file.clear();
+    const bool built = BuildRadioTiff(src, file);
+    const bool written = built && WriteWholeFile(path, file);
+    const DWORD error = GetLastError();
+    if (file.capacity() > kMostKeptBytes) std::vector<std::uint8_t>().swap(file);
+    if (!built) return 0;
+    if (!written) {
+        ShowSystemError(error);
         return 0;
     }
     return 1;

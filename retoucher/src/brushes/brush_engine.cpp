@@ -9,6 +9,7 @@
 #include "dib_utils.h"
 #include "later_parts.h"
 #include "retouch_state.h"
+#include "stroke_backup.h"
 #include "tool_settings.h"
 #include "win/memory.h"
 #include "win/paint.h"
@@ -25,8 +26,14 @@ bool is_stroke_tool(LONG tool) {
 }
 
 // The canvas's context while a stroke step lays its dabs, so that each dab
-// maps its rectangle without asking for the context again.
+// maps its rectangle without asking for the context again, and the client
+// rectangle the step's dabs cover: the step invalidates it once, as one
+// rectangle, instead of adding each dab to the update region.
 HDC g_step_dc{};
+RECT g_step_dirty{};
+// The run's blocks locked for the step's dabs.
+const retoucher::DabLocks* g_step_locks = nullptr;
+retoucher::StrokeBackupLock* g_step_backup = nullptr;
 
 void invalidate(HWND canvas, const RECT& image_rect) {
     if (!g_step_dc) {
@@ -35,7 +42,11 @@ void invalidate(HWND canvas, const RECT& image_rect) {
     }
     RECT r = image_rect;
     LPtoDP(g_step_dc, reinterpret_cast<POINT*>(&r), 2);
-    InvalidateRect(canvas, &r, FALSE);
+    if (IsRectEmpty(&r)) return;
+    if (IsRectEmpty(&g_step_dirty))
+        g_step_dirty = r;
+    else
+        UnionRect(&g_step_dirty, &g_step_dirty, &r);
 }
 
 void dab(LONG tool, int x, int y) {
@@ -48,6 +59,10 @@ void dab(LONG tool, int x, int y) {
     s->strokeExtent[1] = std::max<LONG>(s->strokeExtent[1], x);
     s->strokeExtent[2] = std::min<LONG>(s->strokeExtent[2], y);
     s->strokeExtent[3] = std::max<LONG>(s->strokeExtent[3], y);
+    if (g_step_backup)
+        g_step_backup->save(r);
+    else
+        retoucher::SaveStrokeRect(*s, r);
     ApplyDab(tool, &r);
     invalidate(s->canvasWnd, r);
 }
@@ -70,23 +85,32 @@ void SmoothDab(int x, int y, void*) {
     dab(retoucher::kToolSmooth, x, y);
 }
 
+namespace {
+
+retoucher::DabInputs dab_inputs(const RetouchState& s, LONG tool) {
+    retoucher::DabInputs in;
+    in.tool = tool;
+    in.image = retoucher::RunImage();
+    in.mask = s.brushMask;
+    in.coverage = s.strokeCoverage;
+    in.startImage = s.strokeSnapshot; // its rows under a dab are saved first
+    in.kept = s.keptOriginal;
+    in.pickup = s.pickupDib;
+    in.colour = s.brushColour;
+    in.opacity = s.opacity;
+    in.fadeMode = s.fadeMode;
+    return in;
+}
+
+} // namespace
+
 BOOL ApplyDab(LONG tool, const RECT* rect) {
     RetouchState* s = CurrentState();
     if (!s || !rect) return 0;
-    retoucher::DabInputs in;
-    in.tool = tool;
+    retoucher::DabInputs in = dab_inputs(*s, tool);
     in.left = rect->left;
     in.top = rect->top;
-    in.image = retoucher::RunImage();
-    in.mask = s->brushMask;
-    in.coverage = s->strokeCoverage;
-    in.startImage = s->strokeStartImage;
-    in.kept = s->keptOriginal;
-    in.pickup = s->pickupDib;
-    in.colour = s->brushColour;
-    in.opacity = s->opacity;
-    in.fadeMode = s->fadeMode;
-    return retoucher::LayDab(in);
+    return g_step_locks ? g_step_locks->lay(in) : retoucher::LayDab(in);
 }
 
 BOOL PrepareBrushStroke() {
@@ -96,28 +120,16 @@ BOOL PrepareBrushStroke() {
     LONG width = 0, height = 0;
     WORD bits = 0;
     if (!DibInfo(image, &width, &height, &bits)) return 0;
-    // The blocks of the last stroke are reused when the image keeps its size:
-    // a stroke then costs no fresh pages.
+    // The block of the last stroke is reused when the image keeps its size;
+    // its pixels are cleared as the stroke first reaches them (SaveStrokeRect).
     LONG cw = 0, ch = 0;
     WORD cbits = 0;
-    if (DibInfo(s->strokeCoverage, &cw, &ch, &cbits) && cw == width && ch == height && cbits == 8) {
-        auto* header = static_cast<BYTE*>(GlobalLock(s->strokeCoverage));
-        if (header) {
-            std::memset(header + sizeof(BITMAPINFOHEADER), 0,
-                        GlobalSize(s->strokeCoverage) - sizeof(BITMAPINFOHEADER));
-            GlobalUnlock(s->strokeCoverage);
-        }
-    } else {
+    if (!DibInfo(s->strokeCoverage, &cw, &ch, &cbits) || cw != width || ch != height ||
+        cbits != 8) {
         if (s->strokeCoverage) GlobalFree(s->strokeCoverage);
         s->strokeCoverage = DibCreate(width, height, 8);
     }
-    if (!s->strokeCoverage) {
-        if (s->strokeStartImage) GlobalFree(s->strokeStartImage);
-        s->strokeStartImage = HGLOBAL();
-        return 0;
-    }
-    DibRefreshCopy(&s->strokeStartImage, image);
-    return 1;
+    return s->strokeCoverage ? 1 : 0;
 }
 
 BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
@@ -134,27 +146,39 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
     }
     BuildBrushMask(s->brushWidth, s->brushHeight);
     g_step_dc = s->canvasWnd ? GetDC(s->canvasWnd) : HDC();
-    if ((tool == kToolBrush || tool == kToolSpoonbill) && (x != fromX || y != fromY)) {
-        WalkLine(x, y, fromX, fromY, tool == kToolBrush ? &BrushDab : &StampDab, nullptr);
-    } else {
-        switch (tool) {
-        case kToolBrush:
-            BrushDab(fromX, fromY);
-            break;
-        case kToolRubber:
-            RubberDab(fromX, fromY);
-            break;
-        case kToolAerograph:
-            AerographDab(fromX, fromY);
-            break;
-        case kToolSmooth:
-            SmoothDab(fromX, fromY);
-            break;
-        default:
-            StampDab(fromX, fromY);
+    g_step_dirty = RECT{};
+    {
+        const retoucher::DabLocks locks(dab_inputs(*s, tool));
+        retoucher::StrokeBackupLock backup(*s);
+        g_step_locks = &locks;
+        g_step_backup = &backup;
+        if ((tool == kToolBrush || tool == kToolSpoonbill) && (x != fromX || y != fromY)) {
+            WalkLine(x, y, fromX, fromY, tool == kToolBrush ? &BrushDab : &StampDab, nullptr);
+        } else {
+            switch (tool) {
+            case kToolBrush:
+                BrushDab(fromX, fromY);
+                break;
+            case kToolRubber:
+                RubberDab(fromX, fromY);
+                break;
+            case kToolAerograph:
+                AerographDab(fromX, fromY);
+                break;
+            case kToolSmooth:
+                SmoothDab(fromX, fromY);
+                break;
+            default:
+                StampDab(fromX, fromY);
+            }
         }
+        g_step_locks = nullptr;
+        g_step_backup = nullptr;
     }
-    if (g_step_dc) ReleaseDC(s->canvasWnd, g_step_dc);
+    if (g_step_dc) {
+        ReleaseDC(s->canvasWnd, g_step_dc);
+        if (!IsRectEmpty(&g_step_dirty)) InvalidateRect(s->canvasWnd, &g_step_dirty, FALSE);
+    }
     g_step_dc = HDC();
     if (canvas) UpdateWindow(canvas);
     return 1;

@@ -54,6 +54,33 @@ class SoftProfile {
     bool usable_ = false;
 };
 
+// A value of the soft profile per pixel of a w x h block at one opacity,
+// kept for the next dab: the dabs of a stroke share their footprint, so the
+// profile is worked out once per stroke instead of once per pixel and dab.
+template <typename T>
+class ProfileTable {
+  public:
+    template <typename F>
+    const T* get(LONG w, LONG h, int opacity, F&& value) {
+        if (w != w_ || h != h_ || opacity != opacity_) {
+            const SoftProfile profile(w, h);
+            values_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            for (LONG r = 0; r < h; ++r)
+                for (LONG c = 0; c < w; ++c)
+                    values_[static_cast<std::size_t>(r) * w + c] = value(profile.t(c, r));
+            w_ = w;
+            h_ = h;
+            opacity_ = opacity;
+        }
+        return values_.data();
+    }
+
+  private:
+    LONG w_ = -1, h_ = -1;
+    int opacity_ = -1;
+    std::vector<T> values_;
+};
+
 struct Colour {
     BYTE b, g, r;
 };
@@ -81,63 +108,93 @@ void towards_colour(const DibLock& image, const DibLock& mask, const Block& b, C
     });
 }
 
-bool brush_full(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
-    DibLock cov(in.coverage);
+bool brush_full(const DibLock& image, const DibLock& mask, const DibLock& cov, const Block& b,
+                const DabInputs& in) {
     if (!cov.ok() || cov.bits() != 8 || cov.width() != image.width() ||
         cov.height() != image.height())
         return false;
     const Colour to = bgr(in.colour);
-    for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
-        BYTE& seen = cov.row(b.y + r)[b.x + c];
-        if (seen) return;
-        px[0] = blend(px[0], to.b, in.opacity);
-        px[1] = blend(px[1], to.g, in.opacity);
-        px[2] = blend(px[2], to.r, in.opacity);
-        seen = 1;
-    });
+    const int p = static_cast<int>(in.opacity);
+    // Row by row without branches: a pixel outside the footprint or reached
+    // already in this stroke is written back as it is.
+    for (LONG r = 0; r < b.h; ++r) {
+        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        const BYTE* m = mask.row(b.ofsY + r) + b.ofsX;
+        BYTE* seen = cov.row(b.y + r) + b.x;
+        for (LONG c = 0; c < b.w; ++c) {
+            const bool keep = !m[c] || seen[c];
+            BYTE* px = row + c * 3;
+            px[0] = keep ? px[0] : blend(px[0], to.b, p);
+            px[1] = keep ? px[1] : blend(px[1], to.g, p);
+            px[2] = keep ? px[2] : blend(px[2], to.r, p);
+            seen[c] = keep ? seen[c] : BYTE{1};
+        }
+    }
     return true;
 }
 
-bool brush_smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
-    DibLock cov(in.coverage);
+bool brush_smooth(const DibLock& image, const DibLock& mask, const DibLock& cov,
+                  const DibLock& start, const Block& b, const DabInputs& in) {
     if (!cov.ok() || cov.bits() != 8 || cov.width() != image.width() ||
         cov.height() != image.height())
         return false;
-    DibLock start(in.startImage);
     if (!start.is24() || start.width() != image.width() || start.height() != image.height())
         return false;
-    const SoftProfile profile(b.w, b.h);
-    if (!profile.usable()) return true;
+    if (!SoftProfile(b.w, b.h).usable()) return true;
+    thread_local ProfileTable<int> strengths;
+    const int opacity = static_cast<int>(in.opacity);
+    const int* strength_at = strengths.get(
+        b.w, b.h, opacity, [&](double t) { return static_cast<int>(opacity * (1 - t * t * t)); });
     const Colour to = bgr(in.colour);
-    for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
-        const double t = profile.t(c, r);
-        const int strength = static_cast<int>(in.opacity * (1 - t * t * t));
-        BYTE& seen = cov.row(b.y + r)[b.x + c];
-        if (strength < seen) return;
-        const BYTE* from = start.row(b.y + r) + static_cast<std::size_t>(b.x + c) * 3;
-        px[0] = blend(from[0], to.b, strength);
-        px[1] = blend(from[1], to.g, strength);
-        px[2] = blend(from[2], to.r, strength);
-        seen = static_cast<BYTE>(strength);
-    });
+    // Row by row without branches: a pixel outside the footprint or reached
+    // more strongly already in this stroke is written back as it is.
+    for (LONG r = 0; r < b.h; ++r) {
+        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        const BYTE* from = start.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        const BYTE* m = mask.row(b.ofsY + r) + b.ofsX;
+        BYTE* seen = cov.row(b.y + r) + b.x;
+        const int* strength = strength_at + static_cast<std::size_t>(r) * b.w;
+        for (LONG c = 0; c < b.w; ++c) {
+            const int k = strength[c];
+            const bool keep = !m[c] || k < seen[c];
+            BYTE* px = row + c * 3;
+            const BYTE* f = from + c * 3;
+            px[0] = keep ? px[0] : blend(f[0], to.b, k);
+            px[1] = keep ? px[1] : blend(f[1], to.g, k);
+            px[2] = keep ? px[2] : blend(f[2], to.r, k);
+            seen[c] = keep ? seen[c] : static_cast<BYTE>(k);
+        }
+    }
     return true;
 }
 
 void aerograph_smooth(const DibLock& image, const DibLock& mask, const Block& b,
                       const DabInputs& in) {
-    const SoftProfile profile(b.w, b.h);
-    if (!profile.usable()) return;
+    if (!SoftProfile(b.w, b.h).usable()) return;
+    thread_local ProfileTable<double> weights;
+    const int opacity = static_cast<int>(in.opacity);
+    const double* weight_at =
+        weights.get(b.w, b.h, opacity, [&](double t) { return opacity * (1 - std::sqrt(t)); });
     const Colour to = bgr(in.colour);
-    for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
-        const double q = in.opacity * (1 - std::sqrt(profile.t(c, r)));
-        px[0] = real_blend(px[0], to.b, q);
-        px[1] = real_blend(px[1], to.g, q);
-        px[2] = real_blend(px[2], to.r, q);
-    });
+    // Row by row without branches: a pixel outside the footprint is written
+    // back as it is.
+    for (LONG r = 0; r < b.h; ++r) {
+        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        const BYTE* m = mask.row(b.ofsY + r) + b.ofsX;
+        const double* weight = weight_at + static_cast<std::size_t>(r) * b.w;
+        for (LONG c = 0; c < b.w; ++c) {
+            const bool keep = !m[c];
+            const double q = weight[c];
+            BYTE* px = row + c * 3;
+            px[0] = keep ? px[0] : real_blend(px[0], to.b, q);
+            px[1] = keep ? px[1] : real_blend(px[1], to.g, q);
+            px[2] = keep ? px[2] : real_blend(px[2], to.r, q);
+        }
+    }
 }
 
-bool rubber(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
-    DibLock kept(in.kept);
+bool rubber(const DibLock& image, const DibLock& mask, const DibLock& kept, const Block& b,
+            const DabInputs& in) {
     if (!kept.is24() || kept.width() != image.width() || kept.height() != image.height())
         return false;
     auto kept_pixel = [&](LONG c, LONG r) {
@@ -161,8 +218,8 @@ bool rubber(const DibLock& image, const DibLock& mask, const Block& b, const Dab
     return true;
 }
 
-void stamp(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
-    DibLock pickup(in.pickup);
+void stamp(const DibLock& image, const DibLock& mask, const DibLock& pickup, const Block& b,
+           const DabInputs& in) {
     if (!pickup.is24()) return;
     for_each_masked(image, mask, b, [&](LONG c, LONG r, BYTE* px) {
         const LONG pc = b.ofsX + c, pr = b.ofsY + r;
@@ -202,10 +259,14 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
 
 } // namespace
 
-BOOL LayDab(const DabInputs& in) {
-    DibLock image(in.image);
+DabLocks::DabLocks(const DabInputs& in)
+    : image_(in.image), mask_(in.mask), coverage_(in.coverage), start_(in.startImage),
+      kept_(in.kept), pickup_(in.pickup) {}
+
+BOOL DabLocks::lay(const DabInputs& in) const {
+    const DibLock& image = image_;
+    const DibLock& mask = mask_;
     if (!image.is24() || image.width() <= 0 || image.height() <= 0) return 0;
-    DibLock mask(in.mask);
     if (!mask.ok() || mask.bits() != 8) return 0;
     const std::int64_t x0 = in.left, y0 = in.top, w0 = mask.width(), h0 = mask.height();
     if (x0 + w0 <= 0 || y0 + h0 <= 0 || x0 >= image.width() || y0 >= image.height()) return 1;
@@ -222,8 +283,8 @@ BOOL LayDab(const DabInputs& in) {
     const bool smooth_mode = in.fadeMode == 1;
     switch (in.tool) {
     case kToolBrush:
-        return (smooth_mode ? brush_smooth(image, mask, b, clamped)
-                            : brush_full(image, mask, b, clamped))
+        return (smooth_mode ? brush_smooth(image, mask, coverage_, start_, b, clamped)
+                            : brush_full(image, mask, coverage_, b, clamped))
                    ? 1
                    : 0;
     case kToolAerograph:
@@ -233,16 +294,20 @@ BOOL LayDab(const DabInputs& in) {
             towards_colour(image, mask, b, bgr(in.colour), p == 100 ? 100 : p);
         return 1;
     case kToolRubber:
-        return rubber(image, mask, b, clamped) ? 1 : 0;
+        return rubber(image, mask, kept_, b, clamped) ? 1 : 0;
     case kToolStamp:
     case kToolSpoonbill:
-        stamp(image, mask, b, clamped);
+        stamp(image, mask, pickup_, b, clamped);
         return 1;
     case kToolSmooth:
         smooth(image, mask, b, clamped);
         return 1;
     }
     return 1;
+}
+
+BOOL LayDab(const DabInputs& in) {
+    return DabLocks(in).lay(in);
 }
 
 } // namespace retoucher

@@ -4,6 +4,7 @@
 // and writes is passed in, so the kernels are tested without a window.
 #pragma once
 
+#include "dib_lock.h"
 #include "win/types.h"
 
 namespace retoucher {
@@ -26,5 +27,17 @@ struct DabInputs {
 // when the image or the mask is not usable, or a buffer the kernel needs is
 // missing.
 BOOL LayDab(const DabInputs& in);
+
+// The blocks of DabInputs locked once, for a run of dabs over the same
+// blocks (a stroke step's): lay(in) is LayDab(in) without locking again;
+// `in` names the blocks the locks were taken for.
+class DabLocks {
+  public:
+    explicit DabLocks(const DabInputs& in);
+    BOOL lay(const DabInputs& in) const;
+
+  private:
+    DibLock image_, mask_, coverage_, start_, kept_, pickup_;
+};
 
 } // namespace retoucher

@@ -7,6 +7,7 @@
 #include "canvas_window.h"
 #include "dib_utils.h"
 #include "retouch_state.h"
+#include "stroke_backup.h"
 #include "win/memory.h"
 #include "win/user.h"
 
@@ -50,6 +51,8 @@ bool grow(RetouchState& s, LONG count, LONG keep) {
 
 // Swaps the entry's saved pixels with the image's pixels of its rectangle.
 bool swap_pixels(RetouchState& s, UndoEntry& e) {
+    // Mid-stroke, the pixels keep the press's pixels for the stroke's own entry.
+    retoucher::SaveStrokeRect(s, e.rect);
     HGLOBAL image = retoucher::RunImage();
     HGLOBAL now = DibExtractRect(image, &e.rect);
     if (!now) return false;
@@ -89,7 +92,7 @@ BOOL PushUndo(const RECT* rect) {
     const RECT clamped{std::max<LONG>(rect->left, 0), std::max<LONG>(rect->top, 0),
                        std::min<LONG>(rect->right, width), std::min<LONG>(rect->bottom, height)};
     if (clamped.right <= clamped.left || clamped.bottom <= clamped.top) return 0;
-    HGLOBAL saved = DibExtractRect(s->strokeSnapshot, &clamped);
+    HGLOBAL saved = retoucher::ExtractStrokeRect(*s, clamped);
     if (!saved) return 0;
     // The redo tail goes only once the new entry has a place.
     const LONG index = s->undoIndex;

@@ -28,7 +28,7 @@ void delete_bitmap(HBITMAP& bitmap) {
 void release_run_objects(RetouchState& s) {
     FreeSelection(s);
     for (HGLOBAL* block :
-         {&s.keptOriginal, &s.brushMask, &s.pickupDib, &s.strokeCoverage, &s.strokeStartImage,
+         {&s.keptOriginal, &s.brushMask, &s.pickupDib, &s.strokeCoverage, &s.strokeRowsSaved,
           &s.strokeSnapshot, &s.contrastWorkDib, &s.contrastSourceDib, &s.selImage,
           &s.selImageOriginal, &s.selMask, &s.selMaskOriginal})
         free_block(*block);

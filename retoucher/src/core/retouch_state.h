@@ -41,7 +41,7 @@ struct RetouchState {
     HGLOBAL brushMask;
     HGLOBAL pickupDib;
     HGLOBAL strokeCoverage;
-    HGLOBAL strokeStartImage;
+    HGLOBAL strokeRowsSaved; // which pieces of the image strokeSnapshot holds yet
     LONG fadeMode;
     LONG brushSpread;
     LONG brushMaskKey[3]; // width, height and shape brushMask was drawn for

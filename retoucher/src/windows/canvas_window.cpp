@@ -4,6 +4,7 @@
 #include "later_parts.h"
 #include "retouch_run.h"
 #include "retouch_state.h"
+#include "stroke_backup.h"
 #include "tool_settings.h"
 #include "win/gdi.h"
 #include "win/paint.h"
@@ -25,7 +26,7 @@ POINT to_image(HWND canvas, LPARAM lparam) {
 }
 
 void take_snapshot(RetouchState& s) {
-    DibRefreshCopy(&s.strokeSnapshot, RunImage());
+    BeginStrokeBackup(s);
 }
 
 void on_create(HWND canvas) {
@@ -253,6 +254,7 @@ void on_release(HWND canvas, LPARAM lparam) {
         break;
     }
     }
+    EndStrokeBackup(s);
     switch (s.currentTool) {
     case kToolAerograph:
         KillTimer(canvas, kAirbrushTimer);

@@ -8,7 +8,7 @@
 // Beside it, in the same run, libtiff writes the same 1,024 x 1,280 image
 // with LZW, horizontal differencing and an 80 x 100 thumbnail directory,
 // then reads that thumbnail back ("libtiff_ms"); "x_libtiff" is the work
-// over that anchor (goal: 2 or less).
+// over that anchor (goal: 1.3 or less).
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 

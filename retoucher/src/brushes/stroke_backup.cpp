@@ -1,0 +1,192 @@
+#include "stroke_backup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "dib_lock.h"
+#include "dib_utils.h"
+#include "win/memory.h"
+
+namespace retoucher {
+
+namespace {
+
+// The snapshot is kept in tiles of one row by this many pixels: a dab saves
+// the few tiles under it, not whole rows.
+constexpr LONG kTileWidth = 64;
+
+// The flags block: this header, then one byte per tile (1 once the tile is
+// in the snapshot), row after row.
+struct TileFlags {
+    LONG rows;
+    LONG tiles_per_row;
+};
+
+LONG tiles_per_row(LONG width) {
+    return (width + kTileWidth - 1) / kTileWidth;
+}
+
+bool ensure_tile_flags(RetouchState& s, LONG width, LONG height) {
+    const SIZE_T size =
+        sizeof(TileFlags) + static_cast<SIZE_T>(height) * static_cast<SIZE_T>(tiles_per_row(width));
+    if (!s.strokeRowsSaved || GlobalSize(s.strokeRowsSaved) != size) {
+        if (s.strokeRowsSaved) GlobalFree(s.strokeRowsSaved);
+        s.strokeRowsSaved = GlobalAlloc(GHND, size);
+        if (!s.strokeRowsSaved) return false;
+    }
+    auto* flags = static_cast<TileFlags*>(GlobalLock(s.strokeRowsSaved));
+    if (!flags) return false;
+    *flags = TileFlags{height, tiles_per_row(width)};
+    GlobalUnlock(s.strokeRowsSaved);
+    return true;
+}
+
+void mark_all(RetouchState& s, BYTE value) {
+    if (!s.strokeRowsSaved || GlobalSize(s.strokeRowsSaved) < sizeof(TileFlags)) return;
+    if (auto* flags = static_cast<BYTE*>(GlobalLock(s.strokeRowsSaved))) {
+        std::memset(flags + sizeof(TileFlags), value,
+                    GlobalSize(s.strokeRowsSaved) - sizeof(TileFlags));
+        GlobalUnlock(s.strokeRowsSaved);
+    }
+}
+
+// A block of the image's size whose header (and colour table) is the
+// image's; its tiles are filled as the stroke saves them.
+bool ensure_snapshot(RetouchState& s, const DibLock& image) {
+    const SIZE_T size = GlobalSize(RunImage());
+    if (!s.strokeSnapshot || GlobalSize(s.strokeSnapshot) != size) {
+        if (s.strokeSnapshot) GlobalFree(s.strokeSnapshot);
+        s.strokeSnapshot = GlobalAlloc(GHND, size);
+        if (!s.strokeSnapshot) return false;
+    }
+    auto* to = static_cast<BYTE*>(GlobalLock(s.strokeSnapshot));
+    if (!to) return false;
+    const auto* from = reinterpret_cast<const BYTE*>(image.header());
+    std::memcpy(to, from, static_cast<std::size_t>(image.memory_row(0) - from));
+    GlobalUnlock(s.strokeSnapshot);
+    return true;
+}
+
+// Bytes [from, to) of a row of `bytes_per_pixel` pixels and `stride` bytes
+// that tile t covers; the last tile takes the row's padding too.
+std::pair<std::size_t, std::size_t> tile_bytes(LONG t, LONG tiles, std::size_t bytes_per_pixel,
+                                               std::size_t stride) {
+    const std::size_t from = static_cast<std::size_t>(t) * kTileWidth * bytes_per_pixel;
+    const std::size_t to =
+        t + 1 == tiles ? stride : from + static_cast<std::size_t>(kTileWidth) * bytes_per_pixel;
+    return {from, std::min(to, stride)};
+}
+
+} // namespace
+
+void BeginStrokeBackup(RetouchState& s) {
+    HGLOBAL run_image = RunImage();
+    {
+        DibLock image(run_image);
+        if (image.ok() && ensure_tile_flags(s, image.width(), image.height()) &&
+            ensure_snapshot(s, image)) {
+            mark_all(s, 0);
+            return;
+        }
+    }
+    // An image the rows cannot be read from is copied whole, as it stands.
+    DibRefreshCopy(&s.strokeSnapshot, run_image);
+    EndStrokeBackup(s);
+}
+
+StrokeBackupLock::StrokeBackupLock(RetouchState& s)
+    : s_(s), image_(RunImage()), snapshot_(s.strokeSnapshot), coverage_(s.strokeCoverage) {
+    if (!s.strokeRowsSaved || !s.strokeSnapshot ||
+        GlobalSize(s.strokeRowsSaved) < sizeof(TileFlags))
+        return;
+    flags_ = static_cast<BYTE*>(GlobalLock(s.strokeRowsSaved));
+    if (!flags_) return;
+    const TileFlags layout = *reinterpret_cast<const TileFlags*>(flags_);
+    const std::size_t tiles = static_cast<std::size_t>(layout.rows) *
+                              static_cast<std::size_t>(std::max<LONG>(layout.tiles_per_row, 0));
+    // The rows of the image, of the snapshot and of the flags must agree
+    // before any piece is saved; else nothing is.
+    usable_ = layout.rows >= 0 && GlobalSize(s.strokeRowsSaved) >= sizeof(TileFlags) + tiles &&
+              image_.ok() && image_.height() == layout.rows &&
+              tiles_per_row(image_.width()) == layout.tiles_per_row && snapshot_.ok() &&
+              snapshot_.stride() == image_.stride() && snapshot_.height() == layout.rows;
+    rows_ = layout.rows;
+    tiles_per_row_ = layout.tiles_per_row;
+    clear_coverage_ = coverage_.ok() && coverage_.width() == image_.width() &&
+                      coverage_.height() == image_.height();
+}
+
+StrokeBackupLock::~StrokeBackupLock() {
+    if (flags_) GlobalUnlock(s_.strokeRowsSaved);
+}
+
+void StrokeBackupLock::save(const RECT& rect) {
+    if (!usable_) return;
+    BYTE* const saved = flags_ + sizeof(TileFlags);
+    const LONG top = std::max<LONG>(rect.top, 0), bottom = std::min<LONG>(rect.bottom, rows_);
+    const LONG first_tile = std::max<LONG>(rect.left, 0) / kTileWidth;
+    const LONG last_tile =
+        std::min<LONG>((std::max<LONG>(rect.right, 1) - 1) / kTileWidth, tiles_per_row_ - 1);
+    const std::size_t pixel = image_.bytes_per_pixel();
+    for (LONG y = top; y < bottom; ++y) {
+        BYTE* flags =
+            saved + static_cast<std::size_t>(y) * static_cast<std::size_t>(tiles_per_row_);
+        for (LONG t = first_tile; t <= last_tile; ++t) {
+            if (flags[t]) continue;
+            const auto [from, to] = tile_bytes(t, tiles_per_row_, pixel, image_.stride());
+            std::memcpy(snapshot_.row(y) + from, image_.row(y) + from, to - from);
+            if (clear_coverage_) {
+                const auto [c0, c1] =
+                    tile_bytes(t, tiles_per_row_, coverage_.bytes_per_pixel(), coverage_.stride());
+                std::memset(coverage_.row(y) + c0, 0, c1 - c0);
+            }
+            flags[t] = 1;
+        }
+    }
+}
+
+void SaveStrokeRect(RetouchState& s, const RECT& rect) {
+    StrokeBackupLock(s).save(rect);
+}
+
+HGLOBAL StrokeBackupLock::extract(const RECT& rect) const {
+    if (!usable_) return HGLOBAL();
+    // Pixels the stroke never reached are the press's in the image itself;
+    // the tiles it saved are put over them from the snapshot.
+    HGLOBAL out = DibExtractRect(RunImage(), &rect);
+    if (!out) return out;
+    DibLock o(out);
+    if (!o.is24()) return out;
+    const BYTE* const saved = flags_ + sizeof(TileFlags);
+    const LONG x0 = std::max<LONG>(rect.left, 0), y0 = std::max<LONG>(rect.top, 0);
+    const LONG x1 = std::min<LONG>(rect.left + o.width(), image_.width());
+    const LONG y1 = std::min<LONG>(rect.top + o.height(), rows_);
+    for (LONG y = y0; y < y1; ++y) {
+        const BYTE* flags =
+            saved + static_cast<std::size_t>(y) * static_cast<std::size_t>(tiles_per_row_);
+        for (LONG t = x0 / kTileWidth; x1 > x0 && t <= (x1 - 1) / kTileWidth; ++t) {
+            if (!flags[t]) continue;
+            const LONG from = std::max<LONG>(x0, t * kTileWidth);
+            const LONG to = std::min<LONG>(x1, (t + 1) * kTileWidth);
+            std::memcpy(o.row(y - rect.top) + static_cast<std::size_t>(from - rect.left) * 3,
+                        snapshot_.row(y) + static_cast<std::size_t>(from) * 3,
+                        static_cast<std::size_t>(to - from) * 3);
+        }
+    }
+    return out;
+}
+
+HGLOBAL ExtractStrokeRect(RetouchState& s, const RECT& rect) {
+    const StrokeBackupLock backup(s);
+    if (HGLOBAL out = backup.extract(rect)) return out;
+    if (backup.usable()) return HGLOBAL();
+    // Without tiles to go by, the snapshot is read whole.
+    return DibExtractRect(s.strokeSnapshot, &rect);
+}
+
+void EndStrokeBackup(RetouchState& s) {
+    mark_all(s, 1);
+}
+
+} // namespace retoucher
