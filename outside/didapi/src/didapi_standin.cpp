@@ -125,8 +125,15 @@ int RunControl(const std::vector<std::string>& words) {
     if (verb == "sweep") {
         if (s.pano.status != kGrabNotReady) return 0;
         s.sweep_rate = std::max(1, number_after(words, "--rate", s.sweep_rate));
+        s.hold_at = std::max(0, number_after(words, "--hold", 0));
+        s.held_polls = 0;
         s.pano.status = kExposureRunning;
         s.pano.columns = 0;
+        return 1;
+    }
+    if (verb == "held") return s.held_polls; // how many polls found the sweep held
+    if (verb == "release") {
+        s.hold_at = 0;
         return 1;
     }
     if (verb == "finish-again" && words.size() == 2) {

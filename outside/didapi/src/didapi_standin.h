@@ -32,6 +32,8 @@ struct Standin {
     int finish_again = 0; // how many more finish calls answer 21
     int sweep_rate = 8;   // columns per status call while sweeping
     bool auto_sweep = false; // a panoramic arming starts the sweep at once
+    int hold_at = 0;      // a sweep stops growing at this many columns (0: never)
+    int held_polls = 0;   // status calls answered while held there
     std::vector<std::string> log;
     std::string log_file;
     HWND window{};

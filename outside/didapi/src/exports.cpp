@@ -104,7 +104,10 @@ Result get_device_status(std::int16_t* status) {
     auto* d = selected_device();
     Result r = d ? static_cast<Result>(d->status) : 3;
     if (d && d->kind == kKindPanoramic && d->status == kExposureRunning) {
-        d->columns = std::min(d->width, d->columns + State().sweep_rate);
+        auto& s = State();
+        const int limit = s.hold_at > 0 ? std::min(d->width, s.hold_at) : d->width;
+        if (s.hold_at > 0 && d->columns >= limit) ++s.held_polls;
+        d->columns = std::min(limit, d->columns + s.sweep_rate);
         if (d->columns >= d->width) d->status = kOk;
     }
     if (d && status) *status = static_cast<std::int16_t>(d->kind == kKindPanoramic ? d->columns : d->status);

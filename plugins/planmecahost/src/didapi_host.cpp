@@ -298,7 +298,13 @@ HGLOBAL TurnDibClockwise(HGLOBAL dib) {
     std::memcpy(&h, old, sizeof h);
     const int ow = h.biWidth, oh = h.biHeight;
     const std::size_t ostride = PaddedRow(ow), nstride = PaddedRow(oh);
-    HGLOBAL turned = GlobalAlloc(GHND, 1064 + nstride * std::size_t(ow));
+    // Only a block that holds the rows its header announces is turned.
+    if (ow <= 0 || oh <= 0 || GlobalSize(dib) < 1064 + ostride * std::size_t(oh)) {
+        GlobalUnlock(dib);
+        return HGLOBAL{};
+    }
+    // Every byte is written below (the row padding too): no zero fill.
+    HGLOBAL turned = GlobalAlloc(GMEM_MOVEABLE, 1064 + nstride * std::size_t(ow));
     auto* out = turned ? static_cast<std::uint8_t*>(GlobalLock(turned)) : nullptr;
     if (!out) {
         GlobalUnlock(dib);
@@ -312,8 +318,19 @@ HGLOBAL TurnDibClockwise(HGLOBAL dib) {
     std::memcpy(out, &nh, sizeof nh);
     const std::uint8_t* src = old + 1064;
     std::uint8_t* dst = out + 1064;
-    for (int k = 0; k < ow; ++k)
-        for (int c = 0; c < oh; ++c) dst[std::size_t(k) * nstride + c] = src[std::size_t(c) * ostride + (ow - 1 - k)];
+    if (nstride > std::size_t(oh))
+        for (int k = 0; k < ow; ++k) std::fill_n(dst + std::size_t(k) * nstride + oh, nstride - oh, 0);
+    // In tiles, so that both the rows read and the rows written stay in cache.
+    constexpr int kTile = 64;
+    for (int k0 = 0; k0 < ow; k0 += kTile)
+        for (int c0 = 0; c0 < oh; c0 += kTile) {
+            const int k1 = std::min(ow, k0 + kTile), c1 = std::min(oh, c0 + kTile);
+            for (int k = k0; k < k1; ++k) {
+                std::uint8_t* to = dst + std::size_t(k) * nstride;
+                const std::uint8_t* from = src + (ow - 1 - k);
+                for (int c = c0; c < c1; ++c) to[c] = from[std::size_t(c) * ostride];
+            }
+        }
     GlobalUnlock(turned);
     GlobalUnlock(dib);
     return turned;
@@ -349,11 +366,12 @@ HGLOBAL GrabDidapiImage(DidapiDeviceState& d) {
         Diagnostic("\nDIDAPI_get_image() Error %d", got);
         return HGLOBAL{};
     }
+    // Converted (12-bit) or flipped and inverted (8-bit), then stretched
+    // over the padded rows with Equalize, in two passes each.
     if (d.deep_image)
-        ConvertGrey16To8(work, pixels, width, height, d.flip_vertical != 0);
+        ConvertGrey16To8Equalized(work, pixels, width, height, d.flip_vertical != 0, d.equalize != 0);
     else
-        FlipRows(pixels, width, height, true);
-    if (d.equalize) StretchHistogram8(pixels, static_cast<int>(r), height);
+        FlipInvertStretch8(pixels, width, height, d.equalize != 0);
     GlobalUnlock(dib);
     if (!d.deep_image && width > height) {
         if (HGLOBAL turned = TurnDibClockwise(dib)) {

@@ -32,4 +32,15 @@ void FlipRows(std::span<std::uint8_t> pixels, int row_length, int rows, bool inv
 // Stretches the bytes so that 4% at each end are cut off.
 void StretchHistogram8(std::span<std::uint8_t> pixels, int row_length, int rows);
 
+// What the host does to a 12-bit image in two passes over the values: the
+// same bytes as ConvertGrey16To8 followed, with equalize, by
+// StretchHistogram8 over the padded rows.
+void ConvertGrey16To8Equalized(std::span<const std::uint16_t> source, std::span<std::uint8_t> destination,
+                               int width, int height, bool flip_vertical, bool equalize);
+
+// What the host does to an 8-bit image in two passes: the same bytes as
+// FlipRows with invert followed, with equalize, by StretchHistogram8 over
+// the padded rows.
+void FlipInvertStretch8(std::span<std::uint8_t> pixels, int row_length, int rows, bool equalize);
+
 } // namespace planmecahost

@@ -19,6 +19,12 @@ namespace {
 
 int g_busy = 0;
 HCURSOR g_previous_cursor{};
+// A panoramic exposure runs inside a command and dispatches messages, so
+// commands can arrive meanwhile: a second exposure is refused and the
+// closes are counted and applied once it has ended, so the library is
+// never unloaded under the exposure.
+bool g_acquiring = false;
+int g_deferred_closes = 0;
 
 void SetBusyCursor(bool on) {
     if (on) {
@@ -118,16 +124,24 @@ LRESULT HostCommand(HWND host, std::string_view text) {
         return h.intra.armed ? 1 : 0;
     }
     case CommandWord::XrayStartAcqPano: {
-        if (h.count <= 0) return 0;
-        if (!AcquirePano(window_of(command.first))) return 0;
-        return static_cast<LRESULT>(PutImageOnClipboard(host));
+        if (h.count <= 0 || g_acquiring) return 0;
+        g_acquiring = true;
+        const bool taken = AcquirePano(window_of(command.first)) != HGLOBAL{};
+        g_acquiring = false;
+        const LRESULT size = taken ? static_cast<LRESULT>(PutImageOnClipboard(host)) : 0;
+        for (; g_deferred_closes > 0; --g_deferred_closes)
+            if (h.count > 0) UnloadDidapi();
+        return size;
     }
     case CommandWord::GetPanoExpoData: return PutPanoExpoData(host, command.second);
     case CommandWord::XrayAbort:
         if (h.count != 0) StopGrabbing(h.intra);
         return 1;
     case CommandWord::XrayClose:
-        if (h.count > 0) UnloadDidapi();
+        if (g_acquiring)
+            ++g_deferred_closes;
+        else if (h.count > 0)
+            UnloadDidapi();
         return 1;
     case CommandWord::None: return 0;
     }

@@ -75,6 +75,20 @@ void DrawCentredText(HDC dc, const RECT& r, const char* text, COLORREF colour) {
     DeleteObject(font);
 }
 
+// A palette of 256 greys, entry i = (i, i, i), so that the strips keep
+// their greys on a palette screen.
+HPALETTE CreateGreyPalette() {
+    std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
+    auto* log = reinterpret_cast<LOGPALETTE*>(block.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = 256;
+    for (int i = 0; i < 256; ++i) {
+        const auto v = static_cast<BYTE>(i);
+        log->palPalEntry[i] = PALETTEENTRY{v, v, v, 0};
+    }
+    return CreatePalette(log);
+}
+
 void fill(HDC dc, const RECT& r, int stock) {
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(stock)));
 }
@@ -93,7 +107,12 @@ int RunPanoExposure(HWND dialog) {
     RECT area{0, 0, g.width, g.height};
     MapWindowPoints(frame, dialog, reinterpret_cast<POINT*>(&area), 2);
     int result = 0;
+    HPALETTE palette{}, previous_palette{};
     auto done = [&](int r) {
+        if (palette) {
+            SelectPalette(dc, previous_palette, FALSE);
+            DeleteObject(palette);
+        }
         ReleaseDC(dialog, dc);
         return r;
     };
@@ -103,6 +122,10 @@ int RunPanoExposure(HWND dialog) {
     }
     const int strip_height = area.bottom - area.top;
     if (g_strip.empty()) g_strip.assign(1064 + PaddedRow(d.width) * std::size_t(strip_height), 0);
+    if ((palette = CreateGreyPalette())) {
+        previous_palette = SelectPalette(dc, palette, FALSE);
+        RealizePalette(dc);
+    }
     for (;;) {
         fill(dc, area, WHITE_BRUSH);
         DrawCentredText(dc, area, "Attente Rayons X...", RGB(0, 0, 0));
@@ -118,8 +141,13 @@ int RunPanoExposure(HWND dialog) {
         std::int16_t columns = 0;
         for (didapi::Result status = CallGetDeviceStatus(&columns); status != didapi::kOk;
              status = CallGetDeviceStatus(&columns)) {
+            // Esc abandons the acquisition as the button does (the key is
+            // taken here, so the caller's loop would never see it), and
+            // the one finish call has ended the grab.
             if (EscapePressed() || g_cancel) {
+                g_cancel = true;
                 CallFinishGrabbing();
+                d.armed = false;
                 return done(0);
             }
             if (status == didapi::kGrabNotReady) {

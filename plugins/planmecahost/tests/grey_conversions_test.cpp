@@ -192,4 +192,38 @@ TEST(StripPlanner, ColumnsArriving3PreviewColumnsAtATimeAreDrawnOnce4Gathered) {
     }
 }
 
+// The host's two-pass forms give the same bytes as the steps one after the
+// other, on sizes with and without row padding, odd heights, flat and
+// spread values.
+TEST(FusedConversions, SameBytesAsTheStepsInTurn) {
+    const struct {
+        int width, height;
+        int spread; // values drawn from [base, base + spread)
+    } cases[] = {{1, 1, 1}, {3, 5, 4096}, {7, 3, 50}, {64, 33, 4096}, {250, 9, 3}, {5, 200, 1}};
+    std::uint32_t noise = 99;
+    auto next = [&] { return noise = noise * 1103515245u + 12345u, noise >> 8; };
+    for (const auto& c : cases)
+        for (bool flip : {false, true})
+            for (bool equalize : {false, true}) {
+                SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " flip " +
+                             std::to_string(flip) + " equalize " + std::to_string(equalize));
+                const std::size_t stride = PaddedRow(c.width), total = stride * c.height;
+                std::vector<std::uint16_t> deep(std::size_t(c.width) * c.height);
+                for (auto& v : deep) v = static_cast<std::uint16_t>(std::min<std::uint32_t>(4095, 100 + next() % c.spread));
+                std::vector<std::uint8_t> steps(total, 0), fused(total, 0);
+                ConvertGrey16To8(deep, steps, c.width, c.height, flip);
+                if (equalize) StretchHistogram8(steps, int(stride), c.height);
+                ConvertGrey16To8Equalized(deep, fused, c.width, c.height, flip, equalize);
+                EXPECT_EQ(fused, steps) << "12-bit";
+
+                std::vector<std::uint8_t> bytes(total);
+                for (auto& b : bytes) b = static_cast<std::uint8_t>(20 + next() % std::min(c.spread, 200));
+                steps = fused = bytes;
+                FlipRows(steps, c.width, c.height, true);
+                if (equalize) StretchHistogram8(steps, int(stride), c.height);
+                FlipInvertStretch8(fused, c.width, c.height, equalize);
+                EXPECT_EQ(fused, steps) << "8-bit";
+            }
+}
+
 } // namespace

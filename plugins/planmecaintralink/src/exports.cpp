@@ -1,4 +1,5 @@
 // The entries of the Planmeca intra-oral plug-in, by ordinal and name.
+#include "config_dialog.h"
 #include "intralink.h"
 #include "zw/module.h"
 
@@ -22,5 +23,7 @@ ZW_MODULE_EXPORTS(
     {sensor_driver::kGetRVGBufferHandle, "GetRVGBufferHandle",
      (void*)&planmecaintralink::GetRVGBufferHandle},
     {sensor_driver::kStopRVGAcquiry, "StopRVGAcquiry", (void*)&planmecaintralink::StopRVGAcquiry},
-    {sensor_driver::kGrabRVGPCIImage, "GrabRVGPCIImage", (void*)&planmecaintralink::GrabRVGPCIImage}, )
+    {sensor_driver::kGrabRVGPCIImage, "GrabRVGPCIImage", (void*)&planmecaintralink::GrabRVGPCIImage},
+    {sensor_driver::kConfigDialog, "DIDAPIConfigDlg", (void*)&planmecaintralink::DIDAPIConfigDlg},
+    {31, "DIDAPICONFIGDLGPROC", (void*)&planmecaintralink::DIDAPICONFIGDLGPROC}, )
 ZW_MODULE_ENTRY(IntraLinkMain)

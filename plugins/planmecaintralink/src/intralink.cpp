@@ -242,6 +242,10 @@ POINT place_window(int width, int height) {
 
 } // namespace
 
+HINSTANCE ModuleInstance() {
+    return g_link.module;
+}
+
 HWND SensorWindow() {
     return g_window;
 }

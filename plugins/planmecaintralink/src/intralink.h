@@ -25,6 +25,8 @@ DWORD GrabRVGPCIImage(HWND view);
 void Attach(HINSTANCE module);
 void Detach();
 
+// The plug-in's module (its resources).
+HINSTANCE ModuleInstance();
 // The sensor window, null when none.
 HWND SensorWindow();
 // Whether the plug-in holds a reference on the host's library.

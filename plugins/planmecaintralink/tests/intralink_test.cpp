@@ -17,6 +17,9 @@
 #include "win/modules.h"
 #include "win/profile.h"
 #include "win/user.h"
+#include "zw/gdi_surface.h"
+#include "zw/picture_test.h"
+#include "zw/test_input.h"
 #include "zw/ui_script.h"
 #include "zwsensorsim/radiograph.h"
 
@@ -243,6 +246,38 @@ TEST_F(IntraLink, AHostThatCannotOpenTheLibraryAnswersZero) {
     const auto boxes = message_boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Erreur d'acc\xE8s \xE0 l'interface PlanMeca.");
+}
+
+// The floating sensor window switched on and off (the red cross), under
+// the test font, at 32 and 8 bits per pixel.
+TEST_F(IntraLink, PicturesOfTheSensorWindow) {
+    static const HMODULE controls = LoadLibrary("uikit32.DLL");
+    ASSERT_TRUE(controls);
+    zw::gdi::use_test_font(true);
+    for (const char* sensor : {"1", "0"})
+        for (int bits : {32, 8}) {
+            SCOPED_TRACE(std::string(sensor) + " " + std::to_string(bits));
+            zw::test::set_screen(1024, 768, bits);
+            set("ZWDIDAPI.INI", "INTRAORAL", "ShowSensor", "1");
+            set("ZWDIDAPI.INI", "INTRAORAL", "Sensor", sensor);
+            set("ZWDIDAPI.INI", "Zenla", "PositionX", "100");
+            set("ZWDIDAPI.INI", "Zenla", "PositionY", "40");
+            load();
+            ASSERT_EQ(init_memory(), 1u);
+            HWND window = FindWindow("ZWDIDAPIClass", nullptr);
+            ASSERT_TRUE(window);
+            EXPECT_TRUE(IsWindowVisible(window));
+            zw::test::paint_all();
+            EXPECT_TRUE(zw::test::window_matches(
+                window, fs::path(ZW_PLANMECAINTRALINK_TEST_DIR) / "expected" /
+                            ("sensor_window_" + std::string(*sensor == '1' ? "on_" : "off_") +
+                             std::to_string(bits) + ".png")));
+            EXPECT_EQ(free_memory(), 1u);
+            FreeLibrary(module);
+            module = HMODULE{};
+            pump_until([] { return !FindWindow(kHostClass, nullptr); });
+        }
+    zw::gdi::use_test_font(false);
 }
 
 } // namespace

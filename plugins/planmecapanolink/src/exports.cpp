@@ -1,4 +1,5 @@
 // The entries of the Planmeca panoramic plug-in, by ordinal and name.
+#include "pano_config_dialog.h"
 #include "panolink.h"
 #include "zw/module.h"
 
@@ -13,5 +14,6 @@ BOOL PanoLinkMain(HINSTANCE instance, DWORD reason, LPVOID) {
 } // namespace
 
 ZW_MODULE_EXPORTS({pano_driver::kAcquire, "ZWDGPF1", (void*)&planmecapanolink::AcquirePano},
-                  {pano_driver::kCopyExposureData, "ZWDGPF2", (void*)&planmecapanolink::CopyExposureData}, )
+                  {pano_driver::kCopyExposureData, "ZWDGPF2", (void*)&planmecapanolink::CopyExposureData},
+                  {pano_driver::kConfigDialog, "ZWDGPF30", (void*)&planmecapanolink::PanoConfigDialog}, )
 ZW_MODULE_ENTRY(PanoLinkMain)

@@ -51,6 +51,10 @@ void fetch_exposure(HWND owner) {
 
 } // namespace
 
+HINSTANCE ModuleInstance() {
+    return g_link.module;
+}
+
 void Attach(HINSTANCE module) {
     g_link.module = module;
 }

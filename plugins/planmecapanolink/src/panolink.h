@@ -15,6 +15,9 @@ HGLOBAL AcquirePano(HWND owner);
 // untouched when none were kept.
 DWORD CopyExposureData(void* destination, DWORD size);
 
+// The plug-in's module (its resources).
+HINSTANCE ModuleInstance();
+
 void Attach(HINSTANCE module);
 void Detach();
 
