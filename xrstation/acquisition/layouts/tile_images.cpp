@@ -32,19 +32,25 @@ void repaint_now(HWND window) {
     UpdateWindow(window);
 }
 
-HGLOBAL& slot(int index) {
+// The context is packed: its thumbnail slots are read and written by value.
+HGLOBAL slot(int index) {
     return Context->tileThumbs[index];
 }
 
-// A radiograph's images turned by a quarter turn counter-clockwise; a block
-// that cannot be turned stays as it was.
-void turn_quarter(std::uint32_t& field) {
+void set_slot(int index, HGLOBAL thumbnail) {
+    Context->tileThumbs[index] = thumbnail;
+}
+
+// A radiograph's image turned by a quarter turn counter-clockwise, the old
+// block freed; a block that cannot be turned stays as it was. Handles go by
+// value: the record is packed.
+std::uint32_t turned_quarter(std::uint32_t field) {
     const HGLOBAL image(field);
-    if (!image) return;
-    if (HGLOBAL turned = RotateDibCounterClockwise(image)) {
-        GlobalFree(image);
-        field = std::uint32_t(turned);
-    }
+    if (!image) return field;
+    const HGLOBAL turned = RotateDibCounterClockwise(image);
+    if (!turned) return field;
+    GlobalFree(image);
+    return std::uint32_t(turned);
 }
 
 // The record is turned when its shape and the tile's disagree (never for a
@@ -55,11 +61,11 @@ bool turn_to_tile(RadioInfo& record, int index, SIZE tile) {
     if (!GetDibSize(slot(index), &w, &h, &bits)) return false;
     const bool turn = (tile.cx > tile.cy && h > w) || (tile.cy > tile.cx && w > h);
     if (!turn) return false;
-    turn_quarter(record.thumbnail);
-    turn_quarter(record.working_image);
-    turn_quarter(record.unfiltered_copy);
+    record.thumbnail = turned_quarter(record.thumbnail);
+    record.working_image = turned_quarter(record.working_image);
+    record.unfiltered_copy = turned_quarter(record.unfiltered_copy);
     FreeTileThumbnail(index);
-    slot(index) = TileThumbnail(&record);
+    set_slot(index, TileThumbnail(&record));
     record.orientation = std::uint8_t(ComposeOrientation(record.orientation, orientation::kQuarterTurn));
     SetOrientationFlags(record.orientation, &record.display_flags);
     return true;
@@ -113,7 +119,7 @@ void SetTileImage(HWND tile, HGLOBAL list, int index) {
 void FreeTileThumbnail(int index) {
     if (!Context || index < 0 || index >= kMaxLayoutTiles) return;
     if (slot(index)) GlobalFree(slot(index));
-    slot(index) = nullptr;
+    set_slot(index, nullptr);
 }
 
 bool PaintTileImage(HWND tile, int index, HDC dc) {
@@ -123,7 +129,7 @@ bool PaintTileImage(HWND tile, int index, HDC dc) {
     RadioInfo* record = radio_records::LockRecord(list, item);
     if (!record) return false;
     if (!record->thumbnail) LoadRadioThumbnail(record);
-    if (!slot(index)) slot(index) = TileThumbnail(record);
+    if (!slot(index)) set_slot(index, TileThumbnail(record));
     if (!slot(index)) {
         GlobalUnlock(list);
         return false;
@@ -214,8 +220,8 @@ void DragTileImage(HWND tile, int index, POINT grip) {
         } else if (target >= 0) {
             const HWND other = FreeLayout.tiles[target];
             FreeTileThumbnail(target);
-            slot(target) = slot(index);
-            slot(index) = nullptr;
+            set_slot(target, slot(index));
+            set_slot(index, nullptr);
             clear_image_props(tile);
             SetProp(other, prop(kTileListProperty), list);
             SetProp(other, prop(kTileIndexProperty), item);

@@ -34,6 +34,11 @@ HGLOBAL thumbnail(int width, int height) {
     return dib;
 }
 
+// A tile's thumbnail slot, by value (the context is packed).
+HGLOBAL thumb(int tile) {
+    return Context->tileThumbs[tile];
+}
+
 SIZE dib_size(HGLOBAL dib) {
     return {GetDibWidth(dib), GetDibHeight(dib)};
 }
@@ -136,7 +141,7 @@ TEST_F(TileImages, ARadiographIsTurnedOnceToItsTilesShape) {
         const SIZE want = c.turned ? SIZE{c.thumb.cy, c.thumb.cx} : c.thumb;
         EXPECT_EQ(dib_size(HGLOBAL(r.thumbnail)).cx, want.cx);
         EXPECT_EQ(dib_size(HGLOBAL(r.thumbnail)).cy, want.cy);
-        EXPECT_EQ(dib_size(Context->tileThumbs[c.tile]).cx, want.cx) << "the slot follows";
+        EXPECT_EQ(dib_size(thumb(c.tile)).cx, want.cx) << "the slot follows";
         EXPECT_EQ(r.orientation, c.turned ? ComposeOrientation(0, orientation::kQuarterTurn) : 0);
         EXPECT_EQ(bool(r.display_flags & radio_info::kFlagQuarterTurn), c.turned);
     }
@@ -175,7 +180,7 @@ TEST_F(TileImages, AnImageIsDraggedOntoAnotherTileAndBackToTheList) {
     SetTileImage(FreeLayout.tiles[0], list_, 0);
     SetTileImage(FreeLayout.tiles[2], list_, 1);
     zw::test::paint_all();
-    const HGLOBAL moving = Context->tileThumbs[0];
+    const HGLOBAL moving = thumb(0);
     ASSERT_TRUE(moving);
 
     // Dropped beside every tile and the list: nothing changes.
@@ -183,7 +188,7 @@ TEST_F(TileImages, AnImageIsDraggedOntoAnotherTileAndBackToTheList) {
     POINT from = centre(FreeLayout.tiles[0]);
     drag(from, {from.x + 10, a.bottom - 10});
     EXPECT_EQ(shown_record(0), 0);
-    EXPECT_EQ(Context->tileThumbs[0], moving);
+    EXPECT_EQ(thumb(0), moving);
     EXPECT_EQ(FreeLayout.modified, 0);
 
     // Onto tile 2, which shows another image: it takes this one.
@@ -193,8 +198,8 @@ TEST_F(TileImages, AnImageIsDraggedOntoAnotherTileAndBackToTheList) {
     EXPECT_EQ(shown_record(2), 0);
     EXPECT_FALSE(selected(0));
     EXPECT_TRUE(selected(2));
-    EXPECT_EQ(Context->tileThumbs[2], moving) << "the thumbnail moves with it";
-    EXPECT_FALSE(Context->tileThumbs[0]);
+    EXPECT_EQ(thumb(2), moving) << "the thumbnail moves with it";
+    EXPECT_FALSE(thumb(0));
     EXPECT_EQ(FreeLayout.modified, 1);
 
     // An empty tile has nothing to drag.
@@ -207,7 +212,7 @@ TEST_F(TileImages, AnImageIsDraggedOntoAnotherTileAndBackToTheList) {
     const POINT list = centre(GetDlgItem(layout_, kLayoutImageList));
     drag(to, list);
     EXPECT_EQ(shown_record(2), -1);
-    EXPECT_FALSE(Context->tileThumbs[2]);
+    EXPECT_FALSE(thumb(2));
     EXPECT_EQ(FreeLayout.modified, 1);
     EXPECT_EQ(GetCapture(), HWND());
 }
