@@ -11,6 +11,7 @@
 #include "language_code.h"
 #include "program_state.h"
 #include "shared_gdi.h"
+#include "tile_images.h"
 #include "tile_rules.h"
 #include "tile_teeth.h"
 #include "win/any_handle.h"
@@ -60,15 +61,6 @@ void select_tile(HWND tile) {
         }
     SetProp(tile, prop(kTileSelectedProperty), 1);
     repaint_now(tile);
-}
-
-using GradientProc = void(WINAPI*)(HDC, const RECT*, COLORREF, COLORREF);
-
-// The control library's gradients (exports 233 and 234); null without them.
-GradientProc gradient(int ordinal) {
-    HMODULE library = GetModuleHandle("uikit32.dll");
-    if (!library) return nullptr;
-    return reinterpret_cast<GradientProc>(GetProcAddress(library, MAKEINTRESOURCE(ordinal)));
 }
 
 void renumber_click(HWND tile, int index) {
@@ -124,6 +116,16 @@ void end_move(HWND tile, int index) {
 
 } // namespace
 
+bool FillTileGradient(HDC dc, const RECT* rect, int ordinal, COLORREF from, COLORREF to) {
+    using GradientProc = void(WINAPI*)(HDC, const RECT*, COLORREF, COLORREF);
+    HMODULE library = GetModuleHandle("uikit32.dll");
+    if (!library) return false;
+    const auto fill = reinterpret_cast<GradientProc>(GetProcAddress(library, MAKEINTRESOURCE(ordinal)));
+    if (!fill) return false;
+    fill(dc, rect, from, to);
+    return true;
+}
+
 int TileIndexOf(HWND tile) {
     if (!tile) return -1;
     for (int i = 0; i < kMaxLayoutTiles; ++i)
@@ -159,6 +161,7 @@ int CreateTileWindow(HWND layoutWindow, int index, int x, int y, int orientation
     if (index < 0 || index >= kMaxLayoutTiles) return 0;
     HWND& window = FreeLayout.tiles[index];
     if (!create) {
+        FreeTileThumbnail(index);
         if (window) DestroyWindow(window);
         window = HWND();
         return 1;
@@ -234,13 +237,19 @@ LRESULT CALLBACK TileWndProc(HWND tile, UINT message, WPARAM wParam, LPARAM lPar
             start_move(tile, index);
         } else {
             SetCapture(tile);
+            FreeLayout.moving = 1;
             select_tile(tile);
+            SelectTileImageInList(tile);
         }
         return 0;
     case WM_MOUSEMOVE:
-        if (!FreeLayout.renumbering && GetCapture() == tile && template_mode() &&
-            FreeLayout.moving == 1)
+        if (FreeLayout.renumbering || GetCapture() != tile || FreeLayout.moving != 1) return 0;
+        if (template_mode()) {
             move_tile(tile);
+        } else {
+            DragTileImage(tile, index, {short(LOWORD(lParam)), short(HIWORD(lParam))});
+            FreeLayout.moving = -1;
+        }
         return 0;
     case WM_LBUTTONUP:
         if (FreeLayout.renumbering || index < 0) return 0;
@@ -248,6 +257,7 @@ LRESULT CALLBACK TileWndProc(HWND tile, UINT message, WPARAM wParam, LPARAM lPar
             end_move(tile, index);
         } else {
             FreeLayout.moving = -1;
+            SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
             ReleaseCapture();
         }
         return 0;
@@ -281,10 +291,9 @@ void PaintTile(HWND tile, HDC dc) {
     if (index < 0) return;
     RECT client{};
     GetClientRect(tile, &client);
-    const GradientProc across = gradient(233);
-    if (across && GetDeviceCaps(dc, BITSPIXEL) >= 15)
-        across(dc, &client, RGB(0xC8, 0xC8, 0xC8), RGB(0xE6, 0xE6, 0xE6));
-    else
+    if (!PaintTileImage(tile, index, dc) &&
+        !(GetDeviceCaps(dc, BITSPIXEL) >= 15 &&
+          FillTileGradient(dc, &client, kHorizontalGradient, RGB(0xC8, 0xC8, 0xC8), RGB(0xE6, 0xE6, 0xE6))))
         FillRect(dc, &client, SharedBrush(15));
 
     if (GetProp(tile, prop(kTileSelectedProperty))) {

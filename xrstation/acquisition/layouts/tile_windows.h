@@ -2,8 +2,7 @@
 // tile area (control 143): creation inside the area, positions kept in the
 // area's initial pixels and placed again after a resize, moving and
 // renumbering with the mouse, painting, the teeth dialog and the dot grid.
-// Tiles showing radiographs (patient mode) paint empty here and do not drag
-// their image yet.
+// The radiographs of patient tiles are in tile_images.h.
 #pragma once
 
 #include <string>
@@ -36,6 +35,11 @@ LRESULT CALLBACK TileWndProc(HWND tile, UINT message, WPARAM wParam, LPARAM lPar
 INT_PTR CALLBACK TileTeethDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 void PaintTile(HWND tile, HDC dc);
+// The control library's gradients (exports 233 and 234) over the rectangle;
+// false without the library.
+inline constexpr int kHorizontalGradient = 233;
+inline constexpr int kVerticalGradient = 234;
+bool FillTileGradient(HDC dc, const RECT* rect, int ordinal, COLORREF from, COLORREF to);
 void PaintAreaGrid();
 void ShowRenumberCounter();
 void EnableRenumberButton(int enable);

@@ -43,6 +43,11 @@ TEST(LayoutTemplates, BothLanguagesHoldEveryControlAndString) {
         char name[32] = {};
         GetClassName(GetDlgItem(window, 133), name, sizeof name);
         EXPECT_STRCASEEQ(name, "LISTBOX");
+        // Save shows its caption: the platform's push button, since the
+        // control library's push buttons below id 15 carry its stock glyphs.
+        GetClassName(GetDlgItem(window, 8), name, sizeof name);
+        EXPECT_STRCASEEQ(name, "BUTTON");
+        EXPECT_NE(text_of(window, 8), "");
         DestroyWindow(window);
 
         const HWND teeth = CreateDialogParam(language, MAKEINTRESOURCE(1200), HWND(), quiet, 0);
