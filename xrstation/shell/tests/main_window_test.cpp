@@ -237,19 +237,19 @@ TEST_F(MainWindow, F1InADialogOpensTheHelpOfItsContext) {
 }
 
 TEST_F(MainWindow, LaterCommandsReachTheirEntryPointsOnce) {
-    struct Case {
-        int command;
-        const char* call;
-        bool needs_patient;
-    } cases[] = {{IDC_MAIN_DEVICE_CONFIG, "OpenDeviceConfigDialog", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.call);
-        CurrentPatient.patient.number = c.needs_patient ? 5 : 0;
-        EnablePatientCommands();
-        calls_.clear();
-        MainCommand(main_, static_cast<WORD>(c.command), HWND());
-        EXPECT_EQ(count(c.call), 1);
-    }
+    // The device configuration: its dialog once, cancelled, reloads the
+    // configuration as it was.
+    CurrentPatient.patient.number = 0;
+    EnablePatientCommands();
+    calls_.clear();
+    zw::ui::clear();
+    zw::ui::push_answer({.result = IDCANCEL, .kind = zw::ui::Kind::Dialog, .match = "#143"});
+    MainCommand(main_, IDC_MAIN_DEVICE_CONFIG, HWND());
+    int shown = 0;
+    for (const auto& r : zw::ui::records())
+        if (r.kind == zw::ui::Kind::Dialog && r.name == "#143") ++shown;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(count("LoadAcquisitionConfig"), 1);
     // The practice command refreshes the photo: the window's cached image goes.
     SetProp(main_, MAKEINTATOM(0x0EFE), GlobalAlloc(GMEM_MOVEABLE, 16));
     MainCommand(main_, 1102, HWND());
