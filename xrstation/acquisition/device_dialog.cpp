@@ -49,12 +49,26 @@ constexpr int kVistaScanCode = 10;
 
 constexpr std::array kFolderItems = {IDC_DEVICE_PATH, IDC_DEVICE_ARCHIVE_PATH, IDC_DEVICE_STV_PATH,
                                      IDC_DEVICE_STV_ARCHIVE_PATH};
-constexpr std::array kCardItems = {
-    IDC_DEVICE_TYPE_6,    IDC_DEVICE_TYPE_5,    IDC_DEVICE_TYPE_4,    IDC_DEVICE_TYPE_2,
-    IDC_DEVICE_TYPE_2_INTERLACED, IDC_DEVICE_TYPE_1, IDC_DEVICE_IORVGPC, IDC_DEVICE_CABLE,
-    IDC_DEVICE_NO_CABLE,  IDC_DEVICE_PARALLEL_1, IDC_DEVICE_PARALLEL_2, IDC_DEVICE_CARD_0,
-    IDC_DEVICE_CARD_1,    IDC_DEVICE_CARD_2,    IDC_DEVICE_CARD_3,    IDC_DEVICE_IRQ,
-    IDC_DEVICE_IO,        IDC_DEVICE_LABEL_117, IDC_DEVICE_LABEL_118, IDC_DEVICE_CARD_4};
+constexpr std::array kCardItems = {IDC_DEVICE_TYPE_6,
+                                   IDC_DEVICE_TYPE_5,
+                                   IDC_DEVICE_TYPE_4,
+                                   IDC_DEVICE_TYPE_2,
+                                   IDC_DEVICE_TYPE_2_INTERLACED,
+                                   IDC_DEVICE_TYPE_1,
+                                   IDC_DEVICE_IORVGPC,
+                                   IDC_DEVICE_CABLE,
+                                   IDC_DEVICE_NO_CABLE,
+                                   IDC_DEVICE_PARALLEL_1,
+                                   IDC_DEVICE_PARALLEL_2,
+                                   IDC_DEVICE_CARD_0,
+                                   IDC_DEVICE_CARD_1,
+                                   IDC_DEVICE_CARD_2,
+                                   IDC_DEVICE_CARD_3,
+                                   IDC_DEVICE_IRQ,
+                                   IDC_DEVICE_IO,
+                                   IDC_DEVICE_LABEL_117,
+                                   IDC_DEVICE_LABEL_118,
+                                   IDC_DEVICE_CARD_4};
 
 char* root_of(int item) {
     switch (item) {
@@ -452,7 +466,8 @@ void ReadDeviceConfigDialog(HWND dialog) {
         const std::string text = ItemText(dialog, item, kFolderChars);
         std::snprintf(root_of(item), kImageRootSize, "%s", text.c_str());
     }
-    const long pc_port = std::strtol(selected_text(dialog, IDC_DEVICE_IORVGPC).c_str(), nullptr, 16);
+    const long pc_port =
+        std::strtol(selected_text(dialog, IDC_DEVICE_IORVGPC).c_str(), nullptr, 16);
     if (pc_port >= 0x278 && pc_port <= 0x3FF) RvgPcPort = static_cast<std::int16_t>(pc_port);
 
     if (checked(dialog, IDC_DEVICE_FROM_LIST)) {
@@ -476,7 +491,8 @@ void ReadDeviceConfigDialog(HWND dialog) {
     }
     ParallelPort = checked(dialog, IDC_DEVICE_PARALLEL_1) ? 1 : 2;
     for (int card = 1; card <= 4; ++card)
-        if (checked(dialog, IDC_DEVICE_CARD_0 + card)) CaptureCard = static_cast<std::int16_t>(card);
+        if (checked(dialog, IDC_DEVICE_CARD_0 + card))
+            CaptureCard = static_cast<std::int16_t>(card);
     const long irq = std::strtol(selected_text(dialog, IDC_DEVICE_IRQ).c_str(), nullptr, 10);
     if (irq >= 2 && irq <= 5) CardIrq = static_cast<std::int16_t>(irq);
     const long io = std::strtol(selected_text(dialog, IDC_DEVICE_IO).c_str(), nullptr, 16);

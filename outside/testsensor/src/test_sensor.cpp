@@ -6,9 +6,9 @@
 #include "devkit/server_link.h"
 #include "devkit/wait_xray.h"
 #include "test_sensor_ids.h"
+#include "win/dialog.h"
 #include "win/memory.h"
 #include "win/message_box.h"
-#include "win/dialog.h"
 #include "win/resources.h"
 
 namespace testsensor {

@@ -18,6 +18,7 @@
 #include "configparser_view.h"
 #include "device_config.h"
 #include "dialog_items.h"
+#include "help_context.h"
 #include "message_boxes.h"
 #include "program_state.h"
 #include "resource_dialogs.h"
@@ -25,20 +26,21 @@
 #include "settings_store.h"
 #include "store_globals.h"
 #include "win/combo_box.h"
-#include "win/edit.h"
 #include "win/dialog.h"
+#include "win/edit.h"
 #include "win/files.h"
 #include "win/paint.h"
 #include "win/profile.h"
 #include "win/system_info.h"
 #include "win/user.h"
+#include "win/window.h"
 #include "xrres_ids.h"
 #include "zw/drive_control.h"
+#include "zw/gdi_surface.h"
 #include "zw/paths.h"
 #include "zw/picture_test.h"
 #include "zw/test_input.h"
 #include "zwplatescan/plate_setup.h"
-#include "zw/gdi_surface.h"
 #include <algorithm>
 #include <sstream>
 
@@ -96,7 +98,8 @@ void choose(HWND dialog, int item, const std::string& text) {
     LRESULT i = SendDlgItemMessage(dialog, item, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                    reinterpret_cast<LPARAM>(text.c_str()));
     if (i < 0)
-        i = SendDlgItemMessage(dialog, item, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        i = SendDlgItemMessage(dialog, item, CB_ADDSTRING, 0,
+                               reinterpret_cast<LPARAM>(text.c_str()));
     SendDlgItemMessage(dialog, item, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
 }
 
@@ -221,43 +224,169 @@ struct FillCase {
 
 TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
     const std::string trophy = "trophypclink.DLL";
-    const std::vector<std::string> all_files = {trophy,        "visualixlink.DLL", "DSI.DLL",
-                                                "DSDRUN.EXE",  "SIDEXIS",          "planmecaintralink.DLL",
-                                                "SCANNER"};
+    const std::vector<std::string> all_files = {
+        trophy,    "visualixlink.DLL",      "DSI.DLL", "DSDRUN.EXE",
+        "SIDEXIS", "planmecaintralink.DLL", "SCANNER"};
     const FillCase cases[] = {
-        {"nothing installed", {}, false, 0, 0, {kNone, kQrn, kVist}, kNone, IDC_DEVICE_FROM_LIST, false, false},
-        {"no Trophy plug-in: type 5 shown as none", {}, false, 5, 0, {kNone, kQrn, kVist}, kNone,
-         IDC_DEVICE_FROM_LIST, false, false},
-        {"no Trophy plug-in: type 12 shown as none", {"QRNBRIDGE2.DLL"}, false, 12, 0,
-         {kNone, kQrn, kVist}, kNone, IDC_DEVICE_FROM_LIST, false, false},
-        {"PC card", {trophy}, false, 5, 0, {kNone, kTrophy, kQrn, kVist}, kTrophy, IDC_DEVICE_TYPE_5,
-         false, true},
-        {"card 2 interlaced", {trophy}, false, 2, 1, {kNone, kTrophy, kQrn, kVist}, kTrophy,
-         IDC_DEVICE_TYPE_2_INTERLACED, false, true},
-        {"card 2", {trophy}, false, 2, 0, {kNone, kTrophy, kQrn, kVist}, kTrophy, IDC_DEVICE_TYPE_2, false,
-         true},
-        {"type 11 with XRAY.DLL", {trophy, "XRAY.DLL"}, false, 11, 0, {kNone, kTrophy, kQrn, kVist},
-         kTrophy, IDC_DEVICE_TYPE_11, false, true},
-        {"type 3: the first entry", {trophy}, false, 3, 0, {kNone, kTrophy, kQrn, kVist}, kNone,
-         IDC_DEVICE_FROM_LIST, false, true},
-        {"type 12 with QRNBRIDGE2.DLL", {trophy}, false, 12, 0,
-         {kNone, kTrophy, kQrn, kVist}, kQrn, IDC_DEVICE_FROM_LIST, true, false},
-        {"type 12 without QRNBRIDGE2.DLL", {trophy, "-QRNBRIDGE2.DLL"}, false, 12, 0, {kNone, kTrophy, kQrn, kVist}, kTrophy,
-         IDC_DEVICE_FROM_LIST, true, false},
-        {"type 15 has no entry", {trophy}, false, 15, 0, {kNone, kTrophy, kQrn, kVist},
-         kTrophy, IDC_DEVICE_FROM_LIST, true, false},
-        {"type 17 out of range", {trophy}, false, 17, 0, {kNone, kTrophy, kQrn, kVist}, kNone,
-         IDC_DEVICE_FROM_LIST, true, false},
-        {"everything, in order", all_files, false, 13, 0,
-         {kNone, kTrophy, kVisualix, kDexis, kSidexis, kQrn, kPlanmeca, kVist, kScanner}, kPlanmeca,
-         IDC_DEVICE_FROM_LIST, true, false},
-        {"the scanner", {"SCANNER"}, false, 16, 0, {kNone, kQrn, kVist, kScanner}, kScanner,
-         IDC_DEVICE_FROM_LIST, true, false},
-        {"Windows NT: no 1, 2, 3, so type 12 shown as none", all_files, true, 12, 0,
-         {kNone, kSidexis, kQrn, kPlanmeca, kVist, kScanner}, kNone, IDC_DEVICE_FROM_LIST, false,
+        {"nothing installed",
+         {},
+         false,
+         0,
+         0,
+         {kNone, kQrn, kVist},
+         kNone,
+         IDC_DEVICE_FROM_LIST,
+         false,
          false},
-        {"Windows NT: type 5 set to none", all_files, true, 5, 0,
-         {kNone, kSidexis, kQrn, kPlanmeca, kVist, kScanner}, kNone, IDC_DEVICE_FROM_LIST, false,
+        {"no Trophy plug-in: type 5 shown as none",
+         {},
+         false,
+         5,
+         0,
+         {kNone, kQrn, kVist},
+         kNone,
+         IDC_DEVICE_FROM_LIST,
+         false,
+         false},
+        {"no Trophy plug-in: type 12 shown as none",
+         {"QRNBRIDGE2.DLL"},
+         false,
+         12,
+         0,
+         {kNone, kQrn, kVist},
+         kNone,
+         IDC_DEVICE_FROM_LIST,
+         false,
+         false},
+        {"PC card",
+         {trophy},
+         false,
+         5,
+         0,
+         {kNone, kTrophy, kQrn, kVist},
+         kTrophy,
+         IDC_DEVICE_TYPE_5,
+         false,
+         true},
+        {"card 2 interlaced",
+         {trophy},
+         false,
+         2,
+         1,
+         {kNone, kTrophy, kQrn, kVist},
+         kTrophy,
+         IDC_DEVICE_TYPE_2_INTERLACED,
+         false,
+         true},
+        {"card 2",
+         {trophy},
+         false,
+         2,
+         0,
+         {kNone, kTrophy, kQrn, kVist},
+         kTrophy,
+         IDC_DEVICE_TYPE_2,
+         false,
+         true},
+        {"type 11 with XRAY.DLL",
+         {trophy, "XRAY.DLL"},
+         false,
+         11,
+         0,
+         {kNone, kTrophy, kQrn, kVist},
+         kTrophy,
+         IDC_DEVICE_TYPE_11,
+         false,
+         true},
+        {"type 3: the first entry",
+         {trophy},
+         false,
+         3,
+         0,
+         {kNone, kTrophy, kQrn, kVist},
+         kNone,
+         IDC_DEVICE_FROM_LIST,
+         false,
+         true},
+        {"type 12 with QRNBRIDGE2.DLL",
+         {trophy},
+         false,
+         12,
+         0,
+         {kNone, kTrophy, kQrn, kVist},
+         kQrn,
+         IDC_DEVICE_FROM_LIST,
+         true,
+         false},
+        {"type 12 without QRNBRIDGE2.DLL",
+         {trophy, "-QRNBRIDGE2.DLL"},
+         false,
+         12,
+         0,
+         {kNone, kTrophy, kQrn, kVist},
+         kTrophy,
+         IDC_DEVICE_FROM_LIST,
+         true,
+         false},
+        {"type 15 has no entry",
+         {trophy},
+         false,
+         15,
+         0,
+         {kNone, kTrophy, kQrn, kVist},
+         kTrophy,
+         IDC_DEVICE_FROM_LIST,
+         true,
+         false},
+        {"type 17 out of range",
+         {trophy},
+         false,
+         17,
+         0,
+         {kNone, kTrophy, kQrn, kVist},
+         kNone,
+         IDC_DEVICE_FROM_LIST,
+         true,
+         false},
+        {"everything, in order",
+         all_files,
+         false,
+         13,
+         0,
+         {kNone, kTrophy, kVisualix, kDexis, kSidexis, kQrn, kPlanmeca, kVist, kScanner},
+         kPlanmeca,
+         IDC_DEVICE_FROM_LIST,
+         true,
+         false},
+        {"the scanner",
+         {"SCANNER"},
+         false,
+         16,
+         0,
+         {kNone, kQrn, kVist, kScanner},
+         kScanner,
+         IDC_DEVICE_FROM_LIST,
+         true,
+         false},
+        {"Windows NT: no 1, 2, 3, so type 12 shown as none",
+         all_files,
+         true,
+         12,
+         0,
+         {kNone, kSidexis, kQrn, kPlanmeca, kVist, kScanner},
+         kNone,
+         IDC_DEVICE_FROM_LIST,
+         false,
+         false},
+        {"Windows NT: type 5 set to none",
+         all_files,
+         true,
+         5,
+         0,
+         {kNone, kSidexis, kQrn, kPlanmeca, kVist, kScanner},
+         kNone,
+         IDC_DEVICE_FROM_LIST,
+         false,
          false},
     };
     for (const FillCase& c : cases) {
@@ -417,8 +546,10 @@ TEST_F(DeviceDialog, ReadingTurnsTheChoicesIntoTheConfiguration) {
         CheckRadioButton(d, IDC_DEVICE_FROM_LIST, IDC_DEVICE_TYPE_1, c.radio);
         ReadDeviceConfigDialog(d);
         EXPECT_EQ(SensorType, c.type);
-        if (c.type == 2) EXPECT_EQ(CardInterlace, c.interlace);
-        else EXPECT_EQ(CardInterlace, 7) << "kept";
+        if (c.type == 2)
+            EXPECT_EQ(CardInterlace, c.interlace);
+        else
+            EXPECT_EQ(CardInterlace, 7) << "kept";
         EXPECT_EQ(DriverModeOn, c.driver);
         EXPECT_EQ(VideoPrinterPort, c.printer_port);
         EXPECT_EQ(CardModeOn + ParallelModeOn + AcqPifProgram, 0);
@@ -596,7 +727,8 @@ TEST_F(DeviceDialog, ThePcCardDriverLineGoesAfterThe386EnhSection) {
              "\r\nDMABUFFERSIZE=256\r\n",
          1},
         {"already installed, in another case",
-         "[386Enh]\r\n" + std::string("device=c:\\acqprog\\vrvgpc.386") + "\r\nDMABUFFERSIZE=200\r\n",
+         "[386Enh]\r\n" + std::string("device=c:\\acqprog\\vrvgpc.386") +
+             "\r\nDMABUFFERSIZE=200\r\n",
          "", 0},
         {"already installed, DMA buffer raised",
          "[386Enh]\r\ndevice=c:\\acqprog\\vrvgpc.386\r\nDMABUFFERSIZE=32\r\n",
@@ -637,7 +769,8 @@ TEST_F(DeviceDialog, SavingSetsTheDriverSectionOfSystemIni) {
         DriverModeOn = c.driver;
         RvgPcPort = 0x2a0;
         ASSERT_EQ(SaveAcquisitionConfig(), 1);
-        const auto section = test_support::configparser_section(linux_of(system_ini()), "rvgpc.drv");
+        const auto section =
+            test_support::configparser_section(linux_of(system_ini()), "rvgpc.drv");
         EXPECT_EQ(section.count("Install") ? section.at("Install") : "", c.install);
         EXPECT_EQ(section.count("port") ? section.at("port") : "", "2a0");
         EXPECT_EQ(read_file(system_ini()).find("VRVGPC.386") != std::string::npos, c.line);
@@ -712,7 +845,11 @@ TEST_F(DeviceDialog, CancelReloadsAndConfirmBindsTheNewPlugIn) {
                          .texts = {std::string("114=") + kPlanmeca},
                          .kind = zw::ui::Kind::Dialog,
                          .match = "#143"});
+    ResetHelpContext();
     OpenDeviceConfigDialog(main);
+    EXPECT_EQ(HelpContext.file, 2);
+    EXPECT_EQ(HelpContext.command, HELP_CONTEXT);
+    EXPECT_EQ(HelpContext.data, 48);
     EXPECT_EQ(count("LoadAcquisitionConfig"), 1);
     EXPECT_EQ(SensorType, 7);
     EXPECT_EQ(AcquisitionSessionOpen, 1);
@@ -751,14 +888,12 @@ TEST_F(DeviceDialog, SetUpButtonsCallTheLibrarysOwnSetUp) {
 
     choose(d, IDC_DEVICE_LIST, kVisualix);
     SendMessage(d, WM_COMMAND, IDC_DEVICE_SETUP, 0);
-    EXPECT_EQ(fake_log(),
-              (std::vector<std::string>{"SENSOR attach", owner_line, "SENSOR detach"}));
+    EXPECT_EQ(fake_log(), (std::vector<std::string>{"SENSOR attach", owner_line, "SENSOR detach"}));
 
     clear_fake_log();
     choose(d, IDC_DEVICE_PANO_LIST, "4 - Planmeca");
     SendMessage(d, WM_COMMAND, IDC_DEVICE_PANO_SETUP, 0);
-    EXPECT_EQ(fake_log(),
-              (std::vector<std::string>{"SENSOR attach", owner_line, "SENSOR detach"}));
+    EXPECT_EQ(fake_log(), (std::vector<std::string>{"SENSOR attach", owner_line, "SENSOR detach"}));
 
     clear_fake_log();
     fake_setting("SENSOR", "Exports", "2 3 4");
@@ -795,11 +930,10 @@ TEST_F(DeviceDialog, Pictures) {
             HWND d = open();
             ShowWindow(d, SW_SHOW);
             zw::test::paint_all();
-            const std::string name = std::string("device_dialog_") +
-                                     (type == 5 ? "card" : "list") + "_" +
-                                     std::to_string(depth) + ".png";
-            EXPECT_TRUE(zw::test::window_matches(
-                d, fs::path(XRACQUISITION_TEST_DIR) / "expected" / name));
+            const std::string name = std::string("device_dialog_") + (type == 5 ? "card" : "list") +
+                                     "_" + std::to_string(depth) + ".png";
+            EXPECT_TRUE(
+                zw::test::window_matches(d, fs::path(XRACQUISITION_TEST_DIR) / "expected" / name));
             DestroyWindow(d);
         }
     }
