@@ -97,13 +97,17 @@ bool on_nt() {
     return zw::windows_family() == zw::WindowsFamily::Nt;
 }
 
-void free_library(HINSTANCE library) {
+} // namespace
+
+void FreeLibraryAfterCalls(HINSTANCE library) {
     if (!library) return;
     if (g_calls_under_way > 0)
         g_freed_after_call.push_back(library);
     else
         FreeLibrary(library);
 }
+
+namespace {
 
 void bind(HINSTANCE library, std::span<const SlotBinding> plan) {
     for (const SlotBinding& b : plan)
@@ -179,7 +183,7 @@ int BindVideoPrinter() {
 }
 
 int UnloadVideoPrinter() {
-    free_library(g_printer_library);
+    FreeLibraryAfterCalls(g_printer_library);
     g_printer_library = HINSTANCE();
     return 1;
 }
@@ -190,7 +194,7 @@ void ClearSensorSlots() {
 
 int UnloadSensorDriver() {
     LogCall("UnloadSensorDriver"); // a step of the shutdown
-    free_library(g_sensor_library);
+    FreeLibraryAfterCalls(g_sensor_library);
     g_sensor_library = HINSTANCE();
     ParallelModeOn = 0;
     DriverModeOn = 0;
