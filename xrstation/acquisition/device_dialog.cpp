@@ -204,7 +204,8 @@ void remove_item(HWND dialog, int item) {
     if (HWND control = GetDlgItem(dialog, item)) DestroyWindow(control);
 }
 
-// Whether an entry of that code was built (entries are added in order).
+// The device list in its order, and the entry the configured type selects
+// (`type` as the dialog then shows it).
 void fill_device_list(HWND dialog, int& type) {
     const bool nt = windows_nt();
     add_entry(dialog, IDC_DEVICE_LIST, label(dialog, IDC_DEVICE_NONE));
