@@ -59,6 +59,13 @@ constexpr char kPlanmeca[] = "5 - Planmeca";
 constexpr char kVist[] = "6 - Vista sensor";
 constexpr char kScanner[] = "A - Durr Dental VISTASCAN";
 constexpr char kScannerProgram[] = "C:\\VSDEV\\VistaScan.exe";
+// Files whose presence the lists and the set-up buttons look for.
+constexpr const char* kListedFiles[] = {
+    "trophy32klink.DLL", "trophypcilink.DLL",     "trophypclink.DLL",
+    "trophythdlink.DLL", "visualixlink.DLL",      "DSI.DLL",
+    "DSDRUN.EXE",        "planmecaintralink.DLL", "ZWVIST32.DLL",
+    "QRNBRIDGE2.DLL",    "trophypanolink.DLL",    "planmecapanolink.DLL",
+    "KVEX32.DLL",        "sidexispanolink.DLL",   "PANOVEL.DLL"};
 
 fs::path linux_of(const std::string& windows_path) {
     return *zw::to_linux_path(windows_path);
@@ -141,27 +148,31 @@ class DeviceDialog : public AcquisitionTest {
         zwplatescan::Uninstall();
         zw::clear_exit_windows_requests();
         SetCallObserver([this](std::string_view name) { calls.emplace_back(name); });
+        // The build's libraries under the names the lists look for (the test
+        // sensor, plug-ins) are put aside: each test says what is present.
+        for (const char* name : kListedFiles) {
+            const fs::path p = linux_of(kProgramFolder + std::string(name));
+            if (!fs::is_symlink(p)) continue;
+            fs::rename(p, fs::path(p) += ".hidden");
+            hidden.push_back(p);
+        }
     }
     void TearDown() override {
         SetCallObserver({});
-        restore_hidden();
         for (const std::string& name : written) remove_program_file(name);
         fs::remove(linux_of(system_ini()));
         fs::remove(linux_of(system_file("XRAY.DLL")));
         fs::remove_all(linux_of("C:\\SIDEXIS"));
         zwplatescan::Uninstall();
         zw::clear_exit_windows_requests();
-        AcquisitionTest::TearDown();
+        AcquisitionTest::TearDown(); // takes the plug-ins installed away first
+        for (const fs::path& p : hidden) fs::rename(fs::path(p) += ".hidden", p);
     }
 
     // Presence-only files of the program folder.
     void present(std::initializer_list<std::string> names) {
         for (const std::string& name : names) {
-            if (name[0] == '-') { // a library of the build hidden for a while
-                const fs::path p = linux_of(kProgramFolder + name.substr(1));
-                fs::rename(p, fs::path(p) += ".hidden");
-                hidden.push_back(p);
-            } else if (name == "XRAY.DLL") {
+            if (name == "XRAY.DLL") {
                 fs::create_directories(linux_of(system_file("")).parent_path());
                 std::ofstream(linux_of(system_file("XRAY.DLL"))) << "x";
             } else if (name == "SIDEXIS") {
@@ -177,9 +188,9 @@ class DeviceDialog : public AcquisitionTest {
                 o.settings = "C:\\VSDEV\\VistaScan.ini";
                 std::string error;
                 ASSERT_TRUE(zwplatescan::Install(o, error)) << error;
-            } else if (!fs::is_symlink(linux_of(kProgramFolder + name))) {
-                // A library of the build linked there is present already (and
-                // writing would write through the link).
+            } else {
+                ASSERT_FALSE(fs::is_symlink(linux_of(kProgramFolder + name)))
+                    << name << ": writing would write through the link";
                 write_program_file(name, "present");
                 written.push_back(name);
             }
@@ -195,11 +206,6 @@ class DeviceDialog : public AcquisitionTest {
 
     int count(std::string_view call) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-    }
-
-    void restore_hidden() {
-        for (const fs::path& p : hidden) fs::rename(fs::path(p) += ".hidden", p);
-        hidden.clear();
     }
 
     std::vector<std::string> written;
@@ -225,15 +231,16 @@ struct FillCase {
 TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
     const std::string trophy = "trophypclink.DLL";
     const std::vector<std::string> all_files = {
-        trophy,    "visualixlink.DLL",      "DSI.DLL", "DSDRUN.EXE",
-        "SIDEXIS", "planmecaintralink.DLL", "SCANNER"};
+        trophy,         "visualixlink.DLL", "DSI.DLL",
+        "DSDRUN.EXE",   "SIDEXIS",          "planmecaintralink.DLL",
+        "ZWVIST32.DLL", "SCANNER",          "QRNBRIDGE2.DLL"};
     const FillCase cases[] = {
         {"nothing installed",
          {},
          false,
          0,
          0,
-         {kNone, kQrn, kVist},
+         {kNone, kQrn},
          kNone,
          IDC_DEVICE_FROM_LIST,
          false,
@@ -243,7 +250,7 @@ TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
          false,
          5,
          0,
-         {kNone, kQrn, kVist},
+         {kNone, kQrn},
          kNone,
          IDC_DEVICE_FROM_LIST,
          false,
@@ -253,7 +260,7 @@ TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
          false,
          12,
          0,
-         {kNone, kQrn, kVist},
+         {kNone, kQrn},
          kNone,
          IDC_DEVICE_FROM_LIST,
          false,
@@ -263,7 +270,7 @@ TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
          false,
          5,
          0,
-         {kNone, kTrophy, kQrn, kVist},
+         {kNone, kTrophy, kQrn},
          kTrophy,
          IDC_DEVICE_TYPE_5,
          false,
@@ -273,7 +280,7 @@ TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
          false,
          2,
          1,
-         {kNone, kTrophy, kQrn, kVist},
+         {kNone, kTrophy, kQrn},
          kTrophy,
          IDC_DEVICE_TYPE_2_INTERLACED,
          false,
@@ -283,7 +290,7 @@ TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
          false,
          2,
          0,
-         {kNone, kTrophy, kQrn, kVist},
+         {kNone, kTrophy, kQrn},
          kTrophy,
          IDC_DEVICE_TYPE_2,
          false,
@@ -293,7 +300,7 @@ TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
          false,
          11,
          0,
-         {kNone, kTrophy, kQrn, kVist},
+         {kNone, kTrophy, kQrn},
          kTrophy,
          IDC_DEVICE_TYPE_11,
          false,
@@ -303,27 +310,27 @@ TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
          false,
          3,
          0,
-         {kNone, kTrophy, kQrn, kVist},
+         {kNone, kTrophy, kQrn},
          kNone,
          IDC_DEVICE_FROM_LIST,
          false,
          true},
         {"type 12 with QRNBRIDGE2.DLL",
-         {trophy},
+         {trophy, "QRNBRIDGE2.DLL"},
          false,
          12,
          0,
-         {kNone, kTrophy, kQrn, kVist},
+         {kNone, kTrophy, kQrn},
          kQrn,
          IDC_DEVICE_FROM_LIST,
          true,
          false},
         {"type 12 without QRNBRIDGE2.DLL",
-         {trophy, "-QRNBRIDGE2.DLL"},
+         {trophy},
          false,
          12,
          0,
-         {kNone, kTrophy, kQrn, kVist},
+         {kNone, kTrophy, kQrn},
          kTrophy,
          IDC_DEVICE_FROM_LIST,
          true,
@@ -333,7 +340,7 @@ TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
          false,
          15,
          0,
-         {kNone, kTrophy, kQrn, kVist},
+         {kNone, kTrophy, kQrn},
          kTrophy,
          IDC_DEVICE_FROM_LIST,
          true,
@@ -343,7 +350,7 @@ TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
          false,
          17,
          0,
-         {kNone, kTrophy, kQrn, kVist},
+         {kNone, kTrophy, kQrn},
          kNone,
          IDC_DEVICE_FROM_LIST,
          true,
@@ -363,7 +370,7 @@ TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
          false,
          16,
          0,
-         {kNone, kQrn, kVist, kScanner},
+         {kNone, kQrn, kScanner},
          kScanner,
          IDC_DEVICE_FROM_LIST,
          true,
@@ -410,7 +417,6 @@ TEST_F(DeviceDialog, ListsFollowTheFilesPresentAndTheConfiguredType) {
         EXPECT_FALSE(GetDlgItem(d, IDC_DEVICE_LABEL_118)) << "removed";
         EXPECT_EQ(AcquisitionSessionOpen, 0) << "the poll pauses";
         DestroyWindow(d);
-        restore_hidden();
         for (const std::string& name : written) remove_program_file(name);
         written.clear();
         fs::remove(linux_of(system_file("XRAY.DLL")));
