@@ -138,9 +138,11 @@ int InstallRvgPcDriver() {
     int changed = 0;
     if (static_cast<int>(GetPrivateProfileInt("386Enh", "DMABUFFERSIZE", 0, system.c_str())) <
         kDmaBufferSize) {
-        WritePrivateProfileString("386Enh", "DMABUFFERSIZE", std::to_string(kDmaBufferSize).c_str(),
-                                  system.c_str());
-        changed = 1;
+        // A file that refuses the write is not reported as changed.
+        changed = WritePrivateProfileString("386Enh", "DMABUFFERSIZE",
+                                            std::to_string(kDmaBufferSize).c_str(), system.c_str())
+                      ? 1
+                      : 0;
     }
     const std::string driver = upper(ProgramFolderFile(kDriverFile));
     const auto content = ReadWholeFile(system.c_str(), FILE_SHARE_READ, kSystemIniMost);

@@ -749,14 +749,18 @@ TEST_F(DeviceDialog, ThePcCardDriverLineGoesAfterThe386EnhSection) {
         EXPECT_FALSE(fs::exists(linux_of(system_ini()).replace_filename("System.in~")));
     }
 
-    // A copy that cannot replace the file leaves it as it was.
-    const std::string before = "[386Enh]\r\nDMABUFFERSIZE=192\r\n";
-    std::ofstream(linux_of(system_ini()), std::ios::binary) << before;
-    ASSERT_TRUE(SetFileAttributes(system_ini().c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(InstallRvgPcDriver(), 0);
-    EXPECT_EQ(read_file(system_ini()), before);
-    EXPECT_FALSE(fs::exists(linux_of(system_ini()).replace_filename("System.in~")));
-    SetFileAttributes(system_ini().c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A file that refuses the change (the DMA buffer, then the copy's
+    // rename) is left as it was and not said to be changed.
+    for (const char* before :
+         {"[386Enh]\r\nDMABUFFERSIZE=192\r\n", "[386Enh]\r\nDMABUFFERSIZE=16\r\n"}) {
+        SCOPED_TRACE(before);
+        std::ofstream(linux_of(system_ini()), std::ios::binary) << before;
+        ASSERT_TRUE(SetFileAttributes(system_ini().c_str(), FILE_ATTRIBUTE_READONLY));
+        EXPECT_EQ(InstallRvgPcDriver(), 0);
+        EXPECT_EQ(read_file(system_ini()), before);
+        EXPECT_FALSE(fs::exists(linux_of(system_ini()).replace_filename("System.in~")));
+        SetFileAttributes(system_ini().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
 }
 
 TEST_F(DeviceDialog, SavingSetsTheDriverSectionOfSystemIni) {
