@@ -12,7 +12,7 @@ void CloseAcquisitionSession();
 int UnloadSensorDriver();
 int StopSensorDriver();
 int ReopenAcquisitionSession();
-void OpenDeviceConfigDialog(HWND main);
+int OpenDeviceConfigDialog(HWND owner);
 void LoadSensorFilterSetting();
 void SaveSensorFilterSetting();
 

@@ -97,13 +97,17 @@ bool on_nt() {
     return zw::windows_family() == zw::WindowsFamily::Nt;
 }
 
-void free_library(HINSTANCE library) {
+} // namespace
+
+void FreeLibraryAfterCalls(HINSTANCE library) {
     if (!library) return;
     if (g_calls_under_way > 0)
         g_freed_after_call.push_back(library);
     else
         FreeLibrary(library);
 }
+
+namespace {
 
 void bind(HINSTANCE library, std::span<const SlotBinding> plan) {
     for (const SlotBinding& b : plan)
@@ -183,7 +187,7 @@ int UnloadVideoPrinter() {
     // a later print finds no printer instead of freed code.
     if (g_printer_library)
         for (const SlotBinding& b : kPrinterEntries) g_slots[static_cast<int>(b.slot)] = nullptr;
-    free_library(g_printer_library);
+    FreeLibraryAfterCalls(g_printer_library);
     g_printer_library = HINSTANCE();
     return 1;
 }
@@ -194,7 +198,7 @@ void ClearSensorSlots() {
 
 int UnloadSensorDriver() {
     LogCall("UnloadSensorDriver"); // a step of the shutdown
-    free_library(g_sensor_library);
+    FreeLibraryAfterCalls(g_sensor_library);
     g_sensor_library = HINSTANCE();
     ParallelModeOn = 0;
     DriverModeOn = 0;

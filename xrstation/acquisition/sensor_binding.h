@@ -73,6 +73,10 @@ HINSTANCE VideoPrinterLibrary();
 // the program or reload the configuration, and so unload the library: it
 // is unbound at once, but freed only when the outermost call has returned,
 // since the rest of that call runs in its code.
+// The library freed at once when no call is under way, else when the
+// outermost one has returned (the sensor, printer and capture libraries).
+void FreeLibraryAfterCalls(HINSTANCE library);
+
 class DriverCall {
   public:
     DriverCall();

@@ -13,6 +13,7 @@
 #include "preferences.h"
 #include "program_state.h"
 #include "radio_lists.h"
+#include "sensor_binding.h"
 #include "settings_store.h"
 #include "shared_gdi.h"
 #include "store_globals.h"
@@ -122,7 +123,10 @@ Proc entry(VideoSlot slot) {
 
 bool OpenVideoWindow(HWND parent) {
     if (sensor_gives_way()) StopSensorDriver();
-    if (auto open = entry<video_driver::CreateDialogProc>(VideoSlot::OpenWindow)) open(parent);
+    if (auto open = entry<video_driver::CreateDialogProc>(VideoSlot::OpenWindow)) {
+        DriverCall under_way;
+        open(parent);
+    }
     HWND camera = GetVideoWindow();
     if (CaptureModule && camera) prepare_camera_window(camera);
     return static_cast<bool>(GetVideoWindow());
@@ -132,7 +136,11 @@ int ShowVideoWindow(int show) {
     set_mouth_video_button(show == SW_SHOW);
     auto show_dialog = entry<video_driver::ShowDialogProc>(VideoSlot::Show);
     if (!show_dialog) return 0;
-    const int result = show_dialog(static_cast<std::int16_t>(show));
+    int result;
+    {
+        DriverCall under_way;
+        result = show_dialog(static_cast<std::int16_t>(show));
+    }
     if (sensor_gives_way() && show == SW_HIDE) {
         if (HWND camera = GetVideoWindow()) DestroyVideoWindow(camera);
         LoadAcquisitionConfig();
@@ -156,7 +164,10 @@ int SetVideoLive(int live) {
         if (HWND camera = GetVideoWindow()) ShowRadioCaption(camera, HGLOBAL(), 0);
     }
     auto set_live = entry<video_driver::SetLiveProc>(VideoSlot::SetLive);
-    if (VideoEnabled && set_live) return set_live(live);
+    if (VideoEnabled && set_live) {
+        DriverCall under_way;
+        return set_live(live);
+    }
     return 0;
 }
 

@@ -1,11 +1,16 @@
 // Choosing, loading and binding the capture library, and the wrappers of
-// its entries that need nothing of the camera window's surroundings.
+// its entries that need nothing of the camera window's surroundings. The
+// library's calls may let messages run (its camera window's own, a show
+// that activates windows); one of them may end the program and so unload
+// the library: every call holds a DriverCall, so that the library is
+// unbound at once but freed only when the outermost call has returned.
 #include <array>
 #include <cstdio>
 
 #include "acquisition_config.h"
 #include "call_log.h"
 #include "program_library.h"
+#include "sensor_binding.h"
 #include "settings_store.h"
 #include "store_globals.h"
 #include "video_binding.h"
@@ -80,9 +85,10 @@ void ClearVideoSlots() {
 }
 
 void UnloadVideoDriver() {
-    if (CaptureModule) FreeLibrary(CaptureModule);
+    const HINSTANCE library = CaptureModule;
     CaptureModule = HINSTANCE();
     ClearVideoSlots();
+    FreeLibraryAfterCalls(library);
 }
 
 bool BindVideoDriver(HWND owner, int card) {
@@ -94,8 +100,13 @@ bool BindVideoDriver(HWND owner, int card) {
     HINSTANCE library = LoadProgramLibrary(name);
     if (!library) return false;
     auto probe = reinterpret_cast<video_driver::ProbeProc>(lookup(library, 2));
-    if (!probe || probe(owner) == 0) {
-        FreeLibrary(library);
+    bool present = false;
+    if (probe) {
+        DriverCall under_way;
+        present = probe(owner) != 0;
+    }
+    if (!present) {
+        FreeLibraryAfterCalls(library);
         return false;
     }
     CaptureModule = library;
@@ -137,6 +148,7 @@ int CloseVideoDriver(HWND window) {
     auto destroy = entry<video_driver::DestroyDialogProc>(VideoSlot::DestroyWindow);
     auto release = entry<video_driver::ReleaseProc>(VideoSlot::Release);
     if (destroy && release) {
+        DriverCall under_way;
         destroy(static_cast<int>(window));
         release(static_cast<int>(window));
     }
@@ -145,27 +157,37 @@ int CloseVideoDriver(HWND window) {
 }
 
 int DestroyVideoWindow(HWND window) {
-    if (auto destroy = entry<video_driver::DestroyDialogProc>(VideoSlot::DestroyWindow))
+    if (auto destroy = entry<video_driver::DestroyDialogProc>(VideoSlot::DestroyWindow)) {
+        DriverCall under_way;
         destroy(static_cast<int>(window));
+    }
     return 1;
 }
 
 HWND GetVideoWindow() {
-    if (auto window = entry<video_driver::CaptureDialogProc>(VideoSlot::CaptureWindow))
+    if (auto window = entry<video_driver::CaptureDialogProc>(VideoSlot::CaptureWindow)) {
+        DriverCall under_way;
         return window();
+    }
     return HWND();
 }
 
 int PollVideoTrigger() {
-    if (auto poll = entry<video_driver::PollPedalProc>(VideoSlot::PollTrigger))
+    if (auto poll = entry<video_driver::PollPedalProc>(VideoSlot::PollTrigger)) {
+        DriverCall under_way;
         return static_cast<std::int16_t>(poll());
+    }
     return 0;
 }
 
 HGLOBAL GetVideoFrame(WORD* width, WORD* height) {
     auto export_packed = entry<video_driver::ExportPackedProc>(VideoSlot::ExportPacked);
     if (!export_packed) return HGLOBAL();
-    HGLOBAL image = export_packed();
+    HGLOBAL image;
+    {
+        DriverCall under_way;
+        image = export_packed();
+    }
     if (!image) return image;
     if (const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(image))) {
         if (width) *width = static_cast<WORD>(header->biWidth);
@@ -176,17 +198,24 @@ HGLOBAL GetVideoFrame(WORD* width, WORD* height) {
 }
 
 void VideoCardRelease(int flag) {
-    if (auto release = entry<video_driver::CardReleaseProc>(VideoSlot::CardRelease)) release(flag);
+    if (auto release = entry<video_driver::CardReleaseProc>(VideoSlot::CardRelease)) {
+        DriverCall under_way;
+        release(flag);
+    }
 }
 
 int VideoRegisterWindow(HWND window, int flag) {
-    if (auto announce = entry<video_driver::RegisterWindowProc>(VideoSlot::RegisterWindow))
+    if (auto announce = entry<video_driver::RegisterWindowProc>(VideoSlot::RegisterWindow)) {
+        DriverCall under_way;
         return announce(window, flag);
+    }
     return 0;
 }
 
 int VideoUnregisterWindow(HWND window) {
-    if (auto withdraw = entry<video_driver::UnregisterWindowProc>(VideoSlot::UnregisterWindow))
+    if (auto withdraw = entry<video_driver::UnregisterWindowProc>(VideoSlot::UnregisterWindow)) {
+        DriverCall under_way;
         return withdraw(window);
+    }
     return 0;
 }

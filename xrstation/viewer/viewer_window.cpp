@@ -190,6 +190,8 @@ void on_destroy(HWND viewer) {
     if (const HGLOBAL mask = c.loupeMask) GlobalFree(mask);
     c.loupeMask = HGLOBAL();
     PanoramicComparison = 0;
+    // The texture's aspects (a brush and a block) made by the first paint.
+    EndDialogTexture(viewer);
 }
 
 void on_close(HWND viewer) {

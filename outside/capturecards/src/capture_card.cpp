@@ -4,6 +4,8 @@
 // the Windows folder. The module's section of "ZWVIDEO.INI" decides:
 //   Installed=0   F2 answers 0 (no card) unless set to 1
 //   Withhold=     export names ("F2".."F24") the library lacks
+//   Notify=h      F6, F9 and F10 first send WM_COMMAND <ordinal> to the window
+//                 of that handle, as a call that lets the host's messages run
 // The camera dialog (F4) shows the camera's frames live and keeps the
 // frozen one; it talks to the host's panel (window property 100) as the
 // camera library does: commands it does not handle go to the panel, Cancel
@@ -187,6 +189,13 @@ BOOL WINAPI CaptureCardMain(HINSTANCE instance, DWORD reason, LPVOID) {
     return TRUE;
 }
 
+// The host's messages run inside the call (see Notify above).
+void let_messages_run(int ordinal) {
+    if (const int window = setting("Notify", 0))
+        SendMessage(HWND(static_cast<std::uint32_t>(window)), WM_COMMAND,
+                    static_cast<WPARAM>(ordinal), 0);
+}
+
 std::string with(const char* name, long value) {
     return std::string(name) + " " + std::to_string(value);
 }
@@ -229,6 +238,7 @@ int F5(int) {
 }
 
 WORD F6() {
+    let_messages_run(6);
     const std::uint32_t presses = zw::video::camera_settings().pedal_presses;
     const bool pressed = presses != g.pedal_seen;
     g.pedal_seen = presses;
@@ -249,6 +259,7 @@ int F8(int) {
 }
 
 int F9(int show) {
+    let_messages_run(9);
     log_call(with("F9", show));
     if (HWND dialog = g.dialog) {
         ShowWindow(dialog, show);
@@ -258,6 +269,7 @@ int F9(int show) {
 }
 
 int F10(int live) {
+    let_messages_run(10);
     log_call(with("F10", live));
     HWND dialog = g.dialog;
     if (!dialog) return 0;

@@ -24,5 +24,6 @@ ZW_MODULE_EXPORTS(
      (void*)&testsensor::GetRVGBufferHandle},
     {sensor_driver::kStopRVGAcquiry, "StopRVGAcquiry", (void*)&testsensor::StopRVGAcquiry},
     {sensor_driver::kGrabRVGPCIImage, "GrabRVGPCIImage", (void*)&testsensor::GrabRVGPCIImage},
+    {sensor_driver::kConfigDialog, "ConfigDialog", (void*)&testsensor::ConfigDialog},
     {sensor_driver::kGetImageLevel, "GetImageLevel", (void*)&testsensor::GetImageLevel}, )
 ZW_MODULE_ENTRY(TestSensorMain)

@@ -6,6 +6,7 @@
 #include "devkit/server_link.h"
 #include "devkit/wait_xray.h"
 #include "test_sensor_ids.h"
+#include "win/dialog.h"
 #include "win/memory.h"
 #include "win/message_box.h"
 #include "win/resources.h"
@@ -127,6 +128,24 @@ DWORD GetImageLevel(BYTE* level) {
     const LRESULT answer = SendServerCommand(g_link, "GetImageLevel");
     if (!(answer & 0x100)) return 0;
     *level = static_cast<BYTE>(answer & 0xFF);
+    return 1;
+}
+
+namespace {
+
+INT_PTR CALLBACK setup_proc(HWND dialog, UINT message, WPARAM wp, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wp));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+DWORD ConfigDialog(HWND owner) {
+    DialogBoxParam(g_link.module, MAKEINTRESOURCE(IDD_SETUP), owner, setup_proc, 0);
     return 1;
 }
 

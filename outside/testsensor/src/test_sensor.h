@@ -20,6 +20,8 @@ HGLOBAL GetRVGBufferHandle();
 DWORD StopRVGAcquiry();
 DWORD GrabRVGPCIImage(HWND view);
 DWORD GetImageLevel(BYTE* level);
+// Ordinal 30: the sensor's own set-up box, modal over `owner`; 1.
+DWORD ConfigDialog(HWND owner);
 
 // The module's attach and detach: keep the module, load the texts; close
 // the simulator link ("XrayClose", then WM_CLOSE).

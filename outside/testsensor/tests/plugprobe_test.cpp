@@ -36,7 +36,7 @@ class PlugprobeTest : public ::testing::Test {
 TEST_F(PlugprobeTest, ListsTheSameOrdinalsUnderEveryName) {
     for (const char* name : {"QRNBRIDGE3.DLL", "QRNBRIDGE2.DLL", "ZWVIST32.DLL", "RVG.DLL"}) {
         PeerProcess probe({name}, {}, "plugprobe");
-        EXPECT_EQ(output_of(probe), std::vector<std::string>{"ordinals: 2 3 4 5 6 7 10 14 18 34"})
+        EXPECT_EQ(output_of(probe), std::vector<std::string>{"ordinals: 2 3 4 5 6 7 10 14 18 30 34"})
             << name;
         EXPECT_EQ(probe.wait(), 0) << name;
     }

@@ -227,6 +227,21 @@ TEST_P(TestSensorTest, AManualGrabWaitsForTheExposureUnderTheWaitDialog) {
     EXPECT_GE(GetTickCount(), 90000u);
 }
 
+// The set-up (ordinal 30): the sensor's own French box, modal over the
+// caller's window, needs no session; it answers 1.
+TEST_P(TestSensorTest, SetUpShowsItsOwnBoxOverTheOwner) {
+    start();
+    zw::ui::clear();
+    zw::ui::push_answer({.result = IDOK, .kind = zw::ui::Kind::Dialog});
+    EXPECT_EQ(entry<sd::ConfigDialogProc>(sd::kConfigDialog)(owner), 1u);
+    const auto shown = zw::ui::records();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, zw::ui::Kind::Dialog);
+    EXPECT_EQ(shown[0].caption, "R\xe9glages du capteur de test");
+    EXPECT_EQ(shown[0].owner, owner.value);
+    EXPECT_EQ(shown[0].result, IDOK);
+}
+
 TEST_P(TestSensorTest, UnloadingClosesTheLink) {
     start();
     open_and_arm();

@@ -340,7 +340,7 @@ TEST_F(Dialogs, ModalDialogTakesAScriptedAnswerAndIsLogged) {
 }
 
 // A scripted answer fills controls as a person would (a drop-down list
-// gets its entry selected, an editable combo box without the entry gets
+// gets its entry selected and closes up, an editable combo box without the entry gets
 // the text, a check box is checked), then presses its buttons in order.
 TEST_F(Dialogs, ScriptedAnswerSelectsEntriesAndPressesButtonsInOrder) {
     constexpr std::uint16_t kCombo = 0x85;
@@ -362,6 +362,7 @@ TEST_F(Dialogs, ScriptedAnswerSelectsEntriesAndPressesButtonsInOrder) {
         bool checked = false;
         int more_presses = 0;
         int selection_changes = 0;
+        int close_ups = 0;
     };
     static Seen seen;
     seen = {};
@@ -379,6 +380,12 @@ TEST_F(Dialogs, ScriptedAnswerSelectsEntriesAndPressesButtonsInOrder) {
             }
             if (m != WM_COMMAND) return FALSE;
             if (LOWORD(w) == 301 && HIWORD(w) == CBN_SELCHANGE) ++seen.selection_changes;
+            if (LOWORD(w) == 301 && HIWORD(w) == CBN_CLOSEUP) {
+                // A user's choice in the dropped list ends with the list closing,
+                // after the selection changed.
+                EXPECT_EQ(seen.selection_changes, 1);
+                ++seen.close_ups;
+            }
             if (LOWORD(w) == 304) ++seen.more_presses;
             if (LOWORD(w) == IDOK) {
                 seen.list_choice = SendDlgItemMessage(dlg, 301, CB_GETCURSEL, 0, 0);
@@ -392,6 +399,7 @@ TEST_F(Dialogs, ScriptedAnswerSelectsEntriesAndPressesButtonsInOrder) {
     EXPECT_EQ(r, IDOK);
     EXPECT_EQ(seen.list_choice, 1);
     EXPECT_EQ(seen.selection_changes, 1);
+    EXPECT_EQ(seen.close_ups, 1);
     EXPECT_STREQ(seen.edit_text, "Autre");
     EXPECT_TRUE(seen.checked);
     EXPECT_EQ(seen.more_presses, 1);

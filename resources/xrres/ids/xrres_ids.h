@@ -24,3 +24,4 @@
 #include "plate_scanner_ids.h"
 #include "print_options_ids.h"
 #include "free_layout_ids.h"
+#include "device_config_ids.h"

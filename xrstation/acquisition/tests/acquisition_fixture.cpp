@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "acquisition.h"
 #include "acquisition_config.h"
@@ -30,8 +31,9 @@ namespace {
 
 constexpr char kMainClass[] = "AcqTestMain";
 AcquisitionTest* g_current = nullptr;
-// Plug-ins put into the program folder by the running test.
-std::vector<std::string> g_installed;
+// Plug-ins put into the program folder by the running test, with the link
+// each one replaced (empty when none).
+std::vector<std::pair<std::string, fs::path>> g_installed;
 
 LRESULT main_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && g_current) {
@@ -115,7 +117,13 @@ void AcquisitionTest::SetUp() {
 
 void AcquisitionTest::TearDown() {
     ResetAcquisitionState();
-    for (const std::string& name : g_installed) fs::remove(linux_of(kProgramFolder + name));
+    // Back to the folder as it was: a library of the build that a test put
+    // another one in place of is linked again.
+    for (auto it = g_installed.rbegin(); it != g_installed.rend(); ++it) {
+        const fs::path path = linux_of(kProgramFolder + it->first);
+        fs::remove(path);
+        if (!it->second.empty()) fs::create_symlink(it->second, path);
+    }
     g_installed.clear();
     g_current = nullptr;
     if (MainWindows.mouth) DestroyWindow(MainWindows.mouth);
@@ -150,9 +158,11 @@ std::string AcquisitionTest::read_file(const std::string& path) {
 void AcquisitionTest::install(const std::string& as, const std::string& build_file) {
     if (as == build_file) return;
     const fs::path folder = linux_of(kProgramFolder);
+    fs::path former;
+    if (fs::is_symlink(folder / as)) former = fs::read_symlink(folder / as);
     fs::remove(folder / as);
     fs::create_symlink(fs::read_symlink(folder / build_file), folder / as);
-    g_installed.push_back(as);
+    g_installed.emplace_back(as, former);
 }
 
 void AcquisitionTest::fake_setting(const char* role, const char* key, const char* value) {

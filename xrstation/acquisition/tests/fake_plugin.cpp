@@ -297,7 +297,8 @@ ZW_MODULE_EXPORTS(FAKE_EXPORT(2, with_window<2>), FAKE_EXPORT(3, f0<3>), FAKE_EX
                   FAKE_EXPORT(19, f6<19>), FAKE_EXPORT(20, f0<20>), FAKE_EXPORT(34, image_level),
                   FAKE_EXPORT(41, display_image), FAKE_EXPORT(42, add_to_status))
 #else
-// 18 and 20 as the driver types call them (GrabRVGPCIImage, RefreshPlanche).
+// 18 and 20 as the driver types call them (GrabRVGPCIImage, RefreshPlanche);
+// 30 is the set-up dialog (its owner logged).
 ZW_MODULE_EXPORTS(FAKE_EXPORT(2, with_window<2>), FAKE_EXPORT(3, f0<3>), FAKE_EXPORT(4, f1<4>),
                   FAKE_EXPORT(5, f0<5>), FAKE_EXPORT(6, f0<6>), FAKE_EXPORT(7, f0<7>),
                   FAKE_EXPORT(8, f1<8>), FAKE_EXPORT(9, set_patient_name),
@@ -305,7 +306,7 @@ ZW_MODULE_EXPORTS(FAKE_EXPORT(2, with_window<2>), FAKE_EXPORT(3, f0<3>), FAKE_EX
                   FAKE_EXPORT(14, f0<14>), FAKE_EXPORT(15, f0<15>), FAKE_EXPORT(16, f0<16>),
                   FAKE_EXPORT(17, f0<17>), FAKE_EXPORT(18, with_window<18>),
                   FAKE_EXPORT(19, f6<19>), FAKE_EXPORT(20, f0<20>), FAKE_EXPORT(21, f0<21>),
-                  FAKE_EXPORT(34, image_level), FAKE_EXPORT(41, display_image),
-                  FAKE_EXPORT(42, add_to_status))
+                  FAKE_EXPORT(30, with_window<30>), FAKE_EXPORT(34, image_level),
+                  FAKE_EXPORT(41, display_image), FAKE_EXPORT(42, add_to_status))
 #endif
 ZW_MODULE_ENTRY(fake_main)

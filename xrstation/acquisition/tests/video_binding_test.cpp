@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "win/modules.h"
 #include "win/user.h"
 #include "workstation_context.h"
+#include "zw/module.h"
 #include "zw/paths.h"
 #include "zw/video_control.h"
 
@@ -169,6 +171,53 @@ TEST_F(VideoBindingTest, WithoutALibraryEveryWrapperDoesNothing) {
     EXPECT_EQ(DestroyVideoWindow(main), 1);
     EXPECT_EQ(CloseVideoDriver(main), 1);
     EXPECT_EQ(card_log(0), (std::vector<std::string>{"F2 0"}));
+}
+
+// A call of the capture library that lets the host's messages run (its
+// pedal poll, its show, its live switch) may see the program end or the
+// camera reloaded: the library is unbound at once but stays mapped until
+// that call has returned, as the sensor plug-in does.
+TEST_F(VideoBindingTest, UnloadDuringACallFreesTheLibraryWhenTheCallReturns) {
+    provide(3, true);
+    struct Call {
+        int ordinal;
+        std::function<void()> make;
+    } calls[] = {{6, [] { PollVideoTrigger(); }},
+                 {9, [] { ShowVideoWindow(SW_SHOW); }},
+                 {10, [] { SetVideoLive(1); }}};
+    for (const Call& call : calls) {
+        for (const bool bound_again : {false, true}) {
+            SCOPED_TRACE(std::to_string(call.ordinal) +
+                         (bound_again ? " bound again during the call" : " unloaded during it"));
+            ASSERT_TRUE(LoadVideoDriver(main));
+            const HINSTANCE library = CaptureModule;
+            ASSERT_EQ(zw::module_reference_count(library), 1);
+            zw::video::set_value(VideoCardFileName(3), "Notify",
+                                 std::to_string(main.value).c_str());
+            bool inside = false;
+            on_command = [&](int ordinal) {
+                if (ordinal != call.ordinal || inside) return;
+                inside = true;
+                UnloadVideoDriver();
+                EXPECT_FALSE(CaptureModule);
+                EXPECT_FALSE(VideoSlotEntry(VideoSlot::PollTrigger)) << "no new call reaches it";
+                EXPECT_EQ(zw::module_reference_count(library), 1) << "mapped while its call runs";
+                if (bound_again) EXPECT_TRUE(LoadVideoDriver(main));
+            };
+            call.make();
+            EXPECT_TRUE(inside);
+            on_command = nullptr;
+            zw::video::set_value(VideoCardFileName(3), "Notify", "0");
+            if (bound_again) {
+                EXPECT_EQ(CaptureModule, library);
+                EXPECT_EQ(zw::module_reference_count(library), 1) << "the new binding's reference";
+                UnloadVideoDriver();
+            } else {
+                EXPECT_EQ(zw::module_reference_count(library), 0) << "freed once the call returned";
+            }
+            EXPECT_EQ(zw::module_reference_count(library), 0);
+        }
+    }
 }
 
 TEST_F(VideoBindingTest, OnlyCardZeroBindsItsOwnEntries) {

@@ -18,6 +18,7 @@
 #include "file_checks.h"
 #include "foreign_practice.h"
 #include "language_code.h"
+#include "workstation_context.h"
 #include "link_window.h"
 #include "main_commands.h"
 #include "main_window.h"
@@ -237,19 +238,19 @@ TEST_F(MainWindow, F1InADialogOpensTheHelpOfItsContext) {
 }
 
 TEST_F(MainWindow, LaterCommandsReachTheirEntryPointsOnce) {
-    struct Case {
-        int command;
-        const char* call;
-        bool needs_patient;
-    } cases[] = {{IDC_MAIN_DEVICE_CONFIG, "OpenDeviceConfigDialog", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.call);
-        CurrentPatient.patient.number = c.needs_patient ? 5 : 0;
-        EnablePatientCommands();
-        calls_.clear();
-        MainCommand(main_, static_cast<WORD>(c.command), HWND());
-        EXPECT_EQ(count(c.call), 1);
-    }
+    // The device configuration: its dialog once, cancelled, reloads the
+    // configuration as it was.
+    CurrentPatient.patient.number = 0;
+    EnablePatientCommands();
+    calls_.clear();
+    zw::ui::clear();
+    zw::ui::push_answer({.result = IDCANCEL, .kind = zw::ui::Kind::Dialog, .match = "#143"});
+    MainCommand(main_, IDC_MAIN_DEVICE_CONFIG, HWND());
+    int shown = 0;
+    for (const auto& r : zw::ui::records())
+        if (r.kind == zw::ui::Kind::Dialog && r.name == "#143") ++shown;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(count("LoadAcquisitionConfig"), 1);
     // The practice command refreshes the photo: the window's cached image goes.
     SetProp(main_, MAKEINTATOM(0x0EFE), GlobalAlloc(GMEM_MOVEABLE, 16));
     MainCommand(main_, 1102, HWND());
@@ -560,9 +561,10 @@ std::vector<HeldFont> fonts_held() {
     return held;
 }
 
-// Opening and closing a dialog leaves every other window its font and the
-// shared fonts alive (the options' pages and the about box are given the
-// shared dialog font), and leaves no drawing object behind.
+// Opening and closing a dialog or the viewer leaves every other window its
+// font and the shared fonts alive (the options' pages, the about box and
+// the device configuration are given the shared dialog font), and leaves
+// no drawing object behind; twice, as a second viewer would.
 TEST_F(MainWindow, DialogsLeaveTheSharedFontsAndEveryWindowsFontAlive) {
     zw::test::on_dialog_shown([](HWND dialog) {
         PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -573,15 +575,31 @@ TEST_F(MainWindow, DialogsLeaveTheSharedFontsAndEveryWindowsFontAlive) {
     const std::vector<HeldFont> before = fonts_held();
     ASSERT_FALSE(before.empty());
     for (const HeldFont& f : before) EXPECT_TRUE(f.live) << std::hex << f.window.value;
+    constexpr int kViewer = 0;
+    // The first viewer makes the control library's dotted-line brush, which
+    // it keeps for the run.
+    OpenViewer(1, main_, 0);
+    zw::test::pump();
+    OpenViewer(0, main_, 0);
+    zw::test::pump();
     for (int round = 0; round < 2; ++round) {
-        for (int command : {IDC_MAIN_OPTIONS, IDC_MAIN_ABOUT}) {
+        for (int command : {IDC_MAIN_OPTIONS, IDC_MAIN_ABOUT, IDC_MAIN_DEVICE_CONFIG, kViewer}) {
             SCOPED_TRACE(command);
             SCOPED_TRACE(round);
             const std::size_t objects = zw::gdi_object_count();
             zw::ui::clear();
-            MainCommand(main_, static_cast<WORD>(command), HWND());
-            zw::test::pump();
-            EXPECT_FALSE(zw::ui::records().empty()) << "the dialog was shown";
+            if (command == kViewer) {
+                HWND viewer = OpenViewer(1, main_, 0);
+                zw::test::pump();
+                EXPECT_TRUE(IsWindow(viewer)) << "the viewer opened";
+                OpenViewer(0, main_, 0);
+                zw::test::pump();
+                EXPECT_FALSE(IsWindow(viewer)) << "and closed";
+            } else {
+                MainCommand(main_, static_cast<WORD>(command), HWND());
+                zw::test::pump();
+                EXPECT_FALSE(zw::ui::records().empty()) << "the dialog was shown";
+            }
             for (int slot : {0, 1, 2})
                 EXPECT_EQ(GetObjectType(shared[slot]), static_cast<DWORD>(OBJ_FONT))
                     << "shared font " << slot;

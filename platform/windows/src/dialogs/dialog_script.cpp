@@ -31,7 +31,8 @@ namespace {
 constexpr UINT kListFindExact = 0x01A2, kListSetSelection = 0x0185, kListSetCurrent = 0x0186;
 constexpr UINT kComboFindExact = 0x0158, kComboSetCurrent = 0x014E;
 constexpr LONG kListMultipleSelection = 0x0008 | 0x0800, kComboDropDownList = 0x0003;
-constexpr int kSelectionChanged = 1, kComboEditChanged = 5;
+constexpr int kSelectionChanged = 1, kComboEditChanged = 5, kComboClosedUp = 8;
+constexpr LONG kComboSimple = 0x0001;
 
 bool is_class(HWND control, const char* name) {
     char cls[64] = {};
@@ -46,7 +47,8 @@ void notify_parent(HWND control, int code) {
 
 // A control takes a scripted text as a person would give it: an edit field
 // gets the text, a list or a drop-down list has the entry of that text
-// selected (an editable combo box without it gets the text), a check box
+// selected, a drop-down one then closing up (an editable combo box without
+// it gets the text), a check box
 // or radio button is checked by "1" and cleared by "0".
 void fill_control(HWND dialog, int id, const std::string& text) {
     HWND control = GetDlgItem(dialog, id);
@@ -67,6 +69,9 @@ void fill_control(HWND dialog, int id, const std::string& text) {
         if (i >= 0) {
             SendMessage(control, kComboSetCurrent, static_cast<WPARAM>(i), 0);
             notify_parent(control, kSelectionChanged);
+            // A choice in a dropped list ends with the list closing up.
+            if ((GetWindowLong(control, GWL_STYLE) & 3) != kComboSimple)
+                notify_parent(control, kComboClosedUp);
         } else if ((GetWindowLong(control, GWL_STYLE) & 3) != kComboDropDownList) {
             SetWindowText(control, text.c_str());
             notify_parent(control, kComboEditChanged);
