@@ -46,3 +46,5 @@
 #define IDS_ARCHIVE_LINE 31035
 /* An older archive copy of that name holds another image ("%s": its path). */
 #define IDS_ARCHIVE_COPY_EXISTS 31196
+/* An archive copy could not be copied back ("%s": its path). */
+#define IDS_RESTORE_NOT_COPIED 31275

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "archive_shared.h"
+#include "copy_deletes.h"
 #include "dialog_items.h"
 #include "dialog_utilities.h"
 #include "file_checks.h"
@@ -19,6 +20,7 @@
 #include "win/dialog.h"
 #include "win/list_box.h"
 #include "win/memory.h"
+#include "win/message_box.h"
 #include "win/messages.h"
 #include "win/user.h"
 #include "win/window.h"
@@ -120,6 +122,12 @@ bool next_numbered_target(std::string& target, const std::string& folder, int& h
         if (!file_there(target)) return true;
     }
     return false;
+}
+
+void restore_failed_message(HWND dialog, const std::string& copy) {
+    const std::string format = LanguageString(IDS_RESTORE_NOT_COPIED, 255);
+    if (format.empty()) return;
+    MessageBox(dialog, FormatWithText(format, copy).c_str(), MessageCaption, MB_OK | MB_ICONSTOP);
 }
 
 void clear_run_items(HWND dialog) {
@@ -343,11 +351,13 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
         return -1;
     }
     const std::string folder = ArchiveKindFolder(video);
-    int highest = HighestFileNumber(local);
+    // The highest local number, read when a copy first needs a new number.
+    int highest = -1;
     const bool renumber = checked(dialog, IDC_RESTORE_RENUMBER);
     const HWND list = list_of(dialog);
     const int count = int(SendMessage(list, LB_GETCOUNT, 0, 0));
-    int restored = 0;
+    CriticalErrorsOff quiet;
+    ArchiveCopyDeletes deletes;
     for (int i = 0; i < count; ++i) {
         PumpOneMessage(dialog);
         if (PauseState(dialog) == kPauseStop) break;
@@ -362,25 +372,24 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
                 if (!BuildFilePath(target, local, tail, "")) break;
                 // Only a stub (or nothing) is written over; another file
                 // there keeps its place and the copy takes a new number.
+                // The new name keeps the copy's extension: its bytes are
+                // written as they are (a stub's record does not tell a
+                // panoramic ".JPG" from a ".TIF").
                 if (renumber || other_file_there(target)) {
-                    bool jpeg = item.jpeg != 0;
-                    if (renumber) {
-                        const HGLOBAL record = NewRadioInfo();
-                        if (record && TIFFGetInfoRadios(target.c_str(), record)) {
-                            const auto* r = static_cast<const RadioInfo*>(GlobalLock(record));
-                            if (r) jpeg = r->jpeg_file != 0;
-                            GlobalUnlock(record);
-                        }
-                        if (record) GlobalFree(record);
-                    }
-                    if (!next_numbered_target(target, local, highest, jpeg)) break;
+                    if (highest < 0) highest = HighestFileNumber(local);
+                    if (!next_numbered_target(target, local, highest, item.jpeg != 0)) break;
                 }
-                if (TIFFRestoreArchiveFile(source.c_str(), target.c_str()) != 0) break;
-                {
-                    CriticalErrorsOff quiet;
-                    if (!DeleteFile(source.c_str())) break;
+                // 1: the copy itself failed (the library names the files it
+                // cannot open itself); the stub and the copy stay as they were.
+                if (const int result = TIFFRestoreArchiveFile(source.c_str(), target.c_str())) {
+                    if (result == 1) restore_failed_message(dialog, source);
+                    break;
                 }
-                ++restored;
+                // The local file is whole under its name: its copy may go
+                // while the next one comes back. A copy that could not be
+                // deleted ends the patient's restore once the copy after it
+                // (already back) is deleted too; neither is left half done.
+                if (!deletes.add(source)) break;
                 SendMessage(list, LB_SETSEL, FALSE, i);
                 SendMessage(list, LB_SETTOPINDEX, WPARAM(i), 0);
             }
@@ -391,6 +400,7 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
         }
         if (PauseState(dialog) == kPauseStop) break;
     }
+    const int restored = deletes.finish();
     empty_list(list);
     SetDlgItemText(dialog, IDC_ARCHIVE_SIZE, "");
     SetDlgItemText(dialog, IDC_ARCHIVE_ROOM, "");

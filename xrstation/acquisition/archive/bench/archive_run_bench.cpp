@@ -3,12 +3,23 @@
 // TIFFArchiveFile alone; the all-patients restore of those copies beside
 // TIFFRestoreArchiveFile alone. Goal: each run within 1.3 times its calls.
 // The restore also runs beside the calls it cannot do without (each copy's
-// record read for the list, the copy back and the copy deleted).
+// record read for the list, the copy back and the copy deleted). The ratios
+// are printed at the end, from the medians of the repetitions; with
+// --benchmark_repetitions=N --benchmark_enable_random_interleaving=true the
+// runs and their floors take turns, so a load that changes meanwhile
+// weighs on both.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "archive_run.h"
 #include "archive_shared.h"
@@ -238,12 +249,57 @@ void BM_RestoreCallsWithDeleteAlone_100(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreCallsWithDeleteAlone_100)->Unit(benchmark::kMillisecond);
 
+// Keeps each repetition's milliseconds by benchmark name (or the median
+// the library reports when it reports aggregates only).
+class Collector : public benchmark::ConsoleReporter {
+  public:
+    Collector() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
+    std::map<std::string, std::vector<double>> milliseconds;
+    std::map<std::string, double> medians;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const double ms = run.GetAdjustedRealTime() *
+                              benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                              benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration)
+                milliseconds[run.run_name.str()].push_back(ms);
+            else if (run.aggregate_name == "median")
+                medians[run.run_name.str()] = ms;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::optional<double> median(const std::string& name) const {
+        if (const auto m = medians.find(name); m != medians.end()) return m->second;
+        const auto found = milliseconds.find(name);
+        if (found == milliseconds.end() || found->second.empty()) return std::nullopt;
+        std::vector<double> v = found->second;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+
+    void print_ratio(const char* run, const char* floor, const char* goal) const {
+        const auto a = median(run), b = median(floor);
+        if (!a || !b || *b <= 0) return;
+        std::printf("%-22s / %-36s %5.2f  (%.1f / %.1f ms)%s\n", run, floor, *a / *b, *a, *b, goal);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     zw::attach_linked_modules();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::printf("\nRatios of the medians:\n");
+    collector.print_ratio("BM_ArchiveRun_100", "BM_TIFFArchiveFileAlone_100", "  goal 1.3");
+    collector.print_ratio("BM_RestoreRun_100", "BM_TIFFRestoreArchiveFileAlone_100", "  goal 1.3");
+    collector.print_ratio("BM_RestoreRun_100", "BM_RestoreCallsWithDeleteAlone_100", "");
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "archive_fixture.h"
 #include "language_code.h"
@@ -11,6 +13,7 @@
 #include "restore_run.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/files.h"
 #include "win/message_box.h"
 #include "win/messages.h"
 #include "win/profile.h"
@@ -138,6 +141,151 @@ TEST_F(RestoreRun, ALocalFolderThatCannotBeMadeKeepsTheCopies) {
     restore_current(false);
     EXPECT_TRUE(fs::exists(archived("00123007.TIF")));
     EXPECT_EQ(last_box(), "1 patient(s) processed, 0 file(s) processed");
+}
+
+TEST_F(RestoreRun, PanoramicJpegFilesGoToTheArchiveAndComeBack) {
+    const fs::path tif = radiograph("123", "001.TIF");
+    const fs::path pano = radiograph("123", "002.JPG", "pano");
+    ASSERT_TRUE(fs::exists(pano));
+    const std::string tif_bytes = bytes_of(tif), pano_bytes = bytes_of(pano);
+    archive_all();
+    ASSERT_TRUE(bytes_of(archived("00123002.JPG")) == pano_bytes);
+    ASSERT_NE(record_of(pano).archived, 0u) << "the panoramic file is a stub";
+
+    // Copied back over its stub...
+    LoadPatient(123);
+    restore_current(false);
+    EXPECT_TRUE(bytes_of(pano) == pano_bytes);
+    EXPECT_TRUE(bytes_of(tif) == tif_bytes);
+    EXPECT_FALSE(fs::exists(archived("00123002.JPG")));
+
+    // ...and under a new number, still a ".JPG".
+    archive_all();
+    LoadPatient(123);
+    restore_current(true);
+    EXPECT_TRUE(bytes_of(local("123", "003.TIF")) == tif_bytes);
+    EXPECT_TRUE(bytes_of(local("123", "004.JPG")) == pano_bytes);
+    EXPECT_FALSE(fs::exists(local("123", "004.TIF")));
+    EXPECT_TRUE(fs::is_empty(archive_ / "XRAY"));
+}
+
+TEST_F(RestoreRun, StartBeforeAKindWasChosenRestoresTheRadiographs) {
+    struct Case {
+        const char* name;
+        int chosen; // 0: Start alone
+        bool xrays_back;
+    };
+    for (const Case& c : {Case{"start alone", 0, true},
+                          Case{"stills chosen", IDC_ARCHIVE_STILLS, false},
+                          Case{"radiographs chosen", IDC_ARCHIVE_XRAYS, true}}) {
+        const fs::path xray = radiograph("123", "001.TIF");
+        const fs::path still = radiograph("123", "001.TIF", "", true);
+        archive_all();
+        run_archive([](HWND d) { start_archive(d, true, false, "", "", true); });
+        zw::ui::clear();
+        ASSERT_NE(record_of(xray).archived, 0u) << c.name;
+        ASSERT_TRUE(fs::exists(archived("00123001.TIF", true))) << c.name;
+        LoadPatient(123);
+        answer(IDOK, "Insert an archive disk");
+        run_restore([&c](HWND d) {
+            if (c.chosen) {
+                CheckRadioButton(d, IDC_ARCHIVE_XRAYS, IDC_ARCHIVE_STILLS, c.chosen);
+                PostMessage(d, WM_COMMAND, c.chosen, 0);
+            }
+            PostMessage(d, WM_COMMAND, IDC_ARCHIVE_START, 0);
+        });
+        EXPECT_EQ(box_texts().size(), 1u) << c.name << ": the list is built once";
+        EXPECT_EQ(record_of(xray).archived == 0, c.xrays_back) << c.name;
+        EXPECT_EQ(fs::exists(archived("00123001.TIF")), !c.xrays_back) << c.name;
+        EXPECT_EQ(record_of(still).archived == 0, !c.xrays_back) << c.name;
+        EXPECT_EQ(fs::exists(archived("00123001.TIF", true)), c.xrays_back) << c.name;
+        zw::ui::clear();
+        fs::remove_all(store_ / "XRAY");
+        fs::remove_all(store_ / "IMAGE");
+        fs::remove_all(archive_ / "XRAY");
+        fs::remove_all(archive_ / "IMAGE");
+    }
+}
+
+TEST_F(RestoreRun, AStopDuringAPatientKeepsEveryFileWholeAndTheRestComesBackLater) {
+    std::vector<std::string> originals;
+    for (const char* name : {"001.TIF", "002.TIF", "003.TIF"})
+        originals.push_back(bytes_of(radiograph("123", name, name)));
+    archive_all();
+    LoadPatient(123);
+    answer(IDOK, "Insert an archive disk");
+    run_restore([](HWND d) {
+        PostMessage(d, WM_COMMAND, IDC_ARCHIVE_XRAYS, 0); // the list first
+        PostMessage(d, WM_COMMAND, IDC_ARCHIVE_START, 0);
+        PostMessage(d, WM_COMMAND, IDCANCEL, 0); // taken before the first file: pause
+        PostMessage(d, WM_COMMAND, IDCANCEL, 0); // taken during the pause: stop
+    });
+    int back = 0;
+    for (int i = 0; i < 3; ++i) {
+        const fs::path file = local("123", "00" + std::to_string(i + 1) + ".TIF");
+        const fs::path copy = archived("0012300" + std::to_string(i + 1) + ".TIF");
+        if (record_of(file).archived == 0) {
+            ++back;
+            EXPECT_TRUE(bytes_of(file) == originals[i]);
+            EXPECT_FALSE(fs::exists(copy)) << i;
+        } else {
+            EXPECT_TRUE(bytes_of(copy) == originals[i]) << "a copy not restored stays whole";
+        }
+    }
+    EXPECT_EQ(back, 1) << "the file under way when the stop came";
+
+    zw::ui::clear();
+    restore_current(false);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(bytes_of(local("123", "00" + std::to_string(i + 1) + ".TIF")) == originals[i]);
+    EXPECT_TRUE(fs::is_empty(archive_ / "XRAY"));
+}
+
+TEST_F(RestoreRun, ACopyBackThatFailsKeepsTheStubAndTheCopyAndSaysSo) {
+    const fs::path first = radiograph("123", "001.TIF");
+    const fs::path second = radiograph("123", "002.TIF");
+    const std::string first_bytes = bytes_of(first), second_bytes = bytes_of(second);
+    archive_all();
+    const std::string first_stub = bytes_of(first), second_stub = bytes_of(second);
+    LoadPatient(123);
+    zw::drives::set_full('C', true);
+    restore_current(false);
+    zw::drives::set_full('C', false);
+    EXPECT_TRUE(bytes_of(first) == first_stub) << "the local file is untouched";
+    EXPECT_TRUE(bytes_of(second) == second_stub) << "the rest of the patient is not restored";
+    EXPECT_TRUE(bytes_of(archived("00123001.TIF")) == first_bytes);
+    EXPECT_TRUE(bytes_of(archived("00123002.TIF")) == second_bytes);
+    const auto texts = box_texts();
+    ASSERT_EQ(texts.size(), 2u) << "the disk question, then the failure";
+    EXPECT_NE(texts[1].find("A:\\XRAY\\00123001.TIF"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[1].find("could not be copied back"), std::string::npos) << texts[1];
+    for (const fs::path& left : fs::directory_iterator(local("123", "")))
+        EXPECT_EQ(left.extension(), ".TIF") << "no temporary file left: " << left;
+}
+
+TEST_F(RestoreRun, ACopyThatCannotBeDeletedEndsThePatientWithNothingLost) {
+    std::vector<std::string> originals;
+    for (const char* name : {"001.TIF", "002.TIF", "003.TIF", "004.TIF"})
+        originals.push_back(bytes_of(radiograph("123", name, name)));
+    archive_all();
+    // Held open elsewhere without leave to delete it.
+    const HANDLE held = CreateFile("A:\\XRAY\\00123002.TIF", GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                   HANDLE());
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    LoadPatient(123);
+    restore_current(false);
+    CloseHandle(held);
+    // 001 and 002 are back; 002's copy is kept as it cannot be deleted;
+    // 003, restored while that delete was under way, is back and its copy
+    // gone; 004 waits on the archive beside its stub.
+    for (int i : {0, 1, 2})
+        EXPECT_TRUE(bytes_of(local("123", "00" + std::to_string(i + 1) + ".TIF")) == originals[i]) << i;
+    EXPECT_FALSE(fs::exists(archived("00123001.TIF")));
+    EXPECT_TRUE(bytes_of(archived("00123002.TIF")) == originals[1]);
+    EXPECT_FALSE(fs::exists(archived("00123003.TIF")));
+    EXPECT_NE(record_of(local("123", "004.TIF")).archived, 0u);
+    EXPECT_TRUE(bytes_of(archived("00123004.TIF")) == originals[3]);
 }
 
 TEST(ArchivedFileNumber, OnlyFiveDigitsANumberAndTheKindsExtension) {
