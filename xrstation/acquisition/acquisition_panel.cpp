@@ -433,6 +433,7 @@ INT_PTR AcquisitionPanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             const HWND kept = Context->acquisitionPanelWindow;
             if (kept == dialog) Context->acquisitionPanelWindow = HWND();
         }
+        EndDialogTexture(dialog);
         return FALSE;
     default:
         return CommonDlgProc(dialog, message, wParam, lParam);

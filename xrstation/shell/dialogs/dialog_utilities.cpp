@@ -174,6 +174,8 @@ void EnableParentNotify(HWND control) {
 }
 
 int RemoveAllProps(HWND window) {
+    // The texture's brush and memory hang on a property: freed, not dropped.
+    EndDlgTexture(window);
     struct Found {
         std::vector<std::string> names;
         std::vector<ATOM> atoms;

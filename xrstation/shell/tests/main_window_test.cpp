@@ -583,7 +583,8 @@ TEST_F(MainWindow, DialogsLeaveTheSharedFontsAndEveryWindowsFontAlive) {
     OpenViewer(0, main_, 0);
     zw::test::pump();
     for (int round = 0; round < 2; ++round) {
-        for (int command : {IDC_MAIN_OPTIONS, IDC_MAIN_ABOUT, IDC_MAIN_DEVICE_CONFIG, kViewer}) {
+        for (int command : {IDC_MAIN_OPTIONS, IDC_MAIN_ABOUT, IDC_MAIN_DEVICE_CONFIG, IDC_MAIN_ARCHIVE,
+                            kViewer}) {
             SCOPED_TRACE(command);
             SCOPED_TRACE(round);
             const std::size_t objects = zw::gdi_object_count();
