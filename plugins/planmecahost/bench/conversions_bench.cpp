@@ -72,22 +72,21 @@ void BM_Pano12To8Floor(benchmark::State& state) {
 BENCHMARK(BM_Pano12To8Floor)->Unit(benchmark::kMillisecond);
 
 // Flip and invert, stretch, then the quarter turn of a wide image, as the
-// host takes an 8-bit intra-oral image (a fresh copy each time).
+// host takes an 8-bit intra-oral image: the library's bitmap stays as it
+// was, the turned one is a new block each time.
 void BM_Intra8FlipStretchTurn(benchmark::State& state) {
     const auto values = intra_values();
     HGLOBAL dib = GlobalAlloc(GHND, 1064 + values.size());
     auto* p = static_cast<std::uint8_t*>(GlobalLock(dib));
     const BITMAPINFOHEADER h = InitGreyDibHeader(kIntraWidth, kIntraHeight, 20, 20);
     std::memcpy(p, &h, sizeof h);
-    std::span<std::uint8_t> pixels(p + 1064, values.size());
+    std::memcpy(p + 1064, values.data(), values.size());
+    GlobalUnlock(dib);
     for (auto _ : state) {
-        std::memcpy(pixels.data(), values.data(), values.size());
-        FlipInvertStretch8(pixels, kIntraWidth, kIntraHeight, true);
-        HGLOBAL turned = TurnDibClockwise(dib);
+        HGLOBAL turned = ConvertAndTurnDib8(dib, true);
         benchmark::DoNotOptimize(turned);
         GlobalFree(turned);
     }
-    GlobalUnlock(dib);
     GlobalFree(dib);
     state.SetItemsProcessed(state.iterations() * kIntraWidth * kIntraHeight);
 }

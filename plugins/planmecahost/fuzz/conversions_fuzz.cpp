@@ -79,6 +79,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 GlobalUnlock(turned);
                 GlobalFree(turned);
             }
+            // The one-pass path of a wide 8-bit image against its steps
+            // (equalize taken from the flip bit).
+            const std::size_t turned_size = PaddedRow(height) * std::size_t(width);
+            std::vector<std::uint8_t> steps = pixels;
+            FlipInvertStretch8(steps, width, height, flip);
+            d = static_cast<std::uint8_t*>(GlobalLock(dib));
+            std::memcpy(d + 1064, steps.data(), steps.size());
+            GlobalUnlock(dib);
+            std::vector<std::uint8_t> expected;
+            if (HGLOBAL turned = TurnDibClockwise(dib)) {
+                const auto* t = static_cast<const std::uint8_t*>(GlobalLock(turned));
+                expected.assign(t + 1064, t + 1064 + turned_size);
+                GlobalUnlock(turned);
+                GlobalFree(turned);
+            }
+            std::vector<std::uint8_t> one_pass(turned_size, 0xAA);
+            FlipInvertStretchTurn8(pixels, one_pass, width, height, flip);
+            if (!expected.empty() && one_pass != expected) std::abort();
+            std::vector<std::uint8_t> too_short(turned_size / 2, 0xAA);
+            FlipInvertStretchTurn8(pixels, too_short, width, height, flip);
+            d = static_cast<std::uint8_t*>(GlobalLock(dib));
+            std::memcpy(d + 1064, pixels.data(), pixels.size());
+            GlobalUnlock(dib);
+            if (HGLOBAL turned = ConvertAndTurnDib8(dib, flip)) {
+                const auto* t = static_cast<const std::uint8_t*>(GlobalLock(turned));
+                if (!expected.empty() && std::memcmp(t + 1064, expected.data(), turned_size) != 0) std::abort();
+                GlobalUnlock(turned);
+                GlobalFree(turned);
+            }
         }
         if (dib) GlobalFree(dib);
     }

@@ -336,6 +336,37 @@ HGLOBAL TurnDibClockwise(HGLOBAL dib) {
     return turned;
 }
 
+HGLOBAL ConvertAndTurnDib8(HGLOBAL dib, bool equalize) {
+    const auto* old = static_cast<const std::uint8_t*>(GlobalLock(dib));
+    if (!old) return HGLOBAL{};
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, old, sizeof h);
+    const int ow = h.biWidth, oh = h.biHeight;
+    const std::size_t ostride = PaddedRow(ow), nstride = PaddedRow(oh);
+    if (ow <= 0 || oh <= 0 || GlobalSize(dib) < 1064 + ostride * std::size_t(oh)) {
+        GlobalUnlock(dib);
+        return HGLOBAL{};
+    }
+    // Every byte is written below (the row padding too): no zero fill.
+    HGLOBAL turned = GlobalAlloc(GMEM_MOVEABLE, 1064 + nstride * std::size_t(ow));
+    auto* out = turned ? static_cast<std::uint8_t*>(GlobalLock(turned)) : nullptr;
+    if (!out) {
+        GlobalUnlock(dib);
+        if (turned) GlobalFree(turned);
+        return HGLOBAL{};
+    }
+    std::memcpy(out, old, 1064);
+    BITMAPINFOHEADER nh = h;
+    nh.biWidth = oh;
+    nh.biHeight = ow;
+    std::memcpy(out, &nh, sizeof nh);
+    FlipInvertStretchTurn8(std::span(old + 1064, ostride * std::size_t(oh)),
+                           std::span(out + 1064, nstride * std::size_t(ow)), ow, oh, equalize);
+    GlobalUnlock(turned);
+    GlobalUnlock(dib);
+    return turned;
+}
+
 HGLOBAL GrabDidapiImage(DidapiDeviceState& d) {
     FreeHeldImage();
     std::int16_t depth = 12, extra = 0;
@@ -367,16 +398,21 @@ HGLOBAL GrabDidapiImage(DidapiDeviceState& d) {
         return HGLOBAL{};
     }
     // Converted (12-bit) or flipped and inverted (8-bit), then stretched
-    // over the padded rows with Equalize, in two passes each.
+    // over the padded rows with Equalize, in two passes each; a wide 8-bit
+    // image is turned in the same pass into a bitmap of its own.
     if (d.deep_image)
         ConvertGrey16To8Equalized(work, pixels, width, height, d.flip_vertical != 0, d.equalize != 0);
-    else
+    else if (width <= height)
         FlipInvertStretch8(pixels, width, height, d.equalize != 0);
     GlobalUnlock(dib);
     if (!d.deep_image && width > height) {
-        if (HGLOBAL turned = TurnDibClockwise(dib)) {
+        if (HGLOBAL turned = ConvertAndTurnDib8(dib, d.equalize != 0)) {
             GlobalFree(dib);
             dib = turned;
+        } else if (auto* q = static_cast<std::uint8_t*>(GlobalLock(dib))) {
+            // No room for the turned copy: converted where it is, unturned.
+            FlipInvertStretch8(std::span(q + 1064, r * rows), width, height, d.equalize != 0);
+            GlobalUnlock(dib);
         }
     }
     Host().held = dib;

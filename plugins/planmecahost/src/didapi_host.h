@@ -64,6 +64,11 @@ std::array<std::uint8_t, kExposureDataSize> ExposureBytes(const didapi::ParamBlo
 
 // A packed 8-bit bitmap turned a quarter clockwise; null when it cannot be allocated.
 HGLOBAL TurnDibClockwise(HGLOBAL dib);
+// A packed 8-bit bitmap as the host takes a wide one: flipped, inverted,
+// stretched with equalize and turned a quarter clockwise, into a new block
+// (FlipInvertStretchTurn8); the given one stays as it was. Null when it
+// cannot be made.
+HGLOBAL ConvertAndTurnDib8(HGLOBAL dib, bool equalize);
 
 // "format" with the result, followed by the result's name when it has one,
 // to the debug output.

@@ -212,21 +212,31 @@ void ConvertGrey16To8Equalized(std::span<const std::uint16_t> source, std::span<
     }
 }
 
-void FlipInvertStretch8(std::span<std::uint8_t> pixels, int row_length, int rows, bool equalize) {
-    if (row_length <= 0 || rows <= 0) return;
-    const std::size_t stride = PaddedRow(row_length);
-    const std::size_t total = stride * std::size_t(rows);
-    if (pixels.size() < total) return;
+namespace {
+
+// Invert, then (with equalize) stretch, as one table over the bytes.
+std::array<std::uint8_t, 256> invert_stretch_table(const std::uint8_t* pixels, std::size_t total, bool equalize) {
     std::array<std::uint8_t, 256> table{};
     for (int v = 0; v < 256; ++v) table[v] = static_cast<std::uint8_t>(255 - v);
     if (equalize) {
         // Stretching counts the inverted bytes: the histogram reversed.
         Histogram8 counted{}, inverted{};
-        count_values(pixels.data(), total, counted.data(), 256);
+        count_values(pixels, total, counted.data(), 256);
         for (int v = 0; v < 256; ++v) inverted[255 - v] = counted[v];
         const auto stretch = stretch_table(inverted, total);
         for (int v = 0; v < 256; ++v) table[v] = stretch[255 - v];
     }
+    return table;
+}
+
+} // namespace
+
+void FlipInvertStretch8(std::span<std::uint8_t> pixels, int row_length, int rows, bool equalize) {
+    if (row_length <= 0 || rows <= 0) return;
+    const std::size_t stride = PaddedRow(row_length);
+    const std::size_t total = stride * std::size_t(rows);
+    if (pixels.size() < total) return;
+    const auto table = invert_stretch_table(pixels.data(), total, equalize);
     std::uint8_t* p = pixels.data();
     for (int k = 0; k < rows / 2; ++k) {
         std::uint8_t* a = p + std::size_t(k) * stride;
@@ -241,6 +251,33 @@ void FlipInvertStretch8(std::span<std::uint8_t> pixels, int row_length, int rows
         std::uint8_t* middle = p + std::size_t(rows / 2) * stride;
         for (std::size_t i = 0; i < stride; ++i) middle[i] = table[middle[i]];
     }
+}
+
+void FlipInvertStretchTurn8(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                            int row_length, int rows, bool equalize) {
+    if (row_length <= 0 || rows <= 0) return;
+    const std::size_t stride = PaddedRow(row_length), total = stride * std::size_t(rows);
+    const std::size_t turned_stride = PaddedRow(rows);
+    if (source.size() < total || destination.size() < turned_stride * std::size_t(row_length)) return;
+    const auto table = invert_stretch_table(source.data(), total, equalize);
+    const std::uint8_t* src = source.data();
+    std::uint8_t* dst = destination.data();
+    if (turned_stride > std::size_t(rows))
+        for (int k = 0; k < row_length; ++k)
+            std::fill_n(dst + std::size_t(k) * turned_stride + rows, turned_stride - rows, 0);
+    // Turned row k, column c comes from source row rows-1-c (the flip),
+    // column row_length-1-k (the turn). In tiles, so that both the source
+    // rows read and the turned rows written stay in cache.
+    constexpr int kTile = 64;
+    for (int k0 = 0; k0 < row_length; k0 += kTile)
+        for (int c0 = 0; c0 < rows; c0 += kTile) {
+            const int k1 = std::min(row_length, k0 + kTile), c1 = std::min(rows, c0 + kTile);
+            for (int k = k0; k < k1; ++k) {
+                std::uint8_t* to = dst + std::size_t(k) * turned_stride;
+                const std::uint8_t* from = src + std::size_t(rows - 1) * stride + (row_length - 1 - k);
+                for (int c = c0; c < c1; ++c) to[c] = table[from[-std::ptrdiff_t(c) * std::ptrdiff_t(stride)]];
+            }
+        }
 }
 
 } // namespace planmecahost

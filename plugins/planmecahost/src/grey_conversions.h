@@ -43,4 +43,12 @@ void ConvertGrey16To8Equalized(std::span<const std::uint16_t> source, std::span<
 // the padded rows.
 void FlipInvertStretch8(std::span<std::uint8_t> pixels, int row_length, int rows, bool equalize);
 
+// FlipInvertStretch8 followed by the quarter turn clockwise, in one pass
+// over the bytes after counting them: `source` holds `rows` rows of
+// `row_length` bytes at the padded row length and stays untouched;
+// `destination` receives `row_length` rows of `rows` bytes at their padded
+// length (the padding 0), the same bytes as TurnDibClockwise would give.
+void FlipInvertStretchTurn8(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                            int row_length, int rows, bool equalize);
+
 } // namespace planmecahost

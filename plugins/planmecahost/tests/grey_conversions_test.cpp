@@ -223,6 +223,42 @@ TEST(FusedConversions, SameBytesAsTheStepsInTurn) {
                 if (equalize) StretchHistogram8(steps, int(stride), c.height);
                 FlipInvertStretch8(fused, c.width, c.height, equalize);
                 EXPECT_EQ(fused, steps) << "8-bit";
+
+                // The wide image's path: the same steps, then the turn.
+                HGLOBAL dib = GlobalAlloc(GHND, 1064 + total);
+                auto* p = static_cast<std::uint8_t*>(GlobalLock(dib));
+                const auto header = InitGreyDibHeader(c.width, c.height, 20, 20);
+                std::memcpy(p, &header, sizeof header);
+                std::memcpy(p + 1064, steps.data(), total);
+                GlobalUnlock(dib);
+                HGLOBAL turned = TurnDibClockwise(dib);
+                ASSERT_TRUE(turned);
+                const std::size_t turned_size = PaddedRow(c.height) * c.width;
+                std::vector<std::uint8_t> expected(turned_size);
+                std::memcpy(expected.data(), static_cast<std::uint8_t*>(GlobalLock(turned)) + 1064, turned_size);
+                GlobalUnlock(turned);
+                GlobalFree(turned);
+                std::vector<std::uint8_t> in_one_pass(turned_size, 0xAA);
+                FlipInvertStretchTurn8(bytes, in_one_pass, c.width, c.height, equalize);
+                EXPECT_EQ(in_one_pass, expected) << "8-bit turned";
+
+                p = static_cast<std::uint8_t*>(GlobalLock(dib));
+                std::memcpy(p + 1064, bytes.data(), total);
+                GlobalUnlock(dib);
+                turned = ConvertAndTurnDib8(dib, equalize);
+                ASSERT_TRUE(turned);
+                p = static_cast<std::uint8_t*>(GlobalLock(turned));
+                BITMAPINFOHEADER th;
+                std::memcpy(&th, p, sizeof th);
+                EXPECT_EQ(th.biWidth, c.height);
+                EXPECT_EQ(th.biHeight, c.width);
+                EXPECT_EQ(0, std::memcmp(p + 1064, expected.data(), turned_size)) << "8-bit bitmap turned";
+                GlobalUnlock(turned);
+                GlobalFree(turned);
+                p = static_cast<std::uint8_t*>(GlobalLock(dib));
+                EXPECT_EQ(0, std::memcmp(p + 1064, bytes.data(), total)) << "the library's bitmap kept";
+                GlobalUnlock(dib);
+                GlobalFree(dib);
             }
 }
 

@@ -77,9 +77,13 @@ void release_host() {
     g_holding = false;
 }
 
+// The host window is looked for by its class: a host this plug-in has not
+// reached yet (started earlier) is asked to end too; it ends only when no
+// client holds it.
 void close_host() {
     release_host();
-    if (devkit::ServerAlive(g_link)) PostMessage(g_link.server, WM_CLOSE, 0, 0);
+    if (HWND host = devkit::ServerAlive(g_link) ? g_link.server : FindWindow(kHostClass, nullptr))
+        PostMessage(host, WM_CLOSE, 0, 0);
 }
 
 void save_position(HWND window) {
@@ -165,6 +169,13 @@ void give_focus_back(HWND window) {
 LRESULT CALLBACK SensorWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_CREATE:
+        // Made switched off: no host link is kept open for it (a host left
+        // running is asked to end; it does so only without other clients).
+        if (!g_sensor) {
+            free_held();
+            save_position(window);
+            close_host();
+        }
         return DefWindowProc(window, message, wparam, lparam);
     case WM_DESTROY:
         free_held();

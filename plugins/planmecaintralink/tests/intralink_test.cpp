@@ -16,8 +16,10 @@
 #include "win/memory.h"
 #include "win/modules.h"
 #include "win/profile.h"
+#include "win/programs.h"
 #include "win/user.h"
 #include "zw/gdi_surface.h"
+#include "zw/paths.h"
 #include "zw/picture_test.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
@@ -220,6 +222,41 @@ TEST_F(IntraLink, SwitchedOffAtStartTheHostIsNotStarted) {
     EXPECT_EQ(init_acquiry(), 2u);
     EXPECT_FALSE(FindWindow(kHostClass, nullptr));
     EXPECT_EQ(test_acquiry(), 0);
+    EXPECT_EQ(free_memory(), 1u);
+}
+
+// A host already running without clients (left from an earlier session)
+// is closed when the sensor window is made switched off; the window's
+// place and flags are written as at its destruction.
+TEST_F(IntraLink, MadeSwitchedOffTheSensorWindowClosesTheHostLink) {
+    set("ZWDIDAPI.INI", "INTRAORAL", "ShowSensor", "1");
+    set("ZWDIDAPI.INI", "INTRAORAL", "Sensor", "0");
+    const auto host = zw::to_windows_path(program_folder() / "planmecahost.exe");
+    ASSERT_TRUE(host);
+    ASSERT_GT(WinExec((*host + " Zenla").c_str(), SW_SHOWNORMAL), 31u);
+    ASSERT_TRUE(pump_until([] { return FindWindow(kHostClass, nullptr); }));
+    load();
+    ASSERT_EQ(init_memory(), 1u);
+    EXPECT_TRUE(pump_until([] { return !FindWindow(kHostClass, nullptr); })) << "the host is closed";
+    EXPECT_EQ(GetPrivateProfileInt("Zenla", "PositionX", -1, "ZWDIDAPI.INI"), 0u);
+    EXPECT_EQ(GetPrivateProfileInt("INTRAORAL", "Sensor", -1, "ZWDIDAPI.INI"), 0u);
+    EXPECT_EQ(init_acquiry(), 2u) << "switched off: ready without the host";
+    EXPECT_FALSE(FindWindow(kHostClass, nullptr));
+    EXPECT_EQ(free_memory(), 1u);
+}
+
+// Made switched on, a running host is left alone.
+TEST_F(IntraLink, MadeSwitchedOnARunningHostIsKept) {
+    const auto host = zw::to_windows_path(program_folder() / "planmecahost.exe");
+    ASSERT_TRUE(host);
+    ASSERT_GT(WinExec((*host + " Zenla").c_str(), SW_SHOWNORMAL), 31u);
+    ASSERT_TRUE(pump_until([] { return FindWindow(kHostClass, nullptr); }));
+    load();
+    ASSERT_EQ(init_memory(), 1u);
+    PumpMessages();
+    EXPECT_TRUE(FindWindow(kHostClass, nullptr));
+    EXPECT_EQ(GetPrivateProfileInt("Zenla", "PositionX", -1, "ZWDIDAPI.INI"), static_cast<UINT>(-1));
+    EXPECT_EQ(init_acquiry(), 2u);
     EXPECT_EQ(free_memory(), 1u);
 }
 
