@@ -291,19 +291,25 @@ void StopGrabbing(DidapiDeviceState& d) {
     FreeHeldImage();
 }
 
-HGLOBAL TurnDibClockwise(HGLOBAL dib) {
+namespace {
+
+// A new 8-bit block holding the image a quarter turn clockwise: header and
+// palette copied, width and height swapped, the pixels written by `fill`
+// (source rows, destination rows, old width and height, both strides).
+// Only a block that holds the rows its header announces is turned.
+template <class Fill>
+HGLOBAL turned_copy(HGLOBAL dib, Fill fill) {
     const auto* old = static_cast<const std::uint8_t*>(GlobalLock(dib));
     if (!old) return HGLOBAL{};
     BITMAPINFOHEADER h;
     std::memcpy(&h, old, sizeof h);
     const int ow = h.biWidth, oh = h.biHeight;
     const std::size_t ostride = PaddedRow(ow), nstride = PaddedRow(oh);
-    // Only a block that holds the rows its header announces is turned.
     if (ow <= 0 || oh <= 0 || GlobalSize(dib) < 1064 + ostride * std::size_t(oh)) {
         GlobalUnlock(dib);
         return HGLOBAL{};
     }
-    // Every byte is written below (the row padding too): no zero fill.
+    // Every byte is written by `fill` (the row padding too): no zero fill.
     HGLOBAL turned = GlobalAlloc(GMEM_MOVEABLE, 1064 + nstride * std::size_t(ow));
     auto* out = turned ? static_cast<std::uint8_t*>(GlobalLock(turned)) : nullptr;
     if (!out) {
@@ -316,55 +322,39 @@ HGLOBAL TurnDibClockwise(HGLOBAL dib) {
     nh.biWidth = oh;
     nh.biHeight = ow;
     std::memcpy(out, &nh, sizeof nh);
-    const std::uint8_t* src = old + 1064;
-    std::uint8_t* dst = out + 1064;
-    if (nstride > std::size_t(oh))
-        for (int k = 0; k < ow; ++k) std::fill_n(dst + std::size_t(k) * nstride + oh, nstride - oh, 0);
-    // In tiles, so that both the rows read and the rows written stay in cache.
-    constexpr int kTile = 64;
-    for (int k0 = 0; k0 < ow; k0 += kTile)
-        for (int c0 = 0; c0 < oh; c0 += kTile) {
-            const int k1 = std::min(ow, k0 + kTile), c1 = std::min(oh, c0 + kTile);
-            for (int k = k0; k < k1; ++k) {
-                std::uint8_t* to = dst + std::size_t(k) * nstride;
-                const std::uint8_t* from = src + (ow - 1 - k);
-                for (int c = c0; c < c1; ++c) to[c] = from[std::size_t(c) * ostride];
-            }
-        }
+    fill(old + 1064, out + 1064, ow, oh, ostride, nstride);
     GlobalUnlock(turned);
     GlobalUnlock(dib);
     return turned;
 }
 
+} // namespace
+
+HGLOBAL TurnDibClockwise(HGLOBAL dib) {
+    return turned_copy(dib, [](const std::uint8_t* src, std::uint8_t* dst, int ow, int oh, std::size_t ostride,
+                               std::size_t nstride) {
+        if (nstride > std::size_t(oh))
+            for (int k = 0; k < ow; ++k) std::fill_n(dst + std::size_t(k) * nstride + oh, nstride - oh, 0);
+        // In tiles, so that both the rows read and the rows written stay in cache.
+        constexpr int kTile = 64;
+        for (int k0 = 0; k0 < ow; k0 += kTile)
+            for (int c0 = 0; c0 < oh; c0 += kTile) {
+                const int k1 = std::min(ow, k0 + kTile), c1 = std::min(oh, c0 + kTile);
+                for (int k = k0; k < k1; ++k) {
+                    std::uint8_t* to = dst + std::size_t(k) * nstride;
+                    const std::uint8_t* from = src + (ow - 1 - k);
+                    for (int c = c0; c < c1; ++c) to[c] = from[std::size_t(c) * ostride];
+                }
+            }
+    });
+}
+
 HGLOBAL ConvertAndTurnDib8(HGLOBAL dib, bool equalize) {
-    const auto* old = static_cast<const std::uint8_t*>(GlobalLock(dib));
-    if (!old) return HGLOBAL{};
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, old, sizeof h);
-    const int ow = h.biWidth, oh = h.biHeight;
-    const std::size_t ostride = PaddedRow(ow), nstride = PaddedRow(oh);
-    if (ow <= 0 || oh <= 0 || GlobalSize(dib) < 1064 + ostride * std::size_t(oh)) {
-        GlobalUnlock(dib);
-        return HGLOBAL{};
-    }
-    // Every byte is written below (the row padding too): no zero fill.
-    HGLOBAL turned = GlobalAlloc(GMEM_MOVEABLE, 1064 + nstride * std::size_t(ow));
-    auto* out = turned ? static_cast<std::uint8_t*>(GlobalLock(turned)) : nullptr;
-    if (!out) {
-        GlobalUnlock(dib);
-        if (turned) GlobalFree(turned);
-        return HGLOBAL{};
-    }
-    std::memcpy(out, old, 1064);
-    BITMAPINFOHEADER nh = h;
-    nh.biWidth = oh;
-    nh.biHeight = ow;
-    std::memcpy(out, &nh, sizeof nh);
-    FlipInvertStretchTurn8(std::span(old + 1064, ostride * std::size_t(oh)),
-                           std::span(out + 1064, nstride * std::size_t(ow)), ow, oh, equalize);
-    GlobalUnlock(turned);
-    GlobalUnlock(dib);
-    return turned;
+    return turned_copy(dib, [equalize](const std::uint8_t* src, std::uint8_t* dst, int ow, int oh,
+                                       std::size_t ostride, std::size_t nstride) {
+        FlipInvertStretchTurn8(std::span(src, ostride * std::size_t(oh)), std::span(dst, nstride * std::size_t(ow)),
+                               ow, oh, equalize);
+    });
 }
 
 HGLOBAL GrabDidapiImage(DidapiDeviceState& d) {

@@ -22,6 +22,10 @@ BITMAPINFOHEADER InitGreyDibHeader(int width, int height, int pixel_width_um, in
     return h;
 }
 
+namespace {
+std::vector<std::uint8_t> grey16_table(const std::vector<std::size_t>& histogram, std::size_t count);
+} // namespace
+
 void ConvertGrey16To8(std::span<const std::uint16_t> source, std::span<std::uint8_t> destination,
                       int width, int height, bool flip_vertical) {
     if (width <= 0 || height <= 0) return;
@@ -33,34 +37,7 @@ void ConvertGrey16To8(std::span<const std::uint16_t> source, std::span<std::uint
 
     std::vector<std::size_t> histogram(std::size_t(max) + 1);
     for (std::size_t i = 0; i < count; ++i) ++histogram[source[i]];
-    const std::size_t cut = count / 100;
-
-    int low = 0;
-    std::size_t sum = 0;
-    for (int v = 0; v <= max; ++v) {
-        sum += histogram[v];
-        if (sum > cut) {
-            low = v;
-            break;
-        }
-    }
-    int high = -1;
-    sum = 0;
-    for (int v = max; v >= 1; --v) {
-        sum += histogram[v];
-        if (sum > cut) {
-            high = v;
-            break;
-        }
-    }
-    if (high < 0) high = std::min<int>(4095, max);
-    const int range = std::max(1, high - low + 1);
-
-    std::vector<std::uint8_t> table(std::size_t(max) + 1);
-    for (int v = 0; v <= max; ++v)
-        table[v] = v < low    ? 255
-                   : v > high ? 0
-                              : static_cast<std::uint8_t>(255 - ((v - low) * 256 / range));
+    const std::vector<std::uint8_t> table = grey16_table(histogram, count);
 
     for (int y = 0; y < height; ++y) {
         const std::uint16_t* in = source.data() + std::size_t(y) * width;

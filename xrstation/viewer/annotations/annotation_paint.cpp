@@ -9,6 +9,7 @@
 #include "annotation_mapping.h"
 #include "annotation_state.h"
 #include "implant_object.h"
+#include "pen_scope.h"
 #include "point_orientation.h"
 #include "record_lock.h"
 #include "shared_gdi.h"
@@ -18,6 +19,7 @@
 #include "win/window.h"
 
 using annotation::ObjectView;
+using annotation::PenScope;
 
 namespace {
 
@@ -47,23 +49,6 @@ struct PaneMap {
         AnnotationRectToWindow(pane, &r);
         return r;
     }
-};
-
-class PenScope {
-  public:
-    PenScope(HDC dc, int style, int width, COLORREF color)
-        : dc_(dc), pen_(CreatePen(style, width, color)), old_(SelectObject(dc, pen_)) {}
-    ~PenScope() {
-        SelectObject(dc_, old_);
-        DeleteObject(pen_);
-    }
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
-
-  private:
-    HDC dc_;
-    HPEN pen_;
-    HGDIOBJ old_;
 };
 
 // Drawings come from files: a point far outside the image or a pen far wider

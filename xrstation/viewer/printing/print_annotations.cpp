@@ -11,6 +11,7 @@
 #include "annotation_blocks.h"
 #include "annotation_list.h"
 #include "annotation_state.h"
+#include "pen_scope.h"
 #include "point_orientation.h"
 #include "record_lock.h"
 #include "win/gdi.h"
@@ -20,6 +21,7 @@
 #include "win/user_draw.h"
 
 using annotation::ObjectView;
+using annotation::PenScope;
 
 namespace {
 
@@ -60,23 +62,6 @@ struct PrintMap {
         ScaleAnnotationsToPrint(&target, width, height, &p);
         return p;
     }
-};
-
-class PenScope {
-  public:
-    PenScope(HDC dc, int style, int width, COLORREF colour)
-        : dc_(dc), pen_(CreatePen(style, width, colour)), old_(SelectObject(dc, pen_)) {}
-    ~PenScope() {
-        SelectObject(dc_, old_);
-        DeleteObject(pen_);
-    }
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
-
-  private:
-    HDC dc_;
-    HPEN pen_;
-    HGDIOBJ old_;
 };
 
 void print_stroke(HDC dc, const PrintMap& map, const ObjectView& object) {
