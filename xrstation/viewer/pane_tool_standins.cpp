@@ -13,8 +13,6 @@ HWND DensityWindow{};
 
 namespace {
 
-int g_local_processing = 0;
-
 std::string with_point(const char* name, LPARAM lParam) {
     return std::string(name) + " " + std::to_string(static_cast<short>(LOWORD(lParam))) + "," +
            std::to_string(static_cast<short>(HIWORD(lParam)));
@@ -22,15 +20,6 @@ std::string with_point(const char* name, LPARAM lParam) {
 
 } // namespace
 
-int ShowLoupe(HWND, UINT message) {
-    LogCall(message == WM_LBUTTONDOWN ? "ShowLoupe down"
-            : message == WM_MOUSEMOVE ? "ShowLoupe move"
-                                      : "ShowLoupe up");
-    return 1;
-}
-void RemoveLoupe() {
-    LogCall("RemoveLoupe");
-}
 int DensityMouseDown(HWND, LPARAM lParam) {
     LogCall(with_point("DensityMouseDown", lParam));
     return 1;
@@ -49,13 +38,6 @@ int ResetDensitySamples() {
 }
 
 
-void RefreshZoomPreview() {
-    LogCall("RefreshZoomPreview");
-}
-int IsLocalProcessingOn() {
-    return g_local_processing;
-}
-
 int DrawDensityLine(HWND) {
     LogCall("DrawDensityLine");
     return DensityWindow ? 1 : 0;
@@ -64,6 +46,4 @@ int DrawDensityLine(HWND) {
 void DetachRadioFromStatus(HGLOBAL, int index) {
     LogCall("DetachRadioFromStatus " + std::to_string(index));
 }
-void SetStandinLocalProcessing(int on) {
-    g_local_processing = on;
-}
+

@@ -10,14 +10,6 @@ namespace {
 
 } // namespace
 
-void ToggleZoomWindow(HWND, int open) {
-    LogCall("ToggleZoomWindow " + std::to_string(open));
-    if (!open && Context) Context->zoomWindow = HWND();
-}
-HGLOBAL MakeZoomDib() {
-    LogCall("MakeZoomDib");
-    return HGLOBAL();
-}
 void OpenBoneDensityWindow(HWND) {
     LogCall("OpenBoneDensityWindow");
 }

@@ -7,10 +7,8 @@
 
 #include "win/types.h"
 
-// Zoom window: opened or closed on the viewer.
-void ToggleZoomWindow(HWND viewer, int open);
-// The image under the zoom window, for its print; none yet.
-HGLOBAL MakeZoomDib();
+// Zoom window (built): opened or closed on the viewer, its image printed.
+#include "zoom_window.h"
 // Annotation mode: its palette, and a text being typed.
 #include "annotation_tools.h"
 // Bone density tool.
