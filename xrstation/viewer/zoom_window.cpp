@@ -205,7 +205,7 @@ HWND add_box(HWND zoom, int id, HWND below, const char* key, int string_id, cons
     char class_name[64]{};
     GetClassName(model, class_name, sizeof class_name);
     RECT m = window_rect(model), b = window_rect(below);
-    POINT at{m.left, b.bottom};
+    POINT at{b.left, b.bottom};
     ScreenToClient(zoom, &at);
     const std::string text = LanguageString(string_id, 127);
     const std::string caption = std::string("BB:") + key + "^" + (text.empty() ? fallback : text);

@@ -250,6 +250,37 @@ TEST_P(Magnifier, TheLensMovesWithoutATraceAndTheReleaseGivesThePaneBack) {
     EXPECT_EQ(pane_pixels(single), before);
 }
 
+::testing::AssertionResult matches(HWND window, const std::string& scene, int bits) {
+    const std::string name = scene + "_" + std::to_string(bits) + "bits.png";
+    return zw::test::window_matches(window, std::string(ZW_VIEWER_TEST_DIR) + "/expected/" + name);
+}
+
+TEST_P(Magnifier, PicturesOfTheZoomWindowWithItsHandleAndOfTheLens) {
+    const HWND zoom = open_zoom();
+    ASSERT_TRUE(zoom);
+    // The preview half off the image's top edge: the light grey band.
+    RECT pane_rect{}, pw{}, zw{};
+    GetWindowRect(single, &pane_rect);
+    GetWindowRect(GetDlgItem(zoom, zoom_items::kPreview), &pw);
+    GetWindowRect(zoom, &zw);
+    SetWindowPos(zoom, HWND(), zw.left + (pane_rect.left + 120) - (pw.left + pw.right) / 2,
+                 zw.top + pane_rect.top - (pw.top + pw.bottom) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    InvalidateRect(zoom, nullptr, TRUE);
+    zw::test::pump();
+    EXPECT_TRUE(matches(zoom, "zoom_window_top_edge", GetParam()));
+    const HWND handle = HWND(GetPaneProp(zoom, zoom_items::kHandleProperty));
+    EXPECT_TRUE(matches(handle, "zoom_handle", GetParam()));
+    ToggleZoomWindow(viewer, 0);
+
+    InvalidateRect(single, nullptr, TRUE);
+    zw::test::pump();
+    cursor_to(single, 150, 120);
+    ASSERT_EQ(ShowLoupe(single, WM_LBUTTONDOWN), 1);
+    EXPECT_TRUE(matches(single, "loupe_on_pane", GetParam()));
+    ShowLoupe(single, WM_LBUTTONUP);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, Magnifier, ::testing::Values(8, 32));
 
 } // namespace
