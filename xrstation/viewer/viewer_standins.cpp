@@ -26,7 +26,3 @@ void RefreshFreeLayoutTiles() {
     LogCall("RefreshFreeLayoutTiles");
 }
 
-void OpenReliefFromTools(HWND) {
-    LogCall("OpenReliefFromTools");
-}
-

@@ -20,8 +20,5 @@ void ShowRadiographProperties(HWND viewer);
 void OpenRadiographManager(HWND backdrop, int open);
 // The free layout window's tiles rebuilt from their records.
 void RefreshFreeLayoutTiles();
-// Command 307: the relief view (ShowReliefView) once its class has a
-// procedure of its own; until then a popup nothing could close.
-void OpenReliefFromTools(HWND viewer);
 
 // Stand-in state for tests.

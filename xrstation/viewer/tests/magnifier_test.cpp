@@ -12,6 +12,8 @@
 #include "loupe.h"
 #include "pane_fixture.h"
 #include "pane_props.h"
+#include "relief_view.h"
+#include "viewer_window.h"
 #include "program_state.h"
 #include "shared_gdi.h"
 #include "viewer_fixture.h"
@@ -105,6 +107,25 @@ TEST(Loupe, SideSourceRegionAndDisc) {
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x)
             EXPECT_EQ(InsideLoupeDisc(x, y, 9, 9), rows[y][x] == '#') << x << "," << y;
+}
+
+TEST(Relief, BarWidthRowStepMarginAndBarHeights) {
+    struct Case {
+        int width;
+        bool panoramic;
+        int bar, step, margin;
+    };
+    const Case cases[] = {{150, false, 2, 1, 10}, {200, false, 2, 1, 10}, {201, false, 1, 2, 10},
+                          {640, false, 1, 2, 10}, {80, false, 2, 1, 5},   {2800, true, 1, 2, 0}};
+    for (const Case& c : cases) {
+        const ReliefLayout l = ComputeReliefLayout(c.width, c.panoramic);
+        EXPECT_EQ(l.barWidth, c.bar) << c.width;
+        EXPECT_EQ(l.rowStep, c.step) << c.width;
+        EXPECT_EQ(l.margin, c.margin) << c.width;
+    }
+    EXPECT_EQ(ReliefBarHeight(255), 127);
+    EXPECT_EQ(ReliefBarHeight(1), 0);
+    EXPECT_EQ(ReliefBarHeight(128), 64);
 }
 
 HGLOBAL radiograph(int width, int height) {
@@ -279,6 +300,38 @@ TEST_P(Magnifier, PicturesOfTheZoomWindowWithItsHandleAndOfTheLens) {
     ASSERT_EQ(ShowLoupe(single, WM_LBUTTONDOWN), 1);
     EXPECT_TRUE(matches(single, "loupe_on_pane", GetParam()));
     ShowLoupe(single, WM_LBUTTONUP);
+}
+
+TEST_P(Magnifier, TheReliefDrawsAndAKeyReleaseClosesIt) {
+    const HGLOBAL small = show_image(single, grey_image(120, 160, [](int x, int y) {
+        const int dx = x - 60, dy = y - 80;
+        return dx * dx + dy * dy < 1600 ? 230 : 40 + (x + y) % 60;
+    }));
+    const HWND relief = ShowReliefView(viewer);
+    ASSERT_TRUE(relief);
+    UpdateWindow(relief);
+    zw::test::pump();
+    EXPECT_TRUE(matches(relief, "relief_small_image", GetParam()));
+    EXPECT_EQ(GetCapture(), relief);
+    SendMessage(relief, WM_KEYUP, 'A', 0);
+    zw::test::pump();
+    EXPECT_FALSE(IsWindow(relief));
+    EXPECT_EQ(HWND(Context->reliefWindow), HWND());
+    EXPECT_NE(GetCapture(), relief);
+    SetPaneRecord(single, HGLOBAL(), 0);
+    GlobalFree(small);
+}
+
+TEST_P(Magnifier, AQueuedClickStopsTheReliefDrawing) {
+    const HWND relief = ShowReliefView(viewer);
+    ASSERT_TRUE(relief);
+    // A click waits in the queue: the first row's pump takes the press and
+    // the drawing stops; the release then closes the popup.
+    zw::test::queue_click(400, 300);
+    UpdateWindow(relief);
+    zw::test::pump();
+    EXPECT_FALSE(IsWindow(relief));
+    EXPECT_EQ(HWND(Context->reliefWindow), HWND());
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Magnifier, ::testing::Values(8, 32));
