@@ -10,12 +10,6 @@ namespace {
 
 } // namespace
 
-void OpenBoneDensityWindow(HWND) {
-    LogCall("OpenBoneDensityWindow");
-}
-void CloseBoneDensityWindow() {
-    LogCall("CloseBoneDensityWindow");
-}
 void ShowRadiographProperties(HWND) {
     LogCall("ShowRadiographProperties");
 }

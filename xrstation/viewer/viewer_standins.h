@@ -11,9 +11,8 @@
 #include "zoom_window.h"
 // Annotation mode: its palette, and a text being typed.
 #include "annotation_tools.h"
-// Bone density tool.
-void OpenBoneDensityWindow(HWND viewer);
-void CloseBoneDensityWindow();
+// Bone density tool (built).
+#include "bone_density.h"
 // The modal properties dialog of the active radiograph.
 void ShowRadiographProperties(HWND viewer);
 // The radiograph manager over the backdrop.
