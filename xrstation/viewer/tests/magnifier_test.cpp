@@ -1,4 +1,5 @@
-// The zoom window and the round loupe: the region under the preview as a
+// The zoom window, the round loupe, the bone density profile and the
+// relief view. Of the first two: the region under the preview as a
 // table, the lens geometry and its disc, the window's life over a pane
 // (boxes, handle, adjustments given back to the record they came from, the
 // print flag), the lens moving over a pane without a trace, and pictures of
@@ -6,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "bone_density.h"
 #include "dibkit/dib_toolkit.h"
 #include "loupe.h"
 #include "pane_fixture.h"
 #include "pane_props.h"
+#include "pane_tools.h"
 #include "relief_view.h"
 #include "viewer_window.h"
 #include "program_state.h"
@@ -126,6 +130,48 @@ TEST(Relief, BarWidthRowStepMarginAndBarHeights) {
     EXPECT_EQ(ReliefBarHeight(255), 127);
     EXPECT_EQ(ReliefBarHeight(1), 0);
     EXPECT_EQ(ReliefBarHeight(128), 64);
+}
+
+TEST(Density, SampleLineWalksFromAfterTheStartToTheEnd) {
+    // A 30 x 20 image whose pixel is x + 10 * y (rows from the top).
+    std::vector<std::uint8_t> pixels(32 * 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) pixels[(19 - y) * 32 + x] = static_cast<std::uint8_t>(x + 10 * y);
+    struct Case {
+        const char* what;
+        int x1, y1, x2, y2, count;
+        std::vector<std::pair<int, int>> first_last;
+    };
+    const Case cases[] = {
+        {"horizontal 10 to 20", 10, 5, 20, 5, 10, {{11, 5}, {20, 5}}},
+        {"right to left", 20, 5, 10, 5, 10, {{19, 5}, {10, 5}}},
+        {"vertical", 3, 2, 3, 12, 10, {{3, 3}, {3, 12}}},
+        {"steep", 0, 0, 3, 12, 12, {{0, 1}, {3, 12}}},
+        {"shallow", 0, 0, 12, 3, 12, {{1, 0}, {12, 3}}},
+        {"one point", 7, 7, 7, 7, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DensitySample> out(40);
+        EXPECT_EQ(SampleLine(c.x1, c.y1, c.x2, c.y2, 30, 20, pixels.data(), &out), c.count);
+        if (c.count == 0) continue;
+        EXPECT_EQ(out[0].x, c.first_last[0].first);
+        EXPECT_EQ(out[0].y, c.first_last[0].second);
+        const DensitySample& last = out[static_cast<std::size_t>(c.count - 1)];
+        EXPECT_EQ(last.x, c.first_last[1].first);
+        EXPECT_EQ(last.y, c.first_last[1].second);
+        EXPECT_EQ(last.grey, last.x + 10 * last.y);
+    }
+    // The walk stops at the end of the block it is given.
+    std::vector<DensitySample> two(2);
+    EXPECT_EQ(SampleLine(0, 0, 29, 19, 30, 20, pixels.data(), &two), 29);
+    EXPECT_EQ(two.size(), 2u);
+    // Points beyond the image read 0.
+    std::vector<DensitySample> out(40);
+    SampleLine(25, 5, 35, 5, 30, 20, pixels.data(), &out);
+    EXPECT_EQ(out[9].grey, 0);
+    // The full diagonal of a 1000 x 800 image has 999 steps.
+    EXPECT_EQ(SampleLine(0, 0, 999, 799, 1000, 800, nullptr, nullptr), 999);
 }
 
 HGLOBAL radiograph(int width, int height) {
@@ -332,6 +378,60 @@ TEST_P(Magnifier, AQueuedClickStopsTheReliefDrawing) {
     zw::test::pump();
     EXPECT_FALSE(IsWindow(relief));
     EXPECT_EQ(HWND(Context->reliefWindow), HWND());
+}
+
+TEST_P(Magnifier, TheDensityPopupOpensOnlyForImagesAbove260BothWays) {
+    for (auto [w, h, opens] : {std::tuple{260, 400, false}, std::tuple{400, 260, false},
+                               std::tuple{261, 261, true}}) {
+        const HGLOBAL l = show_image(single, radiograph(w, h));
+        EXPECT_EQ(OpenBoneDensityWindow(viewer) != 0, opens) << w << "x" << h;
+        CloseBoneDensityWindow();
+        SetPaneRecord(single, HGLOBAL(), 0);
+        GlobalFree(l);
+    }
+}
+
+TEST_P(Magnifier, ASegmentBeyondTheImageIsKeptOnItAndTheRightClickCloses) {
+    // At real size a 200 x 150 image leaves most of the 400 x 300 pane empty.
+    Context->fitToPane = 0;
+    const HGLOBAL small = show_image(single, radiograph(300, 280));
+    ASSERT_EQ(OpenBoneDensityWindow(viewer), 1);
+    const HWND popup = DensityWindow;
+    PaneMouseDown(single, 0, MAKELPARAM(10, 10));
+    PaneMouseMove(single, MK_LBUTTON, MAKELPARAM(390, 295));
+    PaneMouseUp(single, 0, MAKELPARAM(390, 295));
+    EXPECT_EQ(DensityCursorNow(), 0);
+    const DensitySegment s = DensitySegmentNow();
+    EXPECT_LE(s.end.x, 299);
+    EXPECT_LE(s.end.y, 279);
+    EXPECT_LE(s.start.x, s.end.x);
+    UpdateWindow(popup);
+    zw::test::pump();
+    const auto& samples = DensitySamplesNow();
+    ASSERT_FALSE(samples.empty());
+    for (const DensitySample& d : samples) {
+        EXPECT_LT(d.x, 300);
+        EXPECT_LT(d.y, 280);
+    }
+    EXPECT_TRUE(matches(popup, "density_popup", GetParam()));
+    InvalidateRect(single, nullptr, TRUE);
+    zw::test::pump();
+    EXPECT_TRUE(matches(single, "density_line", GetParam()));
+
+    // A press near the segment keeps it; the cursor follows on the major axis.
+    PaneMouseDown(single, 0, MAKELPARAM(20, 19));
+    EXPECT_EQ(DensityCursorNow(), 0) << "the segment is kept";
+    PaneMouseMove(single, MK_LBUTTON, MAKELPARAM(100, 19));
+    EXPECT_GT(DensityCursorNow(), 0);
+    PaneMouseUp(single, 0, MAKELPARAM(100, 19));
+
+    SendMessage(popup, WM_RBUTTONDOWN, 0, 0);
+    zw::test::pump();
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(DensityWindow, HWND());
+    EXPECT_EQ(DensityCursorNow(), -1);
+    SetPaneRecord(single, HGLOBAL(), 0);
+    GlobalFree(small);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Magnifier, ::testing::Values(8, 32));
