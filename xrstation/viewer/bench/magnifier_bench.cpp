@@ -3,7 +3,8 @@
 // factors 3 and 6 at 32 and 8 bits beside two CropScaleDib of the lens's
 // region and one BitBlt of its square; the relief of a 640 x 480 and a
 // 1,600 x 1,200 image beside the same bars written straight into a 32-bit
-// buffer. The report ends with the ratios.
+// buffer. The report ends with the ratios. The pane sits in a bare viewer
+// window as its single pane (id 200), so that it is the active one.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -34,6 +35,7 @@ constexpr int kImageWidth = 1600, kImageHeight = 1200;
 constexpr int kPaneWidth = 1024, kPaneHeight = 768;
 
 struct Scene {
+    HWND viewer{};
     HWND pane{};
     HGLOBAL list{};
 };
@@ -47,6 +49,11 @@ Scene open_scene(int bits, int width, int height) {
         wc.hInstance = GetModuleHandle(nullptr);
         wc.lpszClassName = "BenchPane";
         RegisterClass(&wc);
+        WNDCLASS host{};
+        host.lpfnWndProc = DefWindowProc;
+        host.hInstance = GetModuleHandle(nullptr);
+        host.lpszClassName = "BenchViewer";
+        RegisterClass(&host);
         WNDCLASS relief{};
         relief.lpfnWndProc = ReliefViewProc;
         relief.hInstance = GetModuleHandle(nullptr);
@@ -55,8 +62,13 @@ Scene open_scene(int bits, int width, int height) {
         registered = true;
     }
     Scene s;
-    s.pane = CreateWindowEx(0, "BenchPane", "", WS_POPUP | WS_VISIBLE, 0, 0, kPaneWidth, kPaneHeight,
-                            HWND(), HMENU(), GetModuleHandle(nullptr), nullptr);
+    // The viewer holding the single pane (id 200), the active one.
+    s.viewer = CreateWindowEx(0, "BenchViewer", "", WS_POPUP | WS_VISIBLE, 0, 0, kPaneWidth,
+                              kPaneHeight, HWND(), HMENU(), GetModuleHandle(nullptr), nullptr);
+    s.pane = CreateWindowEx(0, "BenchPane", "", WS_CHILD | WS_VISIBLE, 0, 0, kPaneWidth, kPaneHeight,
+                            s.viewer, HMENU(200), GetModuleHandle(nullptr), nullptr);
+    Context->viewerWindow = s.viewer;
+    Context->displayMode = 0;
     s.list = MakeWavyRecordList(width, height);
     SetPaneRecord(s.pane, s.list, 0);
     ActivatePane(s.pane);
@@ -66,7 +78,8 @@ Scene open_scene(int bits, int width, int height) {
 }
 
 void close_scene(Scene& s) {
-    DestroyWindow(s.pane);
+    Context->viewerWindow = HWND();
+    DestroyWindow(s.viewer);
     GlobalFree(s.list);
     s = {};
 }
@@ -75,7 +88,7 @@ void loupe_moves(benchmark::State& state, int bits, int factor) {
     Scene s = open_scene(bits, kImageWidth, kImageHeight);
     Context->loupeFactor = factor;
     SetCursorPos(400, 300);
-    ShowLoupe(s.pane, WM_LBUTTONDOWN);
+    if (!ShowLoupe(s.pane, WM_LBUTTONDOWN)) state.SkipWithError("no lens");
     int step = 0;
     for (auto _ : state) {
         ++step;
