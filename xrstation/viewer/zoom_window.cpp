@@ -55,6 +55,9 @@ void FillRectColour(HDC dc, const RECT& rect, COLORREF colour) {
     DeleteObject(brush);
 }
 bool g_height_first = false;
+// Set while the opening places the window: its size follows the pane, not
+// the aspect lock.
+bool g_placing = false;
 POINT g_grab{};
 
 HWND zoom_window() {
@@ -358,8 +361,10 @@ void open(HWND viewer) {
     larger = std::max<int>(larger, close.right - close.left);
     const int width = larger / 2 + 2 * GetSystemMetrics(SM_CXFRAME);
     const int height = smaller / 2 + (close.bottom - close.top) + 2 * GetSystemMetrics(SM_CYFRAME);
+    g_placing = true;
     SetWindowPos(zoom, HWND(), p.left + width / 2, p.top + height / 2, width, height,
                  SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    g_placing = false;
     const RECT z = window_rect(zoom);
     const HWND handle = CreateWindowEx(
         0, kGripClass, "", WS_POPUP | WS_VISIBLE,
@@ -509,7 +514,7 @@ INT_PTR ZoomWindowProc(HWND zoom, UINT message, WPARAM wParam, LPARAM lParam) {
         g_height_first = wParam >= 12 && wParam <= 17;
         return CommonDlgProc(zoom, message, wParam, lParam);
     case WM_WINDOWPOSCHANGING:
-        if (IsDlgButtonChecked(zoom, zoom_items::kLockAspect) == BST_CHECKED)
+        if (!g_placing && IsDlgButtonChecked(zoom, zoom_items::kLockAspect) == BST_CHECKED)
             keep_aspect(zoom, reinterpret_cast<WINDOWPOS*>(lParam));
         return CommonDlgProc(zoom, message, wParam, lParam);
     case WM_SIZING:

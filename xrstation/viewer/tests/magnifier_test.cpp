@@ -6,6 +6,7 @@
 // both at 8 and 32 bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/messages.h"
+#include "win/paint.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "workstation_context.h"
@@ -236,6 +238,33 @@ TEST_P(Magnifier, TheZoomWindowOpensWithItsBoxesAndHandleAndClosesClean) {
     EXPECT_EQ(IsLocalProcessingOn(), 0);
     // A second opening registers the handle's class again.
     EXPECT_TRUE(open_zoom());
+}
+
+TEST_P(Magnifier, OpeningTakesTheFilterOffAndPlacesTheWindowByThePane) {
+    StandinPalette& palette = open_palette();
+    SetImageAdjustments(list, 0, 5, 6, 0x10 | 0x02, 100);
+    const HWND zoom = open_zoom();
+    ASSERT_TRUE(zoom);
+    ASSERT_EQ(palette.commands.size(), 1u);
+    EXPECT_EQ(palette.commands[0].second, WPARAM(309)) << "the filter is taken off";
+    RECT p{}, z{}, close{};
+    GetWindowRect(single, &p);
+    GetWindowRect(zoom, &z);
+    GetWindowRect(GetDlgItem(zoom, zoom_items::kClose), &close);
+    const int larger = std::max(p.right - p.left, p.bottom - p.top);
+    const int smaller = std::min(p.right - p.left, p.bottom - p.top);
+    const int width = larger / 2 + 2 * GetSystemMetrics(SM_CXFRAME);
+    const int height = smaller / 2 + (close.bottom - close.top) + 2 * GetSystemMetrics(SM_CYFRAME);
+    EXPECT_EQ(z.right - z.left, width);
+    EXPECT_EQ(z.bottom - z.top, height);
+    EXPECT_EQ(z.left, p.left + width / 2);
+    EXPECT_EQ(z.top, p.top + height / 2);
+    ToggleZoomWindow(viewer, 0);
+    int c = 0, b = 0, f = 0, g = 0;
+    GetImageAdjustments(list, 0, &c, &b, &f, &g);
+    EXPECT_EQ(f, 0x02) << "the filter stays off after closing";
+    EXPECT_EQ(c, 5);
+    DestroyWindow(palette.window);
 }
 
 TEST_P(Magnifier, MakeZoomDibCoversTheRegionUnderThePreview) {
