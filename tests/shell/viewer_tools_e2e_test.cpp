@@ -198,6 +198,65 @@ TEST_P(ViewerTools, ZoomRectangleDraggedToACornerShowsThatQuarter) {
     end(c);
 }
 
+// The palette's zoom window button opens the floating magnifier with its
+// handle under it; the handle dragged over the pane carries the window,
+// whose preview then shows the image's tiles; the button again closes both.
+// The relief button opens the relief view, which a key release closes.
+TEST_P(ViewerTools, ZoomWindowFollowsItsHandleAndTheReliefClosesOnAKey) {
+    ProgramCase c("viewer_magnifier_" + bits());
+    prepare_tools(c);
+    write_tiles(c, 640, 480);
+    const auto pane = show_first_exposure(c);
+    ASSERT_TRUE(pane) << "the viewer came up";
+    const std::uint32_t palette = tools_palette(c, pane->parent, 310);
+    ASSERT_NE(palette, 0u) << "the tools palette with its zoom window button";
+    const int w = pane->right - pane->left, h = pane->bottom - pane->top;
+    click_at(c, pane->handle, w / 2, h / 2);
+
+    click(c, palette, 310);
+    const auto handle = find_window(c, "Manche");
+    ASSERT_TRUE(handle && handle->visible) << "the handle came up";
+    const auto before = windows_of(c);
+    ASSERT_TRUE(before);
+    std::optional<zw::control::WindowInfo> zoom;
+    for (const auto& win : *before)
+        if (win.handle == handle->owner) zoom = win;
+    ASSERT_TRUE(zoom) << "the handle hangs from the zoom window";
+    EXPECT_EQ(handle->top, zoom->bottom);
+
+    // The handle dragged by 40 pixels left and up carries the window.
+    const int hx = (handle->right - handle->left) / 2, hy = (handle->bottom - handle->top) / 2;
+    drag(c, handle->handle, hx, hy, hx - 40, hy - 40);
+    const auto after = windows_of(c);
+    ASSERT_TRUE(after);
+    for (const auto& win : *after)
+        if (win.handle == zoom->handle) {
+            EXPECT_EQ(win.left, zoom->left - 40);
+            EXPECT_EQ(win.top, zoom->top - 40);
+        }
+    const auto preview = find_window(c, "Static", 101);
+    ASSERT_TRUE(preview);
+    const Decoded shown = dump(c, preview->handle);
+    std::map<std::uint32_t, int> colours;
+    for (int y = 2; y < static_cast<int>(shown.height) - 2; y += 5)
+        for (int x = 2; x < static_cast<int>(shown.width) - 2; x += 5) {
+            const Rgb p = at(shown, x, y);
+            ++colours[std::uint32_t{p.r} << 16 | std::uint32_t{p.g} << 8 | p.b];
+        }
+    EXPECT_GE(colours.size(), 2u) << "the preview shows the image's tiles";
+
+    click(c, palette, 310);
+    EXPECT_FALSE(find_window(c, "Manche")) << "the button closes the window and its handle";
+
+    click(c, palette, 307);
+    const auto relief = find_window(c, "XRELIEF");
+    ASSERT_TRUE(relief && relief->visible) << "the relief view came up";
+    EXPECT_EQ(c.zwsend({"-w", std::to_string(relief->handle), "key", "SPACE"}), 0);
+    EXPECT_TRUE(c.idle());
+    EXPECT_FALSE(find_window(c, "XRELIEF")) << "a key closes the relief view";
+    end(c);
+}
+
 // Same pixels inside a margin (the pane's frame and active mark left out).
 ::testing::AssertionResult same_inside(const Decoded& a, const Decoded& b, int margin) {
     if (a.width != b.width || a.height != b.height)

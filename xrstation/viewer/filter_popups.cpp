@@ -221,11 +221,11 @@ INT_PTR LoupePopupProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
         place_at_cursor(popup, true);
         if (opened_without_record(popup)) return TRUE;
-        if (LoupeDivisor == 0) LoupeDivisor = 6;
-        set_bar(popup, kRadiusBar, 2, 9, 12 - LoupeDivisor);
+        if (Context->loupeFactor == 0) Context->loupeFactor = 6;
+        set_bar(popup, kRadiusBar, 2, 9, 12 - Context->loupeFactor);
         return TRUE;
     case WM_HSCROLL:
-        LoupeDivisor = 12 - bar_position(from(lParam));
+        Context->loupeFactor = 12 - bar_position(from(lParam));
         return TRUE;
     default:
         return common_popup(popup, message, wParam, lParam, &OpenFilterPopups.loupe);

@@ -249,7 +249,7 @@ void RunImageTool(HWND viewer, HWND palette, int command) {
         zoom_rect(t);
         break;
     case 307:
-        OpenReliefFromTools(viewer);
+        ShowReliefView(viewer);
         return;
     case 310:
         zoom_window(t);

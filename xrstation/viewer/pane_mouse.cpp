@@ -38,7 +38,8 @@ void start_tracking(HWND pane) {
 
 // The loupe's divisor of the pane's smaller side, 3 to 10.
 int loupe_divisor() {
-    return LoupeDivisor >= 3 && LoupeDivisor <= 10 ? LoupeDivisor : 6;
+    const int factor = Context->loupeFactor;
+    return factor >= 3 && factor <= 10 ? factor : 6;
 }
 
 void loupe_press(HWND pane, POINT point) {

@@ -1,69 +1,11 @@
-// Stand-ins for the tools not built yet: each logs its call; the drawing
-// ones draw nothing, the state questions answer what tests set.
+// Stand-ins for the tools not built yet: each logs its call.
 #include <string>
 
 #include "call_log.h"
 #include "pane_tools.h"
-#include "win/gdi.h"
-#include "win/messages.h"
-#include "win/user.h"
 
 int ImplantSlicesOn = 0;
-HWND DensityWindow{};
-
-namespace {
-
-int g_local_processing = 0;
-
-std::string with_point(const char* name, LPARAM lParam) {
-    return std::string(name) + " " + std::to_string(static_cast<short>(LOWORD(lParam))) + "," +
-           std::to_string(static_cast<short>(HIWORD(lParam)));
-}
-
-} // namespace
-
-int ShowLoupe(HWND, UINT message) {
-    LogCall(message == WM_LBUTTONDOWN ? "ShowLoupe down"
-            : message == WM_MOUSEMOVE ? "ShowLoupe move"
-                                      : "ShowLoupe up");
-    return 1;
-}
-void RemoveLoupe() {
-    LogCall("RemoveLoupe");
-}
-int DensityMouseDown(HWND, LPARAM lParam) {
-    LogCall(with_point("DensityMouseDown", lParam));
-    return 1;
-}
-int DensityMouseMove(HWND, WPARAM, LPARAM lParam) {
-    LogCall(with_point("DensityMouseMove", lParam));
-    return 1;
-}
-int DensityMouseUp(HWND) {
-    LogCall("DensityMouseUp");
-    return 1;
-}
-int ResetDensitySamples() {
-    LogCall("ResetDensitySamples");
-    return 1;
-}
-
-
-void RefreshZoomPreview() {
-    LogCall("RefreshZoomPreview");
-}
-int IsLocalProcessingOn() {
-    return g_local_processing;
-}
-
-int DrawDensityLine(HWND) {
-    LogCall("DrawDensityLine");
-    return DensityWindow ? 1 : 0;
-}
 
 void DetachRadioFromStatus(HGLOBAL, int index) {
     LogCall("DetachRadioFromStatus " + std::to_string(index));
-}
-void SetStandinLocalProcessing(int on) {
-    g_local_processing = on;
 }

@@ -58,5 +58,3 @@ void DetachRadioFromStatus(HGLOBAL list, int index);
 void DrawDibScaled(HDC dc, HGLOBAL image, int sx, int sy, int sw, int sh, int tx, int ty, int tw,
                    int th);
 
-// Stand-in state that tests set: the local processing box.
-void SetStandinLocalProcessing(int on);

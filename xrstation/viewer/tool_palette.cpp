@@ -28,7 +28,6 @@
 #include "workstation_context.h"
 
 FilterPopups OpenFilterPopups;
-int LoupeDivisor = 0;
 
 namespace {
 

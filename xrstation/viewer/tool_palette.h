@@ -29,4 +29,3 @@ struct FilterPopups {
     HWND unsharp{}, loupe{}, largeFilter{};
 };
 extern FilterPopups OpenFilterPopups;
-extern int LoupeDivisor;

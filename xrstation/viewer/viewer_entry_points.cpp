@@ -16,10 +16,6 @@ constexpr UINT kOpenViewerCommand = 107;
 
 } // namespace
 
-LRESULT ReliefViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
 void ClickViewerButton() {
     HWND bar = ContextWindow(offsetof(WorkstationContext, commandBarWindow));
     if (bar && IsWindow(bar)) SendMessage(bar, WM_COMMAND, kOpenViewerCommand, 0);

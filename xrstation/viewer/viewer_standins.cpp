@@ -10,20 +10,6 @@ namespace {
 
 } // namespace
 
-void ToggleZoomWindow(HWND, int open) {
-    LogCall("ToggleZoomWindow " + std::to_string(open));
-    if (!open && Context) Context->zoomWindow = HWND();
-}
-HGLOBAL MakeZoomDib() {
-    LogCall("MakeZoomDib");
-    return HGLOBAL();
-}
-void OpenBoneDensityWindow(HWND) {
-    LogCall("OpenBoneDensityWindow");
-}
-void CloseBoneDensityWindow() {
-    LogCall("CloseBoneDensityWindow");
-}
 void ShowRadiographProperties(HWND) {
     LogCall("ShowRadiographProperties");
 }
@@ -32,9 +18,5 @@ void OpenRadiographManager(HWND, int open) {
 }
 void RefreshFreeLayoutTiles() {
     LogCall("RefreshFreeLayoutTiles");
-}
-
-void OpenReliefFromTools(HWND) {
-    LogCall("OpenReliefFromTools");
 }
 

@@ -7,23 +7,17 @@
 
 #include "win/types.h"
 
-// Zoom window: opened or closed on the viewer.
-void ToggleZoomWindow(HWND viewer, int open);
-// The image under the zoom window, for its print; none yet.
-HGLOBAL MakeZoomDib();
+// Zoom window (built): opened or closed on the viewer, its image printed.
+#include "zoom_window.h"
 // Annotation mode: its palette, and a text being typed.
 #include "annotation_tools.h"
-// Bone density tool.
-void OpenBoneDensityWindow(HWND viewer);
-void CloseBoneDensityWindow();
+// Bone density tool (built).
+#include "bone_density.h"
 // The modal properties dialog of the active radiograph.
 void ShowRadiographProperties(HWND viewer);
 // The radiograph manager over the backdrop.
 void OpenRadiographManager(HWND backdrop, int open);
 // The free layout window's tiles rebuilt from their records.
 void RefreshFreeLayoutTiles();
-// Command 307: the relief view (ShowReliefView) once its class has a
-// procedure of its own; until then a popup nothing could close.
-void OpenReliefFromTools(HWND viewer);
 
 // Stand-in state for tests.

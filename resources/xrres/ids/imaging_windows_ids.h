@@ -98,6 +98,16 @@
 #define IDD_UNSHARP_POPUP 775
 #define IDD_LOUPE_POPUP 778
 #define IDD_LARGE_FILTER_POPUP 779
+/* The zoom window: close button 2, preview 101, equalise box 102, print
+   116, magnification trackbar 128. The boxes 103 (local processing) and
+   104 (aspect lock) are made at run time with captions 31060 and 31061. */
+#define IDD_ZOOM_WINDOW 777
+#define IDC_ZOOM_PREVIEW 101
+#define IDC_ZOOM_EQUALISE 102
+#define IDC_ZOOM_PRINT 116
+#define IDC_ZOOM_FACTOR 128
+#define IDS_ZOOM_LOCAL_PROCESSING 31060
+#define IDS_ZOOM_LOCK_ASPECT 31061
 /* The command bar's caption. */
 #define IDS_COMMAND_BAR_CAPTION 31042
 /* The calibration dialog: the true length typed (mm), the measured length

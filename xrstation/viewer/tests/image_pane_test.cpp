@@ -271,7 +271,6 @@ TEST_F(ImagePane, WithTheZoomOnOnlyTheBarMovesUntilTheScrollEnds) {
     EXPECT_EQ(image.top, 90 + window.top);
     EXPECT_EQ(image.right - image.left, before.right - before.left);
     EXPECT_EQ(image.bottom - image.top, before.bottom - before.top);
-    EXPECT_TRUE(called("RefreshZoomPreview"));
 }
 
 TEST_F(ImagePane, TheCursorFollowsTheToolState) {
@@ -431,11 +430,6 @@ TEST_F(ImagePane, MouseMessagesReachTheToolsOnlyInTheirStates) {
     zw::test::mouse_down(p.x, p.y, zw::test::Button::Right);
     EXPECT_EQ(int{Context->mouseTracking}, 0);
     SetMeasureMode(single, 0);
-
-    calls.clear();
-    zw::test::advance(1000);
-    zw::test::click(p.x, p.y);
-    EXPECT_EQ(count("RefreshZoomPreview"), 1);
 }
 
 TEST_F(ImagePane, ResizingRecentresTheZoomAndDestroyingClearsThePane) {

@@ -148,7 +148,7 @@ TEST_F(ToolPalette, RightPressOnTheLargeFilterOpensItsPopupOnlyForLargeImages) {
 TEST_F(ToolPalette, LoupePopupSetsTheDivisor) {
     open(32);
     acquire(marked_image(200, 300));
-    LoupeDivisor = 0;
+    Context->loupeFactor = 0;
     SendMessage(palette(), WM_COMMAND, 8, 1);
     HWND popup = OpenFilterPopups.loupe;
     ASSERT_TRUE(popup);
@@ -156,7 +156,7 @@ TEST_F(ToolPalette, LoupePopupSetsTheDivisor) {
     EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), 6);
     SendMessage(track, TBM_SETPOS, TRUE, 9);
     SendMessage(popup, WM_HSCROLL, TB_ENDTRACK, static_cast<LPARAM>(track.value));
-    EXPECT_EQ(LoupeDivisor, 3);
+    EXPECT_EQ(Context->loupeFactor, 3);
     DestroyWindow(popup);
 }
 
