@@ -56,7 +56,7 @@ bool WaitThdStatus(BYTE value, DWORD timeout_ms) {
 }
 
 bool ctrl_held() {
-    return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
 }
 
 // Reads the frame into the frame buffer and converts it. Without memory
@@ -210,7 +210,7 @@ DWORD StartRVGAcquiry() {
 DWORD TestRVGAcquiry() {
     if (g.armed) {
         BYTE status = ReadStatus();
-        if (ctrl_held() && (GetKeyState(VK_F12) & 0x8000)) status = kFrameReady;
+        if (ctrl_held() && (GetAsyncKeyState(VK_F12) & 0x8000)) status = kFrameReady;
         if (status == kFrameReady) {
             // A frame that could not be read is no image.
             return ReadWithWaitCursor() ? static_cast<DWORD>(-1) : 0;
