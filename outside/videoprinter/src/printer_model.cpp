@@ -143,7 +143,7 @@ bool PrinterModel::control(const std::vector<std::string>& words) {
         online_ = true;
     } else if (verb == "slow" && words.size() == 2) {
         const int n = std::atoi(words[1].c_str());
-        if (n < 0 || n > 1000) return false;
+        if (n < 0 || n > 1000000) return false;
         slow_ = n;
         busy_left_ = 0;
     } else if (verb == "output" && words.size() == 2) {

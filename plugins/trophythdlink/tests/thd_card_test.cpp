@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "card_model.h"
+#include "control_classes.h"
 #include "devkit/wait_xray.h"
 #include "sensor_driver.h"
 #include "win/keyboard_state.h"
@@ -56,6 +57,7 @@ protected:
     }
     void SetUp() override {
         zw::test::reset();
+        devkit::test::EnsureControlClasses();
         zw::clock::use_manual(1000000);
         fresh_card();
         module = LoadLibrary("trophythdlink.DLL");
