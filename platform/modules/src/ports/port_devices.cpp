@@ -68,12 +68,8 @@ private:
         if (read_ && write_) return true;
         if (tried_) return false;
         tried_ = true;
-        char program[MAX_PATH] = "";
-        GetModuleFileName(HMODULE(), program, sizeof program);
-        std::string path = program;
-        const auto slash = path.find_last_of("\\/");
-        path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + file_;
-        library_ = LoadLibrary(path.c_str());
+        // The program's folder comes first in the library search.
+        library_ = LoadLibrary(file_.c_str());
         if (library_) {
             read_ = reinterpret_cast<ReadProc>(GetProcAddress(library_, "PortRead"));
             write_ = reinterpret_cast<WriteProc>(GetProcAddress(library_, "PortWrite"));
@@ -107,9 +103,9 @@ public:
         ::ioctl(fd_, PPRELEASE);
         ::close(fd_);
     }
-    std::uint32_t read(std::uint32_t offset, int) override {
+    std::uint32_t read(std::uint32_t offset, int width) override {
         unsigned char value = 0xFF;
-        if (fd_ < 0) return 0xFF;
+        if (fd_ < 0) return width == 2 ? 0xFFFF : 0xFF;
         if (offset == 0) ::ioctl(fd_, PPRDATA, &value);
         if (offset == 1) ::ioctl(fd_, PPRSTATUS, &value);
         if (offset == 2) ::ioctl(fd_, PPRCONTROL, &value);
