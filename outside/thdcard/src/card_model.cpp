@@ -63,7 +63,6 @@ void CardModel::note(const std::string& line) {
 }
 
 std::uint32_t CardModel::read(std::uint32_t offset, int) {
-    std::lock_guard guard(lock_);
     if (offset == 0) {
         const std::uint8_t status = status_;
         if (then_armed_ && status_ == 85) {
@@ -77,7 +76,6 @@ std::uint32_t CardModel::read(std::uint32_t offset, int) {
 }
 
 void CardModel::write(std::uint32_t offset, int, std::uint32_t value) {
-    std::lock_guard guard(lock_);
     if (offset != 0) return;
     const int command = static_cast<int>(value & 0xFF);
     note("cmd " + std::to_string(command));
@@ -107,7 +105,6 @@ void CardModel::write(std::uint32_t offset, int, std::uint32_t value) {
 }
 
 void CardModel::expose(std::vector<std::uint16_t> samples) {
-    std::lock_guard guard(lock_);
     samples.resize(static_cast<std::size_t>(kWidth) * kHeight);
     stream_.assign(kLeadingWords, 0);
     stream_.reserve(kLeadingWords + samples.size());
@@ -138,7 +135,6 @@ bool CardModel::control(const std::vector<std::string>& words) {
         expose(std::move(samples));
         return true;
     }
-    std::lock_guard guard(lock_);
     if (verb == "error") {
         status_ = 254;
     } else if (verb == "power") {
@@ -166,19 +162,16 @@ bool CardModel::control(const std::vector<std::string>& words) {
 }
 
 std::string CardModel::log() const {
-    std::lock_guard guard(lock_);
     std::string text;
     for (const std::string& line : log_) text += line + "\n";
     return text;
 }
 
 std::uint8_t CardModel::status() const {
-    std::lock_guard guard(lock_);
     return status_;
 }
 
 std::size_t CardModel::words_left() const {
-    std::lock_guard guard(lock_);
     return stream_.size() - next_;
 }
 

@@ -4,11 +4,11 @@
 // mode, arms a grab (85, then 170), and on an exposure reports status 5 and
 // sends 1024 leading words and 768 lines of 512 10-bit samples, each line
 // from its last column to its first (the plug-in mirrors it back).
-// Driven from outside by control words ("expose", "error", "mute" ...).
+// Driven from outside by control words ("expose", "error", "mute" ...),
+// on the thread that reads its ports (its control window's).
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,7 +45,6 @@ public:
 
 private:
     void note(const std::string& line);
-    mutable std::mutex lock_;
     std::uint8_t status_ = 0x66;
     bool then_armed_ = false; // 170 after 85 has been read
     int cable_mode_ = 1;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -128,6 +129,9 @@ struct Range {
     std::shared_ptr<PortDevice> device;
 };
 
+// Moves on each change of the ranges (constant-initialised, read per access).
+std::atomic<std::uint64_t> g_generation{1};
+
 struct Routing {
     std::mutex lock;
     std::vector<Range> attached; // by attach_port_device
@@ -178,20 +182,42 @@ void read_settings(Routing& r) {
 }
 
 // The device and offset of an address; an address no range covers gets a
-// range of its own (the 16 addresses around it) that says so once.
-std::pair<std::shared_ptr<PortDevice>, std::uint32_t> route(WORD port) {
+// range of its own (the 16 addresses around it) that says so once. The
+// last range found is kept per thread until the ranges change, as a frame
+// is hundreds of thousands of reads of one port.
+struct Cached {
+    std::uint64_t generation = 0;
+    std::uint32_t base = 0, count = 0;
+    PortDevice* device = nullptr;
+};
+__attribute__((tls_model("initial-exec"))) thread_local Cached t_cached;
+
+std::pair<PortDevice*, std::uint32_t> route(WORD port) {
+    Cached& c = t_cached;
+    if (c.generation == g_generation.load(std::memory_order_acquire) &&
+        static_cast<std::uint32_t>(port - c.base) < c.count)
+        return {c.device, port - c.base};
     Routing& r = routing();
     std::lock_guard guard(r.lock);
     if (!r.read) read_settings(r);
-    for (auto* list : {&r.attached, &r.settings})
+    const Range* found = nullptr;
+    for (auto* list : {&r.attached, &r.settings}) {
         for (const Range& range : *list)
-            if (port >= range.base && port < range.base + range.count)
-                return {range.device, port - range.base};
-    const std::uint32_t base = port & ~0xFu;
-    auto none = std::make_shared<NoDevice>("ports " + hex(base) + "-" + hex(base + 15) +
-                                           ": nothing attached\n");
-    r.settings.push_back({base, 16, none});
-    return {none, port - base};
+            if (port >= range.base && port < range.base + range.count) {
+                found = &range;
+                break;
+            }
+        if (found) break;
+    }
+    if (!found) {
+        const std::uint32_t base = port & ~0xFu;
+        auto none = std::make_shared<NoDevice>("ports " + hex(base) + "-" + hex(base + 15) +
+                                               ": nothing attached\n");
+        r.settings.push_back({base, 16, none});
+        found = &r.settings.back();
+    }
+    c = {g_generation.load(std::memory_order_relaxed), found->base, found->count, found->device.get()};
+    return {c.device, port - c.base};
 }
 
 } // namespace
@@ -200,6 +226,7 @@ void attach_port_device(std::uint16_t base, std::uint16_t count, std::shared_ptr
     Routing& r = routing();
     std::lock_guard guard(r.lock);
     r.attached.insert(r.attached.begin(), {base, count, std::move(device)});
+    g_generation.fetch_add(1, std::memory_order_release);
 }
 
 void reset_port_devices() {
@@ -210,6 +237,7 @@ void reset_port_devices() {
         attached.swap(r.attached);
         settings.swap(r.settings);
         r.read = false;
+        g_generation.fetch_add(1, std::memory_order_release);
     }
 }
 
