@@ -64,13 +64,15 @@ TEST_F(PortsTest, SettingsFileAttachesLibrariesParallelPortsAndNothing) {
     const struct {
         const char* what;
         WORD port;
-    } nothing[] = {{"a missing library", 0x310}, {"a parallel port that is not there", 0x379},
+    } nothing[] = {{"a missing library", 0x310}, {"a parallel port's data register", 0x378},
                    {"an empty range", 0x321}};
     for (const auto& c : nothing) {
         EXPECT_EQ(InPortByte(c.port), 0xFF) << c.what;
         EXPECT_EQ(InPortWord(c.port), 0xFFFF) << c.what;
         OutPortByte(c.port, 0); // dropped, no fault
     }
+    // A parallel port that is not there reads off line, never ready.
+    EXPECT_EQ(InPortByte(0x379) & 0x98, 0);
 }
 
 TEST_F(PortsTest, AttachedDeviceComesBeforeTheSettings) {

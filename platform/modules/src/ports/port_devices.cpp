@@ -106,7 +106,9 @@ public:
     }
     std::uint32_t read(std::uint32_t offset, int width) override {
         unsigned char value = 0xFF;
-        if (fd_ < 0) return width == 2 ? 0xFFFF : 0xFF;
+        // A port that could not be opened reads off line (its status: busy,
+        // not selected, error) rather than as a ready printer.
+        if (fd_ < 0) return offset == 1 ? 0x00 : (width == 2 ? 0xFFFF : 0xFF);
         if (offset == 0) ::ioctl(fd_, PPRDATA, &value);
         if (offset == 1) ::ioctl(fd_, PPRSTATUS, &value);
         if (offset == 2) ::ioctl(fd_, PPRCONTROL, &value);
