@@ -20,6 +20,7 @@
 #include "zw/clock.h"
 #include "zw/port_devices.h"
 #include "zw/test_input.h"
+#include "zw/ui_script.h"
 
 namespace {
 
@@ -225,6 +226,39 @@ TEST_F(ThdCardTest, GrabEndsWithoutImage) {
         EXPECT_EQ(grab(), 0u) << c.what;
         EXPECT_NE(log().substr(before.size()).find("cmd 10\ncmd 0\n"), std::string::npos) << c.what;
     }
+}
+
+TEST_F(ThdCardTest, BaseZeroSaysTheCardIsNotInstalled) {
+    zw::ui::clear();
+    zw::test::answer_message_box(IDOK);
+    EXPECT_EQ(init(0x1000), 0u);
+    bool said = false;
+    for (const auto& r : zw::ui::records())
+        said |= r.kind == zw::ui::Kind::MessageBox &&
+                r.text == "La carte RVG-THD TROPHY n'est pas install\xE9" "e.";
+    EXPECT_TRUE(said);
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(ThdCardTest, CancelWithCtrlHeldReadsAFrameAndTheWaitGoesOn) {
+    open_armed();
+    const DWORD start = GetTickCount();
+    bool pressed = false;
+    device->on_status_read = [&] {
+        if (pressed || GetTickCount() - start < 2000) return;
+        pressed = true;
+        HWND dialog = FindWindow(nullptr, ".......... ATTENTE DES RAYONS X ..........");
+        EXPECT_TRUE(dialog);
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    zw::test::key_down(VK_CONTROL);
+    const std::string before = log();
+    EXPECT_EQ(grab(), 0u); // no exposure came: the wait ran its 90 seconds
+    zw::test::key_up(VK_CONTROL);
+    const std::string during = log().substr(before.size());
+    EXPECT_NE(during.find("cmd 90\n"), std::string::npos) << during;
+    EXPECT_NE(during.find("cmd 10\n"), std::string::npos) << during;
+    EXPECT_GE(GetTickCount() - start, 90000u);
 }
 
 TEST_F(ThdCardTest, CtrlAndF12ReadAFrameAtOnce) {
