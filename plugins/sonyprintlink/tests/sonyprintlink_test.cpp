@@ -18,6 +18,8 @@
 #include "win/time.h"
 #include "win/user.h"
 #include "zw/clock.h"
+#include "zw/gdi_surface.h"
+#include "zw/picture_test.h"
 #include "zw/port_devices.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
@@ -183,6 +185,27 @@ TEST_F(SonyPrintTest, InterruptAfter100LinesPadsThePage) {
     const auto stream = printer->model.stream();
     EXPECT_EQ(stream[stream.size() - 2], 1);
     EXPECT_EQ(stream.back(), 0);
+    GlobalFree(image);
+}
+
+TEST_F(SonyPrintTest, ProgressDialogHalfWayUnderTheTestFont) {
+    HGLOBAL image = Image(512, 512, 8, [](int, int) { return 40; });
+    for (int depth : {32, 8}) {
+        zw::test::set_screen(1024, 768, depth);
+        zw::gdi::use_test_font(true);
+        printer->on_line = [depth](int lines) {
+            if (lines % 612 != 306) return;
+            HWND dialog = FindWindow(nullptr, "IMPRESSION EN COURS ...");
+            ASSERT_TRUE(dialog);
+            UpdateWindow(dialog);
+            EXPECT_TRUE(zw::test::window_matches(
+                dialog, std::filesystem::path(SONYPRINTLINK_EXPECTED_DIR) /
+                            ("print_progress_" + std::to_string(depth) + ".png")));
+        };
+        print(image, 0);
+        zw::gdi::use_test_font(false);
+    }
+    zw::test::set_screen(1024, 768, 32);
     GlobalFree(image);
 }
 

@@ -18,6 +18,8 @@
 #include "win/time.h"
 #include "win/user.h"
 #include "zw/clock.h"
+#include "zw/gdi_surface.h"
+#include "zw/picture_test.h"
 #include "zw/port_devices.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
@@ -205,6 +207,26 @@ TEST_F(ThdCardTest, GrabSucceedsAtSecond89WithoutEndCommand) {
     EXPECT_EQ(during.find("cmd 10\n"), std::string::npos);
     EXPECT_EQ(during.substr(0, 7), "cmd 85\n");
     EXPECT_NE(during.find("cmd 90\n"), std::string::npos);
+}
+
+TEST_F(ThdCardTest, WaitDialogAtThirtySecondsUnderTheTestFont) {
+    open_armed();
+    zw::gdi::use_test_font(true);
+    const DWORD start = GetTickCount();
+    bool pictured = false;
+    device->on_status_read = [&] {
+        if (pictured || GetTickCount() - start < 30500) return;
+        pictured = true;
+        HWND dialog = FindWindow(nullptr, ".......... ATTENTE DES RAYONS X ..........");
+        ASSERT_TRUE(dialog);
+        UpdateWindow(dialog);
+        EXPECT_TRUE(zw::test::window_matches(
+            dialog, std::filesystem::path(TROPHYTHDLINK_EXPECTED_DIR) / "waitxray.png"));
+        devkit::WaitXrayAbortFlag() = true;
+    };
+    EXPECT_EQ(grab(), 0u);
+    EXPECT_TRUE(pictured);
+    zw::gdi::use_test_font(false);
 }
 
 TEST_F(ThdCardTest, GrabEndsWithoutImage) {
