@@ -17,8 +17,12 @@ namespace video_printer {
 enum Ordinal : std::uint16_t {
     kPrintRVGImage = 11,
     kGetRVGPrinterPageDimension = 12,
+    kWaitPrintDlgProc = 13, // exported, never bound
+    kImprimePlanche = 15,
+    kSelectRVGPrinterPort = 16,
     kPrintByTwing = 17,
     kPrintRVGCompImage = 19,
+    kPrintSTVImage = 20,
     kPrintRVGAFNORImage = 21,
 };
 
@@ -27,6 +31,14 @@ using PrintRVGImageProc = DWORD (*)(HGLOBAL image, DWORD width16, DWORD height16
                                     const BYTE* table256, HBITMAP overlay);
 // Writes the page's width and height in printer pixels.
 using GetRVGPrinterPageDimensionProc = DWORD (*)(std::uint16_t* width, std::uint16_t* height);
+// The full-mouth sheet: 20 thumbnails (0 for an empty cell); 1, or 0 when
+// the printer is not ready.
+using ImprimePlancheProc = DWORD (*)(const HGLOBAL* images20, HBITMAP overlay);
+// 2 selects 0x278, another value below 5 0x378, 5 or more is the address.
+using SelectRVGPrinterPortProc = DWORD (*)(DWORD port16);
+// A 24-bit colour still in grey; table256 0 for the identity.
+using PrintSTVImageProc = DWORD (*)(HGLOBAL image, DWORD width16, DWORD height16,
+                                    const BYTE* table256, HBITMAP overlay);
 // Four images (0 for none) in four rectangles of the caller's layout.
 using PrintByTwingProc = DWORD (*)(const HGLOBAL* images4, const RECT* rectangles4,
                                    HBITMAP overlay);

@@ -3,6 +3,13 @@
 // entry returns can be written as a BMP file.
 //
 //   plugprobe [--bmp FILE] LIBRARY             prints "ordinals: 2 3 4 ..."
+//   plugprobe --printer [--image BMP] [--image2 BMP] [--table FILE]
+//             [--overlay BMP] LIBRARY STEP...  the video printer's entries:
+//     11:M  one image (M negative: whole page)   12  the page's size
+//     15    the sheet, the image in every cell   16:P  the port
+//     17    four bitewings of the image          19  the image beside image2
+//     20    a colour still                       21  two pages (image, image2)
+//   (--table: 256 bytes; --overlay: a one-bit page, set pixels white)
 //   plugprobe [--bmp FILE] LIBRARY STEP...     runs the steps in order
 //     N[:A[,B...]]       calls ordinal N with those numbers (0x for hex)
 //     settext:CLASS:TEXT sends TEXT to the top-level window of CLASS
@@ -12,6 +19,8 @@
 // from here, no such window, an image that cannot be written).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -20,6 +29,8 @@
 
 #include "packed_dib.h"
 #include "sensor_driver.h"
+#include "video_printer.h"
+#include "win/gdi.h"
 #include "win/memory.h"
 #include "win/modules.h"
 #include "win/user.h"
@@ -151,6 +162,108 @@ int run_call(HMODULE library, const Step& step, const char* bmp_path) {
     return code;
 }
 
+// What the printer's entries print, read from files.
+struct PrinterInputs {
+    HGLOBAL image{}, image2{};
+    std::vector<BYTE> table; // empty: none
+    HBITMAP overlay{};
+};
+
+std::vector<std::uint8_t> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+HGLOBAL image_block(const std::string& path) {
+    const auto read = zw::gdi::bmp::read_bmp(read_file(path));
+    if (!read.ok()) return HGLOBAL();
+    HGLOBAL block = GlobalAlloc(GHND, read.dib.size());
+    if (void* p = block ? GlobalLock(block) : nullptr) {
+        std::memcpy(p, read.dib.data(), read.dib.size());
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+// A one-bit picture as a monochrome bitmap: pixels of a non-black colour set.
+HBITMAP overlay_bitmap(const std::string& path) {
+    const auto read = zw::gdi::bmp::read_bmp(read_file(path));
+    if (!read.ok() || read.dib.size() < 40 + 8) return HBITMAP();
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, read.dib.data(), sizeof h);
+    if (h.biBitCount != 1 || h.biWidth <= 0 || h.biHeight == 0) return HBITMAP();
+    const int width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    const std::uint8_t* colours = read.dib.data() + h.biSize;
+    const bool set[2] = {(colours[0] | colours[1] | colours[2]) != 0,
+                         (colours[4] | colours[5] | colours[6]) != 0};
+    const std::size_t in_stride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
+    const std::size_t out_stride = (static_cast<std::size_t>(width) + 15) / 16 * 2;
+    const std::uint8_t* rows = colours + 8;
+    if (rows + in_stride * height > read.dib.data() + read.dib.size()) return HBITMAP();
+    std::vector<std::uint8_t> bits(out_stride * height, 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = rows + in_stride * (h.biHeight > 0 ? height - 1 - y : y);
+        for (int x = 0; x < width; ++x)
+            if (set[(row[x / 8] >> (7 - x % 8)) & 1]) bits[out_stride * y + x / 8] |= 0x80 >> (x % 8);
+    }
+    return CreateBitmap(width, height, 1, 1, bits.data());
+}
+
+std::optional<DWORD> call_printer(FARPROC entry, const Step& step, const PrinterInputs& in) {
+    namespace vp = video_printer;
+    const BYTE* table = in.table.size() >= 256 ? in.table.data() : nullptr;
+    switch (*step.ordinal) {
+    case vp::kPrintRVGImage:
+        return reinterpret_cast<vp::PrintRVGImageProc>(entry)(in.image, arg(step, 0), arg(step, 0),
+                                                              table, in.overlay);
+    case vp::kGetRVGPrinterPageDimension: {
+        std::uint16_t w = 0, h = 0;
+        reinterpret_cast<vp::GetRVGPrinterPageDimensionProc>(entry)(&w, &h);
+        std::printf("page %ux%u: ", w, h);
+        return w;
+    }
+    case vp::kImprimePlanche: {
+        HGLOBAL cells[20];
+        for (HGLOBAL& c : cells) c = in.image;
+        return reinterpret_cast<vp::ImprimePlancheProc>(entry)(cells, in.overlay);
+    }
+    case vp::kSelectRVGPrinterPort:
+        return reinterpret_cast<vp::SelectRVGPrinterPortProc>(entry)(arg(step, 0));
+    case vp::kPrintByTwing: {
+        const HGLOBAL images[4] = {in.image, in.image, in.image, in.image};
+        const RECT places[4] = {{0, 0, 100, 100}, {100, 0, 200, 100}, {0, 100, 100, 200},
+                                {100, 100, 200, 200}};
+        return reinterpret_cast<vp::PrintByTwingProc>(entry)(images, places, in.overlay);
+    }
+    case vp::kPrintRVGCompImage:
+        return reinterpret_cast<vp::PrintRVGCompImageProc>(entry)(in.image, 0, 0, table, in.image2,
+                                                                  0, 0, table, in.overlay);
+    case vp::kPrintSTVImage:
+        return reinterpret_cast<vp::PrintSTVImageProc>(entry)(in.image, 0, 0, table, in.overlay);
+    case vp::kPrintRVGAFNORImage:
+        return reinterpret_cast<vp::PrintRVGAFNORImageProc>(entry)(
+            in.image, 0, 0, table, in.overlay, in.image2, 0, 0, table, in.overlay);
+    default:
+        return std::nullopt;
+    }
+}
+
+int run_printer_call(HMODULE library, const Step& step, const PrinterInputs& in) {
+    const std::uint16_t n = *step.ordinal;
+    FARPROC entry = GetProcAddress(library, MAKEINTRESOURCE(n));
+    if (!entry) {
+        std::printf("%u -> not exported\n", n);
+        return 3;
+    }
+    const auto result = call_printer(entry, step, in);
+    if (!result) {
+        std::printf("%u -> not callable from plugprobe\n", n);
+        return 3;
+    }
+    std::printf("%u -> 0x%08X\n", n, *result);
+    return 0;
+}
+
 int run_settext(const Step& step) {
     HWND window = FindWindow(step.window_class.c_str(), nullptr);
     if (!window) {
@@ -177,7 +290,9 @@ std::string library_name(const std::string& argument) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: plugprobe [--bmp FILE] LIBRARY [N[:A,B...] | settext:CLASS:TEXT]...\n");
+                 "usage: plugprobe [--bmp FILE] LIBRARY [N[:A,B...] | settext:CLASS:TEXT]...\n"
+                 "       plugprobe --printer [--image BMP] [--image2 BMP] [--table FILE]\n"
+                 "                 [--overlay BMP] LIBRARY N[:A]...\n");
     return 1;
 }
 
@@ -186,10 +301,30 @@ int usage() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const char* bmp_path = nullptr;
-    if (args.size() >= 2 && args[0] == "--bmp") {
-        bmp_path = argv[2];
+    bool printer = false;
+    std::string bmp_file, image, image2, table, overlay;
+    while (!args.empty() && args[0].rfind("--", 0) == 0) {
+        if (args[0] == "--printer") {
+            printer = true;
+            args.erase(args.begin());
+            continue;
+        }
+        if (args.size() < 2) return usage();
+        if (args[0] == "--bmp")
+            bmp_file = args[1];
+        else if (args[0] == "--image")
+            image = args[1];
+        else if (args[0] == "--image2")
+            image2 = args[1];
+        else if (args[0] == "--table")
+            table = args[1];
+        else if (args[0] == "--overlay")
+            overlay = args[1];
+        else
+            return usage();
         args.erase(args.begin(), args.begin() + 2);
     }
+    if (!bmp_file.empty()) bmp_path = bmp_file.c_str();
     if (args.empty()) return usage();
     std::vector<Step> steps;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -204,6 +339,16 @@ int main(int argc, char** argv) {
                      GetLastError());
         return 2;
     }
+    PrinterInputs inputs;
+    if (printer) {
+        if (!image.empty() && !(inputs.image = image_block(image))) {
+            std::fprintf(stderr, "plugprobe: cannot read %s\n", image.c_str());
+            return 1;
+        }
+        if (!image2.empty()) inputs.image2 = image_block(image2);
+        if (!table.empty()) inputs.table = read_file(table);
+        if (!overlay.empty()) inputs.overlay = overlay_bitmap(overlay);
+    }
     int code = 0;
     if (steps.empty()) {
         std::printf("ordinals:");
@@ -212,7 +357,9 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     for (const Step& step : steps) {
-        code = std::max(code, step.ordinal ? run_call(library, step, bmp_path) : run_settext(step));
+        code = std::max(code, !step.ordinal ? run_settext(step)
+                              : printer     ? run_printer_call(library, step, inputs)
+                                            : run_call(library, step, bmp_path));
         std::fflush(stdout);
     }
     FreeLibrary(library);
