@@ -78,11 +78,14 @@ int run_control(const std::vector<std::string>& words) {
     if (words[0] == "expose" || words[0] == "cancel") {
         if (!s.acquire_window || s.outcome != Outcome::Waiting) return 0;
         s.outcome = words[0] == "expose" ? Outcome::Exposed : Outcome::Cancelled;
+        // Wakes the acquisition's loop, which looks again after each posted message.
+        PostMessage(s.acquire_window, WM_NULL, 0, 0);
         return 1;
     }
     if (words[0] == "close") {
         if (!s.configure_window || s.configure_done) return 0;
         s.configure_done = true;
+        PostMessage(s.configure_window, WM_NULL, 0, 0);
         return 1;
     }
     if (words[0] == "count") return s.initialisations;
