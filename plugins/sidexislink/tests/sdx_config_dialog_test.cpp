@@ -15,7 +15,9 @@
 #include "win/profile.h"
 #include "win/user.h"
 #include "zw/drive_control.h"
+#include "zw/gdi_surface.h"
 #include "zw/paths.h"
+#include "zw/picture_test.h"
 #include "zw/test_input.h"
 
 namespace {
@@ -133,6 +135,26 @@ TEST_F(SidexisSettingsDialog, WhatOKStores) {
     EXPECT_EQ(show(shown, IDOK, [](HWND d) { SetDlgItemText(d, 101, ""); }), 1u);
     EXPECT_EQ(stored_path(), shown.folder);
     EXPECT_EQ(stored_path().substr(1), ":\\SIDEXIS\\");
+}
+
+// The dialog as it shows with nothing stored and SIDEXIS missing (text 105
+// shown) under the test font, at 32 and 8 bits.
+TEST_F(SidexisSettingsDialog, Pictures) {
+    load("sidexislink.DLL");
+    WritePrivateProfileString("SIDEXIS", "Path", "E:\\Imaging\\", kIni);
+    zw::gdi::use_test_font(true);
+    for (int bits : {32, 8}) {
+        SCOPED_TRACE(bits);
+        zw::test::set_screen(1024, 768, bits);
+        ::testing::AssertionResult matched = ::testing::AssertionFailure() << "not shown";
+        Shown shown;
+        show(shown, IDCANCEL, [&](HWND d) {
+            matched = zw::test::window_matches(
+                d, fs::path(ZW_SIDEXISLINK_TEST_DIR) / "expected" / ("settings_dialog_" + std::to_string(bits) + ".png"));
+        });
+        EXPECT_TRUE(matched);
+    }
+    zw::gdi::use_test_font(false);
 }
 
 } // namespace
