@@ -14,10 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3) return 0;
     const std::size_t split = std::min<std::size_t>(size - 1, 1 + data[0] * 8u);
     // Exact-size copies, so the sanitizer sees any read past a block.
-    std::vector<std::byte> header(split - 1);
-    std::memcpy(header.data(), data + 1, header.size());
-    std::vector<std::byte> pixels(size - split);
-    std::memcpy(pixels.data(), data + split, pixels.size());
+    const auto* bytes = reinterpret_cast<const std::byte*>(data);
+    std::vector<std::byte> header(bytes + 1, bytes + split);
+    std::vector<std::byte> pixels(bytes + split, bytes + size);
     const DibLayout layout = CheckedDibLayout(header, pixels.size());
     if (layout.packed_size() != DibPackedSize(header, pixels.size())) std::abort();
     if (layout.packed_size() > 1 << 22) return 0;
