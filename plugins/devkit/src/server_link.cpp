@@ -68,8 +68,14 @@ int LaunchDeviceServerAndWait(const DeviceServerLink& link) {
 
 int LaunchDeviceServerAndPoll(const DeviceServerLink& link) {
     if (WinExec(ServerCommandLine(link).c_str(), SW_SHOWNORMAL) <= 31) return 0;
-    for (int attempt = 0; attempt < kModulePollAttempts; ++attempt)
+    for (int attempt = 0; attempt < kModulePollAttempts; ++attempt) {
         if (zw::desktop::program_module_known(link.row.program)) break;
+        MSG msg;
+        if (link.row.dispatch_while_polling && PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
     return 1;
 }
 

@@ -33,6 +33,9 @@ struct BridgeRow {
     LaunchForm launch_form = LaunchForm::CreateAndWait;
     // A 16-bit server takes window handles in commands as 16-bit handles.
     bool sixteen_bit_server = false;
+    // StartAndPollModule: one pending message of the plug-in's thread is
+    // dispatched after each poll that did not find the program.
+    bool dispatch_while_polling = false;
 };
 
 // The longest command of the grammars is a display command of about 700
