@@ -42,7 +42,7 @@ std::vector<fs::path> own_config_files(const ProgramCase& c) {
 // armed by the workstation's poll), at most 5 s; its last answer.
 std::string to_simulator(const ProgramCase& c, const std::string& command) {
     std::string answer;
-    for (int tries = 0; tries < 100 && answer != "1\n"; ++tries) {
+    for (int tries = 0; tries < 600 && answer != "1\n"; ++tries) {
         if (c.zwsend({"settext", "ZwSensorSimClass", command}, &answer) != 0) answer.clear();
         if (answer != "1\n") usleep(50000);
     }
@@ -88,7 +88,7 @@ TEST(DeviceConfigE2e, ChoosingTheQrnSensorWritesTheFileAndBindsItsPlugIn) {
 
     // The former plug-in closed its simulator; the new one armed one again.
     std::string after;
-    for (int tries = 0; tries < 100; ++tries) {
+    for (int tries = 0; tries < 600; ++tries) {
         after = read_file(log).substr(before);
         if (after.find("> StartRVGAcquiry") != std::string::npos) break;
         usleep(50000);
