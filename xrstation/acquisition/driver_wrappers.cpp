@@ -131,8 +131,10 @@ void DrvGetRVGPrinterPageDimension(std::uint16_t* width, std::uint16_t* height) 
                                                            width, height);
 }
 
-int DrvImprimePlanche(DWORD a, DWORD b) {
-    return static_cast<int>(call(DriverSlot::ImprimePlanche, 0, a, b));
+int DrvImprimePlanche(const HGLOBAL images[20], HBITMAP caption) {
+    if (!DriverSlotEntry(DriverSlot::ImprimePlanche)) return 0;
+    return static_cast<int>(
+        call_as<video_printer::ImprimePlancheProc>(DriverSlot::ImprimePlanche, images, caption));
 }
 
 int DrvSelectRVGPrinterPort(std::uint16_t port) {
@@ -154,8 +156,11 @@ int DrvPrintRVGCompImage(HGLOBAL first, std::int16_t width, std::int16_t height,
         w16(second_width), w16(second_height), second_table, caption));
 }
 
-void DrvPrintSTVImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e) {
-    call(DriverSlot::PrintSTVImage, 0, a, DWORD{b}, DWORD{c}, d, e);
+void DrvPrintSTVImage(HGLOBAL image, std::int16_t width, std::int16_t height, const BYTE* table,
+                      HBITMAP caption) {
+    if (!DriverSlotEntry(DriverSlot::PrintSTVImage)) return;
+    call_as<video_printer::PrintSTVImageProc>(DriverSlot::PrintSTVImage, image, w16(width),
+                                              w16(height), table, caption);
 }
 
 int DrvPrintRVGAFNORImage(HGLOBAL first, std::int16_t width, std::int16_t height, const BYTE* table,

@@ -129,13 +129,15 @@ int DrvParallelAux();
 void DrvPrintRVGImage(HGLOBAL image, std::int16_t width, std::int16_t height, const BYTE* table,
                       HBITMAP caption);
 void DrvGetRVGPrinterPageDimension(std::uint16_t* width, std::uint16_t* height);
-int DrvImprimePlanche(DWORD a, DWORD b);
+// The full-mouth sheet: 20 image blocks (0 for an empty cell).
+int DrvImprimePlanche(const HGLOBAL images[20], HBITMAP caption);
 int DrvSelectRVGPrinterPort(std::uint16_t port);
 int DrvPrintByTwing(const HGLOBAL images[4], const RECT rectangles[4], HBITMAP caption);
 int DrvPrintRVGCompImage(HGLOBAL first, std::int16_t width, std::int16_t height, const BYTE* table,
                          HGLOBAL second, std::int16_t second_width, std::int16_t second_height,
                          const BYTE* second_table, HBITMAP caption);
-void DrvPrintSTVImage(DWORD a, std::uint16_t b, std::uint16_t c, DWORD d, DWORD e);
+void DrvPrintSTVImage(HGLOBAL image, std::int16_t width, std::int16_t height, const BYTE* table,
+                      HBITMAP caption);
 int DrvPrintRVGAFNORImage(HGLOBAL first, std::int16_t width, std::int16_t height, const BYTE* table,
                           HBITMAP caption, HGLOBAL second, std::int16_t second_width,
                           std::int16_t second_height, const BYTE* second_table,

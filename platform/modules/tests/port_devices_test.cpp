@@ -75,6 +75,35 @@ TEST_F(PortsTest, SettingsFileAttachesLibrariesParallelPortsAndNothing) {
     EXPECT_EQ(InPortByte(0x379) & 0x98, 0);
 }
 
+// A data register that counts up, wider than a word, read in one call.
+class Counter : public zw::PortDevice {
+public:
+    std::uint32_t next = 0xFFFE;
+    std::vector<std::uint32_t> offsets;
+    std::uint32_t read(std::uint32_t offset, int) override {
+        offsets.push_back(offset);
+        return next++;
+    }
+    void write(std::uint32_t, int, std::uint32_t) override {}
+};
+
+TEST_F(PortsTest, BufferReadTakesEachWordFromTheSamePortInOrder) {
+    auto device = std::make_shared<Counter>();
+    zw::attach_port_device(0x3E3, 2, device);
+    WORD words[4] = {1, 1, 1, 1};
+    InPortWordBuffer(0x3E4, words, 3);
+    EXPECT_EQ(words[0], 0xFFFE);
+    EXPECT_EQ(words[1], 0xFFFF);
+    EXPECT_EQ(words[2], 0x0000); // cut to a word
+    EXPECT_EQ(words[3], 1);      // past the count: untouched
+    EXPECT_EQ(device->offsets, (std::vector<std::uint32_t>{1, 1, 1}));
+    InPortWordBuffer(0x3E4, words, 0);
+    EXPECT_EQ(device->offsets.size(), 3u);
+    InPortWordBuffer(0x3F0, words, 2); // nothing attached
+    EXPECT_EQ(words[0], 0xFFFF);
+    EXPECT_EQ(words[1], 0xFFFF);
+}
+
 TEST_F(PortsTest, AttachedDeviceComesBeforeTheSettings) {
     WritePrivateProfileString("Ports", "dev", "300,4,ZWPORTDEV.DLL", "PORTS.INI");
     zw::reset_port_devices();

@@ -157,6 +157,29 @@ TEST_F(SonyPrintTest, SingleImageColumnsAndRows) {
     EXPECT_TRUE(printer->model.errors().empty());
 }
 
+TEST_F(SonyPrintTest, OverlayLinesAfterTheImageColumnsInNormalMode) {
+    // 384 wide: 512 image columns, then the overlay's columns 384..898
+    // (past the page's 900 dropped) on its marked lines only.
+    HGLOBAL image = Image(384, 300, 8, [](int, int) { return 40; });
+    HBITMAP overlay = Overlay({{400, 100}});
+    EXPECT_EQ(print(image, 0, nullptr, overlay), 1u);
+    ASSERT_EQ(pages().size(), 1u);
+    const auto all = pages();
+    const Page& page = all[0];
+    EXPECT_EQ(page.lines_received, 612);
+    EXPECT_EQ(at(page, 511, 100), 40);
+    EXPECT_EQ(at(page, 512, 100), 192);
+    EXPECT_EQ(at(page, 527, 100), 192);
+    EXPECT_EQ(at(page, 528, 100), 0);   // overlay column 400
+    EXPECT_EQ(at(page, 529, 100), 252); // its edge
+    EXPECT_EQ(at(page, 899, 100), 192);
+    for (int line : {99, 101})
+        for (int x : {528, 529}) EXPECT_EQ(at(page, x, line), 192) << line << " " << x;
+    EXPECT_TRUE(printer->model.errors().empty());
+    DeleteObject(overlay);
+    GlobalFree(image);
+}
+
 TEST_F(SonyPrintTest, ImageOfNoHeightIsRefused) {
     HGLOBAL image = Image(400, 0, 8, [](int, int) { return 0; });
     EXPECT_EQ(print(image, 0), 0u);
@@ -256,6 +279,50 @@ TEST_F(SonyPrintTest, SheetFramesAndClippedThumbnails) {
     EXPECT_EQ(at(page, 899, 150), 192);
     GlobalFree(thumbnails[0]);
     GlobalFree(thumbnails[9]);
+}
+
+TEST_F(SonyPrintTest, FourBitewingsInTheCallersGrid) {
+    // Four 400 x 266 images laid out as the workstation does: a 2 x 2 grid,
+    // the second column and row one unit past the first.
+    HGLOBAL images[4];
+    for (int k = 0; k < 4; ++k)
+        images[k] = Image(400, 266, 8, [k](int x, int y) {
+            return static_cast<std::uint8_t>(40 * (k + 1) + (y >= 133 ? 4 : 0) + (x >= 200 ? 8 : 0));
+        });
+    const RECT grid[4] = {{0, 0, 400, 266}, {401, 0, 801, 266}, {0, 267, 400, 533}, {401, 267, 801, 533}};
+    // Overlay marks apply from line 612 - 531 (the third rectangle's bottom).
+    HBITMAP overlay = Overlay({{500, 100}, {500, 50}});
+    auto twing = entry<video_printer::PrintByTwingProc>(video_printer::kPrintByTwing);
+    EXPECT_EQ(twing(images, grid, overlay), 1u);
+    ASSERT_EQ(pages().size(), 1u);
+    const auto all = pages();
+    const Page& page = all[0];
+    EXPECT_EQ(page.lines_received, 612);
+    const struct {
+        int x, line, value;
+        const char* what;
+    } cases[] = {
+        // First: columns 0..397 framed on lines 0 and 264, image from line 3.
+        {0, 0, 0, "top frame"},        {397, 0, 0, "top frame end"},  {398, 0, 192, "past it"},
+        {100, 2, 192, "before row 1"}, {1, 3, 40, "row 1"},           {200, 3, 48, "right half"},
+        {0, 150, 0, "left side"},      {395, 150, 52, "last column"}, {396, 150, 0, "right side"},
+        {397, 150, 192, "outside"},    {100, 264, 0, "bottom frame"}, {100, 265, 192, "between rows"},
+        // Second: from column 401.
+        {400, 150, 192, "gap"},        {401, 150, 0, "left side"},    {402, 150, 84, "column 1"},
+        {796, 150, 92, "last column"}, {797, 150, 0, "right side"},
+        // Third and fourth: lines 267..531.
+        {100, 267, 0, "top frame"},    {100, 270, 120, "row 1"},      {100, 402, 124, "lower half"},
+        {600, 300, 160, "column 199"}, {601, 300, 168, "column 200"}, {100, 531, 0, "bottom frame"},
+        {100, 532, 192, "below"},      {898, 300, 192, "past the grid"},
+        // The overlay: line 100 marked (column 0, and 500 over the second
+        // image); line 50 lies above where marks apply.
+        {1, 100, 252, "edge of column 0"}, {500, 100, 0, "mark"},     {501, 100, 252, "its edge"},
+        {1, 50, 40, "unmarked image"},     {500, 50, 80, "unmarked image"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(at(page, c.x, c.line), c.value) << c.what << " " << c.x << "," << c.line;
+    EXPECT_TRUE(printer->model.errors().empty());
+    DeleteObject(overlay);
+    for (HGLOBAL h : images) GlobalFree(h);
 }
 
 TEST_F(SonyPrintTest, TwoImagesSideBySideAndTheRefusal) {

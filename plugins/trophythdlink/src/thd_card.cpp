@@ -71,15 +71,20 @@ bool ReadThdFrame() {
         return false;
     }
     g.histogram.fill(0);
-    for (int i = 0; i < 1024; ++i) InPortWord(data_port());
+    // The card sends 1024 words before the frame, then each row right to left.
+    std::uint16_t words[kFrameWidth];
+    InPortWordBuffer(data_port(), words, kFrameWidth);
+    InPortWordBuffer(data_port(), words, kFrameWidth);
     constexpr int kHalfRows = kFrameHeight / 2;
-    auto read_half = [](std::uint16_t* rows) {
+    auto read_half = [&words](std::uint16_t* rows) {
+        Histogram& histogram = g.histogram;
         for (int r = 0; r < kHalfRows; ++r) {
             std::uint16_t* row = rows + static_cast<std::size_t>(r) * kFrameWidth;
-            for (int c = kFrameWidth - 1; c >= 0; --c) {
-                const std::uint16_t sample = InPortWord(data_port()) & 0x3FF;
-                ++g.histogram[sample];
-                row[c] = sample;
+            InPortWordBuffer(data_port(), words, kFrameWidth);
+            for (int c = 0; c < kFrameWidth; ++c) {
+                const std::uint16_t sample = words[c] & 0x3FF;
+                ++histogram[sample];
+                row[kFrameWidth - 1 - c] = sample;
             }
         }
     };

@@ -214,6 +214,16 @@ DWORD print_image(HGLOBAL image, DWORD width, DWORD height, const BYTE* table, H
     return printed(11, {image_text(image), mode16(width), mode16(height), table_text(table),
                         caption_text(caption)});
 }
+DWORD print_planche(const HGLOBAL* images, HBITMAP caption) {
+    std::string cells;
+    for (int i = 0; i < 20; ++i) cells += (i ? "," : "") + image_text(images[i]);
+    return printed(15, {cells, caption_text(caption)});
+}
+DWORD print_stv_image(HGLOBAL image, DWORD width, DWORD height, const BYTE* table,
+                      HBITMAP caption) {
+    return printed(20, {image_text(image), mode16(width), mode16(height), table_text(table),
+                        caption_text(caption)});
+}
 DWORD print_by_twing(const HGLOBAL* images, const RECT* rectangles, HBITMAP caption) {
     std::vector<std::string> args;
     for (int i = 0; i < 4; ++i) {
@@ -286,9 +296,9 @@ BOOL WINAPI fake_main(HINSTANCE instance, DWORD reason, LPVOID) {
 
 #if FAKE_PRINTER
 ZW_MODULE_EXPORTS(FAKE_EXPORT(11, print_image), FAKE_EXPORT(12, page_dimension),
-                  FAKE_EXPORT(13, f0<13>), FAKE_EXPORT(15, f2<15>), FAKE_EXPORT(16, f1<16>),
+                  FAKE_EXPORT(13, f0<13>), FAKE_EXPORT(15, print_planche), FAKE_EXPORT(16, f1<16>),
                   FAKE_EXPORT(17, print_by_twing), FAKE_EXPORT(19, print_comp_image),
-                  FAKE_EXPORT(20, f5<20>), FAKE_EXPORT(21, print_afnor_image))
+                  FAKE_EXPORT(20, print_stv_image), FAKE_EXPORT(21, print_afnor_image))
 #elif FAKE_CARD
 // A capture card's plug-in: 18 is SnapFrame.
 ZW_MODULE_EXPORTS(FAKE_EXPORT(2, with_window<2>), FAKE_EXPORT(3, f0<3>), FAKE_EXPORT(4, f1<4>),

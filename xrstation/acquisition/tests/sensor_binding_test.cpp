@@ -2,6 +2,8 @@
 // (tests/fake_plugin.cpp) put into the program folder under the plug-ins'
 // names, exporting chosen ordinals and logging every call.
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "acquisition.h"
@@ -10,6 +12,7 @@
 #include "acquisition_session.h"
 #include "sensor_binding.h"
 #include "store_globals.h"
+#include "win/bitmap_types.h"
 #include "win/memory.h"
 #include "win/modules.h"
 #include "win/system_info.h"
@@ -21,6 +24,24 @@ using acq_test::AcquisitionTest;
 using acq_test::kFakePrinter;
 using acq_test::kFakeSensor;
 using S = DriverSlot;
+
+// A 4 x 2 grey image block whose pixels run from `low` to `high`.
+HGLOBAL grey_block(BYTE low, BYTE high) {
+    constexpr DWORD kBits = 40 + 256 * 4;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kBits + 8);
+    auto* base = static_cast<BYTE*>(GlobalLock(block));
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = 4;
+    h.biHeight = 2;
+    h.biPlanes = 1;
+    h.biBitCount = 8;
+    std::memcpy(base, &h, sizeof h);
+    std::memset(base + kBits, low, 8);
+    base[kBits + 5] = high;
+    GlobalUnlock(block);
+    return block;
+}
 
 std::vector<int> filled_slots() {
     std::vector<int> filled;
@@ -224,13 +245,21 @@ TEST_F(SensorBinding, VideoPrinterFillsThePrinterGroupOnly) {
     DrvGetRVGPrinterPageDimension(&w, &h);
     EXPECT_EQ(w, 900);
     EXPECT_EQ(h, 612);
-    EXPECT_EQ(DrvImprimePlanche(5, 6), 1);
+    // The sheet's array and the still's table cross whole (pointer-sized).
+    HGLOBAL sheet[20]{};
+    sheet[0] = grey_block(10, 20);
+    sheet[19] = grey_block(30, 40);
+    EXPECT_EQ(DrvImprimePlanche(sheet, HBITMAP()), 1);
     EXPECT_EQ(DrvSelectRVGPrinterPort(0x278), 1);
     const HGLOBAL none[4]{};
     const RECT rectangles[4]{{0, 0, 7, 8}, {8, 0, 9, 8}};
     EXPECT_EQ(DrvPrintByTwing(none, rectangles, HBITMAP()), 1);
     EXPECT_EQ(DrvPrintRVGCompImage(HGLOBAL(), 2, 3, nullptr, HGLOBAL(), 6, -7, nullptr, HBITMAP()), 1);
-    DrvPrintSTVImage(1, 2, 3, 4, 5);
+    BYTE table[256];
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<BYTE>(255 - i);
+    DrvPrintSTVImage(sheet[19], -4, 2, table, HBITMAP());
+    GlobalFree(sheet[0]);
+    GlobalFree(sheet[19]);
     EXPECT_EQ(DrvPrintRVGAFNORImage(HGLOBAL(), 2, 3, nullptr, HBITMAP(), HGLOBAL(), 7, 8, nullptr,
                                     HBITMAP()),
               1);
@@ -238,11 +267,18 @@ TEST_F(SensorBinding, VideoPrinterFillsThePrinterGroupOnly) {
     ASSERT_EQ(log.size(), 8u);
     EXPECT_EQ(log[0], "PRINTER 11 0 -385 2 0 0");
     EXPECT_EQ(log[1], "PRINTER 12");
-    EXPECT_EQ(log[2], "PRINTER 15 5 6");
+    EXPECT_EQ(log[2], "PRINTER 15 img 4x2x8:10-20,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+                      "img 4x2x8:30-40 0");
     EXPECT_EQ(log[3], "PRINTER 16 278");
     EXPECT_EQ(log[4], "PRINTER 17 0 0,0,7,8 0 8,0,9,8 0 0,0,0,0 0 0,0,0,0 0");
     EXPECT_EQ(log[5], "PRINTER 19 0 2 3 0 0 6 -7 0 0");
-    EXPECT_EQ(log[6], "PRINTER 20 1 2 3 4 5");
+    std::string inverted = "lut ";
+    for (int i = 0; i < 256; ++i) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", 255 - i);
+        inverted += hex;
+    }
+    EXPECT_EQ(log[6], "PRINTER 20 img 4x2x8:30-40 -4 2 " + inverted + " 0");
     EXPECT_EQ(log[7], "PRINTER 21 0 2 3 0 0 0 7 8 0 0");
 
     // Ordinal 13 is never bound: a printer library with only 13 fills nothing.
@@ -340,7 +376,7 @@ TEST_F(SensorBinding, EveryWrapperOnAnEmptySlotIsHarmless) {
              DrvGetRVGPrinterPageDimension(&w, &h);
              return std::intptr_t(w == 7 && h == 8 ? 0 : 1);
          }},
-        {"ImprimePlanche", [] { return DrvImprimePlanche(1, 2); }},
+        {"ImprimePlanche", [] { return DrvImprimePlanche(nullptr, HBITMAP()); }},
         {"SelectRVGPrinterPort", [] { return DrvSelectRVGPrinterPort(1); }},
         {"PrintByTwing", [] { return DrvPrintByTwing(nullptr, nullptr, HBITMAP()); }},
         {"PrintRVGCompImage",
@@ -348,7 +384,7 @@ TEST_F(SensorBinding, EveryWrapperOnAnEmptySlotIsHarmless) {
              return DrvPrintRVGCompImage(HGLOBAL(1), 2, 3, nullptr, HGLOBAL(5), 6, 7, nullptr,
                                          HBITMAP(9));
          }},
-        {"PrintSTVImage", [] { return DrvPrintSTVImage(1, 2, 3, 4, 5), 0; }},
+        {"PrintSTVImage", [] { return DrvPrintSTVImage(HGLOBAL(1), 2, 3, nullptr, HBITMAP(5)), 0; }},
         {"PrintRVGAFNORImage",
          [] {
              return DrvPrintRVGAFNORImage(HGLOBAL(1), 2, 3, nullptr, HBITMAP(5), HGLOBAL(6), 7, 8,

@@ -9,5 +9,8 @@
 
 BYTE InPortByte(WORD port);
 WORD InPortWord(WORD port);
+// `count` words read one after another from the same port into `buffer`
+// (a card's data register emptied in one call: the port is routed once).
+void InPortWordBuffer(WORD port, WORD* buffer, DWORD count);
 void OutPortByte(WORD port, BYTE value);
 void OutPortWord(WORD port, WORD value);

@@ -255,6 +255,12 @@ WORD InPortWord(WORD port) {
     return static_cast<WORD>(device->read(offset, 2));
 }
 
+void InPortWordBuffer(WORD port, WORD* buffer, DWORD count) {
+    if (count == 0) return;
+    auto [device, offset] = zw::route(port);
+    for (DWORD i = 0; i < count; ++i) buffer[i] = static_cast<WORD>(device->read(offset, 2));
+}
+
 void OutPortByte(WORD port, BYTE value) {
     auto [device, offset] = zw::route(port);
     device->write(offset, 1, value);
