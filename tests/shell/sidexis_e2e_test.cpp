@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -91,6 +92,25 @@ bool acquisition_shown(ProgramCase& c, const std::string& title) {
         usleep(50000);
     }
     return false;
+}
+
+// The host program copied into the case's program folder, looking for the
+// libraries it is linked against there only (its search path to the build
+// folder blanked out), and the zwsdx.dll the case links in taken away.
+bool install_host_alone(const ProgramCase& c) {
+    const fs::path build = fs::read_symlink(c.program_folder() / "libzwcore.so").parent_path();
+    const fs::path host = c.program_folder() / "sidexishost.exe";
+    fs::remove(host);
+    std::ifstream in(build / "sidexishost.exe", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string search = "$ORIGIN:" + build.string();
+    const auto at = bytes.find(search);
+    if (at == std::string::npos) return false;
+    bytes.replace(at + 8, build.string().size(), "/" + std::string(build.string().size() - 1, 'x'));
+    std::ofstream(host, std::ios::binary) << bytes;
+    fs::permissions(host, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove(c.program_folder() / "zwsdx.dll");
+    return true;
 }
 
 class SidexisRoad : public ViewerCase {
@@ -195,6 +215,12 @@ TEST_P(SidexisRoad, APanoramicIsStoredAsJpeg) {
     ASSERT_NE(panel, 0u);
     ASSERT_EQ(c.zwsend({"-w", std::to_string(panel), "post", "WM_COMMAND", std::to_string(kPanoramicButton)}), 0);
     ASSERT_TRUE(acquisition_shown(c, "SIDEXIS - Panoramique")) << read_text(unit_log(c));
+    const std::string owner = owner_of(c, "SIDEXIS - Panoramique", kAcquireClass);
+    const auto all = windows_of(c);
+    ASSERT_TRUE(all);
+    bool owned = false;
+    for (const auto& w : *all) owned = owned || std::to_string(w.handle) == owner;
+    EXPECT_TRUE(owned) << "owned by a window of the workstation: " << owner;
     ASSERT_TRUE(to_unit(c, "sim expose"));
     const fs::path stored = xray_folder(c) / "001.JPG";
     ASSERT_TRUE(wait_for(stored)) << read_text(unit_log(c));
@@ -205,6 +231,45 @@ TEST_P(SidexisRoad, APanoramicIsStoredAsJpeg) {
     EXPECT_EQ(height, 240);
     end(c);
     EXPECT_TRUE(host_gone(c)) << "no host left";
+}
+
+// The host program without the bridge library cannot start: the plug-in
+// says so in a box, the grab gives no image, the workstation goes on and no
+// host is left behind.
+TEST_P(SidexisRoad, AHostWithoutTheBridgeLibraryFailsClearly) {
+    ProgramCase c("sidexis_nolib_" + std::to_string(GetParam()));
+    c.link_into_program("sidexislink.DLL", "sidexislink.DLL");
+    prepare(c);
+    ASSERT_TRUE(install_host_alone(c));
+    std::ofstream(c.program_folder() / "xray.cfg", std::ios::binary)
+        << "[Radios]\r\nRVGMODEL=9\r\nRVGPC=1\r\nPATH=C:\\ZENLAW\\\r\n";
+    // The plug-in connects as the workstation starts: the host's start
+    // fails at once with the loader's word on the missing library, and the
+    // plug-in tells it in a box.
+    suite = c.hold_suite_window();
+    ASSERT_NE(suite, 0u);
+    ASSERT_NE(c.start("/LINK " + std::to_string(suite)), 0u);
+    bool told = false;
+    for (int tries = 0; tries < 1200 && !told; ++tries) {
+        for (const auto& box : c.shown()) told = told || box.text == "Erreur lancement serveur Sidexis";
+        if (!told) usleep(50000);
+    }
+    ASSERT_TRUE(told) << "the failed start is told";
+    EXPECT_NE(read_text(c.root() / "stderr.txt").find("zwsdx.dll"), std::string::npos);
+    ASSERT_TRUE(started(c)) << "the workstation goes on";
+    std::string out;
+    ASSERT_EQ(c.zwsend({"settext", "XrstationLinkWndClass", "/P:777,ROAD,Anne,,12/03/1960,Mrs"}, &out), 0);
+    ASSERT_TRUE(idle(c));
+    pick_upper_tooth(c);
+    // The grab gives no image, and the workstation stays.
+    const std::uint32_t panel = panel_of(c);
+    ASSERT_NE(panel, 0u);
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(panel), "post", "WM_COMMAND", std::to_string(kGrabButton)}), 0);
+    ASSERT_TRUE(idle(c));
+    EXPECT_FALSE(c.wait_exit(0));
+    EXPECT_FALSE(fs::exists(xray_folder(c) / "001.TIF"));
+    EXPECT_TRUE(host_gone(c));
+    end(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, SidexisRoad, ::testing::Values(32), depth_name);
