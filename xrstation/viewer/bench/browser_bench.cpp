@@ -19,6 +19,7 @@
 #include "dialog_items.h"
 #include "image_export.h"
 #include "radfiles/radfiles.h"
+#include "radio_images.h"
 #include "radio_records.h"
 #include "shared_gdi.h"
 #include "synthetic_radiographs.h"
@@ -132,6 +133,16 @@ struct Fixture {
         }
     }
 
+    // Every thumbnail read as the items read it, nothing drawn.
+    void read_all_thumbnails() {
+        forget_thumbnails();
+        for (int n = 0; n < kFiles; ++n) {
+            RadioInfo* r = radio_records::LockRecord(records, n);
+            LoadRadioThumbnail(r);
+            GlobalUnlock(records);
+        }
+    }
+
     int small_radios() const {
         int read = 0;
         for (const std::string& f : files) {
@@ -164,6 +175,12 @@ void BM_SmallRadios(benchmark::State& state) {
         if (f.small_radios() != kFiles) state.SkipWithError("not every thumbnail was read");
 }
 BENCHMARK(BM_SmallRadios)->Unit(benchmark::kMillisecond);
+
+void BM_ThumbnailReads(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) f.read_all_thumbnails();
+}
+BENCHMARK(BM_ThumbnailReads)->Unit(benchmark::kMillisecond);
 
 // The record under the right click: the big radiograph with adjustments.
 HGLOBAL adjusted_record(HGLOBAL image) {

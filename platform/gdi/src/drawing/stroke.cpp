@@ -110,9 +110,20 @@ void stroke_path(Canvas& canvas, const std::vector<POINT>& points, bool closed) 
         else if (!gap.none())
             canvas.set_pixel(x, y, gap);
     };
+    // A solid row segment covers its pixels once each, whatever the order:
+    // one span instead of one call per pixel (frames and boxes are mostly these).
+    auto segment = [&](POINT a, POINT b) {
+        if (pattern.empty() && a.y == b.y && a.x != b.x) {
+            const int left = a.x < b.x ? a.x : b.x + 1;
+            const int right = a.x < b.x ? b.x : a.x + 1;
+            canvas.fill_span(a.y, left, right, paint);
+            return;
+        }
+        line_pixels(a, b, plot);
+    };
     std::size_t n = points.size();
-    for (std::size_t i = 0; i + 1 < n; ++i) line_pixels(points[i], points[i + 1], plot);
-    if (closed && n > 1) line_pixels(points[n - 1], points[0], plot);
+    for (std::size_t i = 0; i + 1 < n; ++i) segment(points[i], points[i + 1]);
+    if (closed && n > 1) segment(points[n - 1], points[0]);
 }
 
 void stroke_region(Canvas& canvas, const Region& pixels) {
