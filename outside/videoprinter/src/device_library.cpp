@@ -1,79 +1,23 @@
-// "videoprinter.DLL": the printer model as a device library of the port access
-// (PORTS.INI), with a hidden window of class "VideoPrinterModel" that takes the
-// control texts of videoprinterctl ("sim expose ...") and gives its log as text.
-#include <cstring>
-#include <memory>
-
+// "videoprinter.DLL": the printer model as a device library of the port
+// access (PORTS.INI), with a hidden window of class "VideoPrinterModel" that
+// takes the control texts of videoprinterctl and gives its log as text.
 #include "printer_model.h"
-#include "simcontrol/sim_control.h"
-#include "win/user.h"
+#include "simcontrol/port_device_module.h"
 #include "zw/module.h"
 #include "zw/paths.h"
 
 namespace {
 
-constexpr char kWindowClass[] = "VideoPrinterModel";
-HINSTANCE g_instance{};
-HWND g_window{};
-
-videoprinter::PrinterModel& model() {
-    static videoprinter::PrinterModel card(zw::windows_directory_linux() / "VIDEOPRN");
-    return card;
-}
-
-LRESULT CALLBACK ModelWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-    case WM_SETTEXT: {
-        auto words = simcontrol::ControlWords(reinterpret_cast<const char*>(lparam));
-        return words && model().control(*words) ? 1 : 0;
+struct Printer {
+    static constexpr char kWindowClass[] = "VideoPrinterModel";
+    static videoprinter::PrinterModel& model() {
+        static videoprinter::PrinterModel printer(zw::windows_directory_linux() / "VIDEOPRN");
+        return printer;
     }
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(model().log().size());
-    case WM_GETTEXT: {
-        const std::string text = model().log();
-        if (wparam == 0) return 0;
-        const std::size_t n = std::min<std::size_t>(text.size(), wparam - 1);
-        std::memcpy(reinterpret_cast<char*>(lparam), text.data(), n);
-        reinterpret_cast<char*>(lparam)[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
-    default:
-        return DefWindowProc(window, message, wparam, lparam);
-    }
-}
-
-// The control window, made at the first port access, on the thread that
-// drives the printer (the workstation's, whose loop serves it).
-void ensure_window() {
-    if (g_window) return;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &ModelWindowProc;
-    wc.hInstance = g_instance;
-    wc.lpszClassName = kWindowClass;
-    RegisterClass(&wc);
-    g_window = CreateWindow(kWindowClass, "", 0, 0, 0, 0, 0, HWND(), HMENU(), g_instance, nullptr);
-}
-
-DWORD PortRead(DWORD offset, DWORD width) {
-    ensure_window();
-    return model().read(offset, static_cast<int>(width));
-}
-
-void PortWrite(DWORD offset, DWORD width, DWORD value) {
-    ensure_window();
-    model().write(offset, static_cast<int>(width), value);
-}
-
-BOOL PrinterMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) g_instance = instance;
-    if (reason == DLL_PROCESS_DETACH && g_window) {
-        DestroyWindow(g_window);
-        g_window = HWND();
-    }
-    return TRUE;
-}
+};
+using Module = simcontrol::PortDeviceModule<Printer>;
 
 } // namespace
 
-ZW_MODULE_EXPORTS({0, "PortRead", (void*)&PortRead}, {0, "PortWrite", (void*)&PortWrite}, )
-ZW_MODULE_ENTRY(PrinterMain)
+ZW_MODULE_EXPORTS({0, "PortRead", (void*)&Module::PortRead}, {0, "PortWrite", (void*)&Module::PortWrite}, )
+ZW_MODULE_ENTRY(Module::Main)
