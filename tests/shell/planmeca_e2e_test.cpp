@@ -12,6 +12,7 @@
 #include <string>
 
 #include "command_output.h"
+#include "device_road.h"
 #include "viewer_case.h"
 #include "zw/picture_test.h"
 
@@ -19,48 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace viewer_e2e;
+using device_road::size_and_grey;
+using device_road::wait_for;
+using device_road::panel_of;
+constexpr char kUnitClass[] = "DidapiSimClass";
+constexpr char kHostClass[] = "DidApiSvrClass";
 
 constexpr int kPanoramicButton = 503;
-
-// "<width> <height>" of a stored picture and the grey at (x, y).
-std::string size_and_grey(const fs::path& file, int x, int y) {
-    return test_support::command_output(
-        "/usr/bin/python3 -c \"import sys; from PIL import Image; "
-        "i = Image.open(sys.argv[1]).convert('L'); w, h = i.size; "
-        "print(w, h, i.getpixel((" + std::to_string(x) + ", " + std::to_string(y) + ")))\" '" +
-        file.string() + "'");
-}
-
-bool wait_for(const fs::path& file) {
-    for (int tries = 0; tries < 1200 && !fs::exists(file); ++tries) usleep(50000);
-    return fs::exists(file);
-}
-
-std::uint32_t panel_of(const ProgramCase& c) {
-    auto field = find_window(c, "Edit", 198);
-    if (!field) field = find_window(c, "EDIT", 198);
-    return field ? field->parent : 0;
-}
-
-// Sends `text` to the stand-in's window until it answers 1.
-bool to_unit(ProgramCase& c, const std::string& text) {
-    std::string answer;
-    for (int tries = 0; tries < 400 && answer != "1\n"; ++tries) {
-        c.zwsend({"settext", "DidapiSimClass", text}, &answer);
-        if (answer != "1\n") usleep(50000);
-    }
-    return answer == "1\n";
-}
-
-// No host program left on the case's desktop.
-bool host_gone(ProgramCase& c) {
-    for (int tries = 0; tries < 400; ++tries) {
-        std::string out;
-        if (c.zwsend({"text", "DidApiSvrClass"}, &out) == 2) return true;
-        usleep(50000);
-    }
-    return false;
-}
 
 class PlanmecaRoad : public ViewerCase {
   protected:
@@ -91,7 +57,7 @@ TEST_P(PlanmecaRoad, AnIntraOralExposureIsStoredForThePickedTooth) {
     pick_upper_tooth(c);
     const auto sensor = find_window(c, "ZWDIDAPIClass");
     ASSERT_TRUE(sensor && sensor->visible) << "the floating sensor window";
-    ASSERT_TRUE(to_unit(c, "sim expose")) << "the host armed the sensor";
+    ASSERT_TRUE(device_road::send_until_accepted(c, kUnitClass, "sim expose")) << "the host armed the sensor";
     const fs::path stored = xray_folder(c) / "001.TIF";
     ASSERT_TRUE(wait_for(stored));
     // The synthetic radiograph's marker, a bright bar down the left side of
@@ -111,7 +77,7 @@ TEST_P(PlanmecaRoad, AnIntraOralExposureIsStoredForThePickedTooth) {
     const auto pane = find_window(c, "XPANEIMG", 200);
     EXPECT_TRUE(pane && pane->visible) << "the viewer came up";
     end(c);
-    EXPECT_TRUE(host_gone(c)) << "the host ends with the workstation";
+    EXPECT_TRUE(device_road::window_class_gone(c, kHostClass)) << "the host ends with the workstation";
     const std::string log = read_text(unit_log(c));
     EXPECT_NE(log.find("DIDAPI_exit"), std::string::npos) << log;
 }
@@ -158,7 +124,7 @@ TEST_P(PlanmecaRoad, APanoramicSweepIsStoredWithItsExposure) {
     EXPECT_TRUE(zw::test::picture_matches(
         got, fs::path(ZW_SHELL_E2E_DIR) / "expected" /
                  ("planmeca_waitpano_" + std::to_string(GetParam()) + ".png")));
-    ASSERT_TRUE(to_unit(c, "sim sweep --rate 40"));
+    ASSERT_TRUE(device_road::send_until_accepted(c, kUnitClass, "sim sweep --rate 40"));
     const fs::path stored = xray_folder(c) / "001.JPG";
     ASSERT_TRUE(wait_for(stored));
     std::istringstream summary(size_and_grey(stored, 10, 5));
@@ -167,7 +133,7 @@ TEST_P(PlanmecaRoad, APanoramicSweepIsStoredWithItsExposure) {
     EXPECT_EQ(width, 960);
     EXPECT_EQ(height, 480);
     end(c);
-    EXPECT_TRUE(host_gone(c)) << "no host left";
+    EXPECT_TRUE(device_road::window_class_gone(c, kHostClass)) << "no host left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PlanmecaRoad, ::testing::Values(32), depth_name);

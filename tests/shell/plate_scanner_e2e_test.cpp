@@ -11,26 +11,18 @@
 #include <string>
 
 #include "command_output.h"
+#include "device_road.h"
 #include "viewer_case.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace viewer_e2e;
+using device_road::wait_for;
+using device_road::panel_of;
 
 constexpr int kGrabButton = 501;
 constexpr int kPanoramicButton = 503;
-
-std::uint32_t panel_of(const ProgramCase& c) {
-    auto field = find_window(c, "Edit", 198);
-    if (!field) field = find_window(c, "EDIT", 198);
-    return field ? field->parent : 0;
-}
-
-bool wait_for(const fs::path& file) {
-    for (int tries = 0; tries < 1200 && !fs::exists(file); ++tries) usleep(50000);
-    return fs::exists(file);
-}
 
 bool empty_folder(const fs::path& folder) {
     return fs::is_directory(folder) && fs::is_empty(folder);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "command_output.h"
+#include "device_road.h"
 #include "viewer_case.h"
 #include "zw/picture_test.h"
 
@@ -20,50 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace viewer_e2e;
+using device_road::size_and_grey;
+using device_road::wait_for;
+using device_road::panel_of;
+constexpr char kUnitClass[] = "ZwSdxSimClass";
+constexpr char kHostClass[] = "sidexishostClass";
 
 constexpr int kGrabButton = 501;
 constexpr int kPanoramicButton = 503;
 constexpr char kAcquireClass[] = "ZwSdxAcquireClass";
-
-// "<width> <height>" of a stored picture and the grey at (x, y).
-std::string size_and_grey(const fs::path& file, int x, int y) {
-    return test_support::command_output(
-        "/usr/bin/python3 -c \"import sys; from PIL import Image; "
-        "i = Image.open(sys.argv[1]).convert('L'); w, h = i.size; "
-        "print(w, h, i.getpixel((" + std::to_string(x) + ", " + std::to_string(y) + ")))\" '" +
-        file.string() + "'");
-}
-
-bool wait_for(const fs::path& file) {
-    for (int tries = 0; tries < 1200 && !fs::exists(file); ++tries) usleep(50000);
-    return fs::exists(file);
-}
-
-std::uint32_t panel_of(const ProgramCase& c) {
-    auto field = find_window(c, "Edit", 198);
-    if (!field) field = find_window(c, "EDIT", 198);
-    return field ? field->parent : 0;
-}
-
-// Sends `text` to the stand-in's window until it answers 1.
-bool to_unit(ProgramCase& c, const std::string& text) {
-    std::string answer;
-    for (int tries = 0; tries < 400 && answer != "1\n"; ++tries) {
-        c.zwsend({"settext", "ZwSdxSimClass", text}, &answer);
-        if (answer != "1\n") usleep(50000);
-    }
-    return answer == "1\n";
-}
-
-// No host program left on the case's desktop.
-bool host_gone(ProgramCase& c) {
-    for (int tries = 0; tries < 400; ++tries) {
-        std::string out;
-        if (c.zwsend({"text", "sidexishostClass"}, &out) == 2) return true;
-        usleep(50000);
-    }
-    return false;
-}
 
 // The owner of the top-level window of class `name` captioned `title` (0
 // when there is none), read from zwsend's list: handle, parent, owner,
@@ -152,7 +118,7 @@ TEST_P(SidexisRoad, AGrabIsStoredForThePickedTooth) {
     ASSERT_EQ(c.zwsend({"-t", "SIDEXIS - Acquisition", "screen", kAcquireClass, got.string()}), 0);
     EXPECT_TRUE(zw::test::picture_matches(
         got, fs::path(ZW_SHELL_E2E_DIR) / "expected" / ("sidexis_acquire_" + std::to_string(GetParam()) + ".png")));
-    ASSERT_TRUE(to_unit(c, "sim expose"));
+    ASSERT_TRUE(device_road::send_until_accepted(c, kUnitClass, "sim expose"));
     const fs::path stored = xray_folder(c) / "001.TIF";
     ASSERT_TRUE(wait_for(stored)) << read_text(unit_log(c));
     // The 320 x 240 image is stored upright (the panel's orientation), a
@@ -177,7 +143,7 @@ TEST_P(SidexisRoad, AGrabIsStoredForThePickedTooth) {
     const auto pane = find_window(c, "XPANEIMG", 200);
     EXPECT_TRUE(pane && pane->visible) << "the tooth window came up";
     end(c);
-    EXPECT_TRUE(host_gone(c)) << "the host ends with the workstation";
+    EXPECT_TRUE(device_road::window_class_gone(c, kHostClass)) << "the host ends with the workstation";
     const std::string log = read_text(unit_log(c));
     EXPECT_NE(log.find("ZWSDX_Uninitialize"), std::string::npos) << log;
 }
@@ -185,7 +151,7 @@ TEST_P(SidexisRoad, AGrabIsStoredForThePickedTooth) {
 TEST_P(SidexisRoad, ACancelledGrabStoresNothing) {
     ProgramCase c("sidexis_cancel_" + std::to_string(GetParam()));
     ASSERT_NO_FATAL_FAILURE(grab_upper_tooth(c));
-    ASSERT_TRUE(to_unit(c, "sim cancel"));
+    ASSERT_TRUE(device_road::send_until_accepted(c, kUnitClass, "sim cancel"));
     // The library's acquisition ends without an image.
     bool ended = false;
     for (int tries = 0; tries < 400 && !ended; ++tries) {
@@ -199,7 +165,7 @@ TEST_P(SidexisRoad, ACancelledGrabStoresNothing) {
     EXPECT_FALSE(fs::exists(xray_folder(c) / "001.TIF"));
     EXPECT_TRUE(c.shown().empty());
     end(c);
-    EXPECT_TRUE(host_gone(c)) << "no host left";
+    EXPECT_TRUE(device_road::window_class_gone(c, kHostClass)) << "no host left";
 }
 
 TEST_P(SidexisRoad, APanoramicIsStoredAsJpeg) {
@@ -221,7 +187,7 @@ TEST_P(SidexisRoad, APanoramicIsStoredAsJpeg) {
     bool owned = false;
     for (const auto& w : *all) owned = owned || std::to_string(w.handle) == owner;
     EXPECT_TRUE(owned) << "owned by a window of the workstation: " << owner;
-    ASSERT_TRUE(to_unit(c, "sim expose"));
+    ASSERT_TRUE(device_road::send_until_accepted(c, kUnitClass, "sim expose"));
     const fs::path stored = xray_folder(c) / "001.JPG";
     ASSERT_TRUE(wait_for(stored)) << read_text(unit_log(c));
     std::istringstream summary(size_and_grey(stored, 11, 40));
@@ -230,7 +196,7 @@ TEST_P(SidexisRoad, APanoramicIsStoredAsJpeg) {
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
     end(c);
-    EXPECT_TRUE(host_gone(c)) << "no host left";
+    EXPECT_TRUE(device_road::window_class_gone(c, kHostClass)) << "no host left";
 }
 
 // The host program without the bridge library cannot start: the plug-in
@@ -268,7 +234,7 @@ TEST_P(SidexisRoad, AHostWithoutTheBridgeLibraryFailsClearly) {
     ASSERT_TRUE(idle(c));
     EXPECT_FALSE(c.wait_exit(0));
     EXPECT_FALSE(fs::exists(xray_folder(c) / "001.TIF"));
-    EXPECT_TRUE(host_gone(c));
+    EXPECT_TRUE(device_road::window_class_gone(c, kHostClass));
     end(c);
 }
 

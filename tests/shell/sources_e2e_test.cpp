@@ -11,12 +11,15 @@
 #include <string>
 
 #include "command_output.h"
+#include "device_road.h"
 #include "viewer_case.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace viewer_e2e;
+using device_road::wait_for;
+using device_road::panel_of;
 
 constexpr int kImportButton = 120;
 constexpr int kPanoramicButton = 503;
@@ -28,17 +31,6 @@ std::string pixel_summary(const fs::path& file) {
         "i = Image.open(sys.argv[1]).convert('L'); w, h = i.size; "
         "print(w, h, i.getpixel((10, 5)), i.getpixel((w - 10, 5)))\" '" +
         file.string() + "'");
-}
-
-bool wait_for(const fs::path& file) {
-    for (int tries = 0; tries < 1200 && !fs::exists(file); ++tries) usleep(50000);
-    return fs::exists(file);
-}
-
-std::uint32_t panel_of(const ProgramCase& c) {
-    auto field = find_window(c, "Edit", 198);
-    if (!field) field = find_window(c, "EDIT", 198);
-    return field ? field->parent : 0;
 }
 
 class SourcesRoad : public ViewerCase {};

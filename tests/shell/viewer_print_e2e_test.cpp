@@ -39,6 +39,11 @@ class ViewerPrint : public ViewerCase {
             << said;
         ASSERT_TRUE(idle(c));
     }
+    // Whether the job's file appears (the spooler writes it after the job).
+    static bool appears(const fs::path& pdf) {
+        for (int tries = 0; tries < 300 && !fs::exists(pdf); ++tries) usleep(100000);
+        return fs::exists(pdf);
+    }
     // pdfinfo's answer once the job's file is whole (it names its pages).
     std::string finished_pdf_info(const fs::path& pdf) {
         std::string info;
@@ -125,7 +130,7 @@ TEST_P(ViewerPrint, ThePrintButtonPrintsTheSingleRadiographThroughTheOptionsDial
     EXPECT_TRUE(options_dialog_answered(c, "2")) << "the print options dialog, OK on the page printer";
 
     const fs::path pdf = pdf_folder(c) / "RAD_001.pdf";
-    ASSERT_TRUE(fs::exists(pdf)) << pdf;
+    ASSERT_TRUE(appears(pdf)) << pdf;
     const std::string info = finished_pdf_info(pdf);
     EXPECT_NE(info.find("Title:           RAD:001\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
@@ -190,7 +195,7 @@ TEST_P(ViewerPrint, AContrastChangePrintsThroughTheNewTable) {
     ASSERT_NO_FATAL_FAILURE(press(c, 116));
     EXPECT_TRUE(options_dialog_answered(c, "2"));
     const fs::path pdf = pdf_folder(c) / "RAD_001.pdf";
-    ASSERT_TRUE(fs::exists(pdf)) << pdf;
+    ASSERT_TRUE(appears(pdf)) << pdf;
     finished_pdf_info(pdf);
     const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
     EXPECT_NE(text.find("C-10 L0"), std::string::npos) << text;
@@ -214,7 +219,7 @@ TEST_P(ViewerPrint, TheComparisonPrintsBothPanes) {
     EXPECT_TRUE(options_dialog_answered(c, "2"));
 
     const fs::path pdf = pdf_folder(c) / "RAD_002.pdf";
-    ASSERT_TRUE(fs::exists(pdf)) << pdf;
+    ASSERT_TRUE(appears(pdf)) << pdf;
     const std::string info = finished_pdf_info(pdf);
     EXPECT_NE(info.find("Title:           RAD:002\n"), std::string::npos) << info;
     const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
@@ -332,7 +337,7 @@ TEST_P(ViewerPrint, DrawingsSavedInTheFilePrintOverTheImageWithBox118) {
     auto print = [&](const char* box118, const fs::path& pdf, radfiles::test::Decoded* page) {
         c.answer(std::string("dialog #772 118=") + box118 + " IDOK\n");
         press(c, 116);
-        ASSERT_TRUE(fs::exists(pdf)) << pdf;
+        ASSERT_TRUE(appears(pdf)) << pdf;
         ASSERT_NE(finished_pdf_info(pdf).find("Pages:"), std::string::npos);
         const fs::path png = pdf.parent_path() / "page";
         command_output("pdftoppm -r 150 -png -singlefile '" + pdf.string() + "' '" + png.string() + "'");

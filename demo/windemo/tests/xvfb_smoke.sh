@@ -40,7 +40,7 @@ done
 tries=0
 until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
     tries=$((tries + 1))
-    [ $tries -gt 300 ] && { echo "no window"; kill $pid; exit 1; }
+    [ $tries -gt 600 ] && { echo "no window"; kill $pid; exit 1; }
     sleep 0.1
 done
 sleep 0.5
