@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "win/process_environment.h"
@@ -64,6 +65,14 @@ std::string WindowTextUtf8(HWND simulator) {
     text.resize(static_cast<std::size_t>(std::max<LRESULT>(n, 0)));
     std::erase(text, '\r');
     return zw::cp1252_to_utf8(text);
+}
+
+LRESULT AnswerGetText(const std::string& log, WPARAM size, LPARAM buffer) {
+    if (size == 0) return 0;
+    const std::size_t n = std::min<std::size_t>(log.size(), size - 1);
+    std::memcpy(reinterpret_cast<char*>(buffer), log.data(), n);
+    reinterpret_cast<char*>(buffer)[n] = '\0';
+    return static_cast<LRESULT>(n);
 }
 
 } // namespace simcontrol

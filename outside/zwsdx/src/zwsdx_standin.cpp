@@ -104,14 +104,8 @@ LRESULT CALLBACK SimulatorProc(HWND window, UINT message, WPARAM wparam, LPARAM 
         return logged(line, run_control(*words));
     }
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(joined_log().size());
-    case WM_GETTEXT: {
-        const std::string text = joined_log();
-        if (wparam == 0) return 0;
-        const std::size_t n = std::min<std::size_t>(text.size(), wparam - 1);
-        std::memcpy(reinterpret_cast<char*>(lparam), text.data(), n);
-        reinterpret_cast<char*>(lparam)[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return simcontrol::AnswerGetText(joined_log(), wparam, lparam);
     default: return DefWindowProc(window, message, wparam, lparam);
     }
 }

@@ -14,8 +14,6 @@
 //     ZW_MODULE_EXPORTS({0, "PortRead", (void*)&Module::PortRead},
 //                       {0, "PortWrite", (void*)&Module::PortWrite}, )
 //     ZW_MODULE_ENTRY(Module::Main)
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "simcontrol/sim_control.h"
@@ -55,14 +53,8 @@ class PortDeviceModule {
         }
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(Device::model().log().size());
-        case WM_GETTEXT: {
-            const std::string text = Device::model().log();
-            if (wparam == 0) return 0;
-            const std::size_t n = std::min<std::size_t>(text.size(), wparam - 1);
-            std::memcpy(reinterpret_cast<char*>(lparam), text.data(), n);
-            reinterpret_cast<char*>(lparam)[n] = '\0';
-            return static_cast<LRESULT>(n);
-        }
+        case WM_GETTEXT:
+            return AnswerGetText(Device::model().log(), wparam, lparam);
         default:
             return DefWindowProc(window, message, wparam, lparam);
         }

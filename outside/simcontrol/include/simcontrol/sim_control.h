@@ -46,4 +46,8 @@ ControlExit SendControlText(const SendOptions& options, const std::string& text,
 // The simulator window's text (its log), line ends without '\r', as UTF-8.
 std::string WindowTextUtf8(HWND simulator);
 
+// A simulator window's answer to WM_GETTEXT: as much of `log` as fits the
+// caller's buffer of `size` characters, ended by a zero; the count copied.
+LRESULT AnswerGetText(const std::string& log, WPARAM size, LPARAM buffer);
+
 } // namespace simcontrol
