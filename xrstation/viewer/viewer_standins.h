@@ -1,6 +1,6 @@
 // What the viewer window and the image tools call of windows that are not
 // built yet: the zoom window, the text annotations and their palette, the
-// bone-density tool, the radiograph properties dialog, the radiograph
+// bone-density tool, the radiograph
 // manager and the free layout's tiles. Each logs its call; the questions
 // answer what tests set.
 #pragma once
@@ -13,8 +13,8 @@
 #include "annotation_tools.h"
 // Bone density tool (built).
 #include "bone_density.h"
-// The modal properties dialog of the active radiograph.
-void ShowRadiographProperties(HWND viewer);
+// The modal properties dialog of the active radiograph (built).
+#include "radiograph_properties.h"
 // The radiograph manager over the backdrop.
 void OpenRadiographManager(HWND backdrop, int open);
 // The free layout window's tiles rebuilt from their records.
