@@ -10,9 +10,6 @@ namespace {
 
 } // namespace
 
-void OpenRadiographManager(HWND, int open) {
-    LogCall("OpenRadiographManager " + std::to_string(open));
-}
 void RefreshFreeLayoutTiles() {
     LogCall("RefreshFreeLayoutTiles");
 }

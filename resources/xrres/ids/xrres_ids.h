@@ -26,3 +26,4 @@
 #include "free_layout_ids.h"
 #include "device_config_ids.h"
 #include "radiograph_properties_ids.h"
+#include "image_managers_ids.h"

@@ -56,20 +56,8 @@ class MarkedImages : public StoreTest {
         zw::drives::remove('A');
         StoreTest::TearDown();
     }
-    // Radiograph <name> for the tooth, with its first text.
     void store(const char* name, const char* tooth, const char* text1 = "Contr\xF4le") {
-        HGLOBAL record = NewRadioInfo();
-        auto* r = static_cast<RadioInfo*>(GlobalLock(record));
-        std::memset(r->text1, ' ', sizeof r->text1);
-        std::memcpy(r->text1, text1, std::strlen(text1));
-        std::memset(r->text2, ' ', sizeof r->text2);
-        std::memcpy(r->tooth, tooth, 2);
-        GlobalUnlock(record);
-        HGLOBAL dib = grey_dib(48, 32);
-        const std::string path = windows_xray_file(name);
-        ASSERT_TRUE(TIFFSaveMainRadio(path.c_str(), record, dib));
-        GlobalFree(dib);
-        GlobalFree(record);
+        store_radiograph(name, tooth, text1);
     }
     void list_all() {
         relist();
