@@ -57,10 +57,16 @@ TEST_P(ViewerRoad, ExposureComesUpInTheViewerTurnedForTheJawAndShowsAgainAfterAR
     expose(c, folder / "002.TIF");
     EXPECT_EQ(bright_quarter(folder / "002.TIF"), "TL");
 
-    // Closing the viewer writes its settings.
+    // Closing the viewer writes its settings; the new exposures, marked for
+    // deletion at creation, are reviewed in the radiograph manager (Cancel
+    // keeps them).
     const std::uint32_t viewer = pane->parent;
+    c.answer("dialog #756 IDCANCEL\n");
     ASSERT_EQ(c.zwsend({"-w", std::to_string(viewer), "post", "WM_CLOSE"}), 0);
     ASSERT_TRUE(idle(c));
+    bool reviewed = false;
+    for (const auto& box : c.shown()) reviewed |= box.kind == "Dialog" && box.name == "#756";
+    EXPECT_TRUE(reviewed) << "the radiograph manager over the new exposures";
     EXPECT_FALSE(find_window(c, "XPANEIMG", 200)) << "the viewer closed";
     EXPECT_EQ(setting(c, "Radios", "Taille"), "0");
     EXPECT_EQ(setting(c, "Radios", "CmpTailleEquiv"), "0");

@@ -579,8 +579,15 @@ TEST(Xrstation, RadiographOfAClickedToothIsListedAgainAfterARestart) {
     const std::uint32_t viewer_window = std::stoul(viewer);
     EXPECT_EQ(window_with_id(c, 105, viewer_window)->text, "001");
     EXPECT_EQ(window_with_id(c, 103, viewer_window)->text, "05/17/2024");
+    // The new radiograph carries the delete mark of a new exposure: the
+    // viewer's close opens the radiograph manager to review it; Cancel
+    // keeps it.
+    c.answer("dialog #756 IDCANCEL\n");
     ASSERT_EQ(c.zwsend({"-t", "Radiograph viewer", "post", "#32770", "WM_CLOSE"}), 0);
     c.idle();
+    bool reviewed = false;
+    for (const auto& box : c.shown()) reviewed |= box.kind == "Dialog" && box.name == "#756";
+    EXPECT_TRUE(reviewed) << "the radiograph manager over the new exposure";
     std::uint32_t window = click_tooth(c, chart);
     ASSERT_NE(window, 0u);
     EXPECT_EQ(window_with_id(c, 106, window)->text, "001");
@@ -604,7 +611,6 @@ TEST(Xrstation, RadiographOfAClickedToothIsListedAgainAfterARestart) {
 
     EXPECT_EQ(expose_known(c, folder / "002.TIF")[257], 80u);
     EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"001.TIF", "002.TIF"}));
-    EXPECT_TRUE(c.shown().empty());
     c.zwsend({"settext", "XrstationLinkWndClass", "/END"});
     EXPECT_EQ(c.wait_exit(kExitWait), 1u);
 }

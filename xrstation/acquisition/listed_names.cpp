@@ -32,6 +32,16 @@ int number_of(std::string_view base) {
     return negative ? 0 : static_cast<int>(value);
 }
 
+// The exports written beside a stored radiograph ("007F.jpg" processed,
+// "007SF.jpg" as stored): digits and "F" or "SF", as JPEG. They are copies,
+// not radiographs of their own, and are never listed.
+bool is_export_copy(std::string_view base, std::string_view extension) {
+    if (extension != ".JPG") return false;
+    std::size_t digits = 0;
+    while (digits < base.size() && std::isdigit(static_cast<unsigned char>(base[digits]))) ++digits;
+    return digits > 0 && (same_letters(base.substr(digits), "F") || same_letters(base.substr(digits), "SF"));
+}
+
 } // namespace
 
 ListedName ParseListedName(std::string_view fileName) {
@@ -49,7 +59,8 @@ ListedName ParseListedName(std::string_view fileName) {
                 static_cast<char>(std::toupper(static_cast<unsigned char>(extension[i])));
     }
     const std::string_view extension(out.extension);
-    out.accepted = std::find(kAccepted.begin(), kAccepted.end(), extension) != kAccepted.end();
+    out.accepted = std::find(kAccepted.begin(), kAccepted.end(), extension) != kAccepted.end() &&
+                   !is_export_copy(base, extension);
     out.number = number_of(base);
     out.exact = out.accepted && !base.empty() && base.size() == end && dot == end &&
                 same_letters(fileName.substr(dot), extension);

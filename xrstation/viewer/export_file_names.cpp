@@ -21,21 +21,12 @@ struct Names {
     const char* extension = ".TIF";
 };
 
-// A file number read from a record names a file in the patient's folder:
-// it may hold no folder part, drive or wildcard.
-bool plain_number(const std::string& number) {
-    if (number.empty() || number == "." || number == "..") return false;
-    for (unsigned char c : number)
-        if (c < 0x20 || std::strchr("\\/:*?\"<>|", c)) return false;
-    return true;
-}
-
 Names record_names() {
     if (!ExportRecord.list) return {};
     return ReadRecord(ExportRecord.list, ExportRecord.index, [](const RadioInfo& r) {
         Names n;
         n.number.assign(r.base_name, strnlen(r.base_name, sizeof r.base_name));
-        if (!plain_number(n.number)) n.number.clear();
+        if (!IsPlainFileNumber(n.number)) n.number.clear();
         n.extension = ExportExtension(r.kind, r.jpeg_file);
         return n;
     });
@@ -53,6 +44,13 @@ void clear(char* out) {
 }
 
 } // namespace
+
+bool IsPlainFileNumber(std::string_view number) {
+    if (number.empty() || number == "." || number == "..") return false;
+    for (unsigned char c : number)
+        if (c < 0x20 || std::strchr("\\/:*?\"<>|", c)) return false;
+    return true;
+}
 
 bool IsExportCommand(UINT id) {
     return (id >= kExportStoredToDrive && id < kExportStoredToDrive + 26) ||

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "win/types.h"
 
@@ -28,6 +29,9 @@ inline constexpr UINT kExportProcessedToDocuments = 20040;
 inline constexpr UINT kExportProcessedByMail = 20041;
 inline constexpr UINT kExportByLinkCommand = 30000;
 bool IsExportCommand(UINT id);
+// A file number read from a record names a file in the patient's folder:
+// it may hold no folder part, drive or wildcard.
+bool IsPlainFileNumber(std::string_view number);
 
 // The record's file extension: ".JPG" with the JPEG flag, else ".PCX" for
 // kind 4, ".GIF" for kind 5, ".TIF".

@@ -10,12 +10,6 @@ namespace {
 
 } // namespace
 
-void ShowRadiographProperties(HWND) {
-    LogCall("ShowRadiographProperties");
-}
-void OpenRadiographManager(HWND, int open) {
-    LogCall("OpenRadiographManager " + std::to_string(open));
-}
 void RefreshFreeLayoutTiles() {
     LogCall("RefreshFreeLayoutTiles");
 }

@@ -1,8 +1,7 @@
 // What the viewer window and the image tools call of windows that are not
-// built yet: the zoom window, the text annotations and their palette, the
-// bone-density tool, the radiograph properties dialog, the radiograph
-// manager and the free layout's tiles. Each logs its call; the questions
-// answer what tests set.
+// built yet: the free layout's tiles (logged), and the headers of those
+// built since (zoom window, annotations, bone density, properties dialog,
+// radiograph manager).
 #pragma once
 
 #include "win/types.h"
@@ -13,10 +12,10 @@
 #include "annotation_tools.h"
 // Bone density tool (built).
 #include "bone_density.h"
-// The modal properties dialog of the active radiograph.
-void ShowRadiographProperties(HWND viewer);
-// The radiograph manager over the backdrop.
-void OpenRadiographManager(HWND backdrop, int open);
+// The modal properties dialog of the active radiograph (built).
+#include "radiograph_properties.h"
+// The radiograph manager over the backdrop (built).
+#include "image_managers.h"
 // The free layout window's tiles rebuilt from their records.
 void RefreshFreeLayoutTiles();
 

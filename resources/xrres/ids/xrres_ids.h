@@ -25,3 +25,5 @@
 #include "print_options_ids.h"
 #include "free_layout_ids.h"
 #include "device_config_ids.h"
+#include "radiograph_properties_ids.h"
+#include "image_managers_ids.h"

@@ -1,5 +1,6 @@
 #include "store_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "acquisition.h"
@@ -7,6 +8,7 @@
 #include "language_code.h"
 #include "patient_store.h"
 #include "program_state.h"
+#include "radfiles/radfiles.h"
 #include "radio_records.h"
 #include "settings_store.h"
 #include "store_globals.h"
@@ -207,6 +209,21 @@ fs::path StoreTest::xray_folder() const {
 
 std::string StoreTest::windows_xray_file(const std::string& name) const {
     return std::string(kRoot) + "XRAY\\42\\" + name;
+}
+
+void StoreTest::store_radiograph(const char* name, const char* tooth, const char* text1) {
+    HGLOBAL record = NewRadioInfo();
+    auto* r = static_cast<RadioInfo*>(GlobalLock(record));
+    std::memset(r->text1, ' ', sizeof r->text1);
+    std::memcpy(r->text1, text1, std::min(std::strlen(text1), sizeof r->text1));
+    std::memset(r->text2, ' ', sizeof r->text2);
+    std::memcpy(r->tooth, tooth, 2);
+    GlobalUnlock(record);
+    HGLOBAL dib = grey_dib(48, 32);
+    const std::string path = windows_xray_file(name);
+    EXPECT_TRUE(TIFFSaveMainRadio(path.c_str(), record, dib)) << path;
+    GlobalFree(dib);
+    GlobalFree(record);
 }
 
 void StoreTest::set_language(const char* code) {

@@ -38,6 +38,10 @@ class StoreTest : public ::testing::Test {
     std::filesystem::path xray_file(const std::string& name) const { return xray_folder() / name; }
     std::string windows_xray_file(const std::string& name) const;
 
+    // A 48 x 32 radiograph written by the file library into the patient's
+    // folder as `name`, for the tooth's FDI digits, with its first text.
+    void store_radiograph(const char* name, const char* tooth, const char* text1 = "Contr\xF4le");
+
     // The interface language code ("FRA", "ENG"...).
     static void set_language(const char* code);
 

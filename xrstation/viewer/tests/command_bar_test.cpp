@@ -57,6 +57,11 @@ class CommandBar : public ViewerWindowTest {
         zw::ui::clear();
         zw::ui::push_answer({IDCANCEL, {}, zw::ui::Kind::CommonDialog});
     }
+    static bool manager_shown() {
+        for (const auto& r : zw::ui::records())
+            if (r.kind == zw::ui::Kind::Dialog && r.name == "#756") return true;
+        return false;
+    }
     bool logged(const std::string& call) const {
         for (const auto& c : calls)
             if (c == call) return true;
@@ -176,11 +181,12 @@ TEST_F(CommandBar, RightButtonSnapshotOnlyInTheSingleMode) {
         SetViewerMode(Context->viewerWindow, mode);
         right_press(114);
         EXPECT_EQ(snapshot_asked(), saves);
-        EXPECT_FALSE(logged("OpenRadiographManager 0"));
+        EXPECT_FALSE(manager_shown());
     }
-    calls.clear();
+    zw::ui::clear();
+    zw::ui::push_answer({IDCANCEL, {}, zw::ui::Kind::Dialog, "#756"});
     press(114);
-    EXPECT_TRUE(logged("OpenRadiographManager 0"));
+    EXPECT_TRUE(manager_shown()) << "a plain press opens the radiograph manager";
 }
 
 TEST_F(CommandBar, RefusedAnnotationPaletteKeepsTheViewerAndItsRadio) {

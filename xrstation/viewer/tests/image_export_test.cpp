@@ -24,6 +24,8 @@
 #include "packed_dib.h"
 #include "pane_fixture.h"
 #include "radfiles/radfiles.h"
+#include "radiograph_export.h"
+#include "settings_store.h"
 #include "radio_info.h"
 #include "radio_records.h"
 #include "viewer_fixture.h"
@@ -414,13 +416,132 @@ TEST_F(ImageExport, MailHandsTheFileToTheMailProgram) {
     EXPECT_TRUE(fs::is_directory(linux_of(mail_path).parent_path())) << "the mail folder stays";
 }
 
-TEST_F(ImageExport, TheSuitesExportGetsTheRecord) {
-    std::vector<std::string> calls;
-    SetCallObserver([&](std::string_view name) { calls.emplace_back(name); });
+RadioInfo saved_record(const char* path) {
+    HGLOBAL info = NewRadioInfo();
+    RadioInfo saved{};
+    if (TIFFGetInfoRadios(path, info)) std::memcpy(&saved, GlobalLock(info), sizeof saved);
+    GlobalUnlock(info);
+    GlobalFree(info);
+    return saved;
+}
+
+// The suite's export over the link writes beside the stored file: "F"
+// processed, "SF" as stored, asking before it replaces one.
+TEST_F(ImageExport, TheSuitesExportWritesBesideTheStoredFile) {
+    for (const char* name : {"C:\\XREXP\\012F.jpg", "C:\\XREXP\\012SF.jpg"}) fs::remove(linux_of(name));
+    edit_record(list_, 0, [](RadioInfo& r) {
+        r.contrast = 30;
+        r.brightness = -20;
+        r.display_flags = radio_info::kFlagNegative;
+    });
     ExportByLink = true;
+    for (bool processed : {true, false}) {
+        ExportWithProcessing = processed;
+        RunExportCommand(HWND(), kExportByLinkCommand);
+    }
+    ExportWithProcessing = false;
+    EXPECT_TRUE(boxes().empty());
+    HGLOBAL processed = TIFFReadToDIB("C:\\XREXP\\012F.jpg");
+    HGLOBAL stored = TIFFReadToDIB("C:\\XREXP\\012SF.jpg");
+    ASSERT_TRUE(processed && stored);
+    auto grey_at = [](HGLOBAL image, int x, int y) {
+        auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(image));
+        const int v = packed_dib::bits(h)[y * packed_dib::row_stride(h->biWidth, 8) + x];
+        GlobalUnlock(image);
+        return v;
+    };
+    // JPEG: near the values, not equal to them.
+    const int v = (10 * 6 + 10) & 255;
+    EXPECT_NEAR(grey_at(stored, 10, 10), v, 6);
+    EXPECT_NEAR(grey_at(processed, 10, 10), adjusted(v, 30, -20, true), 6);
+    GlobalFree(processed);
+    GlobalFree(stored);
+    const RadioInfo copy = saved_record("C:\\XREXP\\012F.jpg");
+    EXPECT_EQ(copy.contrast, 0);
+    EXPECT_EQ(copy.display_flags, 0);
+    EXPECT_EQ(std::string(copy.tooth, 2), "14");
+
+    const auto before = read_all(linux_of("C:\\XREXP\\012SF.jpg"));
+    zw::ui::clear();
+    zw::ui::push_answer({.result = IDNO, .kind = zw::ui::Kind::MessageBox});
+    edit_record(list_, 0, [](RadioInfo& r) { r.brightness = 40; });
     RunExportCommand(HWND(), kExportByLinkCommand);
-    SetCallObserver({});
-    EXPECT_EQ(calls, std::vector<std::string>{"ExportRadiographFile"});
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "Enregistrer sous|C:\\XREXP\\012SF.jpg existe d\xE9j\xE0.\nVoulez-vous le remplacer ?");
+    EXPECT_EQ(read_all(linux_of("C:\\XREXP\\012SF.jpg")), before) << "No keeps the file";
+}
+
+// Save As: a name without extension takes the first filter entry's (JPEG
+// for a panoramic, TIFF otherwise); another extension is cut at the file
+// name's first '.'; the folder is kept in [Export] "Export".
+TEST_F(ImageExport, SaveAsNamesTakeTheChosenEntrysExtension) {
+    fs::remove_all(linux_of("C:\\OUT"));
+    CreateDirectory("C:\\OUT", nullptr);
+    CreateDirectory("C:\\OUT\\v1.2", nullptr);
+    struct Case {
+        int kind;
+        const char *answer, *written;
+    } cases[] = {
+        {radio_info::kKindPanoramic, "C:\\OUT\\pano", "C:\\OUT\\pano.jpg"},
+        {radio_info::kKindIntraOral, "C:\\OUT\\intra", "C:\\OUT\\intra.tif"},
+        {radio_info::kKindIntraOral, "C:\\OUT\\a.b.png", "C:\\OUT\\a.tif"},
+        {radio_info::kKindIntraOral, "C:\\OUT\\v1.2\\x", "C:\\OUT\\v1.2\\x.tif"},
+        {radio_info::kKindPanoramic, "C:\\OUT\\kept.TIF", "C:\\OUT\\kept.TIF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        edit_record(list_, 0, [&](RadioInfo& r) { r.kind = static_cast<std::uint8_t>(c.kind); });
+        zw::ui::push_answer({IDOK, {c.answer}, zw::ui::Kind::CommonDialog});
+        RadioInfo* r = radio_records::LockRecord(list_, 0);
+        ExportRadiographFile(HWND(), r, 1, 1, 0);
+        GlobalUnlock(list_);
+        EXPECT_TRUE(fs::exists(linux_of(c.written)));
+        char folder[MAX_PATH] = "";
+        ReadSettingString("Export", "Export", folder, sizeof folder);
+        const std::string written = c.written;
+        EXPECT_EQ(folder, written.substr(0, written.rfind('\\') + 1));
+    }
+    zw::ui::push_answer({IDCANCEL, {}, zw::ui::Kind::CommonDialog});
+    RadioInfo* r = radio_records::LockRecord(list_, 0);
+    ExportRadiographFile(HWND(), r, 1, 1, 0);
+    GlobalUnlock(list_);
+    EXPECT_EQ(std::distance(fs::directory_iterator(linux_of("C:\\OUT")), fs::directory_iterator()), 5)
+        << "a cancelled dialog writes nothing";
+}
+
+// A colour still goes out in 24 bits with its record's values; without the
+// source choice only an image in memory is exported.
+TEST_F(ImageExport, AStillIsExportedInColourAndNothingWithoutAnImage) {
+    HGLOBAL colour = GlobalAlloc(GHND, 40 + 12 * 10);
+    auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(colour));
+    *h = BITMAPINFOHEADER{40, 4, 10, 1, 24, 0, 0, 0, 0, 0, 0};
+    std::memset(packed_dib::bits(h), 0x5A, 12 * 10);
+    GlobalUnlock(colour);
+    fs::remove(linux_of("C:\\XREXP\\012SF.jpg"));
+    RadioInfo* r = radio_records::LockRecord(list_, 0);
+    r->kind = radio_info::kKindVideoStill;
+    r->contrast = 7;
+    ExportRadiographFile(HWND(), r, 0, 0, 1);
+    EXPECT_FALSE(fs::exists(linux_of("C:\\XREXP\\012SF.jpg"))) << "no image in memory";
+    r->working_image = static_cast<std::uint32_t>(colour.value);
+    ExportRadiographFile(HWND(), r, 0, 0, 1);
+    r->working_image = 0;
+    GlobalUnlock(list_);
+    GlobalFree(colour);
+    const RadioInfo saved = saved_record("C:\\XREXP\\012SF.jpg");
+    EXPECT_EQ(saved.width, 4);
+    EXPECT_EQ(saved.height, 10);
+    EXPECT_EQ(saved.contrast, 7);
+    HGLOBAL back = TIFFReadToDIB("C:\\XREXP\\012SF.jpg");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(static_cast<BITMAPINFOHEADER*>(GlobalLock(back))->biBitCount, 24);
+    GlobalUnlock(back);
+    GlobalFree(back);
+}
+
+TEST_F(ImageExport, PathKindsReadTheLastThreeLetters) {
+    EXPECT_TRUE(IsTifPath("a.tif") && IsTifPath("A.TIF") && IsJpgPath("x.JpG"));
+    EXPECT_FALSE(IsTifPath("a.tiff") || IsJpgPath("PG") || IsJpgPath("") || IsTifPath(nullptr));
 }
 
 TEST_F(ImageExport, AMissingMailProgramIsTold) {

@@ -283,6 +283,12 @@ std::optional<std::optional<POINT>> point_of(std::string_view x, std::string_vie
 std::optional<Reply> covered(HWND target, POINT p) {
     HWND hit = WindowFromPoint(p);
     if (hit == target || (hit && IsChild(target, hit))) return std::nullopt;
+    // A window that lets the mouse through (a group box, a static without
+    // SS_NOTIFY) covers nothing: the click reaches the target beneath it.
+    RECT r{};
+    if (hit && GetWindowRect(target, &r) && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom &&
+        SendMessage(hit, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == HTTRANSPARENT)
+        return std::nullopt;
     char class_name[64] = "";
     if (hit) GetClassName(hit, class_name, sizeof class_name);
     return answer(Status::Failed, "the point " + std::to_string(p.x) + " " + std::to_string(p.y) +

@@ -1,0 +1,75 @@
+// The radiograph manager through the real program: two radiographs stored,
+// the command bar's manager button, one image marked for deletion and the
+// other for the archive with the mouse and the keyboard, OK: the one file
+// gone, the other a stub beside its archive copy.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "viewer_case.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace viewer_e2e;
+
+class ImageManagers : public ViewerCase {
+  protected:
+    std::optional<zw::control::WindowInfo> manager(const ProgramCase& c) {
+        for (int tries = 0; tries < 200; ++tries) {
+            for (const auto& w : windows_of(c).value_or(std::vector<zw::control::WindowInfo>{}))
+                if (w.parent == 0 && w.visible && w.text == "Radiograph manager") return w;
+            usleep(50000);
+        }
+        return std::nullopt;
+    }
+    void click(const ProgramCase& c, std::uint32_t window, int id) {
+        std::string said;
+        ASSERT_EQ(c.zwsend({"-w", std::to_string(window), "-c", std::to_string(id), "click"}, &said), 0) << said;
+        ASSERT_TRUE(idle(c));
+    }
+};
+
+TEST_P(ImageManagers, MarkedImagesAreDeletedAndArchivedOnOk) {
+    ProgramCase c("managers_" + std::to_string(GetParam()));
+    prepare(c);
+    fs::create_directories(c.root() / "drive_c" / "ARCH");
+    std::ofstream(c.program_folder() / "xray.cfg", std::ios::binary | std::ios::app) << "ARCHIVEPATH=C:\\ARCH\\\r\n";
+    ASSERT_NO_FATAL_FAILURE(first_exposure(c));
+    ASSERT_NO_FATAL_FAILURE(expose(c, xray_folder(c) / "002.TIF"));
+    const std::uint32_t bar = command_bar(c);
+    ASSERT_NE(bar, 0u);
+    std::string said;
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(bar), "-c", "114", "click"}, &said), 0) << said;
+    const auto dialog = manager(c);
+    ASSERT_TRUE(dialog) << "the radiograph manager";
+    ASSERT_TRUE(idle(c));
+    // The first item (selected at opening) to delete, the next one (Down
+    // in the list) to archive.
+    ASSERT_NO_FATAL_FAILURE(click(c, dialog->handle, 205));
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(dialog->handle), "-c", "101", "key", "DOWN"}), 0);
+    ASSERT_TRUE(idle(c));
+    ASSERT_NO_FATAL_FAILURE(click(c, dialog->handle, 204));
+    ASSERT_NO_FATAL_FAILURE(click(c, dialog->handle, 1));
+
+    const fs::path one = xray_folder(c) / "001.TIF", two = xray_folder(c) / "002.TIF";
+    for (int tries = 0; tries < 100 && fs::exists(one) && fs::exists(two); ++tries) usleep(50000);
+    ASSERT_NE(fs::exists(one), fs::exists(two)) << "exactly one radiograph deleted";
+    const fs::path kept = fs::exists(one) ? one : two;
+    // The archive copy: the patient's number in five digits, then the name.
+    const std::string patient = xray_folder(c).filename().string();
+    const fs::path copy = c.root() / "drive_c" / "ARCH" / "XRAY" /
+                          (std::string(5 - patient.size(), '0') + patient + kept.filename().string());
+    ASSERT_TRUE(fs::exists(copy)) << copy;
+    EXPECT_LT(fs::file_size(kept), fs::file_size(copy)) << "the local file is the archive's stub";
+    ASSERT_TRUE(idle(c));
+    end(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ImageManagers, ::testing::Values(32), depth_name);
+
+} // namespace
