@@ -50,6 +50,15 @@ void free_held() {
     g.held = HGLOBAL();
 }
 
+// Closes the host and waits (bounded) until its window is gone, so that the
+// next connection starts a new host rather than meeting the closing one.
+void close_host() {
+    const HWND host = g_link.server;
+    devkit::CloseDeviceServer(g_link);
+    const DWORD start = GetTickCount();
+    while (host && IsWindow(host) && GetTickCount() - start < kHostGoneWaitMs) Sleep(5);
+}
+
 void show_error_caption() {
     if (!g.wait_dialog || g.error == g.shown_error) return;
     g.shown_error = g.error;
@@ -79,7 +88,7 @@ LRESULT CALLBACK BridgeWndProc(HWND window, UINT message, WPARAM wparam, LPARAM 
     }
     if (message == WM_DESTROY) {
         free_held();
-        devkit::CloseDeviceServer(g_link);
+        close_host();
         if (g.bridge == window) g.bridge = HWND();
         return 0;
     }
@@ -97,12 +106,7 @@ LRESULT send_mode(const char* format, int value) {
     const bool running = FindWindow(g_row.window_class, nullptr) != HWND();
     if (!devkit::ConnectDeviceServer(g_link)) return 0;
     const LRESULT answer = SendServerCommand(g_link, format, value);
-    if (!running) {
-        const HWND host = g_link.server;
-        devkit::CloseDeviceServer(g_link);
-        const DWORD start = GetTickCount();
-        while (IsWindow(host) && GetTickCount() - start < kHostGoneWaitMs) Sleep(5);
-    }
+    if (!running) close_host();
     return answer;
 }
 
