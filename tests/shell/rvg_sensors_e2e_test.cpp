@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "command_output.h"
 #include "device_road.h"
 #include "viewer_case.h"
 
@@ -163,6 +164,53 @@ TEST_P(RvgRoad, CardModeTheGrabStoresASnappedFrame) {
     const std::string log = read_text(c.root() / "drive_c" / "RVG32016.LOG");
     EXPECT_NE(log.find("SetRvgConfig|1|"), std::string::npos) << log;
     EXPECT_NE(log.find("SnapFrame|"), std::string::npos) << log;
+}
+
+// The record's image as the card's server got it for the monitor equals
+// the stored radiograph, pixel for pixel (the DIB wrapped as a .bmp).
+std::string monitor_equals_stored(const fs::path& dib, const fs::path& tif) {
+    return test_support::command_output(
+        "/usr/bin/python3 -c \"import sys, io, struct; from PIL import Image, ImageChops; "
+        "d = open(sys.argv[1], 'rb').read(); "
+        "b = Image.open(io.BytesIO(b'BM' + struct.pack('<IHHI', 14 + len(d), 0, 0, 14 + 40 + 1024) + d)).convert('L'); "
+        "t = Image.open(sys.argv[2]).convert('L'); "
+        "print(b.size, t.size, ImageChops.difference(b, t).getbbox())\" '" +
+        dib.string() + "' '" + tif.string() + "'");
+}
+
+TEST_P(RvgRoad, CardModeTheZoomRectangleReachesTheMonitor) {
+    ProgramCase c("rvg_card_zoom_" + std::to_string(GetParam()));
+    c.link_into_program("trophy32klink.DLL", "trophy32klink.DLL");
+    c.link_into_program("Rvg32016.exe", "Rvg32016.exe");
+    prepare(c);
+    set_setting(c, "XPcmd", "Position", "0, 800, 300, 988, 572");
+    configure(c, 1, true);
+    start_with_patient(c);
+    pick_upper_tooth(c);
+    ASSERT_NO_FATAL_FAILURE(press_grab(c));
+    expect_stored(c, 480, 640);
+    ASSERT_NO_FATAL_FAILURE(close_tooth_browser(c));
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    ASSERT_TRUE(pane && pane->visible);
+    const std::uint32_t palette = tools_palette(c, pane->parent, 301);
+    ASSERT_NE(palette, 0u) << "the tools palette with its zoom rectangle button";
+    const int w = pane->right - pane->left, h = pane->bottom - pane->top;
+    const fs::path monitor = c.root() / "drive_c" / "RVG32000" / "MONITOR.TXT";
+    fs::remove(monitor);
+    const std::string handle = std::to_string(pane->handle);
+    ASSERT_EQ(c.zwsend({"-w", handle, "click", std::to_string(w / 2), std::to_string(h / 2)}), 0);
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(palette), "-c", "301", "click"}), 0);
+    ASSERT_TRUE(idle(c));
+    ASSERT_EQ(c.zwsend({"-w", handle, "drag", std::to_string(w / 2), std::to_string(h / 2), "10", "10"}), 0);
+    ASSERT_TRUE(idle(c));
+    ASSERT_TRUE(wait_for(monitor)) << "the zoom rectangle let go shows the image on the monitor";
+    const std::string fields = read_text(monitor);
+    EXPECT_NE(fields.find("command=DisplayDIBImage\n"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("field252=1\n"), std::string::npos) << "the zoom is on: " << fields;
+    EXPECT_NE(fields.find("record2=1e0\nrecord3=280\n"), std::string::npos) << fields;
+    EXPECT_EQ(monitor_equals_stored(c.root() / "drive_c" / "RVG32000" / "MONITOR.DIB", xray_folder(c) / "001.TIF"),
+              "(480, 640) (480, 640) None\n");
+    end(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, RvgRoad, ::testing::Values(32), depth_name);
