@@ -65,7 +65,9 @@ void write_clipboard_image(const std::string& name) {
 
 bool put_exposure() {
     zwsensorsim::PackedDib dib;
-    if (g.image_file.empty()) {
+    if (g.image_file == "empty") {
+        // a block of size 0
+    } else if (g.image_file.empty()) {
         dib = zwsensorsim::SyntheticRadiograph(kSnapWidth, kSnapHeight, 20);
     } else {
         std::string error;
@@ -78,8 +80,10 @@ bool put_exposure() {
     }
     HGLOBAL block = GlobalAlloc(GHND, dib.size());
     if (!block) return false;
-    std::memcpy(GlobalLock(block), dib.data(), dib.size());
-    GlobalUnlock(block);
+    if (!dib.empty()) {
+        std::memcpy(GlobalLock(block), dib.data(), dib.size());
+        GlobalUnlock(block);
+    }
     if (!OpenClipboard(g.server)) {
         GlobalFree(block);
         return false;

@@ -296,14 +296,11 @@ TEST_F(Trophy32kLink, SnapFrameHandsOverTheExposureOrNothing) {
     EXPECT_FALSE(snap(1));
     EXPECT_FALSE(clipboard_dib(owner).empty());
 
-    // An answer without an image, or with a block of size 0, gives none.
+    // A block of size 0 on the clipboard gives none.
     ASSERT_EQ(tell_server("sim answer SnapFrame 1"), 1);
-    ASSERT_TRUE(OpenClipboard(owner));
-    EmptyClipboard();
-    SetClipboardData(CF_DIB, GlobalAlloc(GMEM_MOVEABLE, 0));
-    CloseClipboard();
-    ASSERT_EQ(tell_server("sim answer SnapFrame 0"), 1);
+    ASSERT_EQ(tell_server("sim image empty"), 1);
     EXPECT_FALSE(snap(1));
+    EXPECT_EQ(last_logged(), "SnapFrame|1 -> 1");
 }
 
 TEST_F(Trophy32kLink, TheServersAnswersAreTheResults) {

@@ -14,6 +14,7 @@
 //   sim answer WORD N     WORD answers N (decimal) from now on
 //   sim answer WORD       WORD answers as at start again
 //   sim image FILE        "SnapFrame" hands over this 8-bit .bmp
+//   sim image empty       ... a block of size 0
 //   sim image             ... the synthetic radiograph again
 // "SnapFrame" with a nonzero answer puts the exposure on the clipboard.
 #pragma once
