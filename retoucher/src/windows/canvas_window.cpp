@@ -17,8 +17,32 @@ namespace {
 
 constexpr UINT_PTR kAirbrushTimer = 1;
 
+// The canvas's own context (its class keeps one per window), held from a
+// press to its release: the moves in between map their points and lay their
+// dabs through it instead of asking for the context at every move.
+HWND g_stroke_canvas{};
+HDC g_stroke_dc{};
+
+void hold_stroke_dc(HWND canvas) {
+    if (g_stroke_dc && g_stroke_canvas == canvas) return;
+    if (g_stroke_dc) ReleaseDC(g_stroke_canvas, g_stroke_dc);
+    g_stroke_dc = GetDC(canvas);
+    g_stroke_canvas = g_stroke_dc ? canvas : HWND();
+}
+
+void drop_stroke_dc(HWND canvas) {
+    if (!g_stroke_dc || g_stroke_canvas != canvas) return;
+    ReleaseDC(g_stroke_canvas, g_stroke_dc);
+    g_stroke_dc = HDC();
+    g_stroke_canvas = HWND();
+}
+
 POINT to_image(HWND canvas, LPARAM lparam) {
     POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    if (HDC held = CanvasStrokeDc(canvas)) {
+        DPtoLP(held, &p, 1);
+        return p;
+    }
     HDC dc = GetDC(canvas);
     DPtoLP(dc, &p, 1);
     ReleaseDC(canvas, dc);
@@ -158,6 +182,7 @@ void selection_press(HWND canvas, RetouchState& s, POINT p) {
 void on_press(HWND canvas, LPARAM lparam) {
     RetouchState& s = *CurrentState();
     if (!s.mouseInCanvas) return;
+    hold_stroke_dc(canvas);
     const POINT p = to_image(canvas, lparam);
     SetCapture(canvas);
     s.strokeX = s.strokePrevX = p.x;
@@ -302,6 +327,7 @@ void on_release(HWND canvas, LPARAM lparam) {
     }
     ShowSprite(canvas);
     ReleaseCapture();
+    drop_stroke_dc(canvas);
 }
 
 BOOL on_set_cursor(HWND canvas) {
@@ -337,6 +363,10 @@ BOOL on_set_cursor(HWND canvas) {
 }
 
 } // namespace
+
+HDC CanvasStrokeDc(HWND canvas) {
+    return canvas && canvas == g_stroke_canvas ? g_stroke_dc : HDC();
+}
 
 BOOL RegisterCanvasClass(HINSTANCE module) {
     WNDCLASS wc{};
@@ -375,6 +405,7 @@ LRESULT CALLBACK CanvasWndProc(HWND canvas, UINT message, WPARAM wparam, LPARAM 
         RebuildBrush(canvas, FALSE);
         break;
     case WM_DESTROY:
+        drop_stroke_dc(canvas);
         DropSelection();
         DiscardTextEntry(canvas);
         DestroySprite(canvas);
@@ -427,8 +458,12 @@ LRESULT CALLBACK CanvasWndProc(HWND canvas, UINT message, WPARAM wparam, LPARAM 
 void InvalidateImageRect(HWND canvas, const RECT* rect) {
     if (!canvas || !rect) return;
     RECT r = *rect;
-    HDC dc = GetDC(canvas);
-    LPtoDP(dc, reinterpret_cast<POINT*>(&r), 2);
-    ReleaseDC(canvas, dc);
+    if (HDC held = retoucher::CanvasStrokeDc(canvas)) {
+        LPtoDP(held, reinterpret_cast<POINT*>(&r), 2);
+    } else {
+        HDC dc = GetDC(canvas);
+        LPtoDP(dc, reinterpret_cast<POINT*>(&r), 2);
+        ReleaseDC(canvas, dc);
+    }
     InvalidateRect(canvas, &r, FALSE);
 }
