@@ -1,6 +1,7 @@
 #include "dab_kernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -230,29 +231,45 @@ void stamp(const DibLock& image, const DibLock& mask, const DibLock& pickup, con
     });
 }
 
-// 1 2 1 / 2 4 2 / 1 2 1 over the block as it was before this dab.
+// 1 2 1 / 2 4 2 / 1 2 1 over the block as it was before this dab. Each row
+// is worked out whole over its bytes (a loop the compiler vectorises) and
+// then written where the footprint covers it.
 void smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
     if (b.w < 3 || b.h < 3) return;
     const std::size_t row_bytes = static_cast<std::size_t>(b.w) * 3;
-    std::vector<BYTE> before(row_bytes * static_cast<std::size_t>(b.h));
-    for (LONG r = 0; r < b.h; ++r)
-        std::memcpy(before.data() + row_bytes * r, image.row(b.y + r) + b.x * 3, row_bytes);
-    auto at = [&](LONG c, LONG r, int i) {
-        return int{before[row_bytes * static_cast<std::size_t>(r) + c * 3 + i]};
-    };
+    // The rows read (0 .. h - 2) as they were, then one row of results; on
+    // the stack for the usual footprints.
+    const std::size_t need = row_bytes * static_cast<std::size_t>(b.h);
+    std::array<BYTE, 24 * 1024> small;
+    std::vector<BYTE> large;
+    BYTE* const before = need <= small.size() ? small.data() : (large.resize(need), large.data());
+    for (LONG r = 0; r <= b.h - 2; ++r)
+        std::memcpy(before + row_bytes * static_cast<std::size_t>(r), image.row(b.y + r) + b.x * 3,
+                    row_bytes);
+    BYTE* const out = before + row_bytes * static_cast<std::size_t>(b.h - 1);
+    const int p = static_cast<int>(in.opacity);
+    const bool whole = p == 100;
     for (LONG r = 1; r <= b.h - 3; ++r) {
+        const BYTE* __restrict up = before + row_bytes * static_cast<std::size_t>(r - 1);
+        const BYTE* __restrict mid = up + row_bytes;
+        const BYTE* __restrict down = mid + row_bytes;
+        BYTE* __restrict result = out;
+        // Bytes of columns 1 .. w - 2.
+        for (std::size_t j = 3; j + 3 < row_bytes; ++j) {
+            const int sum = up[j - 3] + 2 * up[j] + up[j + 3] + 2 * mid[j - 3] + 4 * mid[j] +
+                            2 * mid[j + 3] + down[j - 3] + 2 * down[j] + down[j + 3];
+            const int smoothed = (sum + 8) >> 4;
+            result[j] = whole ? static_cast<BYTE>(smoothed) : blend(mid[j], smoothed, p);
+        }
         BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
         const BYTE* m = mask.row(b.ofsY + r - 1) + b.ofsX;
         for (LONG c = 1; c <= b.w - 2; ++c) {
-            if (!m[c - 1]) continue;
-            for (int i = 0; i < 3; ++i) {
-                const int sum = at(c - 1, r - 1, i) + 2 * at(c, r - 1, i) + at(c + 1, r - 1, i) +
-                                2 * at(c - 1, r, i) + 4 * at(c, r, i) + 2 * at(c + 1, r, i) +
-                                at(c - 1, r + 1, i) + 2 * at(c, r + 1, i) + at(c + 1, r + 1, i);
-                const int s = (sum + 8) >> 4;
-                row[c * 3 + i] =
-                    in.opacity == 100 ? static_cast<BYTE>(s) : blend(at(c, r, i), s, in.opacity);
-            }
+            const bool keep = !m[c - 1];
+            BYTE* px = row + c * 3;
+            const BYTE* v = result + c * 3;
+            px[0] = keep ? px[0] : v[0];
+            px[1] = keep ? px[1] : v[1];
+            px[2] = keep ? px[2] : v[2];
         }
     }
 }
