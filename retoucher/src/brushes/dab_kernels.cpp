@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "dib_lock.h"
@@ -24,8 +25,10 @@ inline BYTE blend(int old_value, int new_value, int p) {
     return static_cast<BYTE>((old_value * (100 - p) + new_value * p) / 100);
 }
 
+// Truncated toward zero by the conversion itself (the sum lies in 0 .. 255
+// for q in 0 .. 100), which keeps the loops over it free of calls.
 inline BYTE real_blend(int old_value, int new_value, double q) {
-    return static_cast<BYTE>(std::trunc((old_value * (100.0 - q) + new_value * q) / 100.0));
+    return static_cast<BYTE>(static_cast<int>((old_value * (100.0 - q) + new_value * q) / 100.0));
 }
 
 // The soft profile over the clipped block: t from 0 at the centre (two centre
@@ -69,17 +72,40 @@ class ProfileTable {
             for (LONG r = 0; r < h; ++r)
                 for (LONG c = 0; c < w; ++c)
                     values_[static_cast<std::size_t>(r) * w + c] = value(profile.t(c, r));
+            bytes_.resize(values_.size() * 3);
+            for (std::size_t i = 0; i < values_.size(); ++i)
+                bytes_[i * 3] = bytes_[i * 3 + 1] = bytes_[i * 3 + 2] = values_[i];
             w_ = w;
             h_ = h;
             opacity_ = opacity;
         }
         return values_.data();
     }
+    // The same values once per byte of a 24-bit pixel (3 w per row).
+    template <typename F>
+    const T* get_per_byte(LONG w, LONG h, int opacity, F&& value) {
+        get(w, h, opacity, std::forward<F>(value));
+        return bytes_.data();
+    }
 
   private:
     LONG w_ = -1, h_ = -1;
     int opacity_ = -1;
-    std::vector<T> values_;
+    std::vector<T> values_, bytes_;
+};
+
+// A buffer on the stack for the usual footprints, on the heap beyond.
+template <typename T, std::size_t N>
+class SmallBuffer {
+  public:
+    explicit SmallBuffer(std::size_t n)
+        : data_(n <= N ? small_.data() : (large_.resize(n), large_.data())) {}
+    T* data() { return data_; }
+
+  private:
+    std::array<T, N> small_;
+    std::vector<T> large_;
+    T* data_;
 };
 
 struct Colour {
@@ -174,22 +200,31 @@ void aerograph_smooth(const DibLock& image, const DibLock& mask, const Block& b,
     if (!SoftProfile(b.w, b.h).usable()) return;
     thread_local ProfileTable<double> weights;
     const int opacity = static_cast<int>(in.opacity);
-    const double* weight_at =
-        weights.get(b.w, b.h, opacity, [&](double t) { return opacity * (1 - std::sqrt(t)); });
+    const double* weight_at = weights.get_per_byte(
+        b.w, b.h, opacity, [&](double t) { return opacity * (1 - std::sqrt(t)); });
     const Colour to = bgr(in.colour);
-    // Row by row without branches: a pixel outside the footprint is written
-    // back as it is.
+    // Row by row over the bytes, without branches (a loop the compiler
+    // vectorises): a byte outside the footprint is written back as it is.
+    const std::size_t row_bytes = static_cast<std::size_t>(b.w) * 3;
+    SmallBuffer<BYTE, 4096> buffer(row_bytes * 2);
+    BYTE* const colour = buffer.data();
+    BYTE* const covered = colour + row_bytes;
+    for (LONG c = 0; c < b.w; ++c) {
+        colour[c * 3] = to.b;
+        colour[c * 3 + 1] = to.g;
+        colour[c * 3 + 2] = to.r;
+    }
     for (LONG r = 0; r < b.h; ++r) {
-        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        BYTE* __restrict row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
         const BYTE* m = mask.row(b.ofsY + r) + b.ofsX;
-        const double* weight = weight_at + static_cast<std::size_t>(r) * b.w;
-        for (LONG c = 0; c < b.w; ++c) {
-            const bool keep = !m[c];
-            const double q = weight[c];
-            BYTE* px = row + c * 3;
-            px[0] = keep ? px[0] : real_blend(px[0], to.b, q);
-            px[1] = keep ? px[1] : real_blend(px[1], to.g, q);
-            px[2] = keep ? px[2] : real_blend(px[2], to.r, q);
+        for (LONG c = 0; c < b.w; ++c)
+            covered[c * 3] = covered[c * 3 + 1] = covered[c * 3 + 2] = m[c] ? 1 : 0;
+        const double* __restrict weight = weight_at + row_bytes * static_cast<std::size_t>(r);
+        const BYTE* __restrict target = colour;
+        const BYTE* __restrict cover = covered;
+        for (std::size_t j = 0; j < row_bytes; ++j) {
+            const BYTE blended = real_blend(row[j], target[j], weight[j]);
+            row[j] = cover[j] ? blended : row[j];
         }
     }
 }
@@ -240,9 +275,8 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
     // The rows read (0 .. h - 2) as they were, then one row of results; on
     // the stack for the usual footprints.
     const std::size_t need = row_bytes * static_cast<std::size_t>(b.h);
-    std::array<BYTE, 24 * 1024> small;
-    std::vector<BYTE> large;
-    BYTE* const before = need <= small.size() ? small.data() : (large.resize(need), large.data());
+    SmallBuffer<BYTE, 24 * 1024> buffer(need);
+    BYTE* const before = buffer.data();
     for (LONG r = 0; r <= b.h - 2; ++r)
         std::memcpy(before + row_bytes * static_cast<std::size_t>(r), image.row(b.y + r) + b.x * 3,
                     row_bytes);
