@@ -14,6 +14,8 @@ void SetCanvasMapping(HWND canvas);
 // The canvas's context held for the stroke under way (from the press to the
 // release), null outside a stroke: its mapping is the canvas's.
 HDC CanvasStrokeDc(HWND canvas);
+// The frame's context held for the stroke under way, null outside one.
+HDC FrameStrokeDc(HWND frame);
 
 // The airbrush's spray period for a brush of that size, milliseconds.
 constexpr UINT AirbrushPeriod(LONG width, LONG height) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "canvas_window.h"
 #include "dib_lock.h"
 #include "dib_utils.h"
 #include "win/memory.h"
@@ -82,10 +83,11 @@ void PaintImageRect(HWND frame, HDC canvasDc, HGLOBAL image, const RECT* rect) {
                 std::memcpy(out + 3 * x, source + 3 * columns[static_cast<std::size_t>(x)], 3);
         }
     }
-    HDC screen = GetDC(frame);
+    HDC held = retoucher::FrameStrokeDc(frame);
+    HDC screen = held ? held : GetDC(frame);
     const int previous = SetStretchBltMode(screen, COLORONCOLOR);
     StretchDIBits(screen, left, top, width, height, 0, 0, width, height, pixels,
                   reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
     SetStretchBltMode(screen, previous);
-    ReleaseDC(frame, screen);
+    if (!held) ReleaseDC(frame, screen);
 }
