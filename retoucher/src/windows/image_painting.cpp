@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "canvas_window.h"
@@ -55,15 +56,19 @@ void PaintImageRect(HWND frame, HDC canvasDc, HGLOBAL image, const RECT* rect) {
     // own, given back at once. Painting happens on the thread of the run.
     constexpr std::size_t kKeptBytes = 256 * 1024;
     static std::vector<BYTE> kept;
-    std::vector<BYTE> own;
+    std::unique_ptr<BYTE[]> own;
     const std::size_t row_bytes = static_cast<std::size_t>(retoucher::DibRowBytes(width, 24));
-    const std::size_t bytes = sizeof(BITMAPINFOHEADER) + row_bytes * static_cast<std::size_t>(height);
-    std::vector<BYTE>& part = bytes <= kKeptBytes ? kept : own;
-    part.resize(bytes);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(part.data());
+    const std::size_t bytes =
+        sizeof(BITMAPINFOHEADER) + row_bytes * static_cast<std::size_t>(height);
+    if (bytes <= kKeptBytes)
+        kept.resize(bytes);
+    else
+        own = std::make_unique_for_overwrite<BYTE[]>(bytes);
+    BYTE* const part = own ? own.get() : kept.data();
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(part);
     *header = BITMAPINFOHEADER{};
     InitDibHeader(header, width, height, 24);
-    BYTE* const pixels = part.data() + sizeof(BITMAPINFOHEADER);
+    BYTE* const pixels = part + sizeof(BITMAPINFOHEADER);
     {
         retoucher::DibLock from(image);
         if (!from.is24()) return;
