@@ -3,6 +3,9 @@
 // dabs cut at the image's borders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "dab_kernels.h"
@@ -248,6 +251,64 @@ TEST(DabKernels, SmoothOnAFourByFourBlockChangesOnlyTheTwoGatedPixels) {
         LayDab(dab(kToolSmooth, image.get(), mask.get(), 1, 1));
         EXPECT_NE(numbers(image.get()), before) << "3 x 4 is the smallest block it smooths";
     }
+}
+
+// The Smooth kernel as a plain per-pixel sum over the block as it was, for
+// the whole-row kernel to match on every byte.
+void reference_smooth(HGLOBAL image, HGLOBAL mask, LONG left, LONG top, int opacity) {
+    DibLock d(image), m(mask);
+    const LONG x0 = std::max<LONG>(left, 0), y0 = std::max<LONG>(top, 0);
+    const LONG w = std::min<LONG>(left + m.width(), d.width()) - x0;
+    const LONG h = std::min<LONG>(top + m.height(), d.height()) - y0;
+    if (w < 3 || h < 3) return;
+    std::vector<std::vector<BYTE>> before;
+    for (LONG r = 0; r < h; ++r)
+        before.emplace_back(d.row(y0 + r) + x0 * 3, d.row(y0 + r) + (x0 + w) * 3);
+    for (LONG r = 1; r <= h - 3; ++r)
+        for (LONG c = 1; c <= w - 2; ++c) {
+            if (!m.row(y0 - top + r - 1)[x0 - left + c - 1]) continue;
+            for (int i = 0; i < 3; ++i) {
+                auto at = [&](LONG cc, LONG rr) { return int{before[rr][cc * 3 + i]}; };
+                const int sum = at(c - 1, r - 1) + 2 * at(c, r - 1) + at(c + 1, r - 1) +
+                                2 * at(c - 1, r) + 4 * at(c, r) + 2 * at(c + 1, r) +
+                                at(c - 1, r + 1) + 2 * at(c, r + 1) + at(c + 1, r + 1);
+                const int s = (sum + 8) >> 4;
+                d.row(y0 + r)[(x0 + c) * 3 + i] = static_cast<BYTE>(
+                    opacity == 100 ? s : (at(c, r) * (100 - opacity) + s * opacity) / 100);
+            }
+        }
+}
+
+TEST(DabKernels, SmoothMatchesThePerPixelSumOnRoughImagesAtBordersAndOpacities) {
+    constexpr int kW = 40, kH = 30;
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) & 0xFF);
+    };
+    for (const auto& [mw, mh] :
+         {std::pair{16, 16}, std::pair{32, 32}, std::pair{5, 7}, std::pair{50, 40}})
+        for (const auto& [left, top] :
+             {std::pair{10, 8}, std::pair{-6, -3}, std::pair{30, 20}, std::pair{-20, 25}})
+            for (const int opacity : {100, 60, 1}) {
+                Block image(DibCreate(kW, kH, 24)), expected(DibCreate(kW, kH, 24));
+                {
+                    DibLock a(image.get()), b(expected.get());
+                    for (LONG y = 0; y < kH; ++y)
+                        for (LONG x = 0; x < kW * 3; ++x)
+                            a.row(y)[x] = b.row(y)[x] = static_cast<BYTE>(next());
+                }
+                std::vector<int> bits(static_cast<std::size_t>(mw * mh));
+                for (int& b : bits) b = next() % 5 != 0;
+                Block mask(mask8(mw, mh, bits));
+                ASSERT_EQ(LayDab(dab(kToolSmooth, image.get(), mask.get(), left, top, opacity)), 1);
+                reference_smooth(expected.get(), mask.get(), left, top, opacity);
+                DibLock a(image.get()), b(expected.get());
+                for (LONG y = 0; y < kH; ++y)
+                    ASSERT_EQ(std::memcmp(a.row(y), b.row(y), kW * 3), 0)
+                        << mw << "x" << mh << " at " << left << "," << top << " opacity " << opacity
+                        << " row " << y;
+            }
 }
 
 TEST(DabKernels, DabsAreCutAtEveryBorderAndMayBeLargerThanTheImage) {

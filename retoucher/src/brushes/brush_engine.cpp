@@ -145,7 +145,8 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
         if (tool == kToolStamp) return 1;
     }
     BuildBrushMask(s->brushWidth, s->brushHeight);
-    g_step_dc = s->canvasWnd ? GetDC(s->canvasWnd) : HDC();
+    HDC held = retoucher::CanvasStrokeDc(s->canvasWnd);
+    g_step_dc = held ? held : s->canvasWnd ? GetDC(s->canvasWnd) : HDC();
     g_step_dirty = RECT{};
     {
         const retoucher::DabLocks locks(dab_inputs(*s, tool));
@@ -176,7 +177,7 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
         g_step_backup = nullptr;
     }
     if (g_step_dc) {
-        ReleaseDC(s->canvasWnd, g_step_dc);
+        if (!held) ReleaseDC(s->canvasWnd, g_step_dc);
         if (!IsRectEmpty(&g_step_dirty)) InvalidateRect(s->canvasWnd, &g_step_dirty, FALSE);
     }
     g_step_dc = HDC();

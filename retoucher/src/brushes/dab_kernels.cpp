@@ -1,8 +1,10 @@
 #include "dab_kernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "dib_lock.h"
@@ -23,8 +25,10 @@ inline BYTE blend(int old_value, int new_value, int p) {
     return static_cast<BYTE>((old_value * (100 - p) + new_value * p) / 100);
 }
 
+// Truncated toward zero by the conversion itself (the sum lies in 0 .. 255
+// for q in 0 .. 100), which keeps the loops over it free of calls.
 inline BYTE real_blend(int old_value, int new_value, double q) {
-    return static_cast<BYTE>(std::trunc((old_value * (100.0 - q) + new_value * q) / 100.0));
+    return static_cast<BYTE>(static_cast<int>((old_value * (100.0 - q) + new_value * q) / 100.0));
 }
 
 // The soft profile over the clipped block: t from 0 at the centre (two centre
@@ -68,17 +72,40 @@ class ProfileTable {
             for (LONG r = 0; r < h; ++r)
                 for (LONG c = 0; c < w; ++c)
                     values_[static_cast<std::size_t>(r) * w + c] = value(profile.t(c, r));
+            bytes_.resize(values_.size() * 3);
+            for (std::size_t i = 0; i < values_.size(); ++i)
+                bytes_[i * 3] = bytes_[i * 3 + 1] = bytes_[i * 3 + 2] = values_[i];
             w_ = w;
             h_ = h;
             opacity_ = opacity;
         }
         return values_.data();
     }
+    // The same values once per byte of a 24-bit pixel (3 w per row).
+    template <typename F>
+    const T* get_per_byte(LONG w, LONG h, int opacity, F&& value) {
+        get(w, h, opacity, std::forward<F>(value));
+        return bytes_.data();
+    }
 
   private:
     LONG w_ = -1, h_ = -1;
     int opacity_ = -1;
-    std::vector<T> values_;
+    std::vector<T> values_, bytes_;
+};
+
+// A buffer on the stack for the usual footprints, on the heap beyond.
+template <typename T, std::size_t N>
+class SmallBuffer {
+  public:
+    explicit SmallBuffer(std::size_t n)
+        : data_(n <= N ? small_.data() : (large_.resize(n), large_.data())) {}
+    T* data() { return data_; }
+
+  private:
+    std::array<T, N> small_;
+    std::vector<T> large_;
+    T* data_;
 };
 
 struct Colour {
@@ -173,22 +200,31 @@ void aerograph_smooth(const DibLock& image, const DibLock& mask, const Block& b,
     if (!SoftProfile(b.w, b.h).usable()) return;
     thread_local ProfileTable<double> weights;
     const int opacity = static_cast<int>(in.opacity);
-    const double* weight_at =
-        weights.get(b.w, b.h, opacity, [&](double t) { return opacity * (1 - std::sqrt(t)); });
+    const double* weight_at = weights.get_per_byte(
+        b.w, b.h, opacity, [&](double t) { return opacity * (1 - std::sqrt(t)); });
     const Colour to = bgr(in.colour);
-    // Row by row without branches: a pixel outside the footprint is written
-    // back as it is.
+    // Row by row over the bytes, without branches (a loop the compiler
+    // vectorises): a byte outside the footprint is written back as it is.
+    const std::size_t row_bytes = static_cast<std::size_t>(b.w) * 3;
+    SmallBuffer<BYTE, 4096> buffer(row_bytes * 2);
+    BYTE* const colour = buffer.data();
+    BYTE* const covered = colour + row_bytes;
+    for (LONG c = 0; c < b.w; ++c) {
+        colour[c * 3] = to.b;
+        colour[c * 3 + 1] = to.g;
+        colour[c * 3 + 2] = to.r;
+    }
     for (LONG r = 0; r < b.h; ++r) {
-        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        BYTE* __restrict row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
         const BYTE* m = mask.row(b.ofsY + r) + b.ofsX;
-        const double* weight = weight_at + static_cast<std::size_t>(r) * b.w;
-        for (LONG c = 0; c < b.w; ++c) {
-            const bool keep = !m[c];
-            const double q = weight[c];
-            BYTE* px = row + c * 3;
-            px[0] = keep ? px[0] : real_blend(px[0], to.b, q);
-            px[1] = keep ? px[1] : real_blend(px[1], to.g, q);
-            px[2] = keep ? px[2] : real_blend(px[2], to.r, q);
+        for (LONG c = 0; c < b.w; ++c)
+            covered[c * 3] = covered[c * 3 + 1] = covered[c * 3 + 2] = m[c] ? 1 : 0;
+        const double* __restrict weight = weight_at + row_bytes * static_cast<std::size_t>(r);
+        const BYTE* __restrict target = colour;
+        const BYTE* __restrict cover = covered;
+        for (std::size_t j = 0; j < row_bytes; ++j) {
+            const BYTE blended = real_blend(row[j], target[j], weight[j]);
+            row[j] = cover[j] ? blended : row[j];
         }
     }
 }
@@ -230,29 +266,44 @@ void stamp(const DibLock& image, const DibLock& mask, const DibLock& pickup, con
     });
 }
 
-// 1 2 1 / 2 4 2 / 1 2 1 over the block as it was before this dab.
+// 1 2 1 / 2 4 2 / 1 2 1 over the block as it was before this dab. Each row
+// is worked out whole over its bytes (a loop the compiler vectorises) and
+// then written where the footprint covers it.
 void smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
     if (b.w < 3 || b.h < 3) return;
     const std::size_t row_bytes = static_cast<std::size_t>(b.w) * 3;
-    std::vector<BYTE> before(row_bytes * static_cast<std::size_t>(b.h));
-    for (LONG r = 0; r < b.h; ++r)
-        std::memcpy(before.data() + row_bytes * r, image.row(b.y + r) + b.x * 3, row_bytes);
-    auto at = [&](LONG c, LONG r, int i) {
-        return int{before[row_bytes * static_cast<std::size_t>(r) + c * 3 + i]};
-    };
+    // The rows read (0 .. h - 2) as they were, then one row of results; on
+    // the stack for the usual footprints.
+    const std::size_t need = row_bytes * static_cast<std::size_t>(b.h);
+    SmallBuffer<BYTE, 24 * 1024> buffer(need);
+    BYTE* const before = buffer.data();
+    for (LONG r = 0; r <= b.h - 2; ++r)
+        std::memcpy(before + row_bytes * static_cast<std::size_t>(r), image.row(b.y + r) + b.x * 3,
+                    row_bytes);
+    BYTE* const out = before + row_bytes * static_cast<std::size_t>(b.h - 1);
+    const int p = static_cast<int>(in.opacity);
+    const bool whole = p == 100;
     for (LONG r = 1; r <= b.h - 3; ++r) {
+        const BYTE* __restrict up = before + row_bytes * static_cast<std::size_t>(r - 1);
+        const BYTE* __restrict mid = up + row_bytes;
+        const BYTE* __restrict down = mid + row_bytes;
+        BYTE* __restrict result = out;
+        // Bytes of columns 1 .. w - 2.
+        for (std::size_t j = 3; j + 3 < row_bytes; ++j) {
+            const int sum = up[j - 3] + 2 * up[j] + up[j + 3] + 2 * mid[j - 3] + 4 * mid[j] +
+                            2 * mid[j + 3] + down[j - 3] + 2 * down[j] + down[j + 3];
+            const int smoothed = (sum + 8) >> 4;
+            result[j] = whole ? static_cast<BYTE>(smoothed) : blend(mid[j], smoothed, p);
+        }
         BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
         const BYTE* m = mask.row(b.ofsY + r - 1) + b.ofsX;
         for (LONG c = 1; c <= b.w - 2; ++c) {
-            if (!m[c - 1]) continue;
-            for (int i = 0; i < 3; ++i) {
-                const int sum = at(c - 1, r - 1, i) + 2 * at(c, r - 1, i) + at(c + 1, r - 1, i) +
-                                2 * at(c - 1, r, i) + 4 * at(c, r, i) + 2 * at(c + 1, r, i) +
-                                at(c - 1, r + 1, i) + 2 * at(c, r + 1, i) + at(c + 1, r + 1, i);
-                const int s = (sum + 8) >> 4;
-                row[c * 3 + i] =
-                    in.opacity == 100 ? static_cast<BYTE>(s) : blend(at(c, r, i), s, in.opacity);
-            }
+            const bool keep = !m[c - 1];
+            BYTE* px = row + c * 3;
+            const BYTE* v = result + c * 3;
+            px[0] = keep ? px[0] : v[0];
+            px[1] = keep ? px[1] : v[1];
+            px[2] = keep ? px[2] : v[2];
         }
     }
 }

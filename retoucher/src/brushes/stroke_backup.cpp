@@ -1,6 +1,7 @@
 #include "stroke_backup.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -150,28 +151,66 @@ void SaveStrokeRect(RetouchState& s, const RECT& rect) {
     StrokeBackupLock(s).save(rect);
 }
 
+namespace {
+
+// A 24-bit block of w x h for a cut that fills every pixel of it: only its
+// header and the rows' padding are cleared, not the pixels the cut writes.
+HGLOBAL block_for_cut(LONG w, LONG h) {
+    const std::size_t stride = DibRowBytes(w, 24);
+    HGLOBAL out =
+        GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + stride * static_cast<std::size_t>(h));
+    if (!out) return out;
+    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(out));
+    if (!header) {
+        GlobalFree(out);
+        return HGLOBAL();
+    }
+    *header = BITMAPINFOHEADER{};
+    InitDibHeader(header, w, h, 24);
+    const std::size_t used = static_cast<std::size_t>(w) * 3;
+    auto* rows = reinterpret_cast<BYTE*>(header + 1);
+    for (LONG y = 0; y < h && stride > used; ++y)
+        std::memset(rows + stride * static_cast<std::size_t>(y) + used, 0, stride - used);
+    GlobalUnlock(out);
+    return out;
+}
+
+} // namespace
+
 HGLOBAL StrokeBackupLock::extract(const RECT& rect) const {
-    if (!usable_) return HGLOBAL();
+    if (!usable_ || !image_.is24()) return HGLOBAL();
     // Pixels the stroke never reached are the press's in the image itself;
     // the tiles it saved are put over them from the snapshot.
-    HGLOBAL out = DibExtractRect(RunImage(), &rect);
+    const LONG w = static_cast<LONG>(
+                   std::min<std::int64_t>(std::int64_t{rect.right} - rect.left, image_.width())),
+               h = static_cast<LONG>(
+                   std::min<std::int64_t>(std::int64_t{rect.bottom} - rect.top, image_.height()));
+    if (w < 1 || h < 1) return HGLOBAL();
+    const LONG x0 = std::max<LONG>(rect.left, 0), y0 = std::max<LONG>(rect.top, 0);
+    const LONG x1 = std::min<LONG>(rect.left + w, image_.width());
+    const LONG y1 = std::min<LONG>(rect.top + h, rows_);
+    // A cut reaching past the image keeps DibExtractRect's zeros there.
+    const bool inside =
+        x0 == rect.left && y0 == rect.top && x1 == rect.left + w && y1 == rect.top + h;
+    HGLOBAL out = inside ? block_for_cut(w, h) : DibCreate(w, h, 24);
     if (!out) return out;
     DibLock o(out);
     if (!o.is24()) return out;
     const BYTE* const saved = flags_ + sizeof(TileFlags);
-    const LONG x0 = std::max<LONG>(rect.left, 0), y0 = std::max<LONG>(rect.top, 0);
-    const LONG x1 = std::min<LONG>(rect.left + o.width(), image_.width());
-    const LONG y1 = std::min<LONG>(rect.top + o.height(), rows_);
-    for (LONG y = y0; y < y1; ++y) {
+    for (LONG y = y0; x1 > x0 && y < y1; ++y) {
         const BYTE* flags =
             saved + static_cast<std::size_t>(y) * static_cast<std::size_t>(tiles_per_row_);
-        for (LONG t = x0 / kTileWidth; x1 > x0 && t <= (x1 - 1) / kTileWidth; ++t) {
+        BYTE* to = o.row(y - rect.top) + static_cast<std::size_t>(x0 - rect.left) * 3;
+        // The row from the image in one copy, then the saved tiles over it.
+        std::memcpy(to, image_.row(y) + static_cast<std::size_t>(x0) * 3,
+                    static_cast<std::size_t>(x1 - x0) * 3);
+        for (LONG t = x0 / kTileWidth; t <= (x1 - 1) / kTileWidth; ++t) {
             if (!flags[t]) continue;
             const LONG from = std::max<LONG>(x0, t * kTileWidth);
-            const LONG to = std::min<LONG>(x1, (t + 1) * kTileWidth);
-            std::memcpy(o.row(y - rect.top) + static_cast<std::size_t>(from - rect.left) * 3,
+            const LONG end = std::min<LONG>(x1, (t + 1) * kTileWidth);
+            std::memcpy(to + static_cast<std::size_t>(from - x0) * 3,
                         snapshot_.row(y) + static_cast<std::size_t>(from) * 3,
-                        static_cast<std::size_t>(to - from) * 3);
+                        static_cast<std::size_t>(end - from) * 3);
         }
     }
     return out;

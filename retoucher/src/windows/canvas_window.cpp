@@ -17,8 +17,41 @@ namespace {
 
 constexpr UINT_PTR kAirbrushTimer = 1;
 
+// The canvas's own context (its class keeps one per window), held from a
+// press to its release: the moves in between map their points and lay their
+// dabs through it instead of asking for the context at every move. The
+// frame's context that the repaints draw the image through is held with it
+// (the frame and its children keep their places while the mouse is
+// captured; a size change lets both go).
+HWND g_stroke_canvas{};
+HDC g_stroke_dc{};
+HWND g_stroke_frame{};
+HDC g_stroke_frame_dc{};
+
+void drop_stroke_dc(HWND canvas) {
+    if (!g_stroke_dc || g_stroke_canvas != canvas) return;
+    if (g_stroke_frame_dc) ReleaseDC(g_stroke_frame, g_stroke_frame_dc);
+    ReleaseDC(g_stroke_canvas, g_stroke_dc);
+    g_stroke_dc = g_stroke_frame_dc = HDC();
+    g_stroke_canvas = g_stroke_frame = HWND();
+}
+
+void hold_stroke_dc(HWND canvas, HWND frame) {
+    if (g_stroke_dc && g_stroke_canvas == canvas) return;
+    drop_stroke_dc(g_stroke_canvas);
+    g_stroke_dc = GetDC(canvas);
+    if (!g_stroke_dc) return;
+    g_stroke_canvas = canvas;
+    g_stroke_frame_dc = frame ? GetDC(frame) : HDC();
+    g_stroke_frame = g_stroke_frame_dc ? frame : HWND();
+}
+
 POINT to_image(HWND canvas, LPARAM lparam) {
     POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    if (HDC held = CanvasStrokeDc(canvas)) {
+        DPtoLP(held, &p, 1);
+        return p;
+    }
     HDC dc = GetDC(canvas);
     DPtoLP(dc, &p, 1);
     ReleaseDC(canvas, dc);
@@ -158,6 +191,7 @@ void selection_press(HWND canvas, RetouchState& s, POINT p) {
 void on_press(HWND canvas, LPARAM lparam) {
     RetouchState& s = *CurrentState();
     if (!s.mouseInCanvas) return;
+    hold_stroke_dc(canvas, s.frameWnd);
     const POINT p = to_image(canvas, lparam);
     SetCapture(canvas);
     s.strokeX = s.strokePrevX = p.x;
@@ -237,7 +271,10 @@ void on_move(HWND canvas, WPARAM wparam, LPARAM lparam) {
 
 void on_release(HWND canvas, LPARAM lparam) {
     RetouchState& s = *CurrentState();
-    if (GetCapture() != canvas) return;
+    if (GetCapture() != canvas) {
+        drop_stroke_dc(canvas);
+        return;
+    }
     const POINT p = to_image(canvas, lparam);
     s.strokeX = s.strokePrevX = p.x;
     s.strokeY = s.strokePrevY = p.y;
@@ -302,6 +339,7 @@ void on_release(HWND canvas, LPARAM lparam) {
     }
     ShowSprite(canvas);
     ReleaseCapture();
+    drop_stroke_dc(canvas);
 }
 
 BOOL on_set_cursor(HWND canvas) {
@@ -338,6 +376,14 @@ BOOL on_set_cursor(HWND canvas) {
 
 } // namespace
 
+HDC CanvasStrokeDc(HWND canvas) {
+    return canvas && canvas == g_stroke_canvas ? g_stroke_dc : HDC();
+}
+
+HDC FrameStrokeDc(HWND frame) {
+    return frame && frame == g_stroke_frame ? g_stroke_frame_dc : HDC();
+}
+
 BOOL RegisterCanvasClass(HINSTANCE module) {
     WNDCLASS wc{};
     wc.style = CS_OWNDC | CS_BYTEALIGNCLIENT;
@@ -364,6 +410,7 @@ void SetCanvasMapping(HWND canvas) {
 }
 
 LRESULT CALLBACK CanvasWndProc(HWND canvas, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_DESTROY) drop_stroke_dc(canvas);
     RetouchState* s = CurrentState();
     if (!s) return DefWindowProc(canvas, message, wparam, lparam);
     switch (message) {
@@ -371,6 +418,7 @@ LRESULT CALLBACK CanvasWndProc(HWND canvas, UINT message, WPARAM wparam, LPARAM 
         on_create(canvas);
         return 0;
     case WM_SIZE:
+        drop_stroke_dc(canvas);
         SetCanvasMapping(canvas);
         RebuildBrush(canvas, FALSE);
         break;
@@ -427,8 +475,12 @@ LRESULT CALLBACK CanvasWndProc(HWND canvas, UINT message, WPARAM wparam, LPARAM 
 void InvalidateImageRect(HWND canvas, const RECT* rect) {
     if (!canvas || !rect) return;
     RECT r = *rect;
-    HDC dc = GetDC(canvas);
-    LPtoDP(dc, reinterpret_cast<POINT*>(&r), 2);
-    ReleaseDC(canvas, dc);
+    if (HDC held = retoucher::CanvasStrokeDc(canvas)) {
+        LPtoDP(held, reinterpret_cast<POINT*>(&r), 2);
+    } else {
+        HDC dc = GetDC(canvas);
+        LPtoDP(dc, reinterpret_cast<POINT*>(&r), 2);
+        ReleaseDC(canvas, dc);
+    }
     InvalidateRect(canvas, &r, FALSE);
 }

@@ -11,6 +11,11 @@ BOOL RegisterCanvasClass(HINSTANCE module);
 LRESULT CALLBACK CanvasWndProc(HWND canvas, UINT message, WPARAM wparam, LPARAM lparam);
 // The canvas's mapping from the image size and the client size.
 void SetCanvasMapping(HWND canvas);
+// The canvas's context held for the stroke under way (from the press to the
+// release), null outside a stroke: its mapping is the canvas's.
+HDC CanvasStrokeDc(HWND canvas);
+// The frame's context held for the stroke under way, null outside one.
+HDC FrameStrokeDc(HWND frame);
 
 // The airbrush's spray period for a brush of that size, milliseconds.
 constexpr UINT AirbrushPeriod(LONG width, LONG height) {

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "canvas_window.h"
 #include "dib_lock.h"
 #include "dib_utils.h"
 #include "win/memory.h"
@@ -49,26 +51,48 @@ void PaintImageRect(HWND frame, HDC canvasDc, HGLOBAL image, const RECT* rect) {
               height = std::min(corners[1].y, whole[1].y) - top;
     if (width <= 0 || height <= 0) return;
 
-    HGLOBAL part = DibCreate(width, height, 24);
-    if (!part) return;
+    // A small part (a stroke repaints one at every move) is built in a
+    // buffer kept from one paint to the next; a large one in a buffer of its
+    // own, given back at once. Painting happens on the thread of the run.
+    constexpr std::size_t kKeptBytes = 256 * 1024;
+    static std::vector<BYTE> kept;
+    std::unique_ptr<BYTE[]> own;
+    const std::size_t row_bytes = static_cast<std::size_t>(retoucher::DibRowBytes(width, 24));
+    const std::size_t bytes =
+        sizeof(BITMAPINFOHEADER) + row_bytes * static_cast<std::size_t>(height);
+    if (bytes <= kKeptBytes)
+        kept.resize(bytes);
+    else
+        own = std::make_unique_for_overwrite<BYTE[]>(bytes);
+    BYTE* const part = own ? own.get() : kept.data();
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(part);
+    *header = BITMAPINFOHEADER{};
+    InitDibHeader(header, width, height, 24);
+    BYTE* const pixels = part + sizeof(BITMAPINFOHEADER);
     {
-        retoucher::DibLock from(image), to(part);
-        if (!from.is24() || !to.is24()) {
-            GlobalFree(part);
-            return;
-        }
+        retoucher::DibLock from(image);
+        if (!from.is24()) return;
         const auto columns = image_pixels(left, width, whole[0].x, whole_width, image_width);
         const auto rows = image_pixels(top, height, whole[0].y, whole_height, image_height);
+        // Consecutive columns (a canvas at 1:1) are one copy per row.
+        const bool straight = columns.back() - columns.front() == width - 1;
         for (int y = 0; y < height; ++y) {
             const BYTE* source = from.row(rows[static_cast<std::size_t>(y)]);
-            BYTE* out = to.row(y);
+            BYTE* out = pixels + row_bytes * static_cast<std::size_t>(height - 1 - y);
+            if (straight) {
+                std::memcpy(out, source + 3 * static_cast<std::size_t>(columns.front()),
+                            3 * static_cast<std::size_t>(width));
+                continue;
+            }
             for (int x = 0; x < width; ++x)
                 std::memcpy(out + 3 * x, source + 3 * columns[static_cast<std::size_t>(x)], 3);
         }
     }
-    HDC screen = GetDC(frame);
-    const RECT at{left, top, left + width, top + height};
-    DibStretchToDC(screen, part, &at, SRCCOPY);
-    ReleaseDC(frame, screen);
-    GlobalFree(part);
+    HDC held = retoucher::FrameStrokeDc(frame);
+    HDC screen = held ? held : GetDC(frame);
+    const int previous = SetStretchBltMode(screen, COLORONCOLOR);
+    StretchDIBits(screen, left, top, width, height, 0, 0, width, height, pixels,
+                  reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
+    SetStretchBltMode(screen, previous);
+    if (!held) ReleaseDC(frame, screen);
 }
