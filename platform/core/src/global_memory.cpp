@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unordered_map>
 #include <vector>
 
@@ -84,10 +87,30 @@ class GlobalHeap {
     }
 };
 
+// Image blocks of kilobytes to megabytes come and go all day (thumbnails
+// of a patient's radiographs, images, their processed copies). By default
+// glibc gives a block above 128 KB pages of its own and hands the top of the
+// heap back to the system once 128 KB are free there, raising both limits
+// only as such large blocks are freed: until then every patient opened
+// again pays the page faults of memory just given back. Both limits are set
+// from the start where glibc's own raising stops (32 MB on 64-bit systems,
+// and twice that kept free at the top).
+void keep_freed_heap_memory() {
+#if defined(__GLIBC__)
+    constexpr int kOwnPagesFrom = 32 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+    mallopt(M_TRIM_THRESHOLD, 2 * kOwnPagesFrom);
+#endif
+}
+
 // Never destroyed: blocks may be freed from other libraries' static
-// destructors after this one's would have run.
+// destructors after this one's would have run. Created with the process's
+// first block, which tunes the C heap for the whole process.
 GlobalHeap& heap() {
-    static GlobalHeap* h = new GlobalHeap;
+    static GlobalHeap* h = [] {
+        keep_freed_heap_memory();
+        return new GlobalHeap;
+    }();
     return *h;
 }
 

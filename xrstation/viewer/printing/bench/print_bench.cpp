@@ -13,11 +13,13 @@
 // And the print command in the single mode on a 1,600 x 1,200 radiograph
 // with equalisation on (the options dialog confirmed by script) beside
 // PrintImage of the same image and table into the same rectangle:
-// vs_print_image is the command's time over the job's (goal: at most 1.1).
+// vs_print_image is the command's time, without the dialog's wait for its
+// scripted answer, over the job's (goal: at most 1.1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -39,6 +41,7 @@
 #include "settings_store.h"
 #include "win/files.h"
 #include "win/modules.h"
+#include "win/paint.h"
 #include "win/print.h"
 #include "win/profile.h"
 #include "win/dialog.h"
@@ -252,6 +255,48 @@ void print_sheet(benchmark::State& state, bool bitewings) {
     for (HGLOBAL image : images) GlobalFree(image);
 }
 
+// Wall time and the calling thread's processor time. Everything the print
+// does runs on the calling thread; its processor time leaves out the other
+// programs of a shared machine taking the processors meanwhile.
+struct Instant {
+    Clock::time_point wall = Clock::now();
+    double cpu = thread_cpu_seconds();
+
+    static double thread_cpu_seconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+
+struct Spent {
+    double wall = 0, cpu = 0;
+
+    void add_since(const Instant& start) {
+        const Instant now;
+        wall += std::chrono::duration<double>(now.wall - start.wall).count();
+        cpu += now.cpu - start.cpu;
+    }
+    Spent operator-(const Spent& o) const { return {wall - o.wall, cpu - o.cpu}; }
+    Spent& operator+=(const Spent& o) {
+        wall += o.wall;
+        cpu += o.cpu;
+        return *this;
+    }
+};
+
+// The options dialog's time on the screen waiting for its scripted answer:
+// from being shown (and drawn) to its OK arriving. A user spends it reading
+// the dialog, not waiting for the print, so the view's time leaves it out.
+Instant dialog_shown;
+Spent dialog_wait;
+WNDPROC dialog_proc = nullptr;
+
+LRESULT CALLBACK time_the_answer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) dialog_wait.add_since(dialog_shown);
+    return CallWindowProc(dialog_proc, dialog, message, wParam, lParam);
+}
+
 // The viewer's single pane (item 200 of the viewer) showing an equalised
 // 1,600 x 1,200 radiograph.
 void print_current_view(benchmark::State& state) {
@@ -280,7 +325,12 @@ void print_current_view(benchmark::State& state) {
     SetPaneProp(pane, pane_props::kList, list.value);
     SetPaneProp(pane, pane_props::kIndex, 0);
     zw::test::on_dialog_shown([](HWND dialog) {
+        // Drawn first: the user waits for the dialog to show before reading it.
+        UpdateWindow(dialog);
+        dialog_proc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(time_the_answer)));
         PostMessage(dialog, WM_COMMAND, IDOK, 0);
+        dialog_shown = Instant();
         return true;
     });
     // The table the command makes, for the job alone.
@@ -288,27 +338,56 @@ void print_current_view(benchmark::State& state) {
     ApplyGammaToLut(lut, 120);
     EqualizeLut(image, lut);
     AdjustLut(lut, FALSE, FALSE, 10, -5);
-    double view = 0, job = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        PrintCurrentView(viewer);
-        const double t = seconds_since(start);
-        state.SetIterationTime(t);
-        view += t;
-        RECT printed;
+    Spent view, job, answer;
+    RECT printed{};
+    auto print_view = [&] {
+        dialog_wait = {};
+        Spent spent;
+        spent.add_since([&] {
+            Instant start;
+            PrintCurrentView(viewer);
+            return start;
+        }());
+        view += spent - dialog_wait;
+        answer += dialog_wait;
         std::memcpy(&printed, reinterpret_cast<const char*>(&Context->printPage.imageRects), sizeof printed);
         if (std::distance(std::filesystem::directory_iterator(out_folder()), {}) != 1)
             state.SkipWithError("the view was not printed");
         clear_out_folder();
-        start = Clock::now();
-        if (PrintImage(image, lut, &printed, PackAdjustments(10, -5, 120), 0, "RAD:001", "12/03/2024", "", " ",
+    };
+    auto print_job = [&] {
+        RECT into = printed; // the job moves its top below the captions
+        const Instant start;
+        if (PrintImage(image, lut, &into, PackAdjustments(10, -5, 120), 0, "RAD:001", "12/03/2024", "", " ",
                        nullptr, nullptr, nullptr))
             state.SkipWithError("the image was not printed");
-        job += seconds_since(start);
+        job.add_since(start);
         clear_out_folder();
+    };
+    // The job needs the rectangle the view printed into.
+    print_view();
+    view = answer = {};
+    // Each side goes first in turn, so that neither always follows the
+    // other's freed page.
+    bool view_first = true;
+    for (auto _ : state) {
+        const double before = view.wall;
+        if (view_first) {
+            print_view();
+            print_job();
+        } else {
+            print_job();
+            print_view();
+        }
+        view_first = !view_first;
+        state.SetIterationTime(view.wall - before);
     }
-    state.counters["vs_print_image"] = job > 0 ? view / job : 0;
-    state.counters["print_image_ms"] = job * 1000 / static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations());
+    // The work, in the thread's processor time; the same in wall time.
+    state.counters["vs_print_image"] = job.cpu > 0 ? view.cpu / job.cpu : 0;
+    state.counters["vs_print_image_wall"] = job.wall > 0 ? view.wall / job.wall : 0;
+    state.counters["print_image_ms"] = job.wall * 1000 / n;
+    state.counters["dialog_answer_ms"] = answer.wall * 1000 / n;
     zw::test::on_dialog_shown(nullptr);
     DestroyWindow(viewer);
     Context->viewerWindow = HWND();
@@ -350,7 +429,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("print_current_view/single_1600x1200_equalised", print_current_view)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
-        ->Iterations(3);
+        ->Iterations(4);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
