@@ -137,6 +137,17 @@ void draw_dib(Canvas& dest, const DibInfo& in, const std::uint8_t* bits, const D
                 }
                 return;
             }
+            if (dest.bpp() == 8 && indexed && info.bpp == 8) {
+                std::uint8_t* out = ds.row(sy) + base;
+                if (unit_x) {
+                    const std::uint8_t* src = row + cols[static_cast<std::size_t>(i0)] - i0;
+                    for (int i = i0; i < i1; ++i) out[i] = static_cast<std::uint8_t>(lut[src[i]]);
+                } else {
+                    for (int i = i0; i < i1; ++i)
+                        out[i] = static_cast<std::uint8_t>(lut[row[cols[static_cast<std::size_t>(i)]]]);
+                }
+                return;
+            }
             for (int i = i0; i < i1; ++i) {
                 int c = cols[static_cast<std::size_t>(i)];
                 std::uint32_t v;
