@@ -369,6 +369,8 @@ TEST_P(Magnifier, PicturesOfTheZoomWindowWithItsHandleAndOfTheLens) {
     EXPECT_TRUE(matches(handle, "zoom_handle", GetParam()));
     ToggleZoomWindow(viewer, 0);
 
+    // An unmarked pane: its own grey band, in which the stretch shows at 8 bits too.
+    SetPaneProp(single, pane_props::kActive, 0);
     InvalidateRect(single, nullptr, TRUE);
     zw::test::pump();
     cursor_to(single, 150, 120);

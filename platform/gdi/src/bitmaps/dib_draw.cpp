@@ -13,8 +13,7 @@ namespace zw::gdi {
 void dib_color_lut(Canvas& dest, const DibInfo& info, std::uint32_t lut[256]) {
     std::fill(lut, lut + 256, 0u);
     if (!info.pal_indices.empty()) {
-        for (std::size_t i = 0; i < info.pal_indices.size() && i < 256; ++i)
-            lut[i] = dest.resolve(PALETTEINDEX(info.pal_indices[i]));
+        dest.resolve_indices(info.pal_indices.data(), std::min<std::size_t>(info.pal_indices.size(), 256), lut);
         return;
     }
     const bool system_indexed = dest.bpp() == 8 && dest.surface().color_table().empty();
