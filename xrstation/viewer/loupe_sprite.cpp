@@ -1,8 +1,8 @@
-// The lens as a sprite over the pane's window DC: a save-under buffer of
-// its size holds the pane's pixels under it. A move gives back only the
-// part of the old square the new one leaves, shifts what both cover inside
-// the buffer, reads only the part of the new square the old one did not
-// cover, then puts the lens down with one copy of its square.
+// The lens as a sprite over the pane's window DC. The pane is not
+// repainted while the button is held, so its pixels are saved once, at the
+// press, in a save-under buffer the size of the pane's window: a move then
+// gives back only the part of the old square the new one leaves, and puts
+// the lens down with one copy of its square.
 #include <algorithm>
 #include <cstdlib>
 
@@ -23,6 +23,7 @@ struct Sprite {
     HGDIOBJ previous{};
     POINT at{};
     int width = 0, height = 0;
+    SIZE frame{0, 0}; // the pane's window, which the buffer covers
 };
 Sprite g_sprite;
 
@@ -53,13 +54,9 @@ POINT to_window(HWND pane, POINT client) {
 
 // Between the pane (window DC, at `at`) and the save-under buffer: a
 // rectangle of the square, in square coordinates.
-void give_back(POINT at, int x, int y, int w, int h) {
-    if (w > 0 && h > 0)
-        BitBlt(g_sprite.window, at.x + x, at.y + y, w, h, g_sprite.memory, x, y, SRCCOPY);
-}
-void take_in(POINT at, int x, int y, int w, int h) {
-    if (w > 0 && h > 0)
-        BitBlt(g_sprite.memory, x, y, w, h, g_sprite.window, at.x + x, at.y + y, SRCCOPY);
+// A rectangle of the pane's window given back from the save-under buffer.
+void give_back(int x, int y, int w, int h) {
+    if (w > 0 && h > 0) BitBlt(g_sprite.window, x, y, w, h, g_sprite.memory, x, y, SRCCOPY);
 }
 
 void move_to(POINT position) {
@@ -67,19 +64,12 @@ void move_to(POINT position) {
     const POINT old = g_sprite.at;
     const int dx = position.x - old.x, dy = position.y - old.y;
     if (std::abs(dx) >= w || std::abs(dy) >= h) {
-        give_back(old, 0, 0, w, h);
-        take_in(position, 0, 0, w, h);
+        give_back(old.x, old.y, w, h);
         return;
     }
     // The old square's columns and rows the new one leaves.
-    give_back(old, dx > 0 ? 0 : w + dx, 0, std::abs(dx), h);
-    give_back(old, 0, dy > 0 ? 0 : h + dy, w, std::abs(dy));
-    // What both cover moves inside the buffer by the step.
-    BitBlt(g_sprite.memory, std::max(0, -dx), std::max(0, -dy), w - std::abs(dx),
-           h - std::abs(dy), g_sprite.memory, std::max(0, dx), std::max(0, dy), SRCCOPY);
-    // The new square's columns and rows the old one did not cover.
-    take_in(position, dx > 0 ? w - dx : 0, 0, std::abs(dx), h);
-    take_in(position, 0, dy > 0 ? h - dy : 0, w, std::abs(dy));
+    give_back(dx > 0 ? old.x : old.x + w + dx, old.y, std::abs(dx), h);
+    give_back(old.x, dy > 0 ? old.y : old.y + h + dy, w, std::abs(dy));
 }
 
 void put_lens(HBITMAP bitmap) {
@@ -110,10 +100,14 @@ int MoveSprite(HWND pane, HBITMAP bitmap, POINT position, UINT message) {
         g_sprite.pane = pane;
         g_sprite.width = size.cx;
         g_sprite.height = size.cy;
+        RECT frame{};
+        GetWindowRect(pane, &frame);
+        g_sprite.frame = SIZE{std::max<LONG>(1, frame.right - frame.left),
+                              std::max<LONG>(1, frame.bottom - frame.top)};
         g_sprite.window = GetWindowDC(pane);
         if (g_sprite.window) {
-            g_sprite.saved = CreateCompatibleBitmap(g_sprite.window, std::max(1, size.cx),
-                                                    std::max(1, size.cy));
+            g_sprite.saved =
+                CreateCompatibleBitmap(g_sprite.window, g_sprite.frame.cx, g_sprite.frame.cy);
             g_sprite.memory = CreateCompatibleDC(g_sprite.window);
         }
         if (!g_sprite.window || !g_sprite.saved || !g_sprite.memory) {
@@ -122,7 +116,8 @@ int MoveSprite(HWND pane, HBITMAP bitmap, POINT position, UINT message) {
         }
         g_sprite.previous = SelectObject(g_sprite.memory, g_sprite.saved);
         g_sprite.at = position;
-        take_in(position, 0, 0, size.cx, size.cy);
+        BitBlt(g_sprite.memory, 0, 0, g_sprite.frame.cx, g_sprite.frame.cy, g_sprite.window, 0, 0,
+               SRCCOPY);
     } else if (message == WM_MOUSEMOVE) {
         if (!g_sprite.memory || g_sprite.pane != pane) return 0;
         if (position.x == g_sprite.at.x && position.y == g_sprite.at.y) return 1;
@@ -130,7 +125,7 @@ int MoveSprite(HWND pane, HBITMAP bitmap, POINT position, UINT message) {
         g_sprite.at = position;
     } else if (message == WM_LBUTTONUP) {
         if (!g_sprite.memory) return 0;
-        give_back(g_sprite.at, 0, 0, g_sprite.width, g_sprite.height);
+        give_back(g_sprite.at.x, g_sprite.at.y, g_sprite.width, g_sprite.height);
         release_sprite();
         return 1;
     }
