@@ -93,6 +93,7 @@ struct Lens {
     // and the table the local stretch starts from.
     Look look;
     std::array<std::uint32_t, 256> outer{};
+    std::array<std::uint8_t, 256> outer8{}; // palette indexes fit a byte
     Table stretch_base{};
 
     // The picture drawn onto the bitmap: 32-bit colours, or 8-bit palette
@@ -100,6 +101,15 @@ struct Lens {
     Header header;
     std::vector<std::uint32_t> picture32;
     std::vector<std::uint8_t> picture8;
+    const void* bits = nullptr;
+    UINT usage = DIB_RGB_COLORS;
+    int kind = 0;
+    bool stale = false; // the picture is not on the bitmap yet
+
+    // The DC the picture is drawn onto straight, with the palette it had.
+    HDC target{};
+    HPALETTE target_previous{};
+    int target_kind = -1;
 };
 Lens g_lens;
 
@@ -123,6 +133,8 @@ void release_memory_dc() {
     g_lens.memory = HDC();
     g_lens.held = HBITMAP();
     g_lens.bitmap = SIZE{0, 0};
+    g_lens.bits = nullptr;
+    g_lens.stale = false;
     g_lens.previous = HGDIOBJ();
     g_lens.previous_palette = HPALETTE();
     g_lens.palette_selected = false;
@@ -286,23 +298,39 @@ void make_tables(const Look& look) {
         ApplyGammaToLut(stretch.data(), 100);
         AdjustLut(stretch.data(), boost, negative, look.contrast, look.brightness);
     }
-    for (int i = 0; i < 256; ++i)
-        g_lens.outer[static_cast<std::size_t>(i)] = colour_of(outer[static_cast<std::size_t>(i)], i, look);
+    for (int i = 0; i < 256; ++i) {
+        const std::uint32_t c = colour_of(outer[static_cast<std::size_t>(i)], i, look);
+        g_lens.outer[static_cast<std::size_t>(i)] = c;
+        g_lens.outer8[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c);
+    }
     g_lens.stretch_base = stretch;
     g_lens.look = look;
 }
 
+void flush_picture() {
+    if (!g_lens.stale || !g_lens.memory || !g_lens.bits) return;
+    StretchDIBits(g_lens.memory, 0, 0, g_lens.width, g_lens.height, 0, 0, g_lens.width,
+                  g_lens.height, g_lens.bits, g_lens.header.info(), g_lens.usage, SRCCOPY);
+    g_lens.stale = false;
+}
+
+void restore_target_palette() {
+    if (g_lens.target) SelectPalette(g_lens.target, g_lens.target_previous, FALSE);
+    g_lens.target = HDC();
+    g_lens.target_previous = HPALETTE();
+    g_lens.target_kind = -1;
+}
+
 template <class Pixel>
-void compose(Pixel* picture, std::size_t stride, const std::array<std::uint32_t, 256>& inner) {
-    const auto& outer = g_lens.outer;
+void compose(Pixel* picture, std::size_t stride, const Pixel* outer, const Pixel* inner) {
     const int w = g_lens.width;
     for (int y = 0; y < g_lens.height; ++y) {
         const std::uint8_t* in = g_lens.region.data() + static_cast<std::size_t>(y) * g_lens.region_stride;
         Pixel* out = picture + static_cast<std::size_t>(y) * stride;
         const auto [first, last] = g_lens.disc[static_cast<std::size_t>(y)];
-        for (int x = 0; x < first; ++x) out[x] = static_cast<Pixel>(outer[in[x]]);
-        for (int x = first; x < last; ++x) out[x] = static_cast<Pixel>(inner[in[x]]);
-        for (int x = last; x < w; ++x) out[x] = static_cast<Pixel>(outer[in[x]]);
+        for (int x = 0; x < first; ++x) out[x] = outer[in[x]];
+        for (int x = first; x < last; ++x) out[x] = inner[in[x]];
+        for (int x = last; x < w; ++x) out[x] = outer[in[x]];
     }
 }
 
@@ -405,16 +433,25 @@ HBITMAP RenderLoupe(HDC dc, int displayKind, int contrast, int brightness, int f
             auto* indexes = reinterpret_cast<WORD*>(header.colours.data());
             for (int i = 0; i < 256; ++i) indexes[i] = static_cast<WORD>(i);
             usage = DIB_PAL_COLORS;
-            compose(g_lens.picture8.data(), packed_dib::row_stride(width, 8), inner);
+            std::array<std::uint8_t, 256> inner8;
+            for (int i = 0; i < 256; ++i)
+                inner8[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(inner[static_cast<std::size_t>(i)]);
+            compose(g_lens.picture8.data(), packed_dib::row_stride(width, 8), g_lens.outer8.data(),
+                    inner8.data());
             bits = g_lens.picture8.data();
         } else {
             header.h.biBitCount = 32;
-            compose(g_lens.picture32.data(), static_cast<std::size_t>(width), inner);
+            compose(g_lens.picture32.data(), static_cast<std::size_t>(width), g_lens.outer.data(),
+                    inner.data());
             bits = g_lens.picture32.data();
         }
     }
-    StretchDIBits(memory, 0, 0, width, height, 0, 0, width, height, bits, header.info(), usage,
-                  SRCCOPY);
+    g_lens.bits = bits;
+    g_lens.usage = usage;
+    g_lens.kind = displayKind;
+    // While the button is held the picture goes straight onto the pane
+    // (DrawLoupePicture); the bitmap takes it when it is asked for.
+    g_lens.stale = true;
     const HBITMAP bitmap = g_lens.held;
     if (!g_lens.held_press) EndLoupeDrawing();
     return bitmap;
@@ -426,10 +463,29 @@ void BeginLoupeDrawing() {
 }
 
 HDC LoupeBitmapDc(HBITMAP bitmap) {
-    return bitmap && g_lens.memory && g_lens.held == bitmap ? g_lens.memory : HDC();
+    if (!bitmap || !g_lens.memory || g_lens.held != bitmap) return HDC();
+    flush_picture();
+    return g_lens.memory;
+}
+
+bool DrawLoupePicture(HBITMAP bitmap, HDC dc, int x, int y) {
+    if (!bitmap || !g_lens.memory || g_lens.held != bitmap || !g_lens.bits || !dc) return false;
+    if (g_lens.target != dc || g_lens.target_kind != g_lens.kind) {
+        restore_target_palette();
+        // The pane's palette band, as the lens's own DC has it.
+        g_lens.target = dc;
+        g_lens.target_previous = SelectAppPalette(dc, g_lens.kind);
+        RealizePalette(dc);
+        g_lens.target_kind = g_lens.kind;
+    }
+    StretchDIBits(dc, x, y, g_lens.width, g_lens.height, 0, 0, g_lens.width, g_lens.height,
+                  g_lens.bits, g_lens.header.info(), g_lens.usage, SRCCOPY);
+    return true;
 }
 
 void EndLoupeDrawing() {
+    flush_picture();
+    restore_target_palette();
     release_memory_dc();
     g_lens.look = Look{};
     g_lens.held_press = false;

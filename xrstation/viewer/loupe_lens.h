@@ -8,7 +8,11 @@
 void BeginLoupeDrawing();
 // Releases the DC holding the loupe bitmap and forgets the kept tables.
 void EndLoupeDrawing();
-// The kept DC holding `bitmap`, or none.
+// The kept DC holding `bitmap` (with the last lens drawn on it), or none.
 HDC LoupeBitmapDc(HBITMAP bitmap);
+// Draws the last lens made into `bitmap` straight onto `dc` at (x, y), the
+// lens's palette band selected into `dc` until EndLoupeDrawing; false when
+// `bitmap` is not the kept one.
+bool DrawLoupePicture(HBITMAP bitmap, HDC dc, int x, int y);
 // The sprite's window DC while it stands on `pane`, or none.
 HDC SpriteWindowDc(HWND pane);

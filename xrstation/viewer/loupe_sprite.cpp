@@ -74,10 +74,7 @@ void move_to(POINT position) {
 
 void put_lens(HBITMAP bitmap) {
     const int w = g_sprite.width, h = g_sprite.height;
-    if (const HDC kept = LoupeBitmapDc(bitmap)) {
-        BitBlt(g_sprite.window, g_sprite.at.x, g_sprite.at.y, w, h, kept, 0, 0, SRCCOPY);
-        return;
-    }
+    if (DrawLoupePicture(bitmap, g_sprite.window, g_sprite.at.x, g_sprite.at.y)) return;
     const HDC memory = CreateCompatibleDC(g_sprite.window);
     if (!memory) return;
     const HGDIOBJ old = SelectObject(memory, bitmap);
