@@ -15,6 +15,7 @@
 #include "dibkit/dib_toolkit.h"
 #include "loupe.h"
 #include "pane_fixture.h"
+#include "pane_geometry.h"
 #include "pane_props.h"
 #include "pane_tools.h"
 #include "relief_view.h"
@@ -28,6 +29,7 @@
 #include "win/memory.h"
 #include "win/messages.h"
 #include "win/paint.h"
+#include "win/scroll_bar.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "workstation_context.h"
@@ -417,6 +419,54 @@ TEST_P(Magnifier, TheDensityPopupOpensOnlyForImagesAbove260BothWays) {
         const HGLOBAL l = show_image(single, radiograph(w, h));
         EXPECT_EQ(OpenBoneDensityWindow(viewer) != 0, opens) << w << "x" << h;
         CloseBoneDensityWindow();
+        SetPaneRecord(single, HGLOBAL(), 0);
+        GlobalFree(l);
+    }
+}
+
+// The density tool's mapping follows the pane's drawing: fitted, the image
+// is stretched over the client; at real size it is drawn from the scroll
+// position on, also when it is smaller than the pane (not stretched then).
+TEST_P(Magnifier, TheDensityMappingFollowsThePanesDrawing) {
+    RECT client{};
+    GetClientRect(single, &client);
+    struct MapCase {
+        const char* what;
+        bool fit;
+        int w, h, hpos, vpos;
+        POINT image, window;
+    };
+    const MapCase cases[] = {
+        {"real size, smaller than the pane", false, 300, 280, 0, 0, {100, 50}, {100, 50}},
+        {"real size, scrolled", false, 800, 600, 40, 30, {100, 50}, {60, 20}},
+        {"fitted", true, 800, 600, 0, 0, {400, 300}, {client.right / 2, client.bottom / 2}},
+        {"fitted, smaller than the pane", true, 300, 280, 0, 0, {150, 140},
+         {client.right / 2, client.bottom / 2}},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Context->fitToPane = c.fit ? 1 : 0;
+        const HGLOBAL l = show_image(single, radiograph(c.w, c.h));
+        const HGLOBAL dib = GetPaneDib(single);
+        const int hmax = c.fit ? 0 : std::max(0, c.w - static_cast<int>(client.right));
+        const int vmax = c.fit ? 0 : std::max(0, c.h - static_cast<int>(client.bottom));
+        SetScrollRange(single, SB_HORZ, 0, hmax, FALSE);
+        SetScrollRange(single, SB_VERT, 0, vmax, FALSE);
+        SetScrollPos(single, SB_HORZ, c.hpos, FALSE);
+        SetScrollPos(single, SB_VERT, c.vpos, FALSE);
+        const POINT w = ImageToScrolledWindowPoint(single, c.image, dib);
+        EXPECT_EQ(w.x, c.window.x);
+        EXPECT_EQ(w.y, c.window.y);
+        // And as the pane's own mapping has it.
+        POINT drawn = c.image;
+        ImageToWindowPoint(single, c.w, c.h, &drawn);
+        EXPECT_EQ(w.x, drawn.x);
+        EXPECT_EQ(w.y, drawn.y);
+        const POINT back = ScrolledWindowToImagePoint(single, c.window, dib);
+        EXPECT_EQ(back.x, c.image.x);
+        EXPECT_EQ(back.y, c.image.y);
+        SetScrollPos(single, SB_HORZ, 0, FALSE);
+        SetScrollPos(single, SB_VERT, 0, FALSE);
         SetPaneRecord(single, HGLOBAL(), 0);
         GlobalFree(l);
     }
