@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "dibkit/dib_toolkit.h"
 #include "loupe.h"
 #include "pane_fixture.h"
+#include "call_log.h"
+#include "dialog_utilities.h"
+#include "dibkit/filters.h"
+#include "dibkit/palette_tables.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
 #include "pane_tools.h"
@@ -291,6 +296,142 @@ TEST_P(Magnifier, MakeZoomDibCoversTheRegionUnderThePreview) {
     EXPECT_EQ(GetDibWidth(dib), client.right / 2 * 2);
     EXPECT_EQ(GetDibHeight(dib), client.bottom / 2 * 2);
     GlobalFree(dib);
+}
+
+// Moves the zoom window so that its preview's centre lies over the pane's.
+void centre_preview_over(HWND zoom, HWND pane) {
+    RECT pane_rect{}, pw{}, zw{};
+    GetWindowRect(pane, &pane_rect);
+    GetWindowRect(GetDlgItem(zoom, zoom_items::kPreview), &pw);
+    GetWindowRect(zoom, &zw);
+    const int dx = (pane_rect.left + pane_rect.right) / 2 - (pw.left + pw.right) / 2;
+    const int dy = (pane_rect.top + pane_rect.bottom) / 2 - (pw.top + pw.bottom) / 2;
+    SetWindowPos(zoom, HWND(), zw.left + dx, zw.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+// The preview shows the region under it (as MakeZoomDib makes it) through
+// the record's table without its gamma: contrast and brightness or the
+// boost curve, the negative, and the equalisation of the magnified region
+// when box 102 is checked; in the unmarked pane's band.
+TEST_P(Magnifier, ThePreviewShowsTheRegionThroughTheTableWithoutGamma) {
+    SetPaneProp(single, pane_props::kActive, 0);
+    struct TableCase {
+        const char* what;
+        int contrast, brightness, flags;
+        bool equalise;
+    };
+    const TableCase cases[] = {
+        {"contrast and brightness", 30, -20, 0, false},
+        {"negative", 0, 10, 0x02, false},
+        {"boost", 10, 5, 0x08, false},
+        {"equalised region", 0, 0, 0, true},
+    };
+    const HWND zoom = open_zoom();
+    ASSERT_TRUE(zoom);
+    SendDlgItemMessage(zoom, zoom_items::kFactorBar, TBM_SETPOS, TRUE, 1);
+    centre_preview_over(zoom, single);
+    const HWND preview = GetDlgItem(zoom, zoom_items::kPreview);
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Gamma 150 would show if it were applied.
+        SetImageAdjustments(list, 0, c.contrast, c.brightness, c.flags, 150);
+        CheckDlgButton(zoom, zoom_items::kEqualise, c.equalise ? BST_CHECKED : BST_UNCHECKED);
+        RefreshZoomPreview();
+        UpdateWindow(zoom);
+        const HGLOBAL region = MakeZoomDib();
+        ASSERT_TRUE(region);
+        std::array<BYTE, 256> table;
+        for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = static_cast<BYTE>(i);
+        if (c.equalise) EqualizeLut(region, table.data());
+        AdjustLut(table.data(), (c.flags & 0x08) != 0, (c.flags & 0x02) != 0, c.contrast, c.brightness);
+        const int w = GetDibWidth(region), h = GetDibHeight(region);
+        const std::vector<std::uint8_t> bytes = block_bytes(region);
+        const std::uint8_t* bits = bytes.data() + sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+        const std::size_t stride = static_cast<std::size_t>((w + 3) & ~3);
+        GlobalFree(region);
+        const HDC dc = GetDC(preview);
+        int wrong = 0, checked = 0;
+        // Inside the static's black frame.
+        for (int y = 1; y < h - 1; y += 3)
+            for (int x = 1; x < w - 1; x += 3) {
+                const int v = bits[static_cast<std::size_t>(h - 1 - y) * stride + static_cast<std::size_t>(x)];
+                const int t = table[static_cast<std::size_t>(v)];
+                const COLORREF want = GetParam() == 8 ? palette_colour(t * 64 / 256 + 128) : grey(t);
+                ++checked;
+                if (GetPixel(dc, x, y) != want && wrong++ == 0)
+                    ADD_FAILURE() << "first at " << x << "," << y << " of " << w << "x" << h << ": "
+                                  << std::hex << GetPixel(dc, x, y) << " not " << want;
+            }
+        ReleaseDC(preview, dc);
+        EXPECT_GT(checked, 1000);
+        EXPECT_EQ(wrong, 0);
+    }
+    ToggleZoomWindow(viewer, 0);
+}
+
+// With the lock on, a drag of the bottom border keeps the height dragged
+// and adapts the width; a drag of a side keeps the width. The proportion is
+// the image's with item 2 and the frame added, as KeepAspectOnSizing keeps it.
+TEST_P(Magnifier, TheAspectLockFollowsTheBorderDragged) {
+    const HWND zoom = open_zoom();
+    ASSERT_TRUE(zoom);
+    ASSERT_EQ(IsDlgButtonChecked(zoom, zoom_items::kLockAspect), BST_CHECKED);
+    RECT close{};
+    GetWindowRect(GetDlgItem(zoom, zoom_items::kClose), &close);
+    const unsigned num = static_cast<unsigned>(close.right - close.left + 800 + 2 * GetSystemMetrics(SM_CXFRAME));
+    const unsigned den = static_cast<unsigned>(close.bottom - close.top + 600 + 2 * GetSystemMetrics(SM_CYFRAME));
+    RECT z{};
+    struct DragCase {
+        const char* what;
+        WPARAM hit;
+        int grow_w, grow_h;
+        bool height_first;
+    };
+    for (const DragCase& d : {DragCase{"bottom border", HTBOTTOM, 0, 60, true},
+                              DragCase{"right border", HTRIGHT, 80, 0, false}}) {
+        SCOPED_TRACE(d.what);
+        GetWindowRect(zoom, &z);
+        // A drag of the border through the window's own sizing loop.
+        const POINT from{d.hit == HTBOTTOM ? (z.left + z.right) / 2 : z.right - 1,
+                         d.hit == HTBOTTOM ? z.bottom - 1 : (z.top + z.bottom) / 2};
+        WINDOWPOS want{zoom, HWND(), z.left, z.top, z.right - z.left + d.grow_w,
+                       z.bottom - z.top + d.grow_h, 0};
+        KeepAspectOnSizing(zoom, &want, num, den, d.height_first);
+        ASSERT_EQ(SendMessage(zoom, WM_NCHITTEST, 0, MAKELPARAM(from.x, from.y)), LRESULT(d.hit));
+        zw::test::drag(from.x, from.y, from.x + d.grow_w, from.y + d.grow_h);
+        RECT r{};
+        GetWindowRect(zoom, &r);
+        EXPECT_EQ(r.right - r.left, want.cx);
+        EXPECT_EQ(r.bottom - r.top, want.cy);
+        if (d.height_first) {
+            EXPECT_EQ(r.bottom - r.top, z.bottom - z.top + d.grow_h) << "the dragged height stays";
+            EXPECT_NE(r.right - r.left, z.right - z.left) << "the width follows";
+        } else {
+            EXPECT_EQ(r.right - r.left, z.right - z.left + d.grow_w) << "the dragged width stays";
+            EXPECT_NE(r.bottom - r.top, z.bottom - z.top) << "the height follows";
+        }
+    }
+    ToggleZoomWindow(viewer, 0);
+}
+
+// The print flag is 1 only while command 116 prints (here the status
+// layout's print, which logs its call).
+TEST_P(Magnifier, ThePrintFlagIsSetOnlyWhileThePrintCommandRuns) {
+    const HWND zoom = open_zoom();
+    ASSERT_TRUE(zoom);
+    const auto mode = Context->displayMode;
+    Context->displayMode = 4;
+    std::vector<int> seen;
+    SetCallObserver([&](std::string_view call) {
+        if (call == "PrintStatus") seen.push_back(Context->printFromZoomWindow);
+    });
+    EXPECT_EQ(Context->printFromZoomWindow, 0);
+    SendMessage(zoom, WM_COMMAND, zoom_items::kPrint, 0);
+    SetCallObserver({});
+    Context->displayMode = mode;
+    EXPECT_EQ(seen, std::vector<int>{1});
+    EXPECT_EQ(Context->printFromZoomWindow, 0);
+    ToggleZoomWindow(viewer, 0);
 }
 
 TEST_P(Magnifier, ClosingGivesTheAdjustmentsBackToTheirOwnRecordOnly) {
