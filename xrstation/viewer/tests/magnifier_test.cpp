@@ -15,6 +15,7 @@
 #include "bone_density.h"
 #include "dibkit/dib_toolkit.h"
 #include "loupe.h"
+#include "loupe_lens.h"
 #include "pane_fixture.h"
 #include "call_log.h"
 #include "dialog_utilities.h"
@@ -487,6 +488,35 @@ TEST_P(Magnifier, TheLensMovesWithoutATraceAndTheReleaseGivesThePaneBack) {
     }
     EXPECT_EQ(ShowLoupe(single, WM_LBUTTONUP), 1);
     EXPECT_EQ(pane_pixels(single), before);
+}
+
+// Through the pane's own mouse handling: a press held in loupe mode shows
+// the lens once the press is handled, also when the press brings the
+// viewer back to the front from another window (the viewer's activation
+// repaints the pane: that repaint must not come over the lens), and the
+// release gives the pane back.
+TEST_P(Magnifier, APressInLoupeModeShowsTheLensUntilTheRelease) {
+    POINT at{150, 120};
+    ClientToScreen(single, &at);
+    zw::test::click(at.x, at.y); // the pane marked as the clicked one
+    UpdateWindow(single);
+    zw::test::pump();
+    const std::vector<COLORREF> before = pane_pixels(single);
+    SetLoupeOn(1);
+    // Another window active, as a click on the tools palette leaves it.
+    const HWND other = make_window("LoupeOtherWindow", DefWindowProc, 600, 400, 80, 60);
+    SetActiveWindow(other);
+    zw::test::advance(2000); // not a double click
+    zw::test::pump();
+    zw::test::mouse_down(at.x, at.y);
+    zw::test::pump();
+    EXPECT_NE(pane_pixels(single), before) << "the lens is shown";
+    EXPECT_TRUE(SpriteWindowDc(single)) << "the sprite stands on the pane";
+    zw::test::mouse_up(at.x, at.y);
+    zw::test::pump();
+    SetLoupeOn(0);
+    EXPECT_EQ(pane_pixels(single), before);
+    DestroyWindow(other);
 }
 
 ::testing::AssertionResult matches(HWND window, const std::string& scene, int bits) {
