@@ -1,6 +1,8 @@
 // The pane's mouse tools through the real program: the zoom rectangle
-// dragged and released over an exposure, panning a radiograph shown at its
-// real size, and a record dragged from one comparison pane to the other.
+// dragged and released over an exposure, the zoom window and its handle,
+// the loupe held on the pane, the bone density popup plotting a dragged
+// segment, panning a radiograph shown at its real size, and a record
+// dragged from one comparison pane to the other.
 // What the program shows is read back from its window list and from dumps
 // of the panes, compared with each other (a pane's pixels where the tools
 // put them) and with checked-in pictures.
