@@ -110,8 +110,14 @@ int ShowLoupe(HWND pane, UINT message) {
     if (gamma == 0) gamma = 100;
     // The band the pane itself draws in.
     const int kind = GetPaneProp(pane, pane_props::kActive) ? 0 : (flags & kFalseColourFlag) ? 1 : 3;
+    if (message == WM_LBUTTONDOWN) {
+        // A repaint still due (the viewer brought to the front by this very
+        // press repaints its pane) is done first: coming after the lens it
+        // would paint over it, and the save-under would miss it.
+        UpdateWindow(pane);
+        BeginLoupeDrawing();
+    }
     // A press renders with a DC of its own; the moves use the sprite's.
-    if (message == WM_LBUTTONDOWN) BeginLoupeDrawing();
     const HDC sprite_dc = message == WM_MOUSEMOVE ? SpriteWindowDc(pane) : HDC();
     const HDC dc = sprite_dc ? sprite_dc : GetDC(pane);
     const HBITMAP lens = RenderLoupe(dc, kind, contrast, brightness, flags, gamma, image,
