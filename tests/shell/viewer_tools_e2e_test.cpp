@@ -1,12 +1,16 @@
 // The pane's mouse tools through the real program: the zoom rectangle
-// dragged and released over an exposure, panning a radiograph shown at its
-// real size, and a record dragged from one comparison pane to the other.
+// dragged and released over an exposure, the zoom window and its handle,
+// the loupe held on the pane, the bone density popup plotting a dragged
+// segment, panning a radiograph shown at its real size, and a record
+// dragged from one comparison pane to the other.
 // What the program shows is read back from its window list and from dumps
 // of the panes, compared with each other (a pane's pixels where the tools
 // put them) and with checked-in pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -266,6 +270,96 @@ TEST_P(ViewerTools, ZoomWindowFollowsItsHandleAndTheReliefClosesOnAKey) {
             if (!(at(a, x, y) == at(b, x, y)))
                 return ::testing::AssertionFailure() << "first difference at " << x << "," << y;
     return ::testing::AssertionSuccess();
+}
+
+// The palette's loupe button, then a press held on the pane (which brings
+// the viewer back to the front): the pane shows the lens, a square of the
+// press's surroundings stretched in its disc, and nothing else changes; the
+// release gives the pane back as it was.
+TEST_P(ViewerTools, TheLoupeShowsItsLensWhileTheButtonIsHeld) {
+    ProgramCase c("viewer_loupe_" + bits());
+    prepare_tools(c);
+    write_tiles(c, 640, 480);
+    const auto pane = show_first_exposure(c);
+    ASSERT_TRUE(pane) << "the viewer came up";
+    const std::uint32_t palette = tools_palette(c, pane->parent, 324);
+    ASSERT_NE(palette, 0u) << "the tools palette with its loupe button";
+    const int w = pane->right - pane->left, h = pane->bottom - pane->top;
+    click_at(c, pane->handle, w / 2, h / 2);
+    click(c, palette, 324);
+    const Decoded before = dump(c, pane->handle);
+
+    const int px = w / 3, py = h / 2;
+    std::string said;
+    EXPECT_EQ(c.zwsend({"-w", std::to_string(pane->handle), "press", std::to_string(px),
+                        std::to_string(py)},
+                       &said),
+              0)
+        << said;
+    EXPECT_TRUE(c.idle());
+    const Decoded held = dump(c, pane->handle, "viewer_loupe_" + bits());
+    ASSERT_EQ(held.width, before.width);
+    ASSERT_EQ(held.height, before.height);
+    // Inside the pane's frame and active mark, which the viewer's coming to
+    // the front redraws.
+    int changed = 0, left = w, right = 0, top = h, bottom = 0;
+    for (int y = 3; y < static_cast<int>(held.height) - 3; ++y)
+        for (int x = 3; x < static_cast<int>(held.width) - 3; ++x)
+            if (!(at(held, x, y) == at(before, x, y))) {
+                ++changed;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    // The lens: a square of about the client's smaller side over the factor
+    // (6 unless the pop-up changed it), centred on the press.
+    EXPECT_GT(changed, 100) << "the lens is shown";
+    const int side = std::min(w, h) / 6;
+    EXPECT_LE(right - left, side + 2);
+    EXPECT_LE(bottom - top, side + 2);
+    EXPECT_LE(std::abs((left + right) / 2 - px), 3) << left << ".." << right;
+    EXPECT_LE(std::abs((top + bottom) / 2 - py), 3) << top << ".." << bottom;
+
+    EXPECT_EQ(c.zwsend({"-w", std::to_string(pane->handle), "release", std::to_string(px),
+                        std::to_string(py)},
+                       &said),
+              0)
+        << said;
+    EXPECT_TRUE(c.idle());
+    EXPECT_TRUE(same_inside(dump(c, pane->handle), before, 3)) << "the release gives the pane back";
+    end(c);
+}
+
+// Ctrl and the palette's measure button open the bone density popup; a
+// segment dragged on the pane is plotted in it (its red profile).
+TEST_P(ViewerTools, CtrlMeasureOpensTheDensityPopupThatPlotsADraggedSegment) {
+    ProgramCase c("viewer_density_" + bits());
+    prepare_tools(c);
+    write_tiles(c, 640, 480);
+    const auto pane = show_first_exposure(c);
+    ASSERT_TRUE(pane) << "the viewer came up";
+    const std::uint32_t palette = tools_palette(c, pane->parent, 115);
+    ASSERT_NE(palette, 0u) << "the tools palette with its measure button";
+    const int w = pane->right - pane->left, h = pane->bottom - pane->top;
+    click_at(c, pane->handle, w / 2, h / 2);
+    send_click(c, {"-w", std::to_string(palette), "-c", "115", "click", "Ctrl"});
+    const auto popup = find_window(c, "BONEDEN");
+    ASSERT_TRUE(popup && popup->visible) << "the density popup came up";
+    const Decoded empty = dump(c, popup->handle);
+
+    drag(c, pane->handle, w / 8, h / 4, w * 7 / 8, h * 3 / 4);
+    const Decoded plotted = dump(c, popup->handle);
+    int red = 0, empty_red = 0;
+    auto is_red = [](Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    for (int y = 0; y < static_cast<int>(plotted.height); ++y)
+        for (int x = 0; x < static_cast<int>(plotted.width); ++x) {
+            red += is_red(at(plotted, x, y));
+            empty_red += is_red(at(empty, x, y));
+        }
+    EXPECT_EQ(empty_red, 0) << "nothing plotted before the segment";
+    EXPECT_GT(red, 100) << "the segment's profile is plotted";
+    end(c);
 }
 
 // A radiograph larger than the screen shown at its real size: a drag on the

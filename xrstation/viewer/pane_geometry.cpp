@@ -172,18 +172,27 @@ bool scroll_frame(HWND pane, HGLOBAL dib, ScrollFrame& f) {
 
 } // namespace
 
+// The length an image axis covers on the pane: fitted, the client plus the
+// bar's range (the client, the range being 0); at real size the image's own
+// length, also when it is smaller than the pane (the pane does not stretch
+// it) or when a bar shown since narrows the client the range was set for.
+int shown_length(int client, const BarState& bar, int image) {
+    return fit() ? client + bar.max - bar.min : image;
+}
+
 POINT ImageToScrolledWindowPoint(HWND pane, POINT point, HGLOBAL dib) {
     ScrollFrame f;
     if (!scroll_frame(pane, dib, f)) return POINT{0, 0};
-    return POINT{(f.cw + f.hs.max - f.hs.min) * point.x / f.w - f.hs.pos,
-                 (f.ch + f.vs.max - f.vs.min) * point.y / f.h - f.vs.pos};
+    return POINT{shown_length(f.cw, f.hs, f.w) * point.x / f.w - f.hs.pos,
+                 shown_length(f.ch, f.vs, f.h) * point.y / f.h - f.vs.pos};
 }
 
 POINT ScrolledWindowToImagePoint(HWND pane, POINT point, HGLOBAL dib) {
     ScrollFrame f;
     if (!scroll_frame(pane, dib, f)) return POINT{0, 0};
-    return POINT{(point.x + f.hs.pos) * f.w / (f.hs.max + f.cw - f.hs.min),
-                 (point.y + f.vs.pos) * f.h / (f.vs.max + f.ch - f.vs.min)};
+    const int across = shown_length(f.cw, f.hs, f.w), down = shown_length(f.ch, f.vs, f.h);
+    if (across <= 0 || down <= 0) return POINT{0, 0};
+    return POINT{(point.x + f.hs.pos) * f.w / across, (point.y + f.vs.pos) * f.h / down};
 }
 
 int GetScrollSpan(HWND window, int bar) {

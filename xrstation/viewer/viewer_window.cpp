@@ -14,6 +14,7 @@
 #include "dialog_utilities.h"
 #include "dibkit/dib_toolkit.h"
 #include "help_context.h"
+#include "loupe_lens.h"
 #include "main_commands.h"
 #include "pane_geometry.h"
 #include "pane_props.h"
@@ -185,6 +186,7 @@ void on_destroy(HWND viewer) {
     }
     c.viewerWindow = HWND();
     // The block is packed: its handles are read and written by value.
+    EndLoupeDrawing();
     if (const HBITMAP loupe = c.loupeBitmap) DeleteObject(loupe);
     c.loupeBitmap = HBITMAP();
     if (const HGLOBAL mask = c.loupeMask) GlobalFree(mask);

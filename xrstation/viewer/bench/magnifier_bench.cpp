@@ -1,7 +1,9 @@
 // The magnifiers and the relief on a 1,024 x 768 pane fitting a 1,600 x
 // 1,200 radiograph, each beside its floor in the same run: loupe moves at
 // factors 3 and 6 at 32 and 8 bits beside two CropScaleDib of the lens's
-// region and one BitBlt of its square; the relief of a 640 x 480 and a
+// region and one BitBlt of its square; the zoom preview repainted while its
+// handle is dragged at factors 2 and 4 beside the CropScaleDib and ResizeDib
+// of the region under it; the relief of a 640 x 480 and a
 // 1,600 x 1,200 image beside the same bars written straight into a 32-bit
 // buffer. The report ends with the ratios. The pane sits in a bare viewer
 // window as its single pane (id 200), so that it is the active one.
@@ -17,6 +19,7 @@
 #include "loupe.h"
 #include "pane_props.h"
 #include "pane_tools.h"
+#include "program_state.h"
 #include "relief_view.h"
 #include "seconds_collector.h"
 #include "viewer.h"
@@ -28,6 +31,9 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "workstation_context.h"
+#include "zoom_window.h"
+#include "win/commctrl.h"
+#include "win/dialog.h"
 
 namespace {
 
@@ -128,6 +134,85 @@ void loupe_floor(benchmark::State& state, int bits, int factor) {
     close_scene(s);
 }
 
+// The zoom window over the scene at the factor, its handle captured as in
+// a drag; none without the language library's template.
+HWND open_zoom(Scene& s, int factor) {
+    if (!Modules.language) Modules.language = LoadLibrary("XRRESEN.DLL");
+    Modules.program = GetModuleHandle(nullptr);
+    ToggleZoomWindow(s.viewer, 1);
+    const HWND zoom = Context->zoomWindow;
+    if (!zoom) return HWND();
+    SendDlgItemMessage(zoom, zoom_items::kFactorBar, TBM_SETPOS, TRUE, factor);
+    UpdateWindow(zoom);
+    return zoom;
+}
+
+// Where the handle goes at a step of the drag: low enough on the pane that
+// the preview above it lies over the image.
+POINT handle_at(int step) {
+    return POINT{300 + (step % 40) * 5, 480 + (step % 25) * 4};
+}
+
+void zoom_drag(benchmark::State& state, int bits, int factor) {
+    Scene s = open_scene(bits, kImageWidth, kImageHeight);
+    const HWND zoom = open_zoom(s, factor);
+    if (!zoom) {
+        state.SkipWithError("no zoom window");
+        close_scene(s);
+        return;
+    }
+    const HWND handle = HWND(GetPaneProp(zoom, zoom_items::kHandleProperty));
+    SetCapture(handle);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const POINT at = handle_at(step);
+        // As the handle's own drag moves it: the zoom window follows and
+        // its preview is repainted at once.
+        SetWindowPos(handle, HWND(), at.x, at.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOCOPYBITS | SWP_NOACTIVATE);
+        ValidateRect(s.pane, nullptr);
+    }
+    ReleaseCapture();
+    ReportFps(state);
+    RECT preview{};
+    GetClientRect(GetDlgItem(zoom, zoom_items::kPreview), &preview);
+    state.counters["preview_w"] = preview.right;
+    state.counters["preview_h"] = preview.bottom;
+    ToggleZoomWindow(s.viewer, 0);
+    close_scene(s);
+}
+
+// The region under the preview cropped at its own size and enlarged to the
+// preview, as the preview's own painting does, without drawing it.
+void zoom_floor(benchmark::State& state, int bits, int factor) {
+    Scene s = open_scene(bits, kImageWidth, kImageHeight);
+    const HWND zoom = open_zoom(s, factor);
+    if (!zoom) {
+        state.SkipWithError("no zoom window");
+        close_scene(s);
+        return;
+    }
+    RECT preview{};
+    GetClientRect(GetDlgItem(zoom, zoom_items::kPreview), &preview);
+    ToggleZoomWindow(s.viewer, 0);
+    const HGLOBAL image = GetPaneDib(s.pane);
+    const int region_w = preview.right / factor, region_h = preview.bottom / factor;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const POINT at = handle_at(step);
+        const int left = at.x * kImageWidth / kPaneWidth,
+                  bottom = kImageHeight - (at.y - 220) * kImageHeight / kPaneHeight;
+        const HGLOBAL crop = CropScaleDib(image, left, bottom, region_w, region_h, region_w, region_h);
+        const HGLOBAL enlarged = ResizeDib(crop, region_w * factor, region_h * factor);
+        GlobalFree(crop);
+        GlobalFree(enlarged);
+    }
+    ReportFps(state);
+    close_scene(s);
+}
+
 void relief(benchmark::State& state, int width, int height) {
     Scene s = open_scene(32, width, height);
     const HWND window = CreateWindowEx(0, "BenchRelief", "", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
@@ -193,6 +278,12 @@ int main(int argc, char** argv) {
             timed("loupe_floor_" + tag,
                           [=](benchmark::State& s) { loupe_floor(s, bits, factor); });
         }
+    for (int bits : {32, 8})
+        for (int factor : {2, 4}) {
+            const std::string tag = std::to_string(bits) + "bits_f" + std::to_string(factor);
+            timed("zoom_drag_" + tag, [=](benchmark::State& s) { zoom_drag(s, bits, factor); });
+            timed("zoom_floor_" + tag, [=](benchmark::State& s) { zoom_floor(s, bits, factor); });
+        }
     timed("relief_640x480", [](benchmark::State& s) { relief(s, 640, 480); });
     timed("relief_floor_640x480", [](benchmark::State& s) { relief_floor(s, 640, 480); });
     timed("relief_1600x1200", [](benchmark::State& s) { relief(s, 1600, 1200); });
@@ -203,6 +294,10 @@ int main(int argc, char** argv) {
     for (const char* tag : {"32bits_f3", "32bits_f6", "8bits_f3", "8bits_f6"}) {
         const std::string name = std::string("loupe_") + tag, floor = std::string("loupe_floor_") + tag;
         PrintFloorRatios(collector.seconds, "loupe", {name.c_str()}, floor.c_str());
+    }
+    for (const char* tag : {"32bits_f2", "32bits_f4", "8bits_f2", "8bits_f4"}) {
+        const std::string name = std::string("zoom_drag_") + tag, floor = std::string("zoom_floor_") + tag;
+        PrintFloorRatios(collector.seconds, "zoom preview", {name.c_str()}, floor.c_str());
     }
     PrintFloorRatios(collector.seconds, "relief", {"relief_640x480"}, "relief_floor_640x480");
     PrintFloorRatios(collector.seconds, "relief", {"relief_1600x1200"}, "relief_floor_1600x1200");

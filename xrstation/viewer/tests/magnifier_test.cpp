@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,7 +15,13 @@
 #include "bone_density.h"
 #include "dibkit/dib_toolkit.h"
 #include "loupe.h"
+#include "loupe_lens.h"
 #include "pane_fixture.h"
+#include "call_log.h"
+#include "dialog_utilities.h"
+#include "dibkit/filters.h"
+#include "dibkit/palette_tables.h"
+#include "pane_geometry.h"
 #include "pane_props.h"
 #include "pane_tools.h"
 #include "relief_view.h"
@@ -28,6 +35,7 @@
 #include "win/memory.h"
 #include "win/messages.h"
 #include "win/paint.h"
+#include "win/scroll_bar.h"
 #include "win/user.h"
 #include "win/window.h"
 #include "workstation_context.h"
@@ -291,6 +299,142 @@ TEST_P(Magnifier, MakeZoomDibCoversTheRegionUnderThePreview) {
     GlobalFree(dib);
 }
 
+// Moves the zoom window so that its preview's centre lies over the pane's.
+void centre_preview_over(HWND zoom, HWND pane) {
+    RECT pane_rect{}, pw{}, zw{};
+    GetWindowRect(pane, &pane_rect);
+    GetWindowRect(GetDlgItem(zoom, zoom_items::kPreview), &pw);
+    GetWindowRect(zoom, &zw);
+    const int dx = (pane_rect.left + pane_rect.right) / 2 - (pw.left + pw.right) / 2;
+    const int dy = (pane_rect.top + pane_rect.bottom) / 2 - (pw.top + pw.bottom) / 2;
+    SetWindowPos(zoom, HWND(), zw.left + dx, zw.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+// The preview shows the region under it (as MakeZoomDib makes it) through
+// the record's table without its gamma: contrast and brightness or the
+// boost curve, the negative, and the equalisation of the magnified region
+// when box 102 is checked; in the unmarked pane's band.
+TEST_P(Magnifier, ThePreviewShowsTheRegionThroughTheTableWithoutGamma) {
+    SetPaneProp(single, pane_props::kActive, 0);
+    struct TableCase {
+        const char* what;
+        int contrast, brightness, flags;
+        bool equalise;
+    };
+    const TableCase cases[] = {
+        {"contrast and brightness", 30, -20, 0, false},
+        {"negative", 0, 10, 0x02, false},
+        {"boost", 10, 5, 0x08, false},
+        {"equalised region", 0, 0, 0, true},
+    };
+    const HWND zoom = open_zoom();
+    ASSERT_TRUE(zoom);
+    SendDlgItemMessage(zoom, zoom_items::kFactorBar, TBM_SETPOS, TRUE, 1);
+    centre_preview_over(zoom, single);
+    const HWND preview = GetDlgItem(zoom, zoom_items::kPreview);
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Gamma 150 would show if it were applied.
+        SetImageAdjustments(list, 0, c.contrast, c.brightness, c.flags, 150);
+        CheckDlgButton(zoom, zoom_items::kEqualise, c.equalise ? BST_CHECKED : BST_UNCHECKED);
+        RefreshZoomPreview();
+        UpdateWindow(zoom);
+        const HGLOBAL region = MakeZoomDib();
+        ASSERT_TRUE(region);
+        std::array<BYTE, 256> table;
+        for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = static_cast<BYTE>(i);
+        if (c.equalise) EqualizeLut(region, table.data());
+        AdjustLut(table.data(), (c.flags & 0x08) != 0, (c.flags & 0x02) != 0, c.contrast, c.brightness);
+        const int w = GetDibWidth(region), h = GetDibHeight(region);
+        const std::vector<std::uint8_t> bytes = block_bytes(region);
+        const std::uint8_t* bits = bytes.data() + sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+        const std::size_t stride = static_cast<std::size_t>((w + 3) & ~3);
+        GlobalFree(region);
+        const HDC dc = GetDC(preview);
+        int wrong = 0, checked = 0;
+        // Inside the static's black frame.
+        for (int y = 1; y < h - 1; y += 3)
+            for (int x = 1; x < w - 1; x += 3) {
+                const int v = bits[static_cast<std::size_t>(h - 1 - y) * stride + static_cast<std::size_t>(x)];
+                const int t = table[static_cast<std::size_t>(v)];
+                const COLORREF want = GetParam() == 8 ? palette_colour(t * 64 / 256 + 128) : grey(t);
+                ++checked;
+                if (GetPixel(dc, x, y) != want && wrong++ == 0)
+                    ADD_FAILURE() << "first at " << x << "," << y << " of " << w << "x" << h << ": "
+                                  << std::hex << GetPixel(dc, x, y) << " not " << want;
+            }
+        ReleaseDC(preview, dc);
+        EXPECT_GT(checked, 1000);
+        EXPECT_EQ(wrong, 0);
+    }
+    ToggleZoomWindow(viewer, 0);
+}
+
+// With the lock on, a drag of the bottom border keeps the height dragged
+// and adapts the width; a drag of a side keeps the width. The proportion is
+// the image's with item 2 and the frame added, as KeepAspectOnSizing keeps it.
+TEST_P(Magnifier, TheAspectLockFollowsTheBorderDragged) {
+    const HWND zoom = open_zoom();
+    ASSERT_TRUE(zoom);
+    ASSERT_EQ(IsDlgButtonChecked(zoom, zoom_items::kLockAspect), BST_CHECKED);
+    RECT close{};
+    GetWindowRect(GetDlgItem(zoom, zoom_items::kClose), &close);
+    const unsigned num = static_cast<unsigned>(close.right - close.left + 800 + 2 * GetSystemMetrics(SM_CXFRAME));
+    const unsigned den = static_cast<unsigned>(close.bottom - close.top + 600 + 2 * GetSystemMetrics(SM_CYFRAME));
+    RECT z{};
+    struct DragCase {
+        const char* what;
+        WPARAM hit;
+        int grow_w, grow_h;
+        bool height_first;
+    };
+    for (const DragCase& d : {DragCase{"bottom border", HTBOTTOM, 0, 60, true},
+                              DragCase{"right border", HTRIGHT, 80, 0, false}}) {
+        SCOPED_TRACE(d.what);
+        GetWindowRect(zoom, &z);
+        // A drag of the border through the window's own sizing loop.
+        const POINT from{d.hit == HTBOTTOM ? (z.left + z.right) / 2 : z.right - 1,
+                         d.hit == HTBOTTOM ? z.bottom - 1 : (z.top + z.bottom) / 2};
+        WINDOWPOS want{zoom, HWND(), z.left, z.top, z.right - z.left + d.grow_w,
+                       z.bottom - z.top + d.grow_h, 0};
+        KeepAspectOnSizing(zoom, &want, num, den, d.height_first);
+        ASSERT_EQ(SendMessage(zoom, WM_NCHITTEST, 0, MAKELPARAM(from.x, from.y)), LRESULT(d.hit));
+        zw::test::drag(from.x, from.y, from.x + d.grow_w, from.y + d.grow_h);
+        RECT r{};
+        GetWindowRect(zoom, &r);
+        EXPECT_EQ(r.right - r.left, want.cx);
+        EXPECT_EQ(r.bottom - r.top, want.cy);
+        if (d.height_first) {
+            EXPECT_EQ(r.bottom - r.top, z.bottom - z.top + d.grow_h) << "the dragged height stays";
+            EXPECT_NE(r.right - r.left, z.right - z.left) << "the width follows";
+        } else {
+            EXPECT_EQ(r.right - r.left, z.right - z.left + d.grow_w) << "the dragged width stays";
+            EXPECT_NE(r.bottom - r.top, z.bottom - z.top) << "the height follows";
+        }
+    }
+    ToggleZoomWindow(viewer, 0);
+}
+
+// The print flag is 1 only while command 116 prints (here the status
+// layout's print, which logs its call).
+TEST_P(Magnifier, ThePrintFlagIsSetOnlyWhileThePrintCommandRuns) {
+    const HWND zoom = open_zoom();
+    ASSERT_TRUE(zoom);
+    const auto mode = Context->displayMode;
+    Context->displayMode = 4;
+    std::vector<int> seen;
+    SetCallObserver([&](std::string_view call) {
+        if (call == "PrintStatus") seen.push_back(Context->printFromZoomWindow);
+    });
+    EXPECT_EQ(Context->printFromZoomWindow, 0);
+    SendMessage(zoom, WM_COMMAND, zoom_items::kPrint, 0);
+    SetCallObserver({});
+    Context->displayMode = mode;
+    EXPECT_EQ(seen, std::vector<int>{1});
+    EXPECT_EQ(Context->printFromZoomWindow, 0);
+    ToggleZoomWindow(viewer, 0);
+}
+
 TEST_P(Magnifier, ClosingGivesTheAdjustmentsBackToTheirOwnRecordOnly) {
     SetImageAdjustments(list, 0, 10, 20, 0x02, 120);
     ASSERT_TRUE(open_zoom());
@@ -346,6 +490,35 @@ TEST_P(Magnifier, TheLensMovesWithoutATraceAndTheReleaseGivesThePaneBack) {
     EXPECT_EQ(pane_pixels(single), before);
 }
 
+// Through the pane's own mouse handling: a press held in loupe mode shows
+// the lens once the press is handled, also when the press brings the
+// viewer back to the front from another window (the viewer's activation
+// repaints the pane: that repaint must not come over the lens), and the
+// release gives the pane back.
+TEST_P(Magnifier, APressInLoupeModeShowsTheLensUntilTheRelease) {
+    POINT at{150, 120};
+    ClientToScreen(single, &at);
+    zw::test::click(at.x, at.y); // the pane marked as the clicked one
+    UpdateWindow(single);
+    zw::test::pump();
+    const std::vector<COLORREF> before = pane_pixels(single);
+    SetLoupeOn(1);
+    // Another window active, as a click on the tools palette leaves it.
+    const HWND other = make_window("LoupeOtherWindow", DefWindowProc, 600, 400, 80, 60);
+    SetActiveWindow(other);
+    zw::test::advance(2000); // not a double click
+    zw::test::pump();
+    zw::test::mouse_down(at.x, at.y);
+    zw::test::pump();
+    EXPECT_NE(pane_pixels(single), before) << "the lens is shown";
+    EXPECT_TRUE(SpriteWindowDc(single)) << "the sprite stands on the pane";
+    zw::test::mouse_up(at.x, at.y);
+    zw::test::pump();
+    SetLoupeOn(0);
+    EXPECT_EQ(pane_pixels(single), before);
+    DestroyWindow(other);
+}
+
 ::testing::AssertionResult matches(HWND window, const std::string& scene, int bits) {
     const std::string name = scene + "_" + std::to_string(bits) + "bits.png";
     return zw::test::window_matches(window, std::string(ZW_VIEWER_TEST_DIR) + "/expected/" + name);
@@ -369,6 +542,8 @@ TEST_P(Magnifier, PicturesOfTheZoomWindowWithItsHandleAndOfTheLens) {
     EXPECT_TRUE(matches(handle, "zoom_handle", GetParam()));
     ToggleZoomWindow(viewer, 0);
 
+    // An unmarked pane: its own grey band, in which the stretch shows at 8 bits too.
+    SetPaneProp(single, pane_props::kActive, 0);
     InvalidateRect(single, nullptr, TRUE);
     zw::test::pump();
     cursor_to(single, 150, 120);
@@ -415,6 +590,54 @@ TEST_P(Magnifier, TheDensityPopupOpensOnlyForImagesAbove260BothWays) {
         const HGLOBAL l = show_image(single, radiograph(w, h));
         EXPECT_EQ(OpenBoneDensityWindow(viewer) != 0, opens) << w << "x" << h;
         CloseBoneDensityWindow();
+        SetPaneRecord(single, HGLOBAL(), 0);
+        GlobalFree(l);
+    }
+}
+
+// The density tool's mapping follows the pane's drawing: fitted, the image
+// is stretched over the client; at real size it is drawn from the scroll
+// position on, also when it is smaller than the pane (not stretched then).
+TEST_P(Magnifier, TheDensityMappingFollowsThePanesDrawing) {
+    RECT client{};
+    GetClientRect(single, &client);
+    struct MapCase {
+        const char* what;
+        bool fit;
+        int w, h, hpos, vpos;
+        POINT image, window;
+    };
+    const MapCase cases[] = {
+        {"real size, smaller than the pane", false, 300, 280, 0, 0, {100, 50}, {100, 50}},
+        {"real size, scrolled", false, 800, 600, 40, 30, {100, 50}, {60, 20}},
+        {"fitted", true, 800, 600, 0, 0, {400, 300}, {client.right / 2, client.bottom / 2}},
+        {"fitted, smaller than the pane", true, 300, 280, 0, 0, {150, 140},
+         {client.right / 2, client.bottom / 2}},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Context->fitToPane = c.fit ? 1 : 0;
+        const HGLOBAL l = show_image(single, radiograph(c.w, c.h));
+        const HGLOBAL dib = GetPaneDib(single);
+        const int hmax = c.fit ? 0 : std::max(0, c.w - static_cast<int>(client.right));
+        const int vmax = c.fit ? 0 : std::max(0, c.h - static_cast<int>(client.bottom));
+        SetScrollRange(single, SB_HORZ, 0, hmax, FALSE);
+        SetScrollRange(single, SB_VERT, 0, vmax, FALSE);
+        SetScrollPos(single, SB_HORZ, c.hpos, FALSE);
+        SetScrollPos(single, SB_VERT, c.vpos, FALSE);
+        const POINT w = ImageToScrolledWindowPoint(single, c.image, dib);
+        EXPECT_EQ(w.x, c.window.x);
+        EXPECT_EQ(w.y, c.window.y);
+        // And as the pane's own mapping has it.
+        POINT drawn = c.image;
+        ImageToWindowPoint(single, c.w, c.h, &drawn);
+        EXPECT_EQ(w.x, drawn.x);
+        EXPECT_EQ(w.y, drawn.y);
+        const POINT back = ScrolledWindowToImagePoint(single, c.window, dib);
+        EXPECT_EQ(back.x, c.image.x);
+        EXPECT_EQ(back.y, c.image.y);
+        SetScrollPos(single, SB_HORZ, 0, FALSE);
+        SetScrollPos(single, SB_VERT, 0, FALSE);
         SetPaneRecord(single, HGLOBAL(), 0);
         GlobalFree(l);
     }

@@ -13,8 +13,7 @@ namespace zw::gdi {
 void dib_color_lut(Canvas& dest, const DibInfo& info, std::uint32_t lut[256]) {
     std::fill(lut, lut + 256, 0u);
     if (!info.pal_indices.empty()) {
-        for (std::size_t i = 0; i < info.pal_indices.size() && i < 256; ++i)
-            lut[i] = dest.resolve(PALETTEINDEX(info.pal_indices[i]));
+        dest.resolve_indices(info.pal_indices.data(), std::min<std::size_t>(info.pal_indices.size(), 256), lut);
         return;
     }
     const bool system_indexed = dest.bpp() == 8 && dest.surface().color_table().empty();
@@ -134,6 +133,17 @@ void draw_dib(Canvas& dest, const DibInfo& in, const std::uint8_t* bits, const D
                     dib_row_rgb(info, row, cols[static_cast<std::size_t>(i0)], i1 - i0, out + i0);
                 } else {
                     for (int i = i0; i < i1; ++i) dib_row_rgb(info, row, cols[static_cast<std::size_t>(i)], 1, out + i);
+                }
+                return;
+            }
+            if (dest.bpp() == 8 && indexed && info.bpp == 8) {
+                std::uint8_t* out = ds.row(sy) + base;
+                if (unit_x) {
+                    const std::uint8_t* src = row + cols[static_cast<std::size_t>(i0)] - i0;
+                    for (int i = i0; i < i1; ++i) out[i] = static_cast<std::uint8_t>(lut[src[i]]);
+                } else {
+                    for (int i = i0; i < i1; ++i)
+                        out[i] = static_cast<std::uint8_t>(lut[row[cols[static_cast<std::size_t>(i)]]]);
                 }
                 return;
             }

@@ -100,6 +100,25 @@ std::uint32_t Canvas::from_rgb(std::uint32_t rgb) const {
     }
 }
 
+void Canvas::resolve_indices(const WORD* indices, std::size_t count, std::uint32_t* out) const {
+    PaletteObject* palette = dc_palette(dc_);
+    const bool system_indexed = surface_->bits_per_pixel() == 8 && surface_->color_table().empty();
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t i = indices[k];
+        if (system_indexed && palette && palette->realized && i < palette->mapping.size()) {
+            out[k] = palette->mapping[i];
+            continue;
+        }
+        if (!palette || palette->entries.empty()) {
+            out[k] = from_rgb(0u);
+            continue;
+        }
+        if (i >= palette->entries.size()) i = 0;
+        const PALETTEENTRY& e = palette->entries[i];
+        out[k] = from_rgb(entry_rgb(e.peRed, e.peGreen, e.peBlue));
+    }
+}
+
 std::uint32_t Canvas::resolve(COLORREF color) const {
     PaletteObject* palette = dc_palette(dc_);
     auto entry_rgb_of = [&](std::size_t i) {

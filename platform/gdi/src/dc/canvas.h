@@ -50,6 +50,8 @@ public:
 
     // Colours to pixel values of this target, and back.
     std::uint32_t resolve(COLORREF color) const;
+    // resolve(PALETTEINDEX(indices[k])) for each k, the palette looked up once.
+    void resolve_indices(const WORD* indices, std::size_t count, std::uint32_t* out) const;
     std::uint32_t to_rgb(std::uint32_t value) const;
     // The value nearest an rgb value (for conversions between formats).
     std::uint32_t from_rgb(std::uint32_t rgb) const;

@@ -91,10 +91,9 @@ bool try_fast_copy(const BlitRequest& r, int dx, int dy, int w, int h, int sx, i
     const POINT dorg = dst.origin(), sorg = r.source_origin;
     const int shift_x = (sx + sorg.x) - (dx + dorg.x), shift_y = (sy + sorg.y) - (dy + dorg.y);
     // Rows in an order that never overwrites a source row before it is read.
-    std::vector<int> rows;
-    for (int y = dy; y < dy + h; ++y) rows.push_back(y);
-    if (same_surface_overlap(r) && shift_y < 0) std::reverse(rows.begin(), rows.end());
-    for (int y : rows) {
+    const bool upwards = same_surface_overlap(r) && shift_y < 0;
+    for (int k = 0; k < h; ++k) {
+        const int y = upwards ? dy + h - 1 - k : dy + k;
         int dsy = y + dorg.y;
         int ssy = dsy + shift_y;
         if (ssy < 0 || ssy >= ss.height()) continue;
