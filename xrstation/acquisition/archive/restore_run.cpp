@@ -1,9 +1,10 @@
 #include "restore_run.h"
 
 #include <cstring>
+#include <optional>
 
 #include "archive_shared.h"
-#include "copy_deletes.h"
+#include "archive_trash.h"
 #include "dialog_items.h"
 #include "dialog_utilities.h"
 #include "file_checks.h"
@@ -29,6 +30,9 @@
 namespace {
 
 constexpr int kRestoreTexture = 68;
+// The trash of the run under way in the dialog's Start command: its
+// patients' copies go to one trash folder, emptied once the run has ended.
+ArchiveTrash* run_trash = nullptr;
 constexpr char kListKindProp[] = "RestoreListKind";
 // The all-patients summary of French-family interfaces (Windows-1252).
 constexpr char kFrenchSummary[] = "%d patients, %d radios d\xE9" "sarchiv\xE9" "s.";
@@ -217,10 +221,16 @@ void on_start(HWND dialog) {
                      IDC_ARCHIVE_STILLS})
         EnableItem(dialog, item, FALSE);
     SetRunState(dialog, kRunRunning);
-    if (all)
-        RestoreRadiographs(dialog);
-    else
-        RestorePatientFiles(dialog, CurrentPatient.patient.number, checked(dialog, IDC_ARCHIVE_STILLS));
+    {
+        const bool video = checked(dialog, IDC_ARCHIVE_STILLS);
+        ArchiveTrash trash(ArchiveKindFolder(video));
+        run_trash = &trash;
+        if (all)
+            RestoreRadiographs(dialog);
+        else
+            RestorePatientFiles(dialog, CurrentPatient.patient.number, video);
+        run_trash = nullptr;
+    }
     EndDialog(dialog, 1);
 }
 
@@ -357,7 +367,10 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
     const HWND list = list_of(dialog);
     const int count = int(SendMessage(list, LB_GETCOUNT, 0, 0));
     CriticalErrorsOff quiet;
-    ArchiveCopyDeletes deletes;
+    std::optional<ArchiveTrash> own_trash;
+    ArchiveTrash* trash = run_trash;
+    if (!trash || trash->folder() != folder) trash = &own_trash.emplace(folder);
+    int restored = 0;
     for (int i = 0; i < count; ++i) {
         PumpOneMessage(dialog);
         if (PauseState(dialog) == kPauseStop) break;
@@ -385,11 +398,11 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
                     if (result == 1) restore_failed_message(dialog, source);
                     break;
                 }
-                // The local file is whole under its name: its copy may go
-                // while the next one comes back. A copy that could not be
-                // deleted ends the patient's restore once the copy after it
-                // (already back) is deleted too; neither is left half done.
-                if (!deletes.add(source)) break;
+                // The local file is whole under its name: its copy leaves
+                // the archive folder. A copy that cannot be deleted stays
+                // and ends the patient's restore.
+                if (!trash->take(source)) break;
+                ++restored;
                 SendMessage(list, LB_SETSEL, FALSE, i);
                 SendMessage(list, LB_SETTOPINDEX, WPARAM(i), 0);
             }
@@ -400,7 +413,6 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
         }
         if (PauseState(dialog) == kPauseStop) break;
     }
-    const int restored = deletes.finish();
     empty_list(list);
     SetDlgItemText(dialog, IDC_ARCHIVE_SIZE, "");
     SetDlgItemText(dialog, IDC_ARCHIVE_ROOM, "");
