@@ -520,6 +520,9 @@ INT_PTR CALLBACK RestoreDlgProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
             return TRUE;
         case IDC_ARCHIVE_XRAYS:
         case IDC_ARCHIVE_STILLS:
+            // A radio button also tells when it is pushed and released
+            // (BN_HILITE, BN_UNHILITE): the kind is chosen by the click.
+            if (HIWORD(wp) != BN_CLICKED) return TRUE;
             if (ListArchivedFiles(dialog, CurrentPatient.patient.number))
                 set_list_kind(dialog, LOWORD(wp));
             FocusItem(dialog, IDC_ARCHIVE_LIST);
