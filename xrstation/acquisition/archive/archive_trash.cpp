@@ -88,10 +88,62 @@ bool is_folder(const std::string& path) {
 ArchiveTrash::ArchiveTrash(std::string archive_folder)
     : archive_folder_(std::move(archive_folder)), trash_(archive_folder_ + kTrashName + "\\") {
     WaitForArchiveTrash();
+    worker_ = std::thread([this] { work(); });
 }
 
 ArchiveTrash::~ArchiveTrash() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
     if (used_) emptier().hand_over(trash_);
+}
+
+void ArchiveTrash::wait_idle(std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [this] { return !queued_ && !busy_; });
+}
+
+bool ArchiveTrash::add(std::string path) {
+    std::unique_lock lock(mutex_);
+    wait_idle(lock);
+    queued_ = std::move(path);
+    const bool ok = !failed_;
+    lock.unlock();
+    changed_.notify_all();
+    return ok;
+}
+
+int ArchiveTrash::finish() {
+    std::unique_lock lock(mutex_);
+    wait_idle(lock);
+    const int taken = taken_;
+    taken_ = 0;
+    failed_ = false;
+    return taken;
+}
+
+void ArchiveTrash::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return queued_ || closing_; });
+        if (!queued_) return;
+        const std::string path = std::move(*queued_);
+        queued_.reset();
+        busy_ = true;
+        lock.unlock();
+        // The critical-error mode is process-wide: the restore keeps the
+        // boxes suppressed while it has copies under way.
+        const bool taken = take(path);
+        lock.lock();
+        busy_ = false;
+        if (taken)
+            ++taken_;
+        else
+            failed_ = true;
+        changed_.notify_all();
+    }
 }
 
 bool ArchiveTrash::take(const std::string& path) {

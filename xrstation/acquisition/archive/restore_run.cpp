@@ -370,7 +370,6 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
     std::optional<ArchiveTrash> own_trash;
     ArchiveTrash* trash = run_trash;
     if (!trash || trash->folder() != folder) trash = &own_trash.emplace(folder);
-    int restored = 0;
     for (int i = 0; i < count; ++i) {
         PumpOneMessage(dialog);
         if (PauseState(dialog) == kPauseStop) break;
@@ -398,11 +397,12 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
                     if (result == 1) restore_failed_message(dialog, source);
                     break;
                 }
-                // The local file is whole under its name: its copy leaves
-                // the archive folder. A copy that cannot be deleted stays
-                // and ends the patient's restore.
-                if (!trash->take(source)) break;
-                ++restored;
+                // The local file is whole under its name: its copy may leave
+                // the archive folder while the next one comes back. A copy
+                // that could not leave ends the patient's restore once the
+                // copy after it (already back) has left too; neither is
+                // left half done.
+                if (!trash->add(source)) break;
                 SendMessage(list, LB_SETSEL, FALSE, i);
                 SendMessage(list, LB_SETTOPINDEX, WPARAM(i), 0);
             }
@@ -413,6 +413,7 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
         }
         if (PauseState(dialog) == kPauseStop) break;
     }
+    const int restored = trash->finish();
     empty_list(list);
     SetDlgItemText(dialog, IDC_ARCHIVE_SIZE, "");
     SetDlgItemText(dialog, IDC_ARCHIVE_ROOM, "");

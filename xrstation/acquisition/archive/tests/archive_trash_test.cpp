@@ -34,11 +34,14 @@ TEST_F(Trash, CopiesLeaveAtOnceAndTheTrashGoesAfterTheRun) {
     std::ofstream(trash() / "00045003.TIF") << "restored long ago";
     {
         ArchiveTrash t("A:\\XRAY\\");
-        EXPECT_TRUE(t.take("A:\\XRAY\\00123001.TIF"));
-        EXPECT_TRUE(t.take("A:\\XRAY\\00123002.JPG"));
+        EXPECT_TRUE(t.add("A:\\XRAY\\00123001.TIF"));
+        EXPECT_TRUE(t.add("A:\\XRAY\\00123002.JPG"));
+        EXPECT_EQ(t.finish(), 2);
         EXPECT_FALSE(fs::exists(archive_ / "XRAY" / "00123001.TIF"));
         EXPECT_FALSE(fs::exists(archive_ / "XRAY" / "00123002.JPG"));
-        EXPECT_FALSE(t.take("A:\\XRAY\\00123009.TIF")) << "no such copy";
+        EXPECT_TRUE(t.add("A:\\XRAY\\00123009.TIF"));
+        EXPECT_FALSE(t.add("A:\\XRAY\\00123009.TIF")) << "no such copy: said with the next";
+        EXPECT_EQ(t.finish(), 0);
     }
     WaitForArchiveTrash();
     EXPECT_TRUE(fs::is_empty(archive_ / "XRAY"));
@@ -54,8 +57,11 @@ TEST_F(Trash, WhatADeleteWouldRefuseStaysInPlace) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     {
         ArchiveTrash t("A:\\XRAY\\");
-        EXPECT_FALSE(t.take("A:\\XRAY\\00123001.TIF")) << "read-only";
-        EXPECT_FALSE(t.take("A:\\XRAY\\00123002.TIF")) << "held open without leave to delete";
+        for (const char* copy : {"A:\\XRAY\\00123001.TIF", "A:\\XRAY\\00123002.TIF"}) {
+            // Read-only; held open without leave to delete.
+            EXPECT_TRUE(t.add(copy));
+            EXPECT_EQ(t.finish(), 0) << copy;
+        }
     }
     CloseHandle(held);
     WaitForArchiveTrash();
@@ -69,7 +75,8 @@ TEST_F(Trash, WithoutATrashFolderTheCopyIsDeletedAtOnce) {
     std::ofstream(trash()) << "a file where the trash folder goes";
     {
         ArchiveTrash t("A:\\XRAY\\");
-        EXPECT_TRUE(t.take("A:\\XRAY\\00123001.TIF"));
+        EXPECT_TRUE(t.add("A:\\XRAY\\00123001.TIF"));
+        EXPECT_EQ(t.finish(), 1);
         EXPECT_FALSE(fs::exists(archive_ / "XRAY" / "00123001.TIF"));
     }
     WaitForArchiveTrash();

@@ -276,18 +276,16 @@ TEST_F(RestoreRun, ACopyThatCannotBeDeletedEndsThePatientWithNothingLost) {
     LoadPatient(123);
     restore_current(false);
     CloseHandle(held);
-    // 001 and 002 are back; 002's copy is kept as it cannot be deleted,
-    // which ends the patient: 003 and 004 wait on the archive beside
-    // their stubs.
-    for (int i : {0, 1})
+    // 001 and 002 are back; 002's copy is kept as it cannot be deleted;
+    // 003, restored while that copy was leaving, is back and its copy
+    // gone; 004 waits on the archive beside its stub.
+    for (int i : {0, 1, 2})
         EXPECT_TRUE(bytes_of(local("123", "00" + std::to_string(i + 1) + ".TIF")) == originals[i]) << i;
     EXPECT_FALSE(fs::exists(archived("00123001.TIF")));
     EXPECT_TRUE(bytes_of(archived("00123002.TIF")) == originals[1]);
-    for (int i : {2, 3}) {
-        const std::string name = "00" + std::to_string(i + 1) + ".TIF";
-        EXPECT_NE(record_of(local("123", name)).archived, 0u) << i;
-        EXPECT_TRUE(bytes_of(archived("00123" + name)) == originals[i]) << i;
-    }
+    EXPECT_FALSE(fs::exists(archived("00123003.TIF")));
+    EXPECT_NE(record_of(local("123", "004.TIF")).archived, 0u);
+    EXPECT_TRUE(bytes_of(archived("00123004.TIF")) == originals[3]);
 }
 
 TEST(ArchivedFileNumber, OnlyFiveDigitsANumberAndTheKindsExtension) {
