@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "program_case.h"
 
@@ -64,6 +65,62 @@ TEST(ArchiveOfTheProgram, RadiographsGoToTheArchiveAndComeBack) {
     EXPECT_FALSE(fs::exists(medium / "XRAY" / "00001001.TIF"));
     EXPECT_EQ(c.link(";"), "1\n");
 
+    c.link("/END");
+    EXPECT_EQ(c.wait_exit(20000), 1u);
+}
+
+// The restore dialog lists the current patient's copies when a kind is
+// chosen, the disk asked for once whether the kind is clicked or chosen
+// with the keys.
+TEST(ArchiveOfTheProgram, ChoosingAKindAsksForTheDiskOnce) {
+    ProgramCase c("restore_kind");
+    ASSERT_TRUE(c.install());
+    const fs::path medium = c.root() / "floppy";
+    fs::create_directories(medium / "XRAY");
+    std::ofstream(c.root() / "drives.ini", std::ios::app)
+        << "\r\n[Drive A]\r\nFolder=" << medium.string() << "\r\nType=removable\r\n";
+    const std::uint32_t suite = c.hold_suite_window();
+    ASSERT_TRUE(suite);
+    ASSERT_TRUE(c.start("/LINK " + std::to_string(suite)));
+    ASSERT_TRUE(c.settle());
+    ASSERT_EQ(c.link("/P:777,ROAD,Anne,,12/03/1960,Mrs"), "1\n");
+    ASSERT_TRUE(c.idle());
+    fs::copy_file(fs::path(RADFILES_TEST_DIR) / "fixtures" / "written" /
+                      "radio_203x97_strips_drawings.tif",
+                  medium / "XRAY" / "00001001.TIF");
+    auto disk_questions = [&c] {
+        int n = 0;
+        for (const auto& box : c.shown())
+            if (box.kind == "MessageBox" && box.text.find("Insert an archive disk") != std::string::npos)
+                ++n;
+        return n;
+    };
+
+    c.answer("box IDOK \"Insert an archive disk\"\nbox IDOK \"Insert an archive disk\"\n"
+             "box IDOK \"Insert an archive disk\"\nbox IDOK \"Insert an archive disk\"\n");
+    ASSERT_EQ(c.zwsend({"post", "ZENLA", "WM_COMMAND", "1205"}), 0);
+    ASSERT_TRUE(c.idle());
+    const std::vector<std::string> dialog = {"-t", "Restore archived images"};
+    auto in_dialog = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), dialog.begin(), dialog.end());
+        return c.zwsend(args);
+    };
+    ASSERT_EQ(in_dialog({"-c", "119", "click", "#32770"}), 0) << "video images clicked";
+    ASSERT_TRUE(c.idle());
+    EXPECT_EQ(disk_questions(), 1);
+    ASSERT_EQ(in_dialog({"-c", "118", "click", "#32770"}), 0) << "radiographs clicked";
+    ASSERT_TRUE(c.idle());
+    EXPECT_EQ(disk_questions(), 2);
+    std::string count;
+    ASSERT_EQ(c.zwsend({"-t", "Restore archived images", "-c", "101", "text", "#32770"}, &count), 0);
+    EXPECT_EQ(count, "1\n") << "the radiograph copy listed";
+    // The keys: up from "Video images" onto "Radiographs".
+    ASSERT_EQ(in_dialog({"-c", "119", "key", "#32770", "UP"}), 0);
+    ASSERT_TRUE(c.idle());
+    EXPECT_EQ(disk_questions(), 3);
+
+    ASSERT_EQ(in_dialog({"key", "#32770", "ESCAPE"}), 0);
+    ASSERT_TRUE(c.idle());
     c.link("/END");
     EXPECT_EQ(c.wait_exit(20000), 1u);
 }

@@ -5,6 +5,7 @@
 
 #include "acquisition.h"
 #include "archive_shared.h"
+#include "archive_trash.h"
 #include "date_order.h"
 #include "file_checks.h"
 #include "dialog_items.h"
@@ -271,6 +272,8 @@ long FindNextPatientFolder(HANDLE search, WIN32_FIND_DATA* found) {
 
 std::int64_t ArchiveSpaceAvailable(HWND list, const std::string& local_folder,
                                    const std::string& prefix) {
+    // Copies already restored may still be leaving the medium.
+    WaitForArchiveTrash();
     const int drive = DriveNumberOf(prefix);
     std::int64_t free = DriveFreeBytes(drive);
     if (free == -1) {

@@ -311,9 +311,14 @@ std::string ArchiveLineText(bool jpeg, int day, int month, int year, std::string
            FormatWithArguments(LanguageString(IDS_ARCHIVE_LINE, 255), arguments);
 }
 
-void PumpOneMessage(HWND dialog) {
-    MSG msg{};
-    if (!PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) return;
+namespace {
+
+// While a run works, its dialog is redrawn at most this often: a run over
+// many files that come quickly would otherwise spend much of its time
+// repainting the list after each one.
+constexpr DWORD kRunRepaintMs = 40;
+
+void dispatch_one(HWND dialog, MSG& msg) {
     const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
     if (key && IsWindow(dialog) && (msg.hwnd == dialog || IsChild(dialog, msg.hwnd)) &&
         IsDialogMessage(dialog, &msg))
@@ -322,11 +327,27 @@ void PumpOneMessage(HWND dialog) {
     DispatchMessage(&msg);
 }
 
+} // namespace
+
+void PumpOneMessage(HWND dialog) {
+    static DWORD last_paint = GetTickCount() - kRunRepaintMs;
+    const DWORD now = GetTickCount();
+    MSG msg{};
+    if (now - last_paint >= kRunRepaintMs) {
+        if (!PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) return;
+        if (msg.message == WM_PAINT) last_paint = now;
+    } else if (!PeekMessage(&msg, HWND(), 0, WM_PAINT - 1, PM_REMOVE) &&
+               !PeekMessage(&msg, HWND(), WM_PAINT + 1, ~UINT(0), PM_REMOVE)) {
+        return;
+    }
+    dispatch_one(dialog, msg);
+}
+
 void WaitWhilePaused(HWND dialog) {
     while (PauseState(dialog) == kPausePaused) {
         MSG msg{};
-        if (PeekMessage(&msg, HWND(), 0, 0, PM_NOREMOVE)) {
-            PumpOneMessage(dialog);
+        if (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+            dispatch_one(dialog, msg);
             continue;
         }
         if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return;

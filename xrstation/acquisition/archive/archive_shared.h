@@ -103,7 +103,8 @@ std::string ArchiveLineText(bool jpeg, int day, int month, int year, std::string
                             const RadioInfo& record);
 
 // Takes at most one waiting message: keys for the dialog through the dialog
-// manager, the others translated and dispatched.
+// manager, the others translated and dispatched. A repaint is taken at
+// most every 40 ms (it waits for the next call meanwhile).
 void PumpOneMessage(HWND dialog);
 // Dispatches messages while the pause state is 1; stops waiting when no
 // message waits and the dialog is gone or hidden. Waits yield.

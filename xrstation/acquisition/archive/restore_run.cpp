@@ -1,9 +1,13 @@
 #include "restore_run.h"
 
+#include <cctype>
 #include <cstring>
+#include <future>
+#include <optional>
+#include <utility>
 
 #include "archive_shared.h"
-#include "copy_deletes.h"
+#include "archive_trash.h"
 #include "dialog_items.h"
 #include "dialog_utilities.h"
 #include "file_checks.h"
@@ -29,6 +33,9 @@
 namespace {
 
 constexpr int kRestoreTexture = 68;
+// The trash of the run under way in the dialog's Start command: its
+// patients' copies go to one trash folder, emptied once the run has ended.
+ArchiveTrash* run_trash = nullptr;
 constexpr char kListKindProp[] = "RestoreListKind";
 // The all-patients summary of French-family interfaces (Windows-1252).
 constexpr char kFrenchSummary[] = "%d patients, %d radios d\xE9" "sarchiv\xE9" "s.";
@@ -110,6 +117,47 @@ bool other_file_there(const std::string& path) {
     }
     if (read) return !stub;
     return !tif || file_there(path);
+}
+
+bool same_path(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The check of the next line's local file (`other_file_there`), made on a
+// helper thread while the current copy comes back. Only the file the
+// current copy is written to and the handlers of messages could change
+// what it finds: it is not made when the next file is the current target,
+// and it is dropped when a message other than a repaint waits or the run
+// pauses.
+struct TargetCheckAhead {
+    std::string path;
+    std::future<bool> other;
+};
+
+bool messages_other_than_paint_wait() {
+    return (HIWORD(GetQueueStatus(QS_ALLINPUT)) & ~QS_PAINT) != 0;
+}
+
+// The local ".TIF" that the next selected line of the patient would first
+// be written over, from line `from` on; empty when there is none or it is
+// not a ".TIF" (other kinds are looked at where they are restored).
+std::string next_tif_target(HWND list, int from, int count, long patient, const std::string& local) {
+    for (int j = from; j < count; ++j) {
+        if (SendMessage(list, LB_GETSEL, WPARAM(j), 0) <= 0) continue;
+        ArchiveListItem item{};
+        if (!ArchiveItemOf(list, j, item)) return {};
+        const int number = ArchivedFileNumber(item.name);
+        if (number < 1 || number > 999 || std::atol(std::string(item.name, 5).c_str()) != patient)
+            continue;
+        std::string target;
+        if (!BuildFilePath(target, local, item.name + 5, "") || !ends_with_tif(target)) return {};
+        return target;
+    }
+    return {};
 }
 
 // The next free number above `highest` as a target in the local folder.
@@ -217,10 +265,16 @@ void on_start(HWND dialog) {
                      IDC_ARCHIVE_STILLS})
         EnableItem(dialog, item, FALSE);
     SetRunState(dialog, kRunRunning);
-    if (all)
-        RestoreRadiographs(dialog);
-    else
-        RestorePatientFiles(dialog, CurrentPatient.patient.number, checked(dialog, IDC_ARCHIVE_STILLS));
+    {
+        const bool video = checked(dialog, IDC_ARCHIVE_STILLS);
+        ArchiveTrash trash(ArchiveKindFolder(video));
+        run_trash = &trash;
+        if (all)
+            RestoreRadiographs(dialog);
+        else
+            RestorePatientFiles(dialog, CurrentPatient.patient.number, video);
+        run_trash = nullptr;
+    }
     EndDialog(dialog, 1);
 }
 
@@ -357,8 +411,14 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
     const HWND list = list_of(dialog);
     const int count = int(SendMessage(list, LB_GETCOUNT, 0, 0));
     CriticalErrorsOff quiet;
-    ArchiveCopyDeletes deletes;
+    std::optional<ArchiveTrash> own_trash;
+    ArchiveTrash* trash = run_trash;
+    if (!trash || trash->folder() != folder) trash = &own_trash.emplace(folder);
+    // Declared after `quiet`: a check still under way ends before the
+    // critical-error boxes come back.
+    std::optional<TargetCheckAhead> ahead;
     for (int i = 0; i < count; ++i) {
+        if (ahead && messages_other_than_paint_wait()) ahead.reset();
         PumpOneMessage(dialog);
         if (PauseState(dialog) == kPauseStop) break;
         if (SendMessage(list, LB_GETSEL, WPARAM(i), 0) > 0) {
@@ -375,9 +435,22 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
                 // The new name keeps the copy's extension: its bytes are
                 // written as they are (a stub's record does not tell a
                 // panoramic ".JPG" from a ".TIF").
-                if (renumber || other_file_there(target)) {
+                bool new_number = renumber;
+                if (!new_number) {
+                    std::optional<TargetCheckAhead> looked = std::exchange(ahead, std::nullopt);
+                    new_number = looked && looked->path == target ? looked->other.get()
+                                                                  : other_file_there(target);
+                }
+                if (new_number) {
                     if (highest < 0) highest = HighestFileNumber(local);
                     if (!next_numbered_target(target, local, highest, item.jpeg != 0)) break;
+                }
+                if (!renumber) {
+                    std::string next = next_tif_target(list, i + 1, count, patient, local);
+                    if (!next.empty() && !same_path(next, target)) {
+                        auto other = std::async(std::launch::async, other_file_there, next);
+                        ahead = TargetCheckAhead{std::move(next), std::move(other)};
+                    }
                 }
                 // 1: the copy itself failed (the library names the files it
                 // cannot open itself); the stub and the copy stay as they were.
@@ -385,22 +458,25 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
                     if (result == 1) restore_failed_message(dialog, source);
                     break;
                 }
-                // The local file is whole under its name: its copy may go
-                // while the next one comes back. A copy that could not be
-                // deleted ends the patient's restore once the copy after it
-                // (already back) is deleted too; neither is left half done.
-                if (!deletes.add(source)) break;
+                // The local file is whole under its name: its copy may leave
+                // the archive folder while the next one comes back. A copy
+                // that could not leave ends the patient's restore once the
+                // copy after it (already back) has left too; neither is
+                // left half done.
+                if (!trash->add(source)) break;
                 SendMessage(list, LB_SETSEL, FALSE, i);
                 SendMessage(list, LB_SETTOPINDEX, WPARAM(i), 0);
             }
         }
         if (PauseState(dialog) == kPausePaused) {
+            ahead.reset();
             EnableItem(dialog, IDC_ARCHIVE_START, TRUE);
             WaitWhilePaused(dialog);
         }
         if (PauseState(dialog) == kPauseStop) break;
     }
-    const int restored = deletes.finish();
+    ahead.reset();
+    const int restored = trash->finish();
     empty_list(list);
     SetDlgItemText(dialog, IDC_ARCHIVE_SIZE, "");
     SetDlgItemText(dialog, IDC_ARCHIVE_ROOM, "");
@@ -508,6 +584,9 @@ INT_PTR CALLBACK RestoreDlgProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
             return TRUE;
         case IDC_ARCHIVE_XRAYS:
         case IDC_ARCHIVE_STILLS:
+            // A radio button also tells when it is pushed and released
+            // (BN_HILITE, BN_UNHILITE): the kind is chosen by the click.
+            if (HIWORD(wp) != BN_CLICKED) return TRUE;
             if (ListArchivedFiles(dialog, CurrentPatient.patient.number))
                 set_list_kind(dialog, LOWORD(wp));
             FocusItem(dialog, IDC_ARCHIVE_LIST);

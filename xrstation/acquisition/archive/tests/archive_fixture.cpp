@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "archive_run.h"
+#include "archive_trash.h"
 #include "dibkit/dib_toolkit.h"
 #include "radfiles/radfiles.h"
 #include "radio_records.h"
@@ -137,7 +138,10 @@ int ArchiveTest::run_archive(const std::function<void(HWND)>& act) {
 }
 
 int ArchiveTest::run_restore(const std::function<void(HWND)>& act) {
-    return run_dialog(OpenRestoreDialog, IDC_RESTORE_RENUMBER, act);
+    const int result = run_dialog(OpenRestoreDialog, IDC_RESTORE_RENUMBER, act);
+    // The restored copies' trash is emptied behind the run.
+    WaitForArchiveTrash();
+    return result;
 }
 
 void ArchiveTest::start_archive(HWND dialog, bool copy, bool remove, const std::string& first,

@@ -277,7 +277,7 @@ TEST_F(RestoreRun, ACopyThatCannotBeDeletedEndsThePatientWithNothingLost) {
     restore_current(false);
     CloseHandle(held);
     // 001 and 002 are back; 002's copy is kept as it cannot be deleted;
-    // 003, restored while that delete was under way, is back and its copy
+    // 003, restored while that copy was leaving, is back and its copy
     // gone; 004 waits on the archive beside its stub.
     for (int i : {0, 1, 2})
         EXPECT_TRUE(bytes_of(local("123", "00" + std::to_string(i + 1) + ".TIF")) == originals[i]) << i;
