@@ -1,10 +1,7 @@
 #include "restore_run.h"
 
-#include <cctype>
 #include <cstring>
-#include <future>
 #include <optional>
-#include <utility>
 
 #include "archive_shared.h"
 #include "archive_trash.h"
@@ -117,47 +114,6 @@ bool other_file_there(const std::string& path) {
     }
     if (read) return !stub;
     return !tif || file_there(path);
-}
-
-bool same_path(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// The check of the next line's local file (`other_file_there`), made on a
-// helper thread while the current copy comes back. Only the file the
-// current copy is written to and the handlers of messages could change
-// what it finds: it is not made when the next file is the current target,
-// and it is dropped when a message other than a repaint waits or the run
-// pauses.
-struct TargetCheckAhead {
-    std::string path;
-    std::future<bool> other;
-};
-
-bool messages_other_than_paint_wait() {
-    return (HIWORD(GetQueueStatus(QS_ALLINPUT)) & ~QS_PAINT) != 0;
-}
-
-// The local ".TIF" that the next selected line of the patient would first
-// be written over, from line `from` on; empty when there is none or it is
-// not a ".TIF" (other kinds are looked at where they are restored).
-std::string next_tif_target(HWND list, int from, int count, long patient, const std::string& local) {
-    for (int j = from; j < count; ++j) {
-        if (SendMessage(list, LB_GETSEL, WPARAM(j), 0) <= 0) continue;
-        ArchiveListItem item{};
-        if (!ArchiveItemOf(list, j, item)) return {};
-        const int number = ArchivedFileNumber(item.name);
-        if (number < 1 || number > 999 || std::atol(std::string(item.name, 5).c_str()) != patient)
-            continue;
-        std::string target;
-        if (!BuildFilePath(target, local, item.name + 5, "") || !ends_with_tif(target)) return {};
-        return target;
-    }
-    return {};
 }
 
 // The next free number above `highest` as a target in the local folder.
@@ -414,11 +370,7 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
     std::optional<ArchiveTrash> own_trash;
     ArchiveTrash* trash = run_trash;
     if (!trash || trash->folder() != folder) trash = &own_trash.emplace(folder);
-    // Declared after `quiet`: a check still under way ends before the
-    // critical-error boxes come back.
-    std::optional<TargetCheckAhead> ahead;
     for (int i = 0; i < count; ++i) {
-        if (ahead && messages_other_than_paint_wait()) ahead.reset();
         PumpOneMessage(dialog);
         if (PauseState(dialog) == kPauseStop) break;
         if (SendMessage(list, LB_GETSEL, WPARAM(i), 0) > 0) {
@@ -435,22 +387,9 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
                 // The new name keeps the copy's extension: its bytes are
                 // written as they are (a stub's record does not tell a
                 // panoramic ".JPG" from a ".TIF").
-                bool new_number = renumber;
-                if (!new_number) {
-                    std::optional<TargetCheckAhead> looked = std::exchange(ahead, std::nullopt);
-                    new_number = looked && looked->path == target ? looked->other.get()
-                                                                  : other_file_there(target);
-                }
-                if (new_number) {
+                if (renumber || other_file_there(target)) {
                     if (highest < 0) highest = HighestFileNumber(local);
                     if (!next_numbered_target(target, local, highest, item.jpeg != 0)) break;
-                }
-                if (!renumber) {
-                    std::string next = next_tif_target(list, i + 1, count, patient, local);
-                    if (!next.empty() && !same_path(next, target)) {
-                        auto other = std::async(std::launch::async, other_file_there, next);
-                        ahead = TargetCheckAhead{std::move(next), std::move(other)};
-                    }
                 }
                 // 1: the copy itself failed (the library names the files it
                 // cannot open itself); the stub and the copy stay as they were.
@@ -469,13 +408,11 @@ int RestorePatientFiles(HWND dialog, long patient, bool video) {
             }
         }
         if (PauseState(dialog) == kPausePaused) {
-            ahead.reset();
             EnableItem(dialog, IDC_ARCHIVE_START, TRUE);
             WaitWhilePaused(dialog);
         }
         if (PauseState(dialog) == kPauseStop) break;
     }
-    ahead.reset();
     const int restored = trash->finish();
     empty_list(list);
     SetDlgItemText(dialog, IDC_ARCHIVE_SIZE, "");
