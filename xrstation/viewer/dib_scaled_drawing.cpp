@@ -1,21 +1,39 @@
-// A packed bitmap drawn stretched into a rectangle of a device context.
+// A packed bitmap drawn scaled into a rectangle of a device context: on an
+// 8-bit screen a colour image is dithered and resized in one pass, elsewhere
+// a copy resized to the target is drawn pixel for pixel. The copy lives for
+// one drawing only.
 #include "dibkit/dib_toolkit.h"
-#include "packed_dib.h"
+#include "dibkit/palette_tables.h"
+#include "display_drawing.h"
 #include "pane_tools.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 
-void DrawDibScaled(HDC dc, HGLOBAL image, int sx, int sy, int sw, int sh, int tx, int ty, int tw,
-                   int th) {
-    if (!dc || !image || tw <= 0 || th <= 0) return;
-    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(image));
-    if (!header) return;
-    if (header->biSize >= sizeof(BITMAPINFOHEADER) &&
-        packed_dib::total_size(*header) <= GlobalSize(image)) {
-        const int previous = SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, tx, ty, tw, th, sx, sy, sw, sh, packed_dib::bits(header),
-                      reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
-        SetStretchBltMode(dc, previous);
+namespace {
+
+// Pixel values are used as they are (a dithered copy holds cube indices).
+constexpr int kCubeBand = 2;
+
+} // namespace
+
+int DrawDibScaled(HDC dc, HGLOBAL image, int sx, int sy, int sw, int sh, int tx, int ty, int tw,
+                  int th) {
+    if (!dc || !image || tw <= 0 || th <= 0) return 1;
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    if (!GetDibSize(image, &width, &height, &bits)) return 1;
+    const bool whole = sx == 0 && sy == 0 && sw == width && sh == height;
+    HGLOBAL copy{};
+    if (GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) == 8) {
+        if (bits == 24 && whole) copy = DitherResizeDib(image, tw, th);
+    } else if (whole && (sw != tw || sh != th)) {
+        copy = ResizeDib(image, tw, th);
     }
-    GlobalUnlock(image);
+    if (copy) {
+        DrawPlainDib(dc, kCubeBand, copy, 0, 0, tw, th, tx, ty, tw, th);
+        GlobalFree(copy);
+    } else {
+        DrawPlainDib(dc, kCubeBand, image, sx, sy, sw, sh, tx, ty, tw, th);
+    }
+    return 1;
 }

@@ -25,3 +25,4 @@
 #include "print_options_ids.h"
 #include "free_layout_ids.h"
 #include "device_config_ids.h"
+#include "video_stills_ids.h"
