@@ -79,7 +79,10 @@ class VideoCamera : public MouthWindowFixture {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
     int saves() const {
-        return static_cast<int>(std::count(calls_.begin(), calls_.end(), "SaveFrozenStill(0)"));
+        // A frozen image stored without asking.
+        return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [](const std::string& c) {
+            return c.starts_with("SaveVideoStill ") && c.ends_with(" 0");
+        }));
     }
 };
 
@@ -162,7 +165,7 @@ TEST_F(VideoCamera, TheCameraWindowOpensWhereItWasWithoutMinimizeOrSwitchTo) {
     ASSERT_TRUE(open());
     ASSERT_TRUE(OpenVideoWindow(mouth_));
     HWND camera = GetVideoWindow();
-    EXPECT_TRUE(logged("ShowVideoPanel"));
+    EXPECT_TRUE(GetProp(camera, MAKEINTATOM(kVideoPanelProperty))) << "the command panel";
     MoveWindow(camera, 123, 77, 300, 220, TRUE);
     SaveWindowPos(camera, kVideoSection, 0);
     DestroyVideoWindow(camera);
