@@ -106,18 +106,18 @@ bool height_first_edge(int hit) {
 } // namespace
 
 SIZE FitStillWindow(const StillWindowFit& f) {
-    auto at_least_one = [](int v) { return v == 0 ? 1 : v; };
+    // The client keeps the still's proportions; a zero side counts as 1.
+    const long long still_w = f.stillWidth == 0 ? 1 : f.stillWidth;
+    const long long still_h = f.stillHeight == 0 ? 1 : f.stillHeight;
     int width = f.stillWidth + f.extraWidth;
     int height = f.stillHeight + f.extraHeight;
     if (f.left + width > f.screenWidth) {
-        const int room = f.screenWidth - f.left - f.frameWidth;
-        height = static_cast<int>(static_cast<long long>(height) * room / at_least_one(width));
-        width = room;
+        width = f.screenWidth - f.left - f.frameWidth;
+        height = static_cast<int>((width - f.extraWidth) * still_h / still_w) + f.extraHeight;
     }
     if (f.top + height > f.screenHeight) {
-        const int room = f.screenHeight - f.top - f.frameHeight;
-        width = static_cast<int>(static_cast<long long>(width) * room / at_least_one(height));
-        height = room;
+        height = f.screenHeight - f.top - f.frameHeight;
+        width = static_cast<int>((height - f.extraHeight) * still_w / still_h) + f.extraWidth;
     }
     return SIZE{width, height};
 }

@@ -97,6 +97,11 @@ void drop_retouch(HWND dialog, bool camera) {
     }
 }
 
+// The live button, or the first button left without a camera.
+void focus_first(HWND dialog) {
+    FocusItem(dialog, GetDlgItem(dialog, IDC_VIDEO_LIVE) ? IDC_VIDEO_LIVE : IDC_VIDEO_PROPERTIES);
+}
+
 int screen_bits() {
     HDC screen = GetDC(HWND());
     const int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
@@ -141,7 +146,7 @@ void init_panel(HWND dialog) {
     if (captions) ShowStillCaptionItems(GetWindow(dialog, GW_OWNER));
     ShowWindow(dialog, SW_SHOWNOACTIVATE);
     UpdateWindow(dialog);
-    FocusItem(dialog, IDC_VIDEO_LIVE);
+    focus_first(dialog);
 }
 
 void clear_current_still() {
@@ -299,7 +304,7 @@ INT_PTR VideoCommandProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         init_panel(dialog);
         return FALSE;
     case WM_COMMAND:
-        if (command(dialog, LOWORD(wParam))) FocusItem(dialog, IDC_VIDEO_LIVE);
+        if (command(dialog, LOWORD(wParam))) focus_first(dialog);
         return TRUE;
     case WM_SYSKEYDOWN:
         if (wParam == VK_ESCAPE) {
