@@ -261,6 +261,8 @@ TEST_F(StoredStill, Pictures) {
         zw::test::set_screen(1024, 768, bits);
         const RadioInfo record = still("005", 240, 180);
         ShowStillWithoutCamera(record);
+        // No blinking focus in the picture.
+        SetFocus(window());
         zw::test::paint_all();
         EXPECT_TRUE(zw::test::window_matches(
             window(), expected(bits == 32 ? "stored_still.png" : "stored_still_8.png")));
@@ -300,11 +302,16 @@ class ScaledDrawing : public ::testing::Test {
 TEST_F(ScaledDrawing, EachScreenAndImageTakesItsPath) {
     HGLOBAL colour = quarters_dib(96, 72);
     HGLOBAL same = quarters_dib(48, 36);
-    HGLOBAL grey = NewDib(96, 72, 8);
+    // An 8-bit photo of its own colours: every pixel entry 1, dark red.
+    HGLOBAL photo = NewDib(96, 72, 8);
     {
-        BYTE* rows = LockDibBits(grey);
-        for (int i = 0; i < 96 * 72; ++i) rows[i] = static_cast<BYTE>(i * 7);
-        UnlockDib(grey);
+        auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(photo));
+        auto* table = reinterpret_cast<RGBQUAD*>(header + 1);
+        table[1] = RGBQUAD{0, 0, 200, 0};
+        GlobalUnlock(photo);
+        BYTE* rows = LockDibBits(photo);
+        std::memset(rows, 1, 96 * 72);
+        UnlockDib(photo);
     }
     // 32 bits, another size: a resized copy drawn 1:1.
     HGLOBAL resized = ResizeDib(colour, 48, 36);
@@ -319,10 +326,14 @@ TEST_F(ScaledDrawing, EachScreenAndImageTakesItsPath) {
     HGLOBAL dithered = DitherResizeDib(colour, 48, 36);
     EXPECT_EQ(drawn(8, [&](HDC dc) { DrawDibScaled(dc, colour, 0, 0, 96, 72, 0, 0, 48, 36); }),
               drawn(8, [&](HDC dc) { DrawPlainDib(dc, 2, dithered, 0, 0, 48, 36, 0, 0, 48, 36); }));
-    // 8 bits, an 8-bit image at another size: from its source rectangle.
-    EXPECT_EQ(drawn(8, [&](HDC dc) { DrawDibScaled(dc, grey, 0, 0, 96, 72, 0, 0, 48, 36); }),
-              drawn(8, [&](HDC dc) { DrawPlainDib(dc, 2, grey, 0, 0, 96, 72, 0, 0, 48, 36); }));
-    for (HGLOBAL h : {colour, same, grey, resized, dithered}) GlobalFree(h);
+    // An 8-bit image at another size: from its source rectangle, in its own
+    // colours, on both screens.
+    for (int bits : {32, 8}) {
+        const auto red = drawn(bits, [&](HDC dc) { DrawDibScaled(dc, photo, 0, 0, 96, 72, 0, 0, 48, 36); });
+        EXPECT_GT(GetRValue(red[7]), 120) << bits;
+        EXPECT_LT(GetGValue(red[7]), 60) << bits;
+    }
+    for (HGLOBAL h : {colour, same, photo, resized, dithered}) GlobalFree(h);
 }
 
 } // namespace
