@@ -114,6 +114,68 @@ TEST_P(CameraPedal, PedalShowsTheCameraLiveThenFreezesIt) {
     end(c);
 }
 
+// The video command panel: the window holding item 315.
+std::optional<zw::control::WindowInfo> video_panel(const ProgramCase& c) {
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.id == 315)
+                for (const auto& p : *windows)
+                    if (p.handle == w.parent) return p;
+    return std::nullopt;
+}
+
+// The first file of that name under drive C: of the case.
+std::optional<fs::path> find_file(const ProgramCase& c, const std::string& name) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(c.root() / "drive_c", ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().filename() == name) return it->path();
+    return std::nullopt;
+}
+
+// Frozen by the pedal, the panel's save button stores the frame as a JPEG
+// still with the texts the properties dialog was given.
+TEST_P(CameraPedal, PanelSavesTheFrozenImageAsAJpegStill) {
+    ProgramCase c("camera_still");
+    prepare(c);
+    ASSERT_EQ(camctl(c, {"install", "card"}), 0);
+    const fs::path frames = c.root() / "drive_c" / "camera.frm";
+    ASSERT_EQ(camctl(c, {"frames", frames.string(), (build_bin() / "ZWSPLASH.BMP").string()}), 0);
+    ASSERT_EQ(camctl(c, {"source", "frames", "C:\\camera.frm"}), 0);
+    std::ofstream(c.program_folder() / "Vucam.ini") << "[Zenla]\r\nCamNum=1\r\n";
+    start_with_patient(c);
+    const auto chart = find_window(c, "bouche");
+    ASSERT_TRUE(chart);
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(chart->parent), "-c", "106", "click"}), 0);
+    std::optional<zw::control::WindowInfo> camera;
+    for (int tries = 0; tries < 1200 && !camera; ++tries) {
+        camera = camera_window(c);
+        if (!camera) usleep(50000);
+    }
+    ASSERT_TRUE(camera);
+    ASSERT_EQ(camctl(c, {"pedal"}), 0);
+    ASSERT_TRUE(wait_camera(c, true));
+    ASSERT_EQ(camctl(c, {"pedal"}), 0);
+    ASSERT_TRUE(wait_camera(c, false));
+
+    const auto panel = video_panel(c);
+    ASSERT_TRUE(panel) << "the command panel beside the camera";
+    c.answer("dialog #765 104=crown 280=upper 211=1 8\n");
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(panel->handle), "-c", "8", "click"}), 0);
+    std::optional<fs::path> still;
+    for (int tries = 0; tries < 1200 && !still; ++tries) {
+        still = find_file(c, "001.JPG");
+        if (!still) usleep(50000);
+    }
+    ASSERT_TRUE(still) << "the still stored as 001.JPG";
+    EXPECT_NE(still->parent_path().parent_path().filename().string().find("IMAGE"),
+              std::string::npos)
+        << *still;
+    EXPECT_FALSE(find_file(c, "001.TIF"));
+    EXPECT_EQ(setting(c, "STV", "JPEG"), "1");
+    end(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screen, CameraPedal, ::testing::Values(32), depth_name);
 
 } // namespace

@@ -44,7 +44,7 @@ void OpenFreeLayoutWindow(int open, HWND parent);
 // or page printer).
 void PrintStatus(HWND work);
 void PrintFreeLayout(HWND work);
-void ShowStoredStillWindow(int open, HWND parent);
+int ShowStoredStillWindow(int create, HWND owner);
 // Procedures of the full-mouth Status window, its slots and the tooth picker.
 INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StatusSlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

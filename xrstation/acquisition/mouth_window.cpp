@@ -28,6 +28,7 @@
 #include "win/time.h"
 #include "win/user.h"
 #include "window_helpers.h"
+#include "video_stills.h"
 #include "workstation_context.h"
 
 ToothSelection SelectedTooth{-1, -1};
@@ -398,6 +399,8 @@ INT_PTR MouthWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         KeepMouthAspect(window, reinterpret_cast<WINDOWPOS*>(lp));
         return FALSE;
     case WM_WINDOWPOSCHANGED:
+        // The video tooth windows over the chart draw relative to it.
+        InvalidateImageWindows();
         return FALSE;
     case WM_SIZE:
         SizeMouthChart(window, LOWORD(lp), HIWORD(lp));

@@ -19,9 +19,6 @@ void ShowToothVideoHistory(int open, HWND) {
 void OpenFreeLayoutWindow(int open, HWND) {
     log_with_flag("OpenFreeLayoutWindow", open);
 }
-void ShowStoredStillWindow(int open, HWND) {
-    log_with_flag("ShowStoredStillWindow", open);
-}
 
 INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("StatusDlgProc", dialog, message);

@@ -81,8 +81,5 @@ void PollVideoCamera();
 bool IsVideoHotkeyDown();
 
 // The video command panel and the still operations the camera window
-// works with (logged stand-ins until the command panel is built).
-HWND ShowVideoPanel(HWND camera);
-void ShowStillCaptionItems(HWND camera, HWND panel);
-void LayoutStillCaption(HWND camera);
-int SaveFrozenStill(int ask);
+// works with.
+#include "video_stills.h"

@@ -54,7 +54,7 @@ void dock_panel(HWND camera, HWND panel) {
     SetStaticBackground(GetDlgItem(panel, kCaptionDateItem), face);
     for (int item : {kCaptionToothItem, kCaptionTextsItem, kCaptionDateItem, kCaptionFileItem})
         if (HWND child = GetDlgItem(panel, item)) SetParent(child, camera);
-    ShowStillCaptionItems(camera, panel);
+    ShowStillCaptionItems(camera);
     LayoutStillCaption(camera);
 }
 
@@ -70,7 +70,7 @@ void prepare_camera_window(HWND camera) {
         DeleteMenu(menu, SC_MINIMIZE, MF_BYCOMMAND);
         DeleteMenu(menu, SC_TASKLIST, MF_BYCOMMAND);
     }
-    HWND panel = ShowVideoPanel(camera);
+    HWND panel = ShowVideoPanel(1, camera, kVideoPanelTemplate);
     SetProp(camera, MAKEINTATOM(kPanelProperty), HANDLE(panel));
     if (panel) dock_panel(camera, panel);
 }

@@ -23,6 +23,7 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "window_shapes.h"
+#include "video_stills.h"
 #include "workstation_context.h"
 
 namespace {
@@ -136,14 +137,14 @@ void command(HWND bar, int id) {
     case kVideo:
         if (!ConfirmLeaveAnnotationMode()) return;
         if (free_layout_stays()) break;
-        FreezeLiveVideo();
+        FreezeVideoWindow();
         if (right_button_down())
             OpenPentagonDialog(ToolWindowParent);
         else
             OpenVideoCompareDialog(ToolWindowParent);
         break;
     case kImageManager:
-        FreezeLiveVideo();
+        FreezeVideoWindow();
         modal_with_bar_enabled(bar, [] { OpenImageManager(ToolWindowParent, 1); });
         break;
     case kRadiographManager:

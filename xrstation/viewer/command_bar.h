@@ -9,7 +9,6 @@
 int ConfirmLeaveAnnotationMode();
 
 // Windows of later work the bar opens, logged until they exist.
-void FreezeLiveVideo();
 void OpenPentagonDialog(HWND owner);
 // The Pentagon dialog's own print.
 void PrintPentagon(HWND window);

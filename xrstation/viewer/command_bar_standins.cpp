@@ -5,9 +5,6 @@
 #include "call_log.h"
 #include "command_bar.h"
 
-void FreezeLiveVideo() {
-    LogCall("FreezeLiveVideo");
-}
 void OpenPentagonDialog(HWND) {
     LogCall("OpenPentagonDialog");
 }

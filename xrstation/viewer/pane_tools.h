@@ -55,6 +55,6 @@ extern int ImplantSlicesOn;
 
 // Acquisition side.
 void DetachRadioFromStatus(HGLOBAL list, int index);
-void DrawDibScaled(HDC dc, HGLOBAL image, int sx, int sy, int sw, int sh, int tx, int ty, int tw,
+int DrawDibScaled(HDC dc, HGLOBAL image, int sx, int sy, int sw, int sh, int tx, int ty, int tw,
                    int th);
 

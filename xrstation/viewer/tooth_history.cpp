@@ -26,6 +26,7 @@
 #include "win/scroll_bar.h"
 #include "win/user.h"
 #include "win/user_draw.h"
+#include "video_stills.h"
 #include "workstation_context.h"
 
 int UserSizingHeight = 0;
@@ -148,8 +149,24 @@ void close_window(HWND window) {
     }
 }
 
+// The still the window shows becomes the current one and is shown, unless
+// it is archived.
+void show_still(HWND window) {
+    const ToothRecordList list = list_of(window);
+    const int position = ToothWindowPosition(window);
+    if (!list.list || position < 0 || position >= list.count) return;
+    Context->currentStillList = list.list;
+    Context->currentStillIndex = static_cast<std::int16_t>(position);
+    if (IsRecordArchived(list.list, position)) return;
+    const RadioInfo* locked = radio_records::LockRecord(list.list, position);
+    if (!locked) return;
+    const RadioInfo record = *locked;
+    GlobalUnlock(list.list);
+    ShowStoredStill(record);
+}
+
 // The radiograph the window shows goes to the viewer's active pane, or
-// opens the viewer; the stills' own window is not built yet.
+// opens the viewer.
 void open_in_viewer(HWND window) {
     if (!Context) return;
     if (Context->mouseTracking) {
@@ -157,7 +174,7 @@ void open_in_viewer(HWND window) {
         ReleaseCapture();
     }
     if (IsStillToothWindow(window)) {
-        LogCall("ShowStillFromHistory");
+        show_still(window);
         return;
     }
     if (const HWND browser = Context->allImagesBrowserWindow; browser && IsWindow(browser))

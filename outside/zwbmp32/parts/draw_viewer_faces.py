@@ -429,10 +429,10 @@ def tooth_video_history(g):
     g.line(17, 13, 20, 13, "r")
 
 
-PALETTE_FACES = {3200: ("the image on the sensor's screen", sensor_screen),
-                 3201: ("unsharp mask", unsharp_mask),
+PALETTE_FACES = {3970: ("the image on the sensor's screen", sensor_screen),
+                 3971: ("unsharp mask", unsharp_mask),
                  3202: ("relief filter", relief_filter),
-                 3203: ("ring sharpening", ring_sharpening),
+                 3973: ("ring sharpening", ring_sharpening),
                  3204: ("large-image filter", large_filter),
                  3205: ("quarter turn", quarter_turn),
                  3206: ("contrast boost", contrast_boost),

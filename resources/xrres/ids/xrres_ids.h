@@ -27,3 +27,4 @@
 #include "device_config_ids.h"
 #include "radiograph_properties_ids.h"
 #include "image_managers_ids.h"
+#include "video_stills_ids.h"

@@ -150,6 +150,8 @@ TEST_F(FileImport, ALargeImageIsExtraOralWhenTheUserSaysSo) {
 }
 
 TEST_F(FileImport, ColourBecomesAStillAndADamagedFileNothing) {
+    // The still's properties are asked: cancelled.
+    zw::ui::push_answer({.result = IDCANCEL, .kind = zw::ui::Kind::Dialog, .match = "#765"});
     import(make_image("C:\\IMPORTS\\colour.jpg", "JPEG", 32, 20, "RGB"));
     EXPECT_EQ(logged, (std::vector<std::string>{"SaveVideoStill 32x20x24 1"}));
     EXPECT_EQ(AcquiredImagePending, 0);

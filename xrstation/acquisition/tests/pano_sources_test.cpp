@@ -23,9 +23,11 @@
 #include "win/files.h"
 #include "win/memory.h"
 #include "win/profile.h"
+#include "win/dialog.h"
 #include "win/user.h"
 #include "workstation_context.h"
 #include "zw/paths.h"
+#include "zw/ui_script.h"
 
 // SANE and its "test" back-end, which the TWAIN bridge reaches here, keep
 // memory of their own after sane_exit; they stay loaded for the whole run
@@ -207,6 +209,8 @@ TEST_F(TwainSources, WithoutTwType101GreyBecomesAStillAsColourDoes) {
         WritePrivateProfileString("Radios", "TwType", c.twType, "zwtwain.ini");
         EXPECT_EQ(ReadTwainType(), c.twType && std::string(c.twType) == "101" ? 1 : 0);
         scan(40, 30, c.bits);
+        // The still's properties are asked: cancelled.
+        zw::ui::push_answer({.result = IDCANCEL, .kind = zw::ui::Kind::Dialog, .match = "#765"});
         EXPECT_EQ(AcquireTwainRadiograph(main, main), 1);
         EXPECT_EQ(logged, (std::vector<std::string>{c.still}));
         EXPECT_EQ(AcquiredImagePending, 0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,12 +25,21 @@
 #include "win/keyboard_state.h"
 #include "win/messages.h"
 #include "win/user.h"
+#include "dialog_items.h"
+#include "video_stills.h"
 #include "workstation_context.h"
+#include "xrres_ids.h"
+#include "zw/ui_script.h"
 #include "zw/paths.h"
 #include "zw/test_input.h"
 #include "zw/video_control.h"
 
 namespace {
+
+template <class T>
+T value_of(T value) {
+    return value;
+}
 
 constexpr char kCardZero[] = "ZWSTV32.DLL";
 
@@ -79,7 +89,10 @@ class VideoCamera : public MouthWindowFixture {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
     int saves() const {
-        return static_cast<int>(std::count(calls_.begin(), calls_.end(), "SaveFrozenStill(0)"));
+        // A frozen image stored without asking.
+        return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [](const std::string& c) {
+            return c.starts_with("SaveVideoStill ") && c.ends_with(" 0");
+        }));
     }
 };
 
@@ -162,7 +175,7 @@ TEST_F(VideoCamera, TheCameraWindowOpensWhereItWasWithoutMinimizeOrSwitchTo) {
     ASSERT_TRUE(open());
     ASSERT_TRUE(OpenVideoWindow(mouth_));
     HWND camera = GetVideoWindow();
-    EXPECT_TRUE(logged("ShowVideoPanel"));
+    EXPECT_TRUE(GetProp(camera, MAKEINTATOM(kVideoPanelProperty))) << "the command panel";
     MoveWindow(camera, 123, 77, 300, 220, TRUE);
     SaveWindowPos(camera, kVideoSection, 0);
     DestroyVideoWindow(camera);
@@ -186,6 +199,72 @@ TEST_F(VideoCamera, TheCameraWindowOpensWhereItWasWithoutMinimizeOrSwitchTo) {
     EXPECT_EQ(GetMenuState(menu, SC_MINIMIZE, MF_BYCOMMAND), static_cast<UINT>(-1));
     EXPECT_EQ(GetMenuState(menu, SC_TASKLIST, MF_BYCOMMAND), static_cast<UINT>(-1));
     EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+// The command panel beside the card-0 camera: its buttons and places by
+// screen depth, live and frozen from button 102 (going live forgets the
+// current still), and a still saved through its dialog.
+TEST_F(VideoCamera, ThePanelBesideTheCameraSwitchesLiveAndSavesThroughTheDialog) {
+    for (int bits : {32, 8}) {
+        SCOPED_TRACE(bits);
+        zw::test::set_screen(1024, 768, bits);
+        bind_card_zero();
+        ASSERT_TRUE(open());
+        ASSERT_TRUE(OpenVideoWindow(mouth_));
+        const HWND panel = Context->videoPanelWindow;
+        ASSERT_TRUE(IsWindow(panel));
+        for (int kept : {IDC_VIDEO_SAVE, IDC_VIDEO_LIVE, IDC_VIDEO_MIRROR, IDC_VIDEO_FLIP,
+                         IDC_VIDEO_PROPERTIES, IDC_VIDEO_PRINT})
+            EXPECT_TRUE(GetDlgItem(panel, kept)) << kept;
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, IDC_VIDEO_MIRROR))) << "card 0 mirrors not";
+        RECT live, mirror;
+        GetItemRectInParent(panel, IDC_VIDEO_LIVE, &live);
+        GetItemRectInParent(panel, IDC_VIDEO_MIRROR, &mirror);
+        if (bits == 8) {
+            EXPECT_FALSE(GetDlgItem(panel, IDC_VIDEO_RETOUCH)) << "no retouching at 8 bits";
+            RECT client;
+            GetClientRect(panel, &client);
+            EXPECT_GT(live.top, mirror.bottom) << "101 in 108's place, 102 in 101's";
+            EXPECT_LE(live.bottom, client.bottom) << "both within the shortened panel";
+        } else {
+            RECT retouch;
+            GetItemRectInParent(panel, IDC_VIDEO_RETOUCH, &retouch);
+            EXPECT_LT(retouch.top, mirror.top);
+        }
+        ShowMouthWindow(0);
+        CloseVideoDriver(main_);
+    }
+    zw::test::set_screen(1024, 768, 32);
+    bind_card_zero();
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(OpenVideoWindow(mouth_));
+    ShowVideoWindow(SW_SHOW);
+    const HWND panel = Context->videoPanelWindow;
+    std::strcpy(Context->imageFolder, "C:\\CAMSTILL\\");
+    const auto folder = *zw::to_linux_path("C:\\CAMSTILL");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+
+    VideoLive = 0;
+    Context->currentStillList = Context->stillUntoothedList; // a stand-in still
+    Context->currentStillIndex = 3;
+    SendMessage(panel, WM_COMMAND, IDC_VIDEO_LIVE, 0);
+    EXPECT_EQ(VideoLive, 1);
+    EXPECT_EQ(IsDlgButtonChecked(panel, IDC_VIDEO_LIVE), BST_CHECKED);
+    EXPECT_EQ(value_of(Context->currentStillIndex), 0) << "going live forgets the still";
+    SendMessage(panel, WM_COMMAND, IDC_VIDEO_LIVE, 0);
+    EXPECT_EQ(VideoLive, 0);
+
+    zw::ui::push_answer({.result = IDC_STILL_ACCEPT,
+                         .texts = {"104=pedal"},
+                         .kind = zw::ui::Kind::Dialog,
+                         .match = "#765"});
+    SendMessage(panel, WM_COMMAND, IDC_VIDEO_SAVE, 0);
+    EXPECT_EQ(zw::ui::pending_answers(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "001.TIF"));
+    EXPECT_EQ(value_of(Context->stillUntoothedCount), 1);
+    EXPECT_EQ(HGLOBAL(Context->currentStillList), HGLOBAL(Context->stillUntoothedList));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(VideoCamera, EndOfRadiographyModeReleasesCardZeroThenDestroysTheCamera) {

@@ -140,7 +140,6 @@ TEST_F(CommandBar, FreeLayoutThatRefusesToCloseLeavesItsRadioChecked) {
 
 TEST_F(CommandBar, VideoButtonOpensPentagonWithTheRightButtonAndCompareWithTheLeft) {
     press(112);
-    EXPECT_TRUE(logged("FreezeLiveVideo"));
     EXPECT_TRUE(logged("OpenVideoCompareDialog"));
     EXPECT_FALSE(logged("OpenPentagonDialog"));
     calls.clear();

@@ -15,7 +15,9 @@
 #include "acquisition_config.h"
 #include "app_palette.h"
 #include "command_bar.h"
+#include "dibkit/dib_toolkit.h"
 #include "dibkit/palette_tables.h"
+#include "radfiles/radfiles.h"
 #include "pane_fixture.h"
 #include "pane_props.h"
 #include "pano_driver.h"
@@ -33,6 +35,7 @@
 #include "win/controls.h"
 #include "win/system_info.h"
 #include "win/window.h"
+#include "video_stills.h"
 #include "workstation_context.h"
 #include "zw/paths.h"
 #include "zw/test_input.h"
@@ -440,6 +443,70 @@ TEST_F(PrintViewDevices, FourStillsFittedOnThePagePrinterOnly) {
     }
     print(window, false);
     EXPECT_EQ(transfers("Recorder").size(), 3u) << "three stills on the page";
+}
+
+// The still printed from the video command panel (no camera: the current
+// still's file): the video printer gets its 16-bit size, no table and a
+// caption bitmap only when asked; the page job is named "STV:" and the
+// file name, with date, tooth and texts.
+TEST_F(PrintViewDevices, StillOnTheVideoPrinterWithOrWithoutCaptionAndOnThePage) {
+    std::strcpy(Context->imageFolder, "C:\\STILLPRT\\");
+    fs::create_directories(linux_of("C:\\STILLPRT"));
+    HGLOBAL list = viewer_test::record_list(1, [](RadioInfo& r, int) {
+        r.kind = radio_info::kKindVideoStill;
+        std::memcpy(r.base_name, "007\0", 4);
+        std::memcpy(r.date, "12/03/2024", 10);
+        std::memcpy(r.tooth, "36", 2);
+        std::memcpy(r.text1, "crown          ", 15);
+        std::memcpy(r.text2, "left           ", 15);
+        r.width = 40;
+        r.height = 30;
+    });
+    lists.push_back(list);
+    HGLOBAL still = NewDib(40, 30, 24);
+    ASSERT_TRUE(TIFFSaveStvDibImage("C:\\STILLPRT\\007.TIF", list, still));
+    GlobalFree(still);
+    Context->currentStillList = list;
+    Context->currentStillIndex = 0;
+    auto print_still = [&](bool video, int withCaption) {
+        zw::test::on_dialog_shown([video](HWND dialog) {
+            if (!GetDlgItem(dialog, IDC_PRINT_PAGE_PRINTER)) return false;
+            const int radio = video ? IDC_PRINT_VIDEO_PRINTER : IDC_PRINT_PAGE_PRINTER;
+            SendMessage(GetDlgItem(dialog, radio), BM_CLICK, 0, 0);
+            PostMessage(dialog, WM_COMMAND, IDOK, 0);
+            return true;
+        });
+        const int printed_now = PrintVideoStill(withCaption);
+        zw::test::on_dialog_shown(nullptr);
+        return printed_now;
+    };
+    for (int caption : {1, 0}) {
+        SCOPED_TRACE(caption);
+        fs::remove(linux_of("C:\\FAKEPLUG.LOG"));
+        EXPECT_EQ(print_still(true, caption), 1);
+        const auto calls = printed();
+        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_EQ(calls[0].size(), 7u);
+        EXPECT_EQ(calls[0][1], "20");
+        EXPECT_EQ(calls[0][2], "img 40x30x24");
+        EXPECT_EQ(calls[0][3], "40");
+        EXPECT_EQ(calls[0][4], "30");
+        EXPECT_EQ(calls[0][5], "0") << "no table";
+        EXPECT_EQ(calls[0][6] != "0", caption == 1) << "the caption bitmap";
+    }
+    WriteSetting("STV", "Imprimante", "Recorder, C:\\PRINTS");
+    EXPECT_EQ(print_still(false, 1), 1);
+    bool named = false;
+    std::string texts;
+    for (const auto& c : zw::printing::testing::calls("Recorder")) {
+        if (c.name == "StartDoc" && !c.args.empty() && c.args[0] == "STV:007") named = true;
+        if (c.name == "Text")
+            for (const auto& a : c.args) texts += a + "|";
+    }
+    EXPECT_TRUE(named);
+    for (const char* t : {"12/03/2024", "36", "crown left"})
+        EXPECT_NE(texts.find(t), std::string::npos) << t << " in " << texts;
+    Context->currentStillList = HGLOBAL();
 }
 
 } // namespace
