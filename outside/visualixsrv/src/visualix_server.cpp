@@ -165,10 +165,12 @@ LRESULT CALLBACK VisualixServer::WindowProc(HWND window, UINT message, WPARAM wp
     case WM_SETTEXT:
         if (!self) return 0;
         return self->Run(lparam ? reinterpret_cast<const char*>(lparam) : "");
-    case WM_GETTEXT: {
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
         if (!self) return 0;
         std::string all;
         for (const auto& l : self->log_) all += l + "\r\n";
+        if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(all.size());
         return simcontrol::AnswerGetText(all, wparam, lparam);
     }
     case WM_CLOSE:
