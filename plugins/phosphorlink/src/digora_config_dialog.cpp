@@ -97,13 +97,11 @@ void RunDigoraCalibration(HWND dialog, bool calibrate) {
     // a bound, its state text shown, rather than holding the workstation.
     for (int attempt = 0; attempt < kCancelAttempts; ++attempt) {
         const auto status = GetScannerStatus();
-        if (!status || !IsBusyState(status->state())) break;
-        if (IsWindow(dialog) && status->state() != shown) show_status(dialog, *status);
-        shown = status->state();
+        if (!status || !IsBusyState(status->state())) return;
         SendCommand("dsdCancel");
         if (!handle_one_message(dialog)) Sleep(kPollRestMs);
     }
-    if (const auto status = GetScannerStatus(); status && IsWindow(dialog) && status->state() != shown)
+    if (const auto status = GetScannerStatus(); status && IsBusyState(status->state()) && IsWindow(dialog))
         show_status(dialog, *status);
 }
 
