@@ -109,7 +109,7 @@ INT_PTR CALLBACK DigoraConfigDlgProc(HWND dialog, UINT message, WPARAM wparam, L
     switch (message) {
     case WM_INITDIALOG: {
         HWND status_text = GetDlgItem(dialog, IDC_DIGORA_STATUS);
-        if (ConnectServer()) OpenDsdSession(dialog, status_text, kDialogFlags);
+        const bool opened = ConnectServer() && OpenDsdSession(dialog, status_text, kDialogFlags);
         const DigoraSettings s = ReadDigoraSettings(IniPath());
         g_brightness = s.brightness;
         HWND bar = GetDlgItem(dialog, IDC_DIGORA_SCROLL);
@@ -118,7 +118,8 @@ INT_PTR CALLBACK DigoraConfigDlgProc(HWND dialog, UINT message, WPARAM wparam, L
         show_value(dialog);
         CheckDlgButton(dialog, IDC_DIGORA_AUTO, s.auto_contrast == 1 ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_DIGORA_ON_TOP, s.always_on_top ? BST_CHECKED : BST_UNCHECKED);
-        if (const auto status = GetScannerStatus()) show_status(dialog, *status);
+        // An opening error stays in view rather than the state behind it.
+        if (const auto status = opened ? GetScannerStatus() : std::nullopt) show_status(dialog, *status);
         return TRUE;
     }
     case WM_HSCROLL: {
