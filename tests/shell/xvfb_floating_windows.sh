@@ -100,14 +100,16 @@ done
 case $device in
 visualix)
     "$bin/zwsend" dump "$class" "$work/window.png" >/dev/null || fail "no picture"
-    # The button (icon width + 1, 2) clicked through the X server.
+    # The button (icon width + 1, 2) clicked once through the X server (a
+    # second click would switch the sensor on again).
+    xdotool mousemove $((left + 38)) $((top + 7)) click 1
     tries=0
     until grep -q "GVGINHIBIT" "$ZENLA_ROOT_DRIVE/VISUALIX.LOG" 2>/dev/null; do
-        [ $((tries % 30)) -eq 0 ] && xdotool mousemove $((left + 38)) $((top + 7)) click 1
         tries=$((tries + 1))
-        [ $tries -gt 300 ] && fail "the button did not switch the sensor off"
+        [ $tries -gt 600 ] && fail "the button did not switch the sensor off"
         sleep 0.1
-    done ;;
+    done
+    "$bin/zwsend" -p $pid idle 150 20000 >/dev/null ;;
 digora)
     # The X title is the scanner's state text, and follows it.
     tries=0

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "devkit/floating_window.h"
 #include "packed_dib.h"
 #include "vix_config_dialog.h"
 #include "vix_image.h"
@@ -227,6 +228,29 @@ TEST(VixSwitchDiagrams, SwitchesShowTheirBits) {
     for (int n = 1; n <= 6; ++n) {
         EXPECT_EQ(MemorySwitchOn(0xD7, n), memory[n - 1]) << n;
         EXPECT_EQ(PortSwitchOn(0x320, n), port[n - 1]) << n;
+    }
+}
+
+// The floating window's place: a width of 53 and a height of 19 on a 1024 x 768 screen.
+TEST(FloatingWindowPlace, FromTheStoredCornerOrTheMainWindow) {
+    const RECT main{100, 50, 900, 700};
+    const struct {
+        const char* name;
+        int x, y;
+        const RECT* main;
+        LONG expected_x, expected_y;
+    } cases[] = {
+        {"stored", 100, 40, &main, 100, 40},
+        {"negative", -20, 40, &main, 0, 40},
+        {"both 0: centred on the main window's width, not offset by its left edge", 0, 0, &main, 373, 50},
+        {"both 0 without a main window", 0, 0, nullptr, 0, 0},
+        {"past the right edge", 1000, 760, &main, 1024 - 53, 768 - 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const POINT p = devkit::PlaceFloatingWindowIn(53, 19, c.x, c.y, c.main, 1024, 768);
+        EXPECT_EQ(p.x, c.expected_x);
+        EXPECT_EQ(p.y, c.expected_y);
     }
 }
 
