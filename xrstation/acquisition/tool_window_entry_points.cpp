@@ -16,9 +16,6 @@ void log_with_flag(const char* name, int open) {
 void ShowToothVideoHistory(int open, HWND) {
     log_with_flag("ShowToothVideoHistory", open);
 }
-void OpenFreeLayoutWindow(int open, HWND) {
-    log_with_flag("OpenFreeLayoutWindow", open);
-}
 void ShowStoredStillWindow(int open, HWND) {
     log_with_flag("ShowStoredStillWindow", open);
 }
@@ -31,7 +28,4 @@ LRESULT StatusSlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 void PrintStatus(HWND) {
     LogCall("PrintStatus");
-}
-void PrintFreeLayout(HWND) {
-    LogCall("PrintFreeLayout");
 }

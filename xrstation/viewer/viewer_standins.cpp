@@ -13,10 +13,8 @@ namespace {
 void ShowRadiographProperties(HWND) {
     LogCall("ShowRadiographProperties");
 }
-void OpenRadiographManager(HWND, int open) {
+int OpenRadiographManager(HWND, int open) {
     LogCall("OpenRadiographManager " + std::to_string(open));
-}
-void RefreshFreeLayoutTiles() {
-    LogCall("RefreshFreeLayoutTiles");
+    return 0;
 }
 

@@ -15,9 +15,8 @@
 #include "bone_density.h"
 // The modal properties dialog of the active radiograph.
 void ShowRadiographProperties(HWND viewer);
-// The radiograph manager over the backdrop.
-void OpenRadiographManager(HWND backdrop, int open);
-// The free layout window's tiles rebuilt from their records.
-void RefreshFreeLayoutTiles();
+// The radiograph manager over the backdrop; nonzero when it changed the
+// patient's radiographs.
+int OpenRadiographManager(HWND backdrop, int open);
 
 // Stand-in state for tests.
