@@ -717,8 +717,9 @@ INT_PTR CALLBACK FreeLayoutDlgProc(HWND w, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_NCLBUTTONDOWN:
         NoteSizingHitTest(int(wParam));
-        if (placing_more() && !(wParam >= 11 && wParam <= 17) && wParam != HTCAPTION && wParam != HTSYSMENU &&
-            wParam != HTCLOSE) {
+        // The client area answers as the caption (dialogs move by any
+        // point); only the sizing edges and corners place nothing.
+        if (placing_more() && !(wParam >= 11 && wParam <= 17)) {
             place_tile_at(w, {short(LOWORD(lParam)), short(HIWORD(lParam))});
             return TRUE;
         }

@@ -35,12 +35,17 @@ constexpr int kLevelBarHeight = 4;
 
 ImageListDropHandler g_drop = nullptr;
 
-WNDPROC list_proc() {
-    return reinterpret_cast<WNDPROC>(std::uintptr_t(Context ? Context->imageListProc : 0));
+// The list's own procedure: a full pointer does not fit the context's
+// 32-bit field, which only marks the list as subclassed; the procedure
+// itself stays with the list.
+constexpr char kListProcProperty[] = "LayoutListProc";
+
+WNDPROC list_proc(HWND list) {
+    return reinterpret_cast<WNDPROC>(GetProp(list, kListProcProperty).value);
 }
 
 LRESULT pass_on(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WNDPROC proc = list_proc();
+    const WNDPROC proc = list_proc(list);
     return proc ? CallWindowProc(proc, list, message, wParam, lParam) : DefWindowProc(list, message, wParam, lParam);
 }
 
@@ -116,16 +121,21 @@ SIZE DragPictureSize(long width, long height) {
 }
 
 void SubclassLayoutImageList(HWND list, ImageListDropHandler drop) {
-    if (!list || !Context) return;
+    if (!list || !Context || GetProp(list, kListProcProperty).value) return;
     g_drop = drop;
-    const LONG previous = SetWindowLong(list, GWL_WNDPROC, LONG(reinterpret_cast<std::uintptr_t>(&LayoutImageListProc)));
-    Context->imageListProc = std::uint32_t(previous);
+    const LONG_PTR previous =
+        SetWindowLongPtr(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LayoutImageListProc));
+    SetProp(list, kListProcProperty, static_cast<ULONG_PTR>(previous));
+    Context->imageListProc = std::uint32_t(previous) | 1u;
 }
 
 void UnsubclassLayoutImageList(HWND list) {
-    if (!list || !Context || !Context->imageListProc) return;
-    SetWindowLong(list, GWL_WNDPROC, LONG(Context->imageListProc));
-    Context->imageListProc = 0;
+    if (!list) return;
+    const ULONG_PTR previous = GetProp(list, kListProcProperty).value;
+    if (!previous) return;
+    SetWindowLongPtr(list, GWLP_WNDPROC, static_cast<LONG_PTR>(previous));
+    RemoveProp(list, kListProcProperty);
+    if (Context) Context->imageListProc = 0;
     g_drop = nullptr;
 }
 
