@@ -34,6 +34,7 @@
 #include "tile_images.h"
 #include "tile_windows.h"
 #include "win/dialog.h"
+#include "win/edit.h"
 #include "win/list_box.h"
 #include "win/memory.h"
 #include "win/messages.h"
@@ -108,6 +109,7 @@ class FreeLayoutWindow : public StoreTest {
         ASSERT_EQ(OpenFreeLayoutWindow(1, main_), 1);
         ASSERT_TRUE(window());
         zw::test::pump();
+        zw::ui::replace_answers({}); // an offer not made leaves its answer unused
     }
     void command(int id) { SendMessage(window(), WM_COMMAND, id, 0); }
     void pump() { zw::test::pump(); }
@@ -404,8 +406,15 @@ TEST_F(FreeLayoutWindow, AnUnchangedCommentLeavesTheFileUntouched) {
     zw::test::answer_dialog("1005", IDOK);
     command(145);
     EXPECT_EQ(fs::last_write_time(patients_dir() / "001pat.sta"), before);
-    zw::test::answer_dialog("1005", IDOK, {{50, "Caries on 36"}});
+    // Typed: the edit knows it was changed.
+    zw::test::on_dialog_shown([](HWND dialog) {
+        SetDlgItemText(dialog, 50, "Caries on 36");
+        SendDlgItemMessage(dialog, 50, EM_SETMODIFY, TRUE, 0);
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+        return true;
+    });
     command(145);
+    zw::test::on_dialog_shown({});
     StatusLayoutRecord back{};
     std::ifstream(patients_dir() / "001pat.sta", std::ios::binary).read(reinterpret_cast<char*>(&back), sizeof back);
     EXPECT_STREQ(back.comment, "Caries on 36");
@@ -462,7 +471,9 @@ TEST_F(FreeLayoutWindow, AnImageIsTurnedToItsTileAndByTheTilesFlags) {
     // With the control on, the half turn and the mirror too: the stored
     // image is the quarter-turned one turned half round and mirrored.
     context_->acquisitionOrientation = 1;
-    HGLOBAL expected = RotateDibCounterClockwise(grey_dib(48, 64));
+    const HGLOBAL portrait = grey_dib(48, 64);
+    HGLOBAL expected = RotateDibCounterClockwise(portrait);
+    GlobalFree(portrait);
     RotateDibHalf(expected);
     MirrorDib(expected);
     acquire(48, 64);
