@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "call_log.h"
 #include "child_layout.h"
 #include "date_order.h"
 #include "dialog_items.h"
@@ -666,6 +667,7 @@ void ShowLayoutComment() {
 }
 
 int OpenFreeLayoutWindow(int open, HWND parent) {
+    LogCall(open == 1 ? "OpenFreeLayoutWindow 1" : "OpenFreeLayoutWindow 0"); // a step of closing the tool windows
     if (!Context) return 0;
     const HWND w = window();
     if (open == 1 && !(w && IsWindow(w))) {

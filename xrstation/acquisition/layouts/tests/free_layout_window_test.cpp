@@ -43,6 +43,8 @@
 #include "win/window.h"
 #include "workstation_context.h"
 #include "zw/drive_control.h"
+#include "zw/picture_test.h"
+#include "zw/gdi_surface.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
 
@@ -57,6 +59,9 @@ class FreeLayoutWindow : public StoreTest {
   protected:
     void SetUp() override {
         StoreTest::SetUp();
+        zw::test::use_test_clock();
+        zw::test::set_screen(1024, 768, 32);
+        zw::gdi::use_test_font(true);
         drive_ = roots_ / "D";
         zw::drives::DriveSettings d;
         d.folder = drive_;
@@ -575,6 +580,83 @@ TEST_F(FreeLayoutWindow, MirrorAndHalfTurnComposeAndKeepTheOrientation) {
     again.thumbnail = again.working_image = again.unfiltered_copy = 0;
     EXPECT_EQ(int(again.orientation), expected);
     Prefs.keep_adjustments = false;
+}
+
+// Pictures under the test font at 32 and 8 bits per pixel.
+std::filesystem::path expected(const std::string& name, int bits) {
+    return fs::path(XRACQ_LAYOUT_TEST_DIR) / "expected" / (name + "_" + std::to_string(bits) + ".png");
+}
+
+TEST_F(FreeLayoutWindow, PicturesOfPlacingAndOfAMountedPatientLayout) {
+    open();
+    command(kTemplateMode);
+    zw::test::answer_dialog("1001", IDOK, {{201, "Bitewings"}, {202, "3"}});
+    command(130);
+    CheckDlgButton(window(), 140, 1);
+    command(140);
+    for (int i = 0; i < 2; ++i) {
+        const POINT p = area_point(30 + 150 * i, 40);
+        zw::test::advance(1000);
+        zw::test::click(p.x, p.y);
+    }
+    for (int bits : {32, 8}) {
+        SCOPED_TRACE(bits);
+        zw::test::set_screen(1024, 768, bits);
+        RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        EXPECT_TRUE(zw::test::window_matches(window(), expected("free_layout_placing", bits)));
+    }
+    zw::test::set_screen(1024, 768, 32);
+    FreeLayout.modified = 0;
+    OpenFreeLayoutWindow(0, HWND());
+
+    store_radiograph(120, 90);
+    store_radiograph(90, 120);
+    StatusLayoutRecord r = three_tiles("Mounted");
+    r.tiles[1].landscape = 0;
+    r.tiles[0].fileNumber = 1;
+    r.tiles[1].fileNumber = 2;
+    std::snprintf(r.comment, sizeof r.comment, "Control after treatment");
+    write(patients_dir() / "001pat.sta", r);
+    open();
+    SendMessage(item(200), LB_SETCURSEL, 0, 0);
+    for (int bits : {32, 8}) {
+        SCOPED_TRACE(bits);
+        zw::test::set_screen(1024, 768, bits);
+        RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        EXPECT_TRUE(zw::test::window_matches(window(), expected("free_layout_mounted", bits)));
+    }
+}
+
+TEST_F(FreeLayoutWindow, PicturesOfTheTemplatesAndPatientLayoutsDialogs) {
+    // A template saved on a wider area is previewed at its scaled places.
+    StatusLayoutRecord wide = three_tiles("Wide area");
+    wide.areaWidth = 900;
+    write(templates_dir() / "001std.sta", wide);
+    write(templates_dir() / "002std.sta", three_tiles("Bitewings"));
+    write(patients_dir() / "001pat.sta", three_tiles("Older"));
+    StatusLayoutRecord newer = three_tiles("Newer");
+    std::memcpy(newer.date, "06/03/2024", 10);
+    std::snprintf(newer.comment, sizeof newer.comment, "After the crown");
+    write(patients_dir() / "002pat.sta", newer);
+    open();
+    for (int bits : {32, 8}) {
+        SCOPED_TRACE(bits);
+        zw::test::set_screen(1024, 768, bits);
+        for (auto [id, name] : {std::pair{135, "free_layout_templates"}, std::pair{131, "free_layout_patient_layouts"}}) {
+            bool matched = false;
+            zw::test::on_dialog_shown([&, name = std::string(name)](HWND dialog) {
+                RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+                zw::test::paint_all();
+                matched = zw::test::window_matches(dialog, expected(name, bits));
+                PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                return true;
+            });
+            FreeLayout.modified = 0;
+            command(id);
+            zw::test::on_dialog_shown({});
+            EXPECT_TRUE(matched) << name;
+        }
+    }
 }
 
 // Sheet geometry and fitting.
