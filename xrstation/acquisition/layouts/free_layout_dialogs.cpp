@@ -68,8 +68,8 @@ int message(HWND owner, int id, UINT flags) {
     return MessageBox(owner, LanguageString(UINT(id), 255).c_str(), "", flags);
 }
 
-int item_height() {
-    const DWORD size = GetDcCharSize(HDC(), SharedFontHandle(kDialogFont));
+int item_height(HWND dialog) {
+    const DWORD size = GetWindowCharSize(dialog, SharedFontHandle(kDialogFont));
     return std::min(int(HIWORD(size)) + 10, 255);
 }
 
@@ -372,7 +372,7 @@ INT_PTR CALLBACK TemplatesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             for (int id : ids) DestroyWindow(GetDlgItem(dialog, id));
         else
             DestroyWindow(GetDlgItem(dialog, kTemplatesNew));
-        SendMessage(list, LB_SETITEMHEIGHT, 0, item_height());
+        SendMessage(list, LB_SETITEMHEIGHT, 0, item_height(dialog));
         ListLayoutTemplates(list);
         if (SendMessage(list, LB_GETCOUNT, 0, 0) > 0) {
             if (window_in_patient_mode())
@@ -383,7 +383,7 @@ INT_PTR CALLBACK TemplatesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         return TRUE;
     }
     case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = UINT(item_height());
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = UINT(item_height(dialog));
         return TRUE;
     case WM_DRAWITEM:
         if (wParam == kTemplatesList) {
@@ -442,10 +442,10 @@ INT_PTR CALLBACK PatientLayoutsDlgProc(HWND dialog, UINT message, WPARAM wParam,
         open_dialog(dialog);
         ListPatientLayouts(list);
         select_current(list);
-        SendMessage(list, LB_SETITEMHEIGHT, 0, item_height());
+        SendMessage(list, LB_SETITEMHEIGHT, 0, item_height(dialog));
         return TRUE;
     case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = UINT(item_height());
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = UINT(item_height(dialog));
         return TRUE;
     case WM_DRAWITEM:
         if (wParam == kPatientLayoutsList) {

@@ -14,6 +14,7 @@
 #include "../../tests/store_fixture.h"
 #include "acquisition.h"
 #include "acquisition_config.h"
+#include "app_palette.h"
 #include "dibkit/dib_toolkit.h"
 #include "free_layout_dialogs.h"
 #include "free_layout_images.h"
@@ -39,6 +40,7 @@
 #include "win/memory.h"
 #include "win/messages.h"
 #include "win/modules.h"
+#include "win/paint.h"
 #include "win/resources.h"
 #include "win/window.h"
 #include "workstation_context.h"
@@ -80,6 +82,7 @@ class FreeLayoutWindow : public StoreTest {
         main_ = CreateWindow("FreeLayoutTestMain", "", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, HWND(), HMENU(),
                              Modules.program, nullptr);
         CreateSharedGdiObjects(main_);
+        BuildAppPalette(); // the grey bands radiographs are drawn in on an 8-bit screen
         FreeLayout = {};
         CurrentStatusLayout = {};
         Prefs = {};
@@ -96,6 +99,7 @@ class FreeLayoutWindow : public StoreTest {
         FreeLayout = {};
         DestroyWindow(main_);
         DeleteSharedGdiObjects();
+        RestoreSystemPalette();
         FreeLibrary(Modules.bitmaps);
         Modules.bitmaps = HINSTANCE();
         FreeLibrary(controls_);
@@ -645,6 +649,10 @@ TEST_F(FreeLayoutWindow, PicturesOfTheTemplatesAndPatientLayoutsDialogs) {
         for (auto [id, name] : {std::pair{135, "free_layout_templates"}, std::pair{131, "free_layout_patient_layouts"}}) {
             bool matched = false;
             zw::test::on_dialog_shown([&, name = std::string(name)](HWND dialog) {
+                if (name == "free_layout_templates") { // the wider area's template previewed
+                    SendDlgItemMessage(dialog, 20, LB_SETCURSEL, 1, 0);
+                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(20, LBN_SELCHANGE), 0);
+                }
                 RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
                 zw::test::paint_all();
                 matched = zw::test::window_matches(dialog, expected(name, bits));
