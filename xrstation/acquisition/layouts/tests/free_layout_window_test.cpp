@@ -89,6 +89,8 @@ class FreeLayoutWindow : public StoreTest {
         SensorType = 0;
         PanoType = 0;
         WriteSetting("FreeStatus", "Position", nullptr);
+        WriteSetting("Radios", "AcqOrienCtrl", nullptr);
+        WriteSetting("Radios", "Infos", nullptr);
     }
     void TearDown() override {
         zw::test::on_dialog_shown({});
