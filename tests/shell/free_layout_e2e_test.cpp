@@ -98,7 +98,14 @@ TEST_P(FreeLayoutRoad, ATemplateByClicksAPatientLayoutTwoExposuresARestartAndAPr
     ASSERT_NO_FATAL_FAILURE(post(c, window, 170));
     c.answer("dialog #1001 201=Road 202=2 IDOK\ndialog #1016 IDOK\ndialog #1002 IDCANCEL\n");
     ASSERT_NO_FATAL_FAILURE(post(c, window, 130));
-    ASSERT_NO_FATAL_FAILURE(click(c, window, 140));
+    // Landscape checked as its click would (the tool windows may stand over
+    // the window's buttons), then told to the window.
+    std::uint32_t landscape = 0;
+    for (const auto& w : windows_of(c).value_or(std::vector<zw::control::WindowInfo>{}))
+        if (w.parent == window && w.id == 140) landscape = w.handle;
+    ASSERT_NE(landscape, 0u);
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(landscape), "post", "241", "1"}), 0); // BM_SETCHECK
+    ASSERT_NO_FATAL_FAILURE(post(c, window, 140));
     ASSERT_NO_FATAL_FAILURE(click(c, window, 143, 30, 30));
     ASSERT_NO_FATAL_FAILURE(click(c, window, 143, 200, 30));
     const auto saved_template = find_file(c.root(), "001std.sta");
@@ -111,6 +118,11 @@ TEST_P(FreeLayoutRoad, ATemplateByClicksAPatientLayoutTwoExposuresARestartAndAPr
     ASSERT_NO_FATAL_FAILURE(post(c, window, 135));
     const fs::path folder = xray_folder(c);
     ASSERT_NO_FATAL_FAILURE(expose_into_layout(c, folder / "002.TIF"));
+    {
+        const auto pane = find_window(c, "XPANEIMG", 200);
+        EXPECT_FALSE(pane && pane->visible) << "the layout takes the image, not the viewer";
+        EXPECT_EQ(layout_window(c), window) << "the window stays";
+    }
     ASSERT_NO_FATAL_FAILURE(expose_into_layout(c, folder / "003.TIF"));
     c.answer("dialog #1003 IDCANCEL\n");
     ASSERT_NO_FATAL_FAILURE(post(c, window, 134));

@@ -16,6 +16,7 @@
 #include "radio_images.h"
 #include "radio_lists.h"
 #include "radio_records.h"
+#include "sensor_binding.h"
 #include "store_globals.h"
 #include "tile_images.h"
 #include "tile_windows.h"
@@ -104,6 +105,19 @@ void open_viewer_on(HGLOBAL list, int index) {
 }
 
 } // namespace
+
+void NoteTileRadiographs() {
+    for (int i = 0; i < kMaxLayoutTiles; ++i) {
+        FreeLayout.tileRadios[i] = nullptr;
+        HGLOBAL list{};
+        int index = 0;
+        if (!FreeLayout.tiles[i] || !TileImageOf(FreeLayout.tiles[i], &list, &index)) continue;
+        // Read by the save that follows at once: nothing frees or grows the
+        // record lists in between.
+        FreeLayout.tileRadios[i] = radio_records::LockRecord(list, index);
+        if (FreeLayout.tileRadios[i]) GlobalUnlock(list);
+    }
+}
 
 void DropListImageOnTile(HWND window, POINT screen, HGLOBAL list, int index) {
     for (int i = 0; i < tile_count(); ++i) {
@@ -258,6 +272,8 @@ void OnFreeLayoutTimer(HWND window) {
     }
     AcquiredImagePending = 0;
     LastAcquisitionTest = 0;
+    // The sensor is armed again for the next tile, as after the viewer's store.
+    if (AcquisitionSessionOpen) DrvStartRVGAcquiry();
     c.acquiredImported = 0;
     g_timer_busy = 0;
 }

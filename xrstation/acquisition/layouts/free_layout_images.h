@@ -20,6 +20,8 @@ void OpenSelectedTileImage(HWND window);
 void OpenListImage(HWND window);
 // Timer 1: the pending acquired image stored and mounted in the selected tile.
 void OnFreeLayoutTimer(HWND window);
+// The records the tiles show, for the saving of a patient layout.
+void NoteTileRadiographs();
 // Command 121: the window disabled and the tool windows locked around the print.
 void PrintFreeLayoutCommand(HWND window);
 

@@ -170,6 +170,7 @@ void init_dialog(HWND w) {
     const int theme = GetCurrentAspectZenla();
     if (theme < 0 || theme > 1) LoadButtonBitmaps(w, kFreeLayoutFacesList, HINSTANCE());
     ShowWindow(w, SW_SHOW);
+    BringWindowToTop(w);
     SubclassLayoutImageList(list, DropListImageOnTile);
     FillRadioList(list, 0, 0, 0, 1);
     RecordChildLayout(w);
@@ -350,6 +351,7 @@ void after_patient_layout_dialog(HWND w) {
 
 void save_patient_layout(HWND w) {
     if (!tile_count()) return;
+    NoteTileRadiographs();
     if (FreeLayout.newPatientLayout) {
         if (!SaveNewPatientLayoutFile()) {
             save_failed(w);

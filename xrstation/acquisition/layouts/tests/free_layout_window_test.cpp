@@ -468,6 +468,21 @@ TEST_F(FreeLayoutWindow, ThreeImagesFromTileTwoFillTilesTwoZeroAndOne) {
     EXPECT_EQ(SendMessage(item(200), LB_GETCOUNT, 0, 0), 3);
 }
 
+TEST_F(FreeLayoutWindow, ImagesAcquiredIntoANewLayoutAreSavedWithIt) {
+    write(templates_dir() / "001std.sta", three_tiles("Status"));
+    open(21);
+    ASSERT_EQ(selected(), 0);
+    acquire(64, 48);
+    acquire(64, 48);
+    zw::test::answer_dialog("1003", IDCANCEL);
+    command(134);
+    StatusLayoutRecord back{};
+    std::ifstream(patients_dir() / "001pat.sta", std::ios::binary).read(reinterpret_cast<char*>(&back), sizeof back);
+    EXPECT_EQ(int(back.tiles[0].fileNumber), 1);
+    EXPECT_EQ(int(back.tiles[1].fileNumber), 2);
+    EXPECT_EQ(int(back.tiles[2].fileNumber), 0);
+}
+
 TEST_F(FreeLayoutWindow, AnImageIsTurnedToItsTileAndByTheTilesFlags) {
     StatusLayoutRecord r = three_tiles("Turned");
     r.tiles[1].halfTurn = 1;
