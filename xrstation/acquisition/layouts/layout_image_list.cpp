@@ -117,6 +117,8 @@ bool PassesDragThreshold(POINT from, POINT to) {
 }
 
 SIZE DragPictureSize(long width, long height) {
+    if (width > 0 && height > 0 && width <= kMaxDragWidth && height <= kMaxDragHeight)
+        return {int(width), int(height)};
     return fitted(width, height, kMaxDragWidth, kMaxDragHeight);
 }
 

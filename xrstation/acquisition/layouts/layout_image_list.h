@@ -25,5 +25,6 @@ void DrawLayoutImageListItem(const DRAWITEMSTRUCT* item);
 
 // The drag threshold: at least the double-click width across and height down.
 bool PassesDragThreshold(POINT from, POINT to);
-// The drag bitmap's size for a thumbnail: at most 80 x 100, aspect kept.
+// The drag bitmap's size for a thumbnail: at most 80 x 100, aspect kept
+// (a smaller thumbnail keeps its size).
 SIZE DragPictureSize(long width, long height);

@@ -21,6 +21,7 @@
 #include "free_layout_state.h"
 #include "free_layout_window.h"
 #include "layout_files.h"
+#include "layout_image_list.h"
 #include "new_radiograph.h"
 #include "orientation.h"
 #include "patient_folders.h"
@@ -682,6 +683,51 @@ TEST_F(FreeLayoutWindow, PicturesOfTheTemplatesAndPatientLayoutsDialogs) {
             EXPECT_TRUE(matched) << name;
         }
     }
+}
+
+TEST(LayoutImageList, TheDragStartsPastTheDoubleClickBoxOnBothAxes) {
+    const int w = GetSystemMetrics(SM_CXDOUBLECLK), h = GetSystemMetrics(SM_CYDOUBLECLK);
+    const struct {
+        POINT to;
+        bool drags;
+    } cases[] = {{{w + 30, 0}, false}, // straight to the right
+                 {{0, h + 30}, false},
+                 {{w, h}, true},
+                 {{-w, -h}, true},
+                 {{w - 1, h + 5}, false}};
+    for (const auto& c : cases) EXPECT_EQ(PassesDragThreshold({0, 0}, c.to), c.drags) << c.to.x << "," << c.to.y;
+    const SIZE wide = DragPictureSize(160, 120), tall = DragPictureSize(90, 300), small = DragPictureSize(40, 30);
+    EXPECT_EQ(wide.cx, 80);
+    EXPECT_EQ(wide.cy, 60);
+    EXPECT_EQ(tall.cy, 100);
+    EXPECT_EQ(tall.cx, 30);
+    EXPECT_EQ(small.cx, 40) << "a small thumbnail is not enlarged";
+    EXPECT_EQ(small.cy, 30);
+}
+
+TEST_F(FreeLayoutWindow, RefreshedThumbnailsFollowTheirRecords) {
+    store_radiograph(80, 60);
+    StatusLayoutRecord r = three_tiles("Refreshed");
+    r.tiles[0].fileNumber = 1;
+    write(patients_dir() / "001pat.sta", r);
+    open();
+    ASSERT_TRUE(context_->tileThumbs[0]);
+    const HGLOBAL before = context_->tileThumbs[0];
+    HGLOBAL list{};
+    int index = 0;
+    ASSERT_TRUE(TileImageOf(FreeLayout.tiles[0], &list, &index));
+    RadioInfo* rec = radio_records::LockRecord(list, index);
+    MirrorDib(HGLOBAL(rec->thumbnail));
+    const HGLOBAL thumb(rec->thumbnail);
+    GlobalUnlock(list);
+    RefreshTileThumbnails();
+    const HGLOBAL after = context_->tileThumbs[0];
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(std::memcmp(LockDibBits(after), LockDibBits(thumb), 4), 0);
+    UnlockDib(after);
+    UnlockDib(thumb);
+    EXPECT_FALSE(context_->tileThumbs[1]) << "an empty tile stays empty";
 }
 
 // Sheet geometry and fitting.
