@@ -39,11 +39,16 @@ int DeletePatientRadioFolders();
 // Windows kept in the workstation context (open flag, parent).
 void ShowAcquisitionPanel(int open, HWND parent);
 void ShowToothVideoHistory(int open, HWND parent);
-void OpenFreeLayoutWindow(int open, HWND parent);
+int OpenFreeLayoutWindow(int open, HWND parent);
 // The Status window's and the free layout's own prints (their dialog, video
 // or page printer).
 void PrintStatus(HWND work);
-void PrintFreeLayout(HWND work);
+int PrintFreeLayout(HWND work);
+// The free layout's tiles: a radiograph dropped from the series list on a
+// tile window, and every tile's thumbnail rebuilt after the viewer changed
+// a radiograph's display.
+void DropRadioOnTile(HWND tile, HGLOBAL list, int index);
+void RefreshTileThumbnails();
 int ShowStoredStillWindow(int create, HWND owner);
 // Procedures of the full-mouth Status window, its slots and the tooth picker.
 INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

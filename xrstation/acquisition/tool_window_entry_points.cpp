@@ -16,10 +16,6 @@ void log_with_flag(const char* name, int open) {
 void ShowToothVideoHistory(int open, HWND) {
     log_with_flag("ShowToothVideoHistory", open);
 }
-void OpenFreeLayoutWindow(int open, HWND) {
-    log_with_flag("OpenFreeLayoutWindow", open);
-}
-
 INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("StatusDlgProc", dialog, message);
 }
@@ -28,7 +24,4 @@ LRESULT StatusSlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 void PrintStatus(HWND) {
     LogCall("PrintStatus");
-}
-void PrintFreeLayout(HWND) {
-    LogCall("PrintFreeLayout");
 }

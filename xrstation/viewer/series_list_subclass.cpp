@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "acquisition.h"
 #include "dialog_items.h"
 #include "dibkit/dib_toolkit.h"
 #include "image_export.h"
@@ -86,9 +87,13 @@ LRESULT on_drag_move(HWND list, WPARAM wParam, LPARAM lParam) {
     SendMessage(target, WM_LBUTTONDOWN, MK_LBUTTON, press);
     SendMessage(target, WM_LBUTTONUP, 0, press);
     const int mode = Context ? Context->displayMode : 0;
-    // The Status window's slots and the free layout's tiles take a drop once
-    // they are built; until then such a drop does nothing.
-    if (mode == kStatusMode || mode == kFreeLayoutMode) return 0;
+    // A free layout tile takes the radiograph itself; the Status window's
+    // slots take a drop once they are built.
+    if (mode == kFreeLayoutMode) {
+        DropRadioOnTile(target, records, index);
+        return 0;
+    }
+    if (mode == kStatusMode) return 0;
     PostMessage(GetParent(list), WM_COMMAND, kShowSelectionCommand, 0);
     return 0;
 }

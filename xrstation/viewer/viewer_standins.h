@@ -16,7 +16,5 @@
 #include "radiograph_properties.h"
 // The radiograph manager over the backdrop (built).
 #include "image_managers.h"
-// The free layout window's tiles rebuilt from their records.
-void RefreshFreeLayoutTiles();
 
 // Stand-in state for tests.

@@ -223,7 +223,7 @@ void on_close(HWND viewer) {
     if (!Context) return;
     if (HWND layout = Context->freeLayoutWindow; alive(layout)) {
         ShowWindow(layout, SW_SHOW);
-        RefreshFreeLayoutTiles();
+        RefreshTileThumbnails();
         Context->displayMode = kFreeLayoutMode;
         if (alive(Context->commandBarWindow))
             CheckDlgButton(Context->commandBarWindow, kBarFreeLayout, BST_CHECKED);

@@ -23,6 +23,12 @@ struct FreeLayoutWindowState {
     RadioInfo* tileRadios[kMaxLayoutTiles] = {}; // radiograph a patient tile shows
     HWND mouth = nullptr;                        // whose date field dates new layouts
 
+    // Template design: tiles still to be placed by clicks, how many are
+    // placed and the orientation the next one takes (1 landscape).
+    int placing = 0;
+    int placedCount = 0;
+    int nextOrientation = 0;
+
     // The tiles' bookkeeping: the window, the tile area's client size when
     // the window was initialised with the base tile sides, and each tile's
     // top-left corner in those pixels.

@@ -9,6 +9,7 @@
 
 #include "call_log.h"
 #include "command_bar.h"
+#include "free_layout_state.h"
 #include "pane_tools.h"
 #include "preferences.h"
 #include "program_state.h"
@@ -129,9 +130,12 @@ TEST_F(CommandBar, InjectedLeftClicksOnItsButtonsRunTheirCommandsOnce) {
 
 TEST_F(CommandBar, FreeLayoutThatRefusesToCloseLeavesItsRadioChecked) {
     OpenViewer(0, ToolWindowParent, 0);
-    open_free_layout(); // the stand-in never closes it: a refusal
+    open_free_layout();
+    FreeLayout.modified = 1; // the user keeps the changed layout: a refusal
+    zw::test::answer_message_box(IDNO);
     CheckDlgButton(bar, 108, BST_CHECKED);
     press(108);
+    FreeLayout.modified = 0;
     EXPECT_TRUE(logged("OpenFreeLayoutWindow 0"));
     EXPECT_FALSE(IsWindow(Context->viewerWindow));
     EXPECT_TRUE(IsDlgButtonChecked(bar, 115));

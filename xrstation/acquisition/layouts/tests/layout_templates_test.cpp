@@ -7,6 +7,8 @@
 
 #include "../../tests/chart_fixture.h"
 #include "win/dialog.h"
+#include "win/gdi.h"
+#include "win/input.h"
 #include "win/modules.h"
 #include "win/resources.h"
 #include "win/window.h"
@@ -65,10 +67,58 @@ TEST(LayoutTemplates, BothLanguagesHoldEveryControlAndString) {
         EXPECT_NE(std::string(format).find("%d"), std::string::npos);
         EXPECT_GT(LoadString(language, 31790, format, sizeof format), 0);
         EXPECT_NE(std::string(format).find("999"), std::string::npos);
+
+        // The window's dialogs with the controls their procedures use.
+        const std::vector<std::pair<int, std::vector<int>>> dialogs{
+            {1001, {201, 202, 203, 204, 1, 2}},
+            {1002, {20, 21, 23, 24, 26, 27, 2}},
+            {1003, {33, 34, 35, 36, 31, 32, 2}},
+            {1005, {50, 1, 2}},
+            {1015, {60, 61, 62, 1, 2}},
+            {1016, {1, 2}},
+            {1017, {1, 2}},
+        };
+        for (const auto& [id, controls_of] : dialogs) {
+            const HWND d = CreateDialogParam(language, MAKEINTRESOURCE(id), owner, quiet, 0);
+            ASSERT_TRUE(d) << "dialog " << id;
+            for (int c : controls_of) EXPECT_TRUE(GetDlgItem(d, c)) << "dialog " << id << " control " << c;
+            DestroyWindow(d);
+        }
+        // Formats: 31000 one number, 31007 a text then a number, 31008 two numbers.
+        const std::vector<std::pair<int, std::vector<std::string>>> formats{
+            {31000, {"%d"}}, {31007, {"%s", "%d"}}, {31008, {"%d", "%d"}}};
+        for (const auto& [id, conversions] : formats) {
+            ASSERT_GT(LoadString(language, id, format, sizeof format), 0) << id;
+            std::size_t at = 0;
+            for (const auto& c : conversions) {
+                at = std::string(format).find(c, at);
+                EXPECT_NE(at, std::string::npos) << id << " " << c;
+                if (at == std::string::npos) break;
+                ++at;
+            }
+        }
+        for (int id : {31002, 31004, 31005, 31006, 31795, 31796})
+            EXPECT_GT(LoadString(language, id, format, sizeof format), 0) << id;
+        // List 3000: four buttons with their faces.
+        const HRSRC faces = FindResource(language, MAKEINTRESOURCE(3000), RT_RCDATA);
+        ASSERT_TRUE(faces);
+        EXPECT_EQ(SizeofResource(language, faces), 50u);
         FreeLibrary(language);
     }
     DestroyWindow(owner);
     FreeLibrary(controls);
+}
+
+TEST(LayoutTemplates, TheBitmapLibraryHoldsThePlacingCursorsAndTheFaces) {
+    const HINSTANCE bitmaps = LoadLibrary("zwbmp32.dll");
+    ASSERT_TRUE(bitmaps);
+    for (int id : {15100, 15101}) EXPECT_TRUE(LoadCursor(bitmaps, MAKEINTRESOURCE(id))) << id;
+    for (int id = 3460; id <= 3463; ++id) {
+        const HBITMAP face = LoadBitmap(bitmaps, MAKEINTRESOURCE(id));
+        EXPECT_TRUE(face) << id;
+        if (face) DeleteObject(face);
+    }
+    FreeLibrary(bitmaps);
 }
 
 } // namespace

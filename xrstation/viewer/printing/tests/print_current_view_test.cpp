@@ -58,7 +58,7 @@ TEST_F(PrintCurrentViewFrame, EachModeGoesToItsJobAndLeavesTheWindowsEnabled) {
         std::vector<std::string> calls;
     } cases[] = {
         {4, {"PrintStatus"}},
-        {7, {"PrintFreeLayout"}},
+        {7, {}}, // a free layout without tiles prints nothing
         {8, {"PrintPentagon"}},
         {0, {}}, // no viewer: no pane to print
         {1, {}}, // no comparison panes in the window

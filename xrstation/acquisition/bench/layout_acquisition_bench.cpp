@@ -1,0 +1,209 @@
+// The free layout window in process, on a patient layout of 32 tiles
+// holding 32 stored radiographs:
+// - opening it through its first paint, beside reading the same 32
+//   thumbnails with the file library's TIFFGetSmallRadio and StretchDIBits
+//   of them into a memory context; counter "x_small_radios" (goal: 3 or less);
+// - one acquisition into the selected tile, from the image pending to the
+//   tile repainted (the work of one tick of timer 1, outside the timer's
+//   300 ms), beside libtiff writing the same image with its thumbnail;
+//   counter "x_libtiff" (goal: 2 or less).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "../tests/store_fixture.h"
+#include "acquisition.h"
+#include "new_radiograph.h"
+#include "radfiles/radfiles.h"
+#include "win/gdi.h"
+#include "win/memory.h"
+#include "win/paint.h"
+#include "free_layout_state.h"
+#include "free_layout_window.h"
+#include "libtiff_anchor.h"
+#include "private_program_folder.h"
+#include "patient_folders.h"
+#include "program_state.h"
+#include "shared_gdi.h"
+#include "tile_windows.h"
+#include "win/dialog.h"
+#include "win/messages.h"
+#include "win/modules.h"
+#include "win/window.h"
+#include "workstation_context.h"
+#include "zw/drive_control.h"
+#include "zw/test_input.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kLayoutTiles = 32;
+
+// The store's test context with a layout of three tiles open.
+class LayoutBench : public store_test::StoreTest {
+  public:
+    void TestBody() override {}
+    void open() {
+        SetUp();
+        SetPatientXrayFolders(42);
+        LoadLibrary("uikit32.dll");
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.hInstance = Modules.program;
+        wc.lpszClassName = "LayoutBenchMain";
+        RegisterClass(&wc);
+        main_ = CreateWindow("LayoutBenchMain", "", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, HWND(), HMENU(),
+                             Modules.program, nullptr);
+        CreateSharedGdiObjects(main_);
+        for (int i = 0; i < kLayoutTiles; ++i) {
+            hand_over(store_test::grey_dib(kWidth, kHeight));
+            SaveNewRadiograph(radio_info::kKindIntraOral);
+        }
+        hand_over(nullptr);
+        StatusLayoutRecord r{};
+        std::memcpy(r.name, "Bench", 5);
+        std::memcpy(r.date, "05/03/2024", 10);
+        r.tileCount = kLayoutTiles;
+        r.areaWidth = 600;
+        r.areaHeight = 400;
+        for (int i = 0; i < kLayoutTiles; ++i) {
+            r.tiles[i] = {std::int16_t(i), std::int16_t(5 + (i % 8) * 74), std::int16_t(5 + (i / 8) * 62), 1};
+            r.tiles[i].fileNumber = std::uint16_t(i + 1);
+        }
+        const fs::path folder = xray_folder() / "STATUSP";
+        fs::create_directories(folder);
+        std::ofstream(folder / "001pat.sta", std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        OpenFreeLayoutWindow(1, main_);
+        zw::test::pump();
+    }
+    // Closed and opened again, through its first paint; the tiles that
+    // show a radiograph.
+    int reopen() {
+        FreeLayout.modified = 0;
+        OpenFreeLayoutWindow(0, HWND());
+        OpenFreeLayoutWindow(1, main_);
+        zw::test::paint_all();
+        int shown = 0;
+        for (int i = 0; i < kLayoutTiles; ++i) shown += Context->tileThumbs[i] ? 1 : 0;
+        return shown;
+    }
+    // The anchor: the 32 thumbnails read from their files and stretched to
+    // the tiles' sizes into a memory context.
+    int small_radios(HDC memory) {
+        int read = 0;
+        char name[16];
+        for (int i = 0; i < kLayoutTiles; ++i) {
+            std::snprintf(name, sizeof name, "%03d.TIF", i + 1);
+            WORD w = 0, h = 0;
+            HGLOBAL raw = TIFFGetSmallRadio(windows_xray_file(name).c_str(), &w, &h);
+            if (!raw) continue;
+            // 8-bit grey rows, top first, each `w` bytes (the padded length).
+            grey_.header.bmiHeader.biWidth = w;
+            grey_.header.bmiHeader.biHeight = -int(h);
+            if (const auto* bits = static_cast<const BYTE*>(GlobalLock(raw))) {
+                StretchDIBits(memory, (i % 8) * 74, (i / 8) * 62, 70, 56, 0, 0, w, h, bits, &grey_.header,
+                              DIB_RGB_COLORS, SRCCOPY);
+                GlobalUnlock(raw);
+                ++read;
+            }
+            GlobalFree(raw);
+        }
+        return read;
+    }
+    void acquire() {
+        hand_over(store_test::grey_dib(kWidth, kHeight));
+        AcquiredImagePending = 1;
+        SendMessage(Context->freeLayoutWindow, WM_TIMER, kFreeLayoutTimer, 0);
+    }
+    HWND main_{};
+    struct GreyInfo {
+        BITMAPINFO header;
+        RGBQUAD more[255];
+        GreyInfo() {
+            header = {};
+            header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            header.bmiHeader.biPlanes = 1;
+            header.bmiHeader.biBitCount = 8;
+            header.bmiHeader.biClrUsed = 256;
+            for (int i = 0; i < 256; ++i) header.bmiColors[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
+        }
+    } grey_;
+};
+
+LayoutBench& bench() {
+    static LayoutBench* b = [] {
+        auto* made = new LayoutBench;
+        made->open();
+        return made;
+    }();
+    return *b;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_of(auto&& work, int rounds) {
+    const auto start = Clock::now();
+    for (int i = 0; i < rounds; ++i) work();
+    return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
+}
+
+std::vector<std::uint8_t> pixels() {
+    std::vector<std::uint8_t> p(std::size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) p[std::size_t(y) * kWidth + x] = store_test::grey_at(x, y);
+    return p;
+}
+
+void BM_OpenLayoutWindow(benchmark::State& state) {
+    LayoutBench& b = bench();
+    if (b.reopen() != kLayoutTiles) {
+        state.SkipWithError("a tile shows no radiograph");
+        return;
+    }
+    for (auto _ : state) b.reopen();
+    HDC screen = GetDC(HWND());
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP surface = CreateCompatibleBitmap(screen, 1024, 768);
+    HGDIOBJ old = SelectObject(memory, surface);
+    ReleaseDC(HWND(), screen);
+    if (b.small_radios(memory) != kLayoutTiles) state.SkipWithError("a thumbnail could not be read");
+    const double window = seconds_of([&] { b.reopen(); }, 5);
+    const double plain = seconds_of([&] { b.small_radios(memory); }, 5);
+    SelectObject(memory, old);
+    DeleteObject(surface);
+    DeleteDC(memory);
+    state.counters["x_small_radios"] = window / plain;
+}
+BENCHMARK(BM_OpenLayoutWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_AcquireIntoTile(benchmark::State& state) {
+    LayoutBench& b = bench();
+    if (!Context || !Context->freeLayoutWindow) {
+        state.SkipWithError("no free layout window");
+        return;
+    }
+    for (auto _ : state) b.acquire();
+    const auto image = pixels();
+    const fs::path anchor = fs::temp_directory_path() / "layout_acquisition_anchor.tif";
+    const double tick = seconds_of([&] { b.acquire(); }, 10);
+    const double plain = seconds_of([&] { WriteAnchorTiff(anchor.string(), image, kWidth, kHeight, 128, 96); }, 10);
+    fs::remove(anchor);
+    state.counters["x_libtiff"] = tick / plain;
+}
+BENCHMARK(BM_AcquireIntoTile)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    zw_rerun_from_private_folder(argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
