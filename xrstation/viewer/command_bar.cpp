@@ -16,7 +16,7 @@
 #include "uikit32/uikit32.h"
 #include "viewer.h"
 #include "viewer_modes.h"
-#include "viewer_standins.h"
+#include "viewer_side_windows.h"
 #include "win/dialog.h"
 #include "win/keyboard_state.h"
 #include "win/messages.h"

@@ -29,7 +29,7 @@
 #include "viewer.h"
 #include "viewer_layout.h"
 #include "viewer_modes.h"
-#include "viewer_standins.h"
+#include "viewer_side_windows.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/user.h"

@@ -33,7 +33,7 @@
 #include "tile_images.h"
 #include "tile_windows.h"
 #include "uikit32/uikit32.h"
-#include "viewer_standins.h"
+#include "viewer_side_windows.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
 #include "win/input.h"

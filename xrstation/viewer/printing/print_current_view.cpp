@@ -33,7 +33,7 @@
 #include "record_lock.h"
 #include "sensor_binding.h"
 #include "text_utilities.h"
-#include "viewer_standins.h"
+#include "viewer_side_windows.h"
 #include "tooth_numbering.h"
 #include "wait_cursor.h"
 #include "workstation_context.h"

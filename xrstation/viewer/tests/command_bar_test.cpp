@@ -16,7 +16,7 @@
 #include "viewer.h"
 #include "viewer_modes.h"
 #include "annotation_state.h"
-#include "viewer_standins.h"
+#include "viewer_side_windows.h"
 #include "win/keyboard_state.h"
 #include "win/messages.h"
 #include "win/user.h"

@@ -15,7 +15,7 @@
 #include "tooth_history.h"
 #include "viewer.h"
 #include "viewer_modes.h"
-#include "viewer_standins.h"
+#include "viewer_side_windows.h"
 #include "viewer_window.h"
 #include "win/gdi.h"
 #include "win/memory.h"

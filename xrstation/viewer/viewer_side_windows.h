@@ -1,7 +1,6 @@
-// What the viewer window and the image tools call of windows that are not
-// built yet: the free layout's tiles (logged), and the headers of those
-// built since (zoom window, annotations, bone density, properties dialog,
-// radiograph manager).
+// The windows the viewer and its image tools open beside it: the zoom
+// window, the annotations and their palette, the bone density tool, the
+// radiograph properties dialog and the radiograph manager.
 #pragma once
 
 #include "win/types.h"
@@ -17,4 +16,3 @@
 // The radiograph manager over the backdrop (built).
 #include "image_managers.h"
 
-// Stand-in state for tests.
