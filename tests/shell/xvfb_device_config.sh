@@ -31,6 +31,8 @@ for f in "$bin"/*; do
     esac
 done
 ln "$bin/xrstation" "$program/xrstation" 2>/dev/null || cp "$bin/xrstation" "$program/xrstation"
+# A file of its own, not a write through the link to the built plug-in.
+rm -f "$program/trophypclink.DLL"
 echo present >"$program/trophypclink.DLL"
 printf '[Radios]\r\nRVGMODEL=5\r\nPATH=C:\\ZENLAW\\\r\n' >"$program/xray.cfg"
 echo "box IDYES" >"$work/answers"
