@@ -215,7 +215,8 @@ void ViewerCase::pick_upper_tooth(ProgramCase& c) {
 
 void ViewerCase::expose(ProgramCase& c, const fs::path& file, int pane_id) {
     std::string answer;
-    for (int tries = 0; tries < 100 && answer != "1\n"; ++tries) {
+    // A loaded machine can keep the simulator busy for several seconds.
+    for (int tries = 0; tries < 400 && answer != "1\n"; ++tries) {
         ASSERT_EQ(c.zwsend({"settext", "ZwSensorSimClass", "sim expose"}, &answer), 0);
         if (answer != "1\n") usleep(50000);
     }
