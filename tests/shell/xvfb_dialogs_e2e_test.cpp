@@ -104,6 +104,29 @@ class XvfbDialogs : public ViewerCase {
                                              << "; wanted above " << describe(below);
     }
 
+    // The X stacking of the program's shown windows is its own z-order
+    // (input goes by that order).
+    ::testing::AssertionResult same_stacking(const ProgramCase& c) {
+        std::vector<std::uint32_t> program, server;
+        const bool ok = wait_until([&] {
+            program.clear();
+            server.clear();
+            const auto windows = windows_of(c);
+            if (!windows) return false;
+            for (const auto& w : *windows)
+                if (w.parent == 0 && w.visible) program.push_back(w.handle);
+            // Other programs' windows (the suite's) left out.
+            for (auto h : x.stacking())
+                if (std::find(program.begin(), program.end(), h) != program.end()) server.push_back(h);
+            return !program.empty() && program == server;
+        });
+        if (ok) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "program order " << describe(program) << "; X stacking "
+                                             << describe(server);
+    }
+
+    void click_centre(const WindowInfo& w) { x.click((w.left + w.right) / 2, (w.top + w.bottom) / 2); }
+
     bool dialog_logged(const ProgramCase& c, const std::string& name, const std::string& answer) {
         for (const auto& box : c.shown())
             if (box.kind == "Dialog" && box.name == name && box.answer == answer) return true;
@@ -200,6 +223,85 @@ TEST_P(XvfbDialogs, TheArchiveDialogTakesTheKeyboardOverTheMainWindow) {
     EXPECT_TRUE(wait_until([&] { return x.focused_window() == main->handle; }))
         << "the main window has the keyboard again";
     EXPECT_EQ(c.link(";"), "1\n") << "the program goes on with its patient";
+    end(c);
+}
+
+// The implant window beside the annotation palette: opened by clicks on the
+// tools palette and the annotation palette, stacked above the viewer as the
+// program orders its windows, its model and length lists dropped and
+// chosen from with the mouse and the keys of the server.
+TEST_P(XvfbDialogs, TheImplantWindowsListsTakeXInput) {
+    ProgramCase c("xvfb_implants");
+    c.set_x_display(x.display());
+    prepare(c);
+    set_setting(c, "XPcmd", "Position", "0, 800, 300, 988, 572");
+    set_setting(c, "XrayDessin", "Position", "0, 820, 10, 940, 300");
+    const fs::path models = c.program_folder() / "implants models";
+    fs::create_directories(models);
+    for (const char* name : {"Vis", "Zeta"}) {
+        std::ofstream model(models / (std::string(name) + ".INI"), std::ios::binary);
+        model << "[" << name << ".INI]\r\nNAME=" << name << " test\r\nNUMBER=0\r\nNBPOLY=1\r\n"
+              << "HEIGHTMIN=30\r\nHEIGHTMAX=50\r\nDIAMETERMIN=20\r\nDIAMETERMAX=30\r\n"
+              << "POLY1=5,0,3,0,14,0,16,16,1,16,3,0\r\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(first_exposure(c));
+    ASSERT_NO_FATAL_FAILURE(close_tooth_browser(c));
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    ASSERT_TRUE(pane && pane->visible) << "the viewer";
+    const std::uint32_t tools = tools_palette(c, pane->parent, 322);
+    ASSERT_NE(tools, 0u) << "the tools palette";
+    const std::uint32_t drawing = click_open(c, tools, 322, "Drawing");
+    ASSERT_NE(drawing, 0u) << "the annotation palette";
+    const std::uint32_t implants = click_open(c, drawing, 1000, "Implants");
+    ASSERT_NE(implants, 0u) << "the implant window";
+    EXPECT_TRUE(same_stacking(c)) << "with the implant window";
+    const auto order = x.stacking();
+    const auto at = [&](std::uint32_t h) { return std::find(order.begin(), order.end(), h) - order.begin(); };
+    EXPECT_LT(at(implants), at(pane->parent)) << "above the viewer";
+    EXPECT_LT(at(drawing), at(pane->parent)) << "the annotation palette above the viewer";
+
+    auto text_of = [&](int id) {
+        const auto combo = child_of(c, implants, id);
+        return combo ? combo->text : std::string("(none)");
+    };
+    ASSERT_EQ(text_of(112), "Vis test");
+    // The model list dropped by a click, the next model chosen with Down
+    // and Enter: its sizes come.
+    const auto model_list = child_of(c, implants, 112);
+    ASSERT_TRUE(model_list);
+    click_centre(*model_list);
+    ASSERT_TRUE(idle(c));
+    EXPECT_TRUE(same_stacking(c)) << "with the model list dropped";
+    x.key("Down");
+    x.key("Return");
+    EXPECT_TRUE(wait_until([&] { return text_of(112) == "Zeta test"; })) << "the model chosen: " << text_of(112);
+    ASSERT_TRUE(idle(c));
+    // The length list: a click drops it (scrolled to the chosen length, on
+    // top), a click on the next entry chooses that one.
+    const std::string length = text_of(110);
+    EXPECT_NE(length, "") << "a length chosen with the model";
+    const auto lengths = child_of(c, implants, 110);
+    ASSERT_TRUE(lengths);
+    click_centre(*lengths);
+    ASSERT_TRUE(idle(c));
+    std::optional<WindowInfo> dropped;
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == 0 && w.visible && w.class_name == "ComboLBox") dropped = w;
+    ASSERT_TRUE(dropped) << "the dropped list of lengths";
+    EXPECT_TRUE(same_stacking(c)) << "with the length list dropped";
+    EXPECT_EQ(x.stacking().front(), dropped->handle) << "the dropped list on top";
+    x.xdotool("mousemove " + std::to_string((dropped->left + dropped->right) / 2) + " " +
+              std::to_string(dropped->top + 30)); // the entry after the chosen one, at the top
+    ASSERT_TRUE(idle(c));
+    x.xdotool("click 1");
+    EXPECT_TRUE(wait_until([&] { return text_of(110) != length && !text_of(110).empty(); }, 10))
+        << "another length chosen: " << text_of(110) << "; the list at " << dropped->left << ","
+        << dropped->top << "-" << dropped->right << "," << dropped->bottom << "; still dropped: "
+        << (find_window(c, "ComboLBox") && find_window(c, "ComboLBox")->visible) << "; focus on "
+        << x.focused_window();
+    ASSERT_TRUE(idle(c));
+    EXPECT_TRUE(same_stacking(c)) << "with the list closed";
     end(c);
 }
 
