@@ -305,6 +305,92 @@ TEST_P(XvfbDialogs, TheImplantWindowsListsTakeXInput) {
     end(c);
 }
 
+// The settings dialogs of the device configuration's plug-ins: the device
+// configuration opened by a click on the main window, its Set-up button
+// clicked through the server; the plug-in's dialog above it with the focus,
+// X keys reach it, Escape ends it and gives the keyboard back to the device
+// configuration, which its Cancel button ends in turn.
+struct PlugInSettings {
+    const char* name;
+    const char* model;   // RVGMODEL of the configuration file
+    const char* caption; // of the plug-in's dialog
+    int edit;            // an edit field of it typed into (0: none)
+    const char* host;    // the plug-in's host program, beside the workstation
+    const char* unit;    // the simulated unit's settings file, its contents
+    const char* unit_settings;
+    const char* program; // a file on C: whose presence lists the device ("": none)
+};
+
+TEST_P(XvfbDialogs, ThePlugInSettingsDialogsTakeTheKeyboardOverTheDeviceConfiguration) {
+    for (const PlugInSettings& plug_in :
+         {PlugInSettings{"sidexis", "9", "CONFIGURATION SIDEXIS", 101, "sidexishost.exe", "ZWSDXSIM.INI",
+                         "[Sim]\r\nLogFile=C:\\ZWSDX.LOG\r\n", "SIDEXIS/SIDEXIS.EXE"},
+          PlugInSettings{"planmeca", "13", "CONFIGURATION  DIXI INTRA-ORAL", 0, "planmecahost.exe", "DIDAPISIM.INI",
+                         "[Sim]\r\nLogFile=C:\\DIDAPI.LOG\r\n", ""}}) {
+        SCOPED_TRACE(plug_in.name);
+        ProgramCase c(std::string("xvfb_settings_") + plug_in.name);
+        c.set_x_display(x.display());
+        c.set_screen("1024x768x32");
+        ASSERT_TRUE(c.install());
+        std::ofstream(c.program_folder() / "xray.cfg", std::ios::binary)
+            << "[Radios]\r\nRVGMODEL=" << plug_in.model << "\r\nRVGPC=1\r\nPATH=C:\\ZENLAW\\\r\n";
+        fs::create_directories(c.root() / "drive_c" / "ZENLAW");
+        c.link_into_program(plug_in.host, plug_in.host);
+        if (*plug_in.program) {
+            const fs::path program = c.root() / "drive_c" / plug_in.program;
+            fs::create_directories(program.parent_path());
+            std::ofstream(program) << "x";
+        }
+        std::ofstream(c.root() / "drive_c" / "WINDOWS" / plug_in.unit) << plug_in.unit_settings;
+        ASSERT_NE(c.start(), 0u);
+        ASSERT_TRUE(c.settle()) << "the program's windows: " << [&] {
+            std::string listed;
+            c.zwsend({"-p", std::to_string(c.pid()), "list"}, &listed);
+            return listed;
+        }();
+        const auto main = c.window_of_class("ZENLA");
+        ASSERT_TRUE(main);
+        const std::uint32_t devices = click_open(c, main->handle, 1611, "Acquisition devices");
+        ASSERT_NE(devices, 0u);
+        EXPECT_TRUE(on_top_with_focus(devices, {main->handle}));
+        const auto setup = child_of(c, devices, 110);
+        ASSERT_TRUE(setup && setup->enabled) << "the Set-up button enabled";
+        const std::uint32_t settings = click_open(c, devices, 110, plug_in.caption);
+        ASSERT_NE(settings, 0u);
+        EXPECT_TRUE(on_top_with_focus(settings, {devices, main->handle}));
+        EXPECT_TRUE(same_stacking(c));
+        if (plug_in.edit) {
+            const auto edit = child_of(c, settings, plug_in.edit);
+            ASSERT_TRUE(edit);
+            click_centre(*edit);
+            ASSERT_TRUE(idle(c));
+            x.key("End shift+Home");
+            x.type("D:/SDX");
+            EXPECT_TRUE(wait_until([&] {
+                const auto typed = child_of(c, settings, plug_in.edit);
+                return typed && typed->text == "D:/SDX";
+            }, 10)) << "typed through the server: " << child_of(c, settings, plug_in.edit)->text;
+        }
+        x.key("Escape");
+        EXPECT_TRUE(wait_until([&] { return top_level(c, plug_in.caption) == 0; })) << "Escape did not end it";
+        ASSERT_TRUE(idle(c));
+        EXPECT_TRUE(on_top_with_focus(devices, {main->handle})) << "the device configuration again";
+        // Ended by its Cancel button, clicked through the server. (Escape,
+        // which ends it before a plug-in's dialog was opened, does not end
+        // it afterwards: a fault of the device configuration left open.)
+        const auto cancel = child_of(c, devices, 2);
+        ASSERT_TRUE(cancel) << "its Cancel button";
+        click_centre(*cancel);
+        EXPECT_TRUE(wait_until([&] { return top_level(c, "Acquisition devices") == 0; }))
+            << "Cancel did not end the device configuration";
+        ASSERT_TRUE(idle(c));
+        EXPECT_TRUE(dialog_logged(c, "#143", "0"));
+        c.answer("box IDYES\n");
+        EXPECT_EQ(c.zwsend({"post", "ZENLA", "16"}), 0);
+        EXPECT_EQ(c.wait_exit(kExitWait), 1u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(RealWindows, XvfbDialogs, ::testing::Values(32), depth_name);
 
 } // namespace
