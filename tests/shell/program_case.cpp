@@ -189,11 +189,17 @@ std::vector<std::string> ProgramCase::environment() const {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "ZENLA_", 6) != 0 && std::strncmp(*e, "XRSTATION_", 10) != 0 &&
-            std::strncmp(*e, "IMAGE_ARGS_FILE=", 16) != 0)
+            std::strncmp(*e, "IMAGE_ARGS_FILE=", 16) != 0 &&
+            (x_display_.empty() || std::strncmp(*e, "DISPLAY=", 8) != 0))
             env.emplace_back(*e);
     env.push_back("ZENLA_ROOT=" + root_.string());
     env.push_back("ZENLA_DESKTOP=" + (root_ / "desktop").string());
-    env.push_back("ZENLA_DISPLAY=headless");
+    if (x_display_.empty()) {
+        env.push_back("ZENLA_DISPLAY=headless");
+    } else {
+        env.push_back("ZENLA_DISPLAY=sdl");
+        env.push_back("DISPLAY=" + x_display_);
+    }
     env.push_back("ZENLA_TEST_CONTROL=1");
     env.push_back("ZENLA_TEST_FONT=1");
     env.push_back("ZENLA_TEST_ANSWERS=" + (root_ / "answers").string());

@@ -42,6 +42,8 @@ class ProgramCase {
     // A wall clock that stands at this local time ("2024-05-17 09:41:07"),
     // as ZENLA_TEST_WALL_TIME writes it; a running clock when empty.
     void set_wall_time(const std::string& time) { wall_time_ = time; }
+    // Real windows (SDL backend) on this X display (":N"); headless when empty.
+    void set_x_display(const std::string& display) { x_display_ = display; }
     // Beeps go to the log of boxes too ("MessageBeep").
     void log_beeps() { log_beeps_ = true; }
 
@@ -122,6 +124,7 @@ class ProgramCase {
     std::string screen_;
     std::string wall_time_;
     std::string locale_;
+    std::string x_display_;
     bool log_beeps_ = false;
     HANDLE process_{};
     std::uint32_t pid_ = 0;

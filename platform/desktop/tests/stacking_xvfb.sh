@@ -141,4 +141,20 @@ same_order "with a popup open"
 "$bin/zwsend" post StackDemoPalette WM_USER+2 >/dev/null || fail "popup closed"
 idle
 same_order "after closing the popup"
+
+# The keyboard focus of the server follows the program's activation: the
+# popup had it; once it is gone it is on a window of the program again,
+# never on none (the keys would reach no window).
+if command -v xdotool >/dev/null 2>&1; then
+    tries=0
+    while :; do
+        focus=$(xdotool getwindowfocus 2>/dev/null)
+        h=
+        [ -n "$focus" ] && h=$(xprop -id "$focus" _ZENLA_HWND 2>/dev/null | sed -n 's/^_ZENLA_HWND(CARDINAL) = //p')
+        [ -n "$h" ] && program_order | grep -qx "$h" && break
+        tries=$((tries + 1))
+        [ $tries -gt 100 ] && fail "after closing the popup the X focus is on no window of the program (${focus:-none})"
+        sleep 0.1
+    done
+fi
 echo "stacking follows the program's z-order"

@@ -214,6 +214,7 @@ class SdlBackend final : public Backend {
         }
         for (auto it = shown_.begin(); it != shown_.end();) {
             if (!live.count(it->first)) {
+                refocus_ = true; // the X focus may have gone with it
                 if (it->second.window) {
                     by_sdl_.erase(SDL_GetWindowID(it->second.window));
                     SDL_DestroyWindow(it->second.window);
@@ -233,6 +234,10 @@ class SdlBackend final : public Backend {
     // server may have changed it since (a window mapped, exposed, focused).
     std::vector<std::uint32_t> stacked_;
     bool restack_ = false;
+    // The active window the X keyboard focus was last seen to, and whether
+    // the focus may have moved since (a window made, gone or focused).
+    std::uint32_t focused_ = 0;
+    bool refocus_ = false;
 
     // Makes the X stacking of this thread's windows the program's z-order.
     // A window the server maps comes up on top of all others, whatever its
@@ -247,11 +252,26 @@ class SdlBackend final : public Backend {
             order.push_back(w->handle.value);
             windows.push_back(it->second.window);
         }
-        if (order == stacked_ && !restack_) return;
-        const bool new_top = !order.empty() && (stacked_.empty() || stacked_.front() != order.front());
-        x11::restack(windows, new_top);
-        stacked_ = std::move(order);
-        restack_ = false;
+        if (order != stacked_ || restack_) {
+            const bool new_top = !order.empty() && (stacked_.empty() || stacked_.front() != order.front());
+            x11::restack(windows, new_top);
+            stacked_ = std::move(order);
+            restack_ = false;
+        }
+        keep_focus(windows);
+    }
+
+    // The X keyboard focus follows the thread's active window: without a
+    // window manager the server gives it to each window mapped and to none
+    // once that window goes, and the keys would reach no window of ours.
+    void keep_focus(const std::vector<SDL_Window*>& windows) {
+        const std::uint32_t active = GetActiveWindow().value;
+        if (active == focused_ && !refocus_) return;
+        auto it = shown_.find(active);
+        if (it == shown_.end() || !it->second.window) return;
+        x11::keep_focus(it->second.window, windows);
+        focused_ = active;
+        refocus_ = false;
     }
 
     void show(Window* w) {
@@ -268,6 +288,7 @@ class SdlBackend final : public Backend {
             by_sdl_[SDL_GetWindowID(s.window)] = w->handle.value;
             s.tagged = false;
             restack_ = true;
+            refocus_ = true;
         } else if (!rect_equal(s.rect, r)) {
             SDL_SetWindowPosition(s.window, r.left, r.top);
             SDL_SetWindowSize(s.window, width, height);
@@ -371,6 +392,9 @@ class SdlBackend final : public Backend {
                        e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 // A window manager may have raised it: the program's order again.
                 restack_ = true;
+                refocus_ = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                refocus_ = true;
             }
             break;
         case SDL_QUIT: {

@@ -66,5 +66,22 @@ void restack(const std::vector<SDL_Window*>& top_first, bool raise_first) {
     XSync(d, False);
 }
 
+void keep_focus(SDL_Window* active, const std::vector<SDL_Window*>& ours) {
+    XWindow a = x_window(active);
+    if (!a.display) return;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(a.display, &focus, &revert);
+    if (focus == a.window) return;
+    bool ours_or_none = focus == None || focus == PointerRoot;
+    for (SDL_Window* w : ours)
+        if (x_window(w).window == focus) ours_or_none = true;
+    if (!ours_or_none) return;
+    // Focusing a window not viewable is an error of the request.
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(a.display, a.window, &attributes) || attributes.map_state != IsViewable) return;
+    XSetInputFocus(a.display, a.window, RevertToParent, CurrentTime);
+    XFlush(a.display);
+}
 
 } // namespace zw::win::display::x11

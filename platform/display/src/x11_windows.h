@@ -23,4 +23,9 @@ void tag(SDL_Window* window, std::uint32_t handle);
 // through the manager, as the conventions ask).
 void restack(const std::vector<SDL_Window*>& top_first, bool raise_first);
 
+// Gives the server's keyboard focus to `active` where it lies with no
+// window (the focused window went away) or with another of `ours`; a
+// window of another client keeps it.
+void keep_focus(SDL_Window* active, const std::vector<SDL_Window*>& ours);
+
 } // namespace zw::win::display::x11

@@ -1,0 +1,144 @@
+#include "x_screen.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+extern char** environ;
+
+namespace shell_e2e {
+
+namespace {
+
+bool on_path(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct DisplayCloser {
+    void operator()(Display* d) const {
+        if (d) XCloseDisplay(d);
+    }
+};
+using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
+
+// The program window an X window stands for (its "_ZENLA_HWND"), 0 if none.
+std::uint32_t program_window(Display* d, ::Window w) {
+    const Atom name = XInternAtom(d, "_ZENLA_HWND", True);
+    if (name == None) return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::uint32_t handle = 0;
+    if (XGetWindowProperty(d, w, name, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count == 1)
+        handle = static_cast<std::uint32_t>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return handle;
+}
+
+} // namespace
+
+XScreen::XScreen(const std::string& screen) {
+    if (!tools_present()) return;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    posix_spawn_file_actions_adddup2(&actions, quiet, 2);
+    std::string xvfb = "Xvfb", displayfd = "-displayfd", three = "3", s = "-screen", zero = "0",
+                size = screen, nolisten = "-nolisten", tcp = "tcp";
+    char* argv[] = {xvfb.data(), displayfd.data(), three.data(), s.data(), zero.data(),
+                    size.data(), nolisten.data(), tcp.data(), nullptr};
+    if (posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, argv, environ) != 0) xvfb_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    close(quiet);
+    // The number comes once the server is ready; a server that cannot
+    // start closes the pipe.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (xvfb_ > 0 && poll(&p, 1, 120000) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+}
+
+XScreen::~XScreen() {
+    if (xvfb_ > 0) {
+        kill(xvfb_, SIGTERM);
+        waitpid(xvfb_, nullptr, 0);
+    }
+}
+
+bool XScreen::tools_present() {
+    return on_path("Xvfb") && on_path("xdotool");
+}
+
+int XScreen::xdotool(const std::string& arguments) const {
+    const int status = std::system(("DISPLAY=" + display_ + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void XScreen::click(int x, int y) const {
+    xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+void XScreen::key(const std::string& keys) const {
+    xdotool("key " + keys);
+}
+
+void XScreen::type(const std::string& text) const {
+    xdotool("type '" + text + "'");
+}
+
+std::uint32_t XScreen::focused_window() const {
+    DisplayHandle d(XOpenDisplay(display_.c_str()));
+    if (!d) return 0;
+    ::Window w = None;
+    int revert = 0;
+    XGetInputFocus(d.get(), &w, &revert);
+    while (w != None && w != PointerRoot) {
+        if (const std::uint32_t handle = program_window(d.get(), w)) return handle;
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d.get(), w, &root, &parent, &children, &n)) break;
+        if (children) XFree(children);
+        if (parent == root) break;
+        w = parent;
+    }
+    return 0;
+}
+
+std::vector<std::uint32_t> XScreen::stacking() const {
+    std::vector<std::uint32_t> top_first;
+    DisplayHandle d(XOpenDisplay(display_.c_str()));
+    if (!d) return top_first;
+    ::Window root = None, parent = None, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d.get(), DefaultRootWindow(d.get()), &root, &parent, &children, &n)) return top_first;
+    // The root's children come bottom first.
+    for (unsigned i = n; i-- > 0;) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d.get(), children[i], &a) || a.map_state != IsViewable) continue;
+        if (const std::uint32_t handle = program_window(d.get(), children[i])) top_first.push_back(handle);
+    }
+    if (children) XFree(children);
+    return top_first;
+}
+
+} // namespace shell_e2e

@@ -1,0 +1,49 @@
+// An X server of a test's own (Xvfb, which picks a free display itself and
+// says its number once ready) for the workstation in real windows (SDL
+// backend): X input through xdotool, and what the server says of the
+// program's windows (the X stacking and the keyboard focus), matched to the
+// program's windows by their "_ZENLA_HWND" property.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace shell_e2e {
+
+class XScreen {
+  public:
+    // "1280x1024x24"
+    explicit XScreen(const std::string& screen);
+    ~XScreen();
+    XScreen(const XScreen&) = delete;
+    XScreen& operator=(const XScreen&) = delete;
+
+    // Whether Xvfb and xdotool are installed (else the case is skipped).
+    static bool tools_present();
+    bool ready() const { return !display_.empty(); }
+    // ":N"
+    const std::string& display() const { return display_; }
+
+    // xdotool run against this server; its exit code (0: done).
+    int xdotool(const std::string& arguments) const;
+    // A left click at a point of the screen, through the server.
+    void click(int x, int y) const;
+    // Keys pressed and released through the server ("Escape", "alt+u").
+    void key(const std::string& keys) const;
+    void type(const std::string& text) const;
+
+    // The program window the server's keyboard focus is on (the focus
+    // window or its nearest ancestor that names one); 0 when none.
+    std::uint32_t focused_window() const;
+    // The program windows the server shows (viewable), topmost first.
+    std::vector<std::uint32_t> stacking() const;
+
+  private:
+    pid_t xvfb_ = -1;
+    std::string display_;
+};
+
+} // namespace shell_e2e
