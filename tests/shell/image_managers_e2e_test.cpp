@@ -1,7 +1,9 @@
 // The radiograph manager through the real program: two radiographs stored,
 // the command bar's manager button, one image marked for deletion and the
 // other for the archive with the mouse and the keyboard, OK: the one file
-// gone, the other a stub beside its archive copy.
+// gone, the other a stub beside its archive copy. The image manager over
+// two stills: one exported through the save dialog answered by script
+// (Pillow reads the copy), the other deleted on OK.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "support/test_files.h"
 #include "viewer_case.h"
 
 namespace {
@@ -19,10 +22,11 @@ using namespace viewer_e2e;
 
 class ImageManagers : public ViewerCase {
   protected:
-    std::optional<zw::control::WindowInfo> manager(const ProgramCase& c) {
+    std::optional<zw::control::WindowInfo> manager(const ProgramCase& c,
+                                                   const std::string& caption = "Radiograph manager") {
         for (int tries = 0; tries < 200; ++tries) {
             for (const auto& w : windows_of(c).value_or(std::vector<zw::control::WindowInfo>{}))
-                if (w.parent == 0 && w.visible && w.text == "Radiograph manager") return w;
+                if (w.parent == 0 && w.visible && w.text == caption) return w;
             usleep(50000);
         }
         return std::nullopt;
@@ -66,6 +70,40 @@ TEST_P(ImageManagers, MarkedImagesAreDeletedAndArchivedOnOk) {
                           (std::string(5 - patient.size(), '0') + patient + kept.filename().string());
     ASSERT_TRUE(fs::exists(copy)) << copy;
     EXPECT_LT(fs::file_size(kept), fs::file_size(copy)) << "the local file is the archive's stub";
+    ASSERT_TRUE(idle(c));
+    end(c);
+}
+
+TEST_P(ImageManagers, AStillIsExportedAndAnotherDeletedOnOk) {
+    ProgramCase c("image_manager_" + std::to_string(GetParam()));
+    prepare(c);
+    ASSERT_NO_FATAL_FAILURE(first_exposure(c));
+    end(c);
+    // Two stills in the patient's image folder, listed at the next opening.
+    const fs::path stills = c.root() / "drive_c" / "ZENLAW" / "IMAGE" / "1";
+    fs::create_directories(stills);
+    for (const char* name : {"001.TIF", "002.TIF"}) fs::copy_file(xray_folder(c) / "001.TIF", stills / name);
+    fs::create_directories(c.root() / "drive_c" / "OUT");
+    ASSERT_NO_FATAL_FAILURE(start_with_patient(c));
+    const std::uint32_t bar = command_bar(c);
+    ASSERT_NE(bar, 0u);
+    std::string said;
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(bar), "-c", "113", "click"}, &said), 0) << said;
+    const auto dialog = manager(c, "Image manager");
+    ASSERT_TRUE(dialog) << "the image manager";
+    ASSERT_TRUE(idle(c));
+    c.answer("common GetSaveFileName IDOK \"C:\\\\OUT\\\\still\"\n");
+    ASSERT_NO_FATAL_FAILURE(click(c, dialog->handle, 210));
+    const fs::path exported = c.root() / "drive_c" / "OUT" / "still.tif";
+    for (int tries = 0; tries < 100 && !fs::exists(exported); ++tries) usleep(50000);
+    radfiles::test::Decoded copy;
+    ASSERT_TRUE(radfiles::test::pil_decode(exported, copy)) << "Pillow reads the exported still";
+    EXPECT_GT(copy.width, 0u);
+    ASSERT_NO_FATAL_FAILURE(click(c, dialog->handle, 205));
+    ASSERT_NO_FATAL_FAILURE(click(c, dialog->handle, 1));
+    for (int tries = 0; tries < 100 && fs::exists(stills / "001.TIF") && fs::exists(stills / "002.TIF"); ++tries)
+        usleep(50000);
+    EXPECT_NE(fs::exists(stills / "001.TIF"), fs::exists(stills / "002.TIF")) << "exactly one still deleted";
     ASSERT_TRUE(idle(c));
     end(c);
 }

@@ -145,7 +145,7 @@ void command(HWND bar, int id) {
         break;
     case kImageManager:
         FreezeVideoWindow();
-        modal_with_bar_enabled(bar, [] { OpenImageManager(ToolWindowParent, 1); });
+        modal_with_bar_enabled(bar, [] { OpenImageManager(ToolWindowParent); });
         break;
     case kRadiographManager:
         if (right_button_down()) {

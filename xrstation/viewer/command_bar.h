@@ -13,6 +13,5 @@ void OpenPentagonDialog(HWND owner);
 // The Pentagon dialog's own print.
 void PrintPentagon(HWND window);
 void OpenVideoCompareDialog(HWND owner);
-void OpenImageManager(HWND backdrop, int open);
 void SaveWindowAsBmp(HWND window);
 void PrintCurrentView(HWND window);

@@ -1,7 +1,5 @@
 // Stand-ins of the windows the command bar opens that are not built yet:
 // each logs its call.
-#include <string>
-
 #include "call_log.h"
 #include "command_bar.h"
 
@@ -10,9 +8,6 @@ void OpenPentagonDialog(HWND) {
 }
 void OpenVideoCompareDialog(HWND) {
     LogCall("OpenVideoCompareDialog");
-}
-void OpenImageManager(HWND, int open) {
-    LogCall("OpenImageManager " + std::to_string(open));
 }
 void PrintPentagon(HWND) {
     LogCall("PrintPentagon");

@@ -3,6 +3,9 @@
 #pragma once
 
 #define IDD_RADIOGRAPH_MANAGER 756 /* 0x2f4 */
+/* The image manager's; the patient photo chooser opens it too (without the
+   manager's own items). */
+#define IDD_IMAGE_MANAGER 766 /* 0x2fe */
 
 #define IDC_MANAGER_LIST 101
 #define IDC_MANAGER_BY_NUMBER 102

@@ -29,3 +29,13 @@ void DrawRadioListItem(HWND dialog, const DRAWITEMSTRUCT* item);
 
 // Every viewer pane showing (oldList, oldIndex) shows (newList, newIndex).
 void RepointViewerPanes(HGLOBAL oldList, int oldIndex, HGLOBAL newList, int newIndex);
+
+// The image manager over the patient's video stills: modal over `owner`;
+// the marks' result (0 on Cancel, the marks then kept in memory).
+int OpenImageManager(HWND owner);
+INT_PTR CALLBACK ImageManagerProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp);
+
+// One still of the image manager's (or the photo chooser's) list: its
+// thumbnail on a gradient, the current still framed in green, an archived
+// still outlined, its texts, pending action and delete diagonals.
+void DrawImageListItem(const DRAWITEMSTRUCT* item);

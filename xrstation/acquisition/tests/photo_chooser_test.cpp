@@ -70,12 +70,14 @@ class PhotoChooser : public ChartFixture {
 
 TEST_F(PhotoChooser, RadiosRefillAndADoubleClickChooses) {
     std::string first, by_number, by_date;
-    bool manager_items_gone = false;
+    bool manager_items_gone = false, labels_kept = false;
     const auto [result, path] = run([&](HWND dialog, HWND list) {
         first = selected_name(list);
-        manager_items_gone = !GetDlgItem(dialog, IDC_PHOTO_MANAGER_DELETE) &&
-                             !GetDlgItem(dialog, IDC_PHOTO_MANAGER_TOOTH) &&
-                             !GetDlgItem(dialog, -1);
+        manager_items_gone = true;
+        for (int item : {-1, IDC_MANAGER_CLEAR_MARKS, IDC_MANAGER_KEEP, IDC_MANAGER_ARCHIVE, IDC_MANAGER_DELETE,
+                         IDC_MANAGER_EXPORT})
+            manager_items_gone = manager_items_gone && !GetDlgItem(dialog, item);
+        labels_kept = GetDlgItem(dialog, IDC_MANAGER_ARCHIVE_LABEL) && GetDlgItem(dialog, IDC_MANAGER_RESTORE_LABEL);
         command(dialog, IDC_PHOTO_BY_NUMBER);
         by_number = selected_name(list);
         command(dialog, IDC_PHOTO_BY_DATE);
@@ -87,6 +89,7 @@ TEST_F(PhotoChooser, RadiosRefillAndADoubleClickChooses) {
     EXPECT_EQ(by_number, "OLDER");
     EXPECT_EQ(by_date, "NEWER");
     EXPECT_TRUE(manager_items_gone);
+    EXPECT_TRUE(labels_kept) << "the hidden action labels stay for the items' drawing";
     EXPECT_EQ(result, 1);
     EXPECT_EQ(path, "C:\\IMG\\42\\OLDER.TIF");
 }

@@ -7,6 +7,7 @@
 #include "acquisition.h"
 #include "dialog_items.h"
 #include "dialog_utilities.h"
+#include "image_managers.h"
 #include "list_item_refs.h"
 #include "message_boxes.h"
 #include "patient_photos.h"
@@ -32,11 +33,11 @@ constexpr int kChooserTexture = 33;
 constexpr int kPhotoFont = 2;
 // Items of the image manager's layout that the chooser does without.
 constexpr int kManagerItems[] = {-1,
-                                 IDC_PHOTO_MANAGER_TOOTH,
-                                 IDC_PHOTO_MANAGER_DELETE,
-                                 IDC_PHOTO_MANAGER_EXPORT,
-                                 IDC_PHOTO_MANAGER_ARCHIVE,
-                                 IDC_PHOTO_MANAGER_MARKED};
+                                 IDC_MANAGER_EXPORT,
+                                 IDC_MANAGER_CLEAR_MARKS,
+                                 IDC_MANAGER_KEEP,
+                                 IDC_MANAGER_DELETE,
+                                 IDC_MANAGER_ARCHIVE};
 
 // The buffer of the chooser that is open (it is modal: one at a time).
 char* chosen_path = nullptr;
@@ -147,22 +148,6 @@ void on_command(HWND dialog, int item, int code) {
     }
 }
 
-// One image: its date and texts, the selection inverted.
-void draw_item(const DRAWITEMSTRUCT& item) {
-    if (item.itemID == static_cast<UINT>(-1)) return;
-    HGLOBAL records{};
-    int index = 0;
-    GetListItemRef(HGLOBAL(static_cast<std::uint32_t>(item.itemData)), &records, &index);
-    char date[16] = "", texts[160] = "";
-    if (records) GetRadioCaptionTexts(records, index, nullptr, date, texts, nullptr);
-    const bool selected = (item.itemState & ODS_SELECTED) != 0;
-    SetBkColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const std::string line = std::string(date) + "  " + texts;
-    ExtTextOut(item.hDC, item.rcItem.left + 2, item.rcItem.top + 2, ETO_OPAQUE, &item.rcItem,
-               line.c_str(), static_cast<UINT>(line.size()), nullptr);
-}
-
 } // namespace
 
 INT_PTR CALLBACK PhotoChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -177,12 +162,12 @@ INT_PTR CALLBACK PhotoChooserProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         PaintDialogTexture(dialog, HDC(static_cast<std::uint32_t>(wParam)), kChooserTexture);
         return TRUE;
     case WM_DRAWITEM:
-        draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        DrawImageListItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     case WM_ACTIVATE:
         return 0;
     }
-    return CommonDlgProc(dialog, message, wParam, lParam);
+    return ManagerDlgCommon(dialog, message, wParam, lParam);
 }
 
 int ChoosePatientPhoto(HWND window) {
