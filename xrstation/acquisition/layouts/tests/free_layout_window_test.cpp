@@ -37,6 +37,7 @@
 #include "tile_windows.h"
 #include "win/dialog.h"
 #include "win/edit.h"
+#include "win/input.h"
 #include "win/list_box.h"
 #include "win/memory.h"
 #include "win/messages.h"
@@ -602,6 +603,56 @@ TEST_F(FreeLayoutWindow, MirrorAndHalfTurnComposeAndKeepTheOrientation) {
     again.thumbnail = again.working_image = again.unfiltered_copy = 0;
     EXPECT_EQ(int(again.orientation), expected);
     Prefs.keep_adjustments = false;
+}
+
+// Counts the placements a tile window is given.
+int tile_placements = 0;
+WNDPROC tile_procedure = nullptr;
+LRESULT CALLBACK counting_tile(HWND tile, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_WINDOWPOSCHANGED) ++tile_placements;
+    return CallWindowProc(tile_procedure, tile, message, wParam, lParam);
+}
+
+TEST_F(FreeLayoutWindow, MovingTheWindowUnderTheCursorSetsEveryTileAgainAndRepaintsIt) {
+    write(patients_dir() / "001pat.sta", three_tiles("Moved"));
+    open();
+    ASSERT_TRUE(FreeLayout.tiles[2]);
+    std::vector<RECT> before;
+    for (int i = 0; i < 3; ++i) {
+        RECT r{};
+        GetWindowRect(FreeLayout.tiles[i], &r);
+        MapWindowPoints(HWND(), window(), reinterpret_cast<POINT*>(&r), 2);
+        before.push_back(r);
+        tile_procedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(FreeLayout.tiles[i], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&counting_tile)));
+    }
+    RECT frame{};
+    GetWindowRect(window(), &frame);
+    const struct {
+        POINT cursor;
+        int placements;
+    } cases[] = {{{frame.right + 20, frame.bottom + 20}, 0}, // elsewhere: nothing
+                 {{(frame.left + frame.right) / 2, frame.top + 12}, 3}}; // the title bar
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placements);
+        pump();
+        zw::test::mouse_move(c.cursor.x, c.cursor.y);
+        pump();
+        tile_placements = 0;
+        SetWindowPos(window(), HWND(), frame.left + 7, frame.top + 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        EXPECT_EQ(tile_placements, c.placements);
+        for (int i = 0; i < 3; ++i) {
+            RECT now{};
+            GetWindowRect(FreeLayout.tiles[i], &now);
+            MapWindowPoints(HWND(), window(), reinterpret_cast<POINT*>(&now), 2);
+            EXPECT_TRUE(EqualRect(&now, &before[i])) << "tile " << i << " stays where it stood in the window";
+            if (c.placements) EXPECT_TRUE(GetUpdateRect(FreeLayout.tiles[i], nullptr, FALSE)) << "tile " << i;
+        }
+        SetWindowPos(window(), HWND(), frame.left, frame.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        pump();
+    }
+    for (HWND t : FreeLayout.tiles)
+        if (t) SetWindowLongPtr(t, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(tile_procedure));
 }
 
 // Pictures under the test font at 32 and 8 bits per pixel.
