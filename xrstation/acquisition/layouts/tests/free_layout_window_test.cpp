@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "layout_image_list.h"
 #include "new_radiograph.h"
 #include "orientation.h"
+#include "pane_props.h"
 #include "patient_folders.h"
 #include "preferences.h"
 #include "program_state.h"
@@ -603,6 +605,89 @@ TEST_F(FreeLayoutWindow, MirrorAndHalfTurnComposeAndKeepTheOrientation) {
     again.thumbnail = again.working_image = again.unfiltered_copy = 0;
     EXPECT_EQ(int(again.orientation), expected);
     Prefs.keep_adjustments = false;
+}
+
+// Command 1 opens the selected tile's radiograph in the viewer, a double
+// click on the image list the clicked one; an archived stub opens nothing.
+TEST_F(FreeLayoutWindow, CommandOneAndTheListsDoubleClickOpenTheViewerButNotOnAnArchivedStub) {
+    store_radiograph(80, 60);
+    store_radiograph(60, 80);
+    StatusLayoutRecord r = three_tiles("Viewed");
+    r.tiles[0].fileNumber = 1;
+    r.tiles[1].fileNumber = 2;
+    write(patients_dir() / "001pat.sta", r);
+    { // the viewer's window classes under the names a new context gives them
+        auto fresh = std::make_unique<WorkstationContext>();
+        FillNewContext(*fresh, Modules.language, Modules.bitmaps);
+        const auto copy = [&](auto field) { std::memcpy((*context_).*field, (*fresh).*field, sizeof((*fresh).*field)); };
+        copy(&WorkstationContext::toothWindowClass);
+        copy(&WorkstationContext::paneClass);
+        copy(&WorkstationContext::reliefClass);
+        copy(&WorkstationContext::greyWedgeClass);
+        copy(&WorkstationContext::statusSlotClass);
+        copy(&WorkstationContext::toothPickerClass);
+    }
+    ASSERT_EQ(RegisterWorkstationClasses(1), 1);
+    open();
+    const auto close_viewer = [&] {
+        if (context_->viewerWindow && IsWindow(context_->viewerWindow)) OpenViewer(0, ToolWindowParent, 0);
+        ShowWindow(window(), SW_SHOW); // the viewer hid the window over which it opened
+        pump();
+    };
+    const auto index_of = [&](int tile) {
+        HGLOBAL list{};
+        int index = -1;
+        TileImageOf(FreeLayout.tiles[tile], &list, &index);
+        return std::pair{list, index};
+    };
+    const auto set_archived = [](HGLOBAL list, int index, int archived) {
+        radio_records::LockRecord(list, index)->archived = std::uint8_t(archived);
+        GlobalUnlock(list);
+    };
+
+    // Command 1 on tile 1, then on tile 0 once its radiograph is an archived stub.
+    select(1);
+    command(IDOK);
+    pump();
+    ASSERT_TRUE(context_->viewerWindow && IsWindow(context_->viewerWindow)) << "the viewer opened";
+    EXPECT_EQ(int{context_->viewerInitIndex}, index_of(1).second);
+    close_viewer();
+    const auto [list0, index0] = index_of(0);
+    ASSERT_TRUE(list0);
+    set_archived(list0, index0, 1);
+    select(0);
+    command(IDOK);
+    pump();
+    EXPECT_FALSE(context_->viewerWindow && IsWindow(context_->viewerWindow)) << "not on an archived stub";
+
+    // A real double click on each item of the image list.
+    const HWND box = item(200);
+    const int items = int(SendMessage(box, LB_GETCOUNT, 0, 0));
+    ASSERT_EQ(items, 2);
+    int stubs = 0;
+    for (int i = 0; i < items; ++i) {
+        SCOPED_TRACE(i);
+        SendMessage(box, LB_SETTOPINDEX, WPARAM(i), 0);
+        pump();
+        RECT at{};
+        SendMessage(box, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&at));
+        POINT p{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+        MapWindowPoints(box, HWND(), &p, 1);
+        zw::test::double_click(p.x, p.y);
+        pump();
+        ASSERT_EQ(SendMessage(box, LB_GETCURSEL, 0, 0), i);
+        HGLOBAL list{};
+        int index = -1;
+        GetListItemRef(HGLOBAL(std::uint32_t(SendMessage(box, LB_GETITEMDATA, WPARAM(i), 0))), &list, &index);
+        const bool archived = IsRecordArchived(list, index);
+        stubs += archived;
+        EXPECT_EQ(context_->viewerWindow && IsWindow(context_->viewerWindow), !archived);
+        if (!archived) EXPECT_EQ(int{context_->viewerInitIndex}, index);
+        close_viewer();
+    }
+    EXPECT_EQ(stubs, 1) << "one item of each kind";
+    set_archived(list0, index0, 0);
+    RegisterWorkstationClasses(0);
 }
 
 // Counts the placements a tile window is given.
