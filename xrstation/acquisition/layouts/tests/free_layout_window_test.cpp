@@ -5,6 +5,8 @@
 // templates) and C: (the patient's radiographs and layouts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -39,17 +41,20 @@
 #include "tile_windows.h"
 #include "win/dialog.h"
 #include "win/edit.h"
+#include "win/files.h"
 #include "win/input.h"
 #include "win/list_box.h"
 #include "win/memory.h"
 #include "win/messages.h"
 #include "win/modules.h"
 #include "win/paint.h"
+#include "win/profile.h"
 #include "win/resources.h"
 #include "win/window.h"
 #include "workstation_context.h"
 #include "zw/drive_control.h"
 #include "zw/picture_test.h"
+#include "zw/printing.h"
 #include "zw/gdi_surface.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
@@ -884,6 +889,79 @@ TEST(FreeLayoutPrinting, TheSheetFollowsTileZerosShapeAndTheTilesPlaces) {
     const SIZE wider = FitBoxToImage(100, 80, 60, 60);
     EXPECT_EQ(wider.cx, 80);
     EXPECT_EQ(wider.cy, 80);
+}
+
+// The window's print: tile 1's radiograph shown in false colour prints in
+// colour, tile 0's stays grey.
+TEST_F(FreeLayoutWindow, OneFalseColourTilePrintsInColourBesideAGreyOne) {
+    store_radiograph(120, 90);
+    store_radiograph(120, 90);
+    StatusLayoutRecord r = three_tiles("Coloured");
+    r.tiles[0].fileNumber = 1;
+    r.tiles[1].fileNumber = 2;
+    write(patients_dir() / "001pat.sta", r);
+    open();
+    {
+        HGLOBAL list{};
+        int index = 0;
+        ASSERT_TRUE(TileImageOf(FreeLayout.tiles[1], &list, &index));
+        radio_records::LockRecord(list, index)->display_flags |= radio_info::kFlagFalseColour;
+        GlobalUnlock(list);
+    }
+    std::snprintf(context_->radiographSection, sizeof context_->radiographSection, "RVG");
+    WriteProfileString("devices", "Recorder", "zwrecord,C:\\PRINTS"); // the recording test printer
+    WriteSetting("RVG", "Imprimante", "Recorder, C:\\PRINTS");
+    CreateDirectory("C:\\PRINTS", nullptr);
+    zw::printing::testing::Behaviour b;
+    b.record = true;
+    b.keep_pages = true;
+    zw::printing::testing::set_behaviour("Recorder", b);
+    zw::test::on_dialog_shown([](HWND options) { // the page printer
+        CheckDlgButton(options, 100, 0);
+        CheckDlgButton(options, 101, 1);
+        PostMessage(options, WM_COMMAND, IDOK, 0);
+        return true;
+    });
+    EXPECT_EQ(PrintFreeLayout(window()), 1);
+    zw::test::on_dialog_shown({});
+
+    // Each radiograph goes out in pieces: their bounds, tile 0's the leftmost.
+    std::vector<RECT> pieces;
+    for (const auto& c : zw::printing::testing::calls("Recorder"))
+        if (c.name == "SetDIBitsToDevice" || c.name == "StretchDIBits")
+            pieces.push_back({std::stoi(c.args[0]), std::stoi(c.args[1]), std::stoi(c.args[2]), std::stoi(c.args[3])});
+    ASSERT_FALSE(pieces.empty());
+    int leftmost = pieces[0].left, rightmost = pieces[0].left;
+    for (const RECT& p : pieces) {
+        leftmost = std::min<int>(leftmost, p.left);
+        rightmost = std::max<int>(rightmost, p.left);
+    }
+    const int split = (leftmost + rightmost) / 2;
+    RECT tiles[2] = {{INT_MAX, INT_MAX, INT_MIN, INT_MIN}, {INT_MAX, INT_MAX, INT_MIN, INT_MIN}};
+    for (const RECT& p : pieces) {
+        RECT& t = tiles[p.left > split ? 1 : 0];
+        t = {std::min(t.left, p.left), std::min(t.top, p.top), std::max(t.right, p.right), std::max(t.bottom, p.bottom)};
+    }
+    ASSERT_LT(tiles[0].right, tiles[1].left) << "two radiographs side by side";
+    const auto pages = zw::printing::testing::pages("Recorder");
+    ASSERT_EQ(pages.size(), 1u);
+    const auto coloured_inside = [&](const RECT& t) {
+        int coloured = 0, all = 0;
+        for (int y = t.top; y < t.bottom; y += 3)
+            for (int x = t.left; x < t.right; x += 3) {
+                const COLORREF c = pages[0].pixel(x, y);
+                ++all;
+                coloured += GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c);
+            }
+        return std::pair{coloured, all};
+    };
+    const auto [grey_coloured, grey_all] = coloured_inside(tiles[0]);
+    const auto [false_coloured, false_all] = coloured_inside(tiles[1]);
+    EXPECT_GT(grey_all, 0);
+    EXPECT_EQ(grey_coloured, 0) << "tile 0 prints grey";
+    EXPECT_GT(false_coloured, false_all / 2) << "tile 1 prints in false colour";
+    zw::printing::testing::reset();
+    WriteProfileString("devices", "Recorder", nullptr);
 }
 
 TEST_F(FreeLayoutWindow, NothingPrintsWithoutThumbnails) {
