@@ -742,8 +742,16 @@ INT_PTR CALLBACK FreeLayoutDlgProc(HWND w, UINT message, WPARAM wParam, LPARAM l
                 GetCursorPos(&p);
                 return p;
             }()) == w) {
-            for (int i = 0; i < kMaxLayoutTiles; ++i)
-                if (HWND t = FreeLayout.tiles[i]) InvalidateRect(t, nullptr, TRUE);
+            // Every tile set again where it stands, so the window system
+            // places it afresh over the moved window, and repainted.
+            for (HWND t : FreeLayout.tiles) {
+                if (!t) continue;
+                RECT r{};
+                GetWindowRect(t, &r);
+                MapWindowPoints(HWND(), w, reinterpret_cast<POINT*>(&r), 2);
+                MoveWindow(t, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+                InvalidateRect(t, nullptr, TRUE);
+            }
         }
         break;
     case WM_SIZE:

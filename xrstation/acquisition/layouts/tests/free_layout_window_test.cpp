@@ -5,9 +5,12 @@
 // templates) and C: (the patient's radiographs and layouts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "layout_image_list.h"
 #include "new_radiograph.h"
 #include "orientation.h"
+#include "pane_props.h"
 #include "patient_folders.h"
 #include "preferences.h"
 #include "program_state.h"
@@ -37,16 +41,20 @@
 #include "tile_windows.h"
 #include "win/dialog.h"
 #include "win/edit.h"
+#include "win/files.h"
+#include "win/input.h"
 #include "win/list_box.h"
 #include "win/memory.h"
 #include "win/messages.h"
 #include "win/modules.h"
 #include "win/paint.h"
+#include "win/profile.h"
 #include "win/resources.h"
 #include "win/window.h"
 #include "workstation_context.h"
 #include "zw/drive_control.h"
 #include "zw/picture_test.h"
+#include "zw/printing.h"
 #include "zw/gdi_surface.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
@@ -604,6 +612,139 @@ TEST_F(FreeLayoutWindow, MirrorAndHalfTurnComposeAndKeepTheOrientation) {
     Prefs.keep_adjustments = false;
 }
 
+// Command 1 opens the selected tile's radiograph in the viewer, a double
+// click on the image list the clicked one; an archived stub opens nothing.
+TEST_F(FreeLayoutWindow, CommandOneAndTheListsDoubleClickOpenTheViewerButNotOnAnArchivedStub) {
+    store_radiograph(80, 60);
+    store_radiograph(60, 80);
+    StatusLayoutRecord r = three_tiles("Viewed");
+    r.tiles[0].fileNumber = 1;
+    r.tiles[1].fileNumber = 2;
+    write(patients_dir() / "001pat.sta", r);
+    { // the viewer's window classes under the names a new context gives them
+        auto fresh = std::make_unique<WorkstationContext>();
+        FillNewContext(*fresh, Modules.language, Modules.bitmaps);
+        const auto copy = [&](auto field) { std::memcpy((*context_).*field, (*fresh).*field, sizeof((*fresh).*field)); };
+        copy(&WorkstationContext::toothWindowClass);
+        copy(&WorkstationContext::paneClass);
+        copy(&WorkstationContext::reliefClass);
+        copy(&WorkstationContext::greyWedgeClass);
+        copy(&WorkstationContext::statusSlotClass);
+        copy(&WorkstationContext::toothPickerClass);
+    }
+    ASSERT_EQ(RegisterWorkstationClasses(1), 1);
+    open();
+    const auto close_viewer = [&] {
+        if (context_->viewerWindow && IsWindow(context_->viewerWindow)) OpenViewer(0, ToolWindowParent, 0);
+        ShowWindow(window(), SW_SHOW); // the viewer hid the window over which it opened
+        pump();
+    };
+    const auto index_of = [&](int tile) {
+        HGLOBAL list{};
+        int index = -1;
+        TileImageOf(FreeLayout.tiles[tile], &list, &index);
+        return std::pair{list, index};
+    };
+    const auto set_archived = [](HGLOBAL list, int index, int archived) {
+        radio_records::LockRecord(list, index)->archived = std::uint8_t(archived);
+        GlobalUnlock(list);
+    };
+
+    // Command 1 on tile 1, then on tile 0 once its radiograph is an archived stub.
+    select(1);
+    command(IDOK);
+    pump();
+    ASSERT_TRUE(context_->viewerWindow && IsWindow(context_->viewerWindow)) << "the viewer opened";
+    EXPECT_EQ(int{context_->viewerInitIndex}, index_of(1).second);
+    close_viewer();
+    const auto [list0, index0] = index_of(0);
+    ASSERT_TRUE(list0);
+    set_archived(list0, index0, 1);
+    select(0);
+    command(IDOK);
+    pump();
+    EXPECT_FALSE(context_->viewerWindow && IsWindow(context_->viewerWindow)) << "not on an archived stub";
+
+    // A real double click on each item of the image list.
+    const HWND box = item(200);
+    const int items = int(SendMessage(box, LB_GETCOUNT, 0, 0));
+    ASSERT_EQ(items, 2);
+    int stubs = 0;
+    for (int i = 0; i < items; ++i) {
+        SCOPED_TRACE(i);
+        SendMessage(box, LB_SETTOPINDEX, WPARAM(i), 0);
+        pump();
+        RECT at{};
+        SendMessage(box, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&at));
+        POINT p{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+        MapWindowPoints(box, HWND(), &p, 1);
+        zw::test::double_click(p.x, p.y);
+        pump();
+        ASSERT_EQ(SendMessage(box, LB_GETCURSEL, 0, 0), i);
+        HGLOBAL list{};
+        int index = -1;
+        GetListItemRef(HGLOBAL(std::uint32_t(SendMessage(box, LB_GETITEMDATA, WPARAM(i), 0))), &list, &index);
+        const bool archived = IsRecordArchived(list, index);
+        stubs += archived;
+        EXPECT_EQ(context_->viewerWindow && IsWindow(context_->viewerWindow), !archived);
+        if (!archived) EXPECT_EQ(int{context_->viewerInitIndex}, index);
+        close_viewer();
+    }
+    EXPECT_EQ(stubs, 1) << "one item of each kind";
+    set_archived(list0, index0, 0);
+    RegisterWorkstationClasses(0);
+}
+
+// Counts the placements a tile window is given.
+int tile_placements = 0;
+WNDPROC tile_procedure = nullptr;
+LRESULT CALLBACK counting_tile(HWND tile, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_WINDOWPOSCHANGED) ++tile_placements;
+    return CallWindowProc(tile_procedure, tile, message, wParam, lParam);
+}
+
+TEST_F(FreeLayoutWindow, MovingTheWindowUnderTheCursorSetsEveryTileAgainAndRepaintsIt) {
+    write(patients_dir() / "001pat.sta", three_tiles("Moved"));
+    open();
+    ASSERT_TRUE(FreeLayout.tiles[2]);
+    std::vector<RECT> before;
+    for (int i = 0; i < 3; ++i) {
+        RECT r{};
+        GetWindowRect(FreeLayout.tiles[i], &r);
+        MapWindowPoints(HWND(), window(), reinterpret_cast<POINT*>(&r), 2);
+        before.push_back(r);
+        tile_procedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(FreeLayout.tiles[i], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&counting_tile)));
+    }
+    RECT frame{};
+    GetWindowRect(window(), &frame);
+    const struct {
+        POINT cursor;
+        int placements;
+    } cases[] = {{{frame.right + 20, frame.bottom + 20}, 0}, // elsewhere: nothing
+                 {{(frame.left + frame.right) / 2, frame.top + 12}, 3}}; // the title bar
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placements);
+        pump();
+        zw::test::mouse_move(c.cursor.x, c.cursor.y);
+        pump();
+        tile_placements = 0;
+        SetWindowPos(window(), HWND(), frame.left + 7, frame.top + 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        EXPECT_EQ(tile_placements, c.placements);
+        for (int i = 0; i < 3; ++i) {
+            RECT now{};
+            GetWindowRect(FreeLayout.tiles[i], &now);
+            MapWindowPoints(HWND(), window(), reinterpret_cast<POINT*>(&now), 2);
+            EXPECT_TRUE(EqualRect(&now, &before[i])) << "tile " << i << " stays where it stood in the window";
+            if (c.placements) EXPECT_TRUE(GetUpdateRect(FreeLayout.tiles[i], nullptr, FALSE)) << "tile " << i;
+        }
+        SetWindowPos(window(), HWND(), frame.left, frame.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        pump();
+    }
+    for (HWND t : FreeLayout.tiles)
+        if (t) SetWindowLongPtr(t, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(tile_procedure));
+}
+
 // Pictures under the test font at 32 and 8 bits per pixel.
 std::filesystem::path expected(const std::string& name, int bits) {
     return fs::path(XRACQ_LAYOUT_TEST_DIR) / "expected" / (name + "_" + std::to_string(bits) + ".png");
@@ -748,6 +889,79 @@ TEST(FreeLayoutPrinting, TheSheetFollowsTileZerosShapeAndTheTilesPlaces) {
     const SIZE wider = FitBoxToImage(100, 80, 60, 60);
     EXPECT_EQ(wider.cx, 80);
     EXPECT_EQ(wider.cy, 80);
+}
+
+// The window's print: tile 1's radiograph shown in false colour prints in
+// colour, tile 0's stays grey.
+TEST_F(FreeLayoutWindow, OneFalseColourTilePrintsInColourBesideAGreyOne) {
+    store_radiograph(120, 90);
+    store_radiograph(120, 90);
+    StatusLayoutRecord r = three_tiles("Coloured");
+    r.tiles[0].fileNumber = 1;
+    r.tiles[1].fileNumber = 2;
+    write(patients_dir() / "001pat.sta", r);
+    open();
+    {
+        HGLOBAL list{};
+        int index = 0;
+        ASSERT_TRUE(TileImageOf(FreeLayout.tiles[1], &list, &index));
+        radio_records::LockRecord(list, index)->display_flags |= radio_info::kFlagFalseColour;
+        GlobalUnlock(list);
+    }
+    std::snprintf(context_->radiographSection, sizeof context_->radiographSection, "RVG");
+    WriteProfileString("devices", "Recorder", "zwrecord,C:\\PRINTS"); // the recording test printer
+    WriteSetting("RVG", "Imprimante", "Recorder, C:\\PRINTS");
+    CreateDirectory("C:\\PRINTS", nullptr);
+    zw::printing::testing::Behaviour b;
+    b.record = true;
+    b.keep_pages = true;
+    zw::printing::testing::set_behaviour("Recorder", b);
+    zw::test::on_dialog_shown([](HWND options) { // the page printer
+        CheckDlgButton(options, 100, 0);
+        CheckDlgButton(options, 101, 1);
+        PostMessage(options, WM_COMMAND, IDOK, 0);
+        return true;
+    });
+    EXPECT_EQ(PrintFreeLayout(window()), 1);
+    zw::test::on_dialog_shown({});
+
+    // Each radiograph goes out in pieces: their bounds, tile 0's the leftmost.
+    std::vector<RECT> pieces;
+    for (const auto& c : zw::printing::testing::calls("Recorder"))
+        if (c.name == "SetDIBitsToDevice" || c.name == "StretchDIBits")
+            pieces.push_back({std::stoi(c.args[0]), std::stoi(c.args[1]), std::stoi(c.args[2]), std::stoi(c.args[3])});
+    ASSERT_FALSE(pieces.empty());
+    int leftmost = pieces[0].left, rightmost = pieces[0].left;
+    for (const RECT& p : pieces) {
+        leftmost = std::min<int>(leftmost, p.left);
+        rightmost = std::max<int>(rightmost, p.left);
+    }
+    const int split = (leftmost + rightmost) / 2;
+    RECT tiles[2] = {{INT_MAX, INT_MAX, INT_MIN, INT_MIN}, {INT_MAX, INT_MAX, INT_MIN, INT_MIN}};
+    for (const RECT& p : pieces) {
+        RECT& t = tiles[p.left > split ? 1 : 0];
+        t = {std::min(t.left, p.left), std::min(t.top, p.top), std::max(t.right, p.right), std::max(t.bottom, p.bottom)};
+    }
+    ASSERT_LT(tiles[0].right, tiles[1].left) << "two radiographs side by side";
+    const auto pages = zw::printing::testing::pages("Recorder");
+    ASSERT_EQ(pages.size(), 1u);
+    const auto coloured_inside = [&](const RECT& t) {
+        int coloured = 0, all = 0;
+        for (int y = t.top; y < t.bottom; y += 3)
+            for (int x = t.left; x < t.right; x += 3) {
+                const COLORREF c = pages[0].pixel(x, y);
+                ++all;
+                coloured += GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c);
+            }
+        return std::pair{coloured, all};
+    };
+    const auto [grey_coloured, grey_all] = coloured_inside(tiles[0]);
+    const auto [false_coloured, false_all] = coloured_inside(tiles[1]);
+    EXPECT_GT(grey_all, 0);
+    EXPECT_EQ(grey_coloured, 0) << "tile 0 prints grey";
+    EXPECT_GT(false_coloured, false_all / 2) << "tile 1 prints in false colour";
+    zw::printing::testing::reset();
+    WriteProfileString("devices", "Recorder", nullptr);
 }
 
 TEST_F(FreeLayoutWindow, NothingPrintsWithoutThumbnails) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "../../tests/chart_fixture.h"
+#include "dialog_utilities.h"
+#include "shared_gdi.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
 #include "win/input.h"
@@ -105,6 +107,68 @@ TEST(LayoutTemplates, BothLanguagesHoldEveryControlAndString) {
         EXPECT_EQ(SizeofResource(language, faces), 50u);
         FreeLibrary(language);
     }
+    DestroyWindow(owner);
+    FreeLibrary(controls);
+}
+
+// Width a control's caption takes in its own font.
+int caption_width(HWND control, const std::string& text) {
+    const HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessage(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+TEST(LayoutTemplates, EveryCaptionOfTheWindowShowsWholeInTheDialogFont) {
+    StartChartTestScreen();
+    const HINSTANCE controls = LoadLibrary("uikit32.dll");
+    ASSERT_TRUE(controls);
+    RegisterPlainClass("LayoutCaptionsOwner");
+    const HWND owner = CreateWindow("LayoutCaptionsOwner", "", WS_POPUP, 0, 0, 1024, 768, HWND(), HMENU(),
+                                    GetModuleHandle(nullptr), nullptr);
+    CreateSharedGdiObjects(owner);
+    // Room the control keeps beside its caption: the frame of a push button,
+    // the box of a check box or radio button.
+    constexpr int kPush = 10, kBox = 24;
+    const std::vector<std::pair<int, int>> captions{
+        {8, kPush},   {121, kPush}, {127, kPush}, {130, kPush}, {131, kPush}, {134, kPush}, {135, kPush},
+        {140, kPush}, {141, kPush}, {145, kPush}, {151, kPush}, {170, kBox},  {171, kBox},  {172, kBox},
+        {185, kPush}, {186, kPush}, {188, kPush}, {302, kPush}};
+    for (const char* file : {"XRRESEN.DLL", "XRRESFR.DLL"}) {
+        SCOPED_TRACE(file);
+        const HINSTANCE language = LoadLibrary(file);
+        ASSERT_TRUE(language);
+        const HWND window = CreateDialogParam(language, MAKEINTRESOURCE(1000), owner, quiet, 0);
+        ASSERT_TRUE(window);
+        ApplyDialogFonts(window, SharedFontHandle(kDialogFont));
+        const auto width_of = [&](int id) {
+            RECT r{};
+            GetClientRect(GetDlgItem(window, id), &r);
+            return int(r.right - r.left);
+        };
+        for (auto [id, room] : captions) {
+            const std::string text = text_of(window, id);
+            EXPECT_LE(caption_width(GetDlgItem(window, id), text) + room, width_of(id)) << id << " \"" << text << "\"";
+        }
+        // Texts written at run time, at their widest: 32 tiles.
+        char format[128] = {};
+        const auto formatted = [&](int string, int a, int b) {
+            LoadString(language, string, format, sizeof format);
+            std::string out = format;
+            for (int value : {a, b})
+                if (const auto at = out.find("%d"); at != std::string::npos) out.replace(at, 2, std::to_string(value));
+            return out;
+        };
+        EXPECT_LE(caption_width(GetDlgItem(window, 181), formatted(31008, 32, 32)) + 4, width_of(181));
+        EXPECT_LE(caption_width(GetDlgItem(window, 187), formatted(31065, 32, 0)), width_of(187));
+        EXPECT_LE(caption_width(GetDlgItem(window, 152), "32"), width_of(152));
+        DestroyWindow(window);
+        FreeLibrary(language);
+    }
+    DeleteSharedGdiObjects();
     DestroyWindow(owner);
     FreeLibrary(controls);
 }
