@@ -148,6 +148,21 @@ TEST_F(RadiographManager, EachActionSetsItsMarks) {
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, IDC_MANAGER_TOOTH)));
 }
 
+TEST_F(RadiographManager, APanoramicCannotGetAnotherTooth) {
+    open();
+    select("003");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, IDC_MANAGER_CHANGE_TOOTH)));
+    HGLOBAL l;
+    int index;
+    GetListItemRef(HGLOBAL(static_cast<std::uint32_t>(SendMessage(list(), LB_GETITEMDATA,
+                                                                  SendMessage(list(), LB_GETCURSEL, 0, 0), 0))),
+                   &l, &index);
+    radio_records::LockRecord(l, index)->panoramic = 1;
+    GlobalUnlock(l);
+    command(IDC_MANAGER_LIST, LBN_SELCHANGE);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, IDC_MANAGER_CHANGE_TOOTH)));
+}
+
 TEST_F(RadiographManager, OnlyMarkedListsTheRadiographsToReview) {
     for (HGLOBAL l : {Context->xrayLists[5]}) {
         RadioInfo* r = radio_records::LockRecord(l, 1);
