@@ -108,6 +108,30 @@ TEST_P(ImageManagers, AStillIsExportedAndAnotherDeletedOnOk) {
     end(c);
 }
 
+// The viewer's properties tool: the dialog answered by script with a new
+// tooth (Universal 30, FDI 46) and Store; the pane's tooth caption follows.
+TEST_P(ImageManagers, ThePropertiesToolMovesTheRadiographToAnotherTooth) {
+    ProgramCase c("properties_" + std::to_string(GetParam()));
+    prepare(c);
+    ASSERT_NO_FATAL_FAILURE(first_exposure(c));
+    const auto pane = find_window(c, "XPANEIMG", 200);
+    ASSERT_TRUE(pane) << "the viewer's pane";
+    const std::string before = control_text(c, pane->parent, 106);
+    const std::uint32_t palette = tools_palette(c, pane->parent, 315);
+    ASSERT_NE(palette, 0u) << "the tools palette with its properties button";
+    c.answer("dialog #755 106=30 8 IDCANCEL\n");
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(palette), "post", "WM_COMMAND", "315"}), 0);
+    ASSERT_TRUE(idle(c));
+    bool stored = false;
+    for (const auto& box : c.shown()) stored |= box.kind == "Dialog" && box.name == "#755";
+    EXPECT_TRUE(stored) << "the properties dialog";
+    std::string after;
+    for (int tries = 0; tries < 100 && (after = control_text(c, pane->parent, 106)) == before; ++tries) usleep(50000);
+    EXPECT_NE(after.find("30"), std::string::npos) << "was " << before << ", now " << after;
+    ASSERT_TRUE(idle(c));
+    end(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, ImageManagers, ::testing::Values(32), depth_name);
 
 } // namespace
