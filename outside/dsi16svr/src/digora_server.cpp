@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "simcontrol/server_window.h"
 #include "simcontrol/sim_control.h"
 #include "win/files.h"
 #include "win/profile.h"
@@ -82,17 +83,11 @@ std::string StateText(int state) {
 
 std::unique_ptr<DigoraServer> DigoraServer::Create(HINSTANCE instance, ServerSettings settings,
                                                    bool quit_on_close) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &DigoraServer::WindowProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kServerClass;
-    RegisterClass(&wc);
     std::unique_ptr<DigoraServer> server(new DigoraServer);
     server->settings_ = std::move(settings);
     server->quit_on_close_ = quit_on_close;
     g_server = server.get();
-    server->window_ =
-        CreateWindow(kServerClass, "", WS_OVERLAPPED, 0, 0, 10, 10, HWND{}, HMENU{}, instance, nullptr);
+    server->window_ = simcontrol::CreateServerWindow(instance, kServerClass, &DigoraServer::WindowProc);
     if (!server->window_) {
         g_server = nullptr;
         return nullptr;
@@ -107,15 +102,7 @@ DigoraServer::~DigoraServer() {
 
 void DigoraServer::Log(const std::string& line) {
     log_.push_back(line);
-    if (settings_.log_file.empty()) return;
-    HANDLE f = CreateFile(settings_.log_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_ALWAYS, 0, HANDLE());
-    if (f == INVALID_HANDLE_VALUE) return;
-    SetFilePointer(f, 0, nullptr, FILE_END);
-    const std::string text = line + "\r\n";
-    DWORD written = 0;
-    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(f);
+    simcontrol::AppendLogLine(settings_.log_file, line);
 }
 
 void DigoraServer::Post(int event) {

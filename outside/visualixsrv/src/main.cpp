@@ -2,46 +2,15 @@
 // started with a control command ("expose", "version N", "log", "quit") it
 // sends "sim ..." to the running server. Exit codes: 0 done, 1 bad command
 // line, 2 no server runs, 3 refused.
-#include <cstdio>
-
-#include "simcontrol/sim_control.h"
+#include "simcontrol/server_program.h"
 #include "visualixsrv/visualix_server.h"
-#include "win/process_environment.h"
-#include "win/user.h"
-
-namespace {
-
-int serve(HINSTANCE instance) {
-    using namespace visualixsrv;
-    if (FindWindow(kServerClass, nullptr)) return 0; // one server per desktop
-    auto server = VisualixServer::Create(instance, ReadServerSettings(), true);
-    if (!server) {
-        std::fprintf(stderr, "visualixlink.exe: cannot create the server window\n");
-        return 1;
-    }
-    MSG msg;
-    while (GetMessage(&msg, HWND{}, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return 0;
-}
-
-} // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    std::vector<std::string> args = zw::split_command_line(GetCommandLine());
-    if (!args.empty()) args.erase(args.begin());
-    if (args.empty() || (args.size() == 1 && args[0] == "Zenla")) return serve(instance);
-    simcontrol::SendOptions options;
-    options.program = "visualixlink.exe";
-    options.window_class = visualixsrv::kServerClass;
-    if (args[0] == "log") {
-        HWND server = FindWindow(visualixsrv::kServerClass, nullptr);
-        if (!server) return simcontrol::kControlNoSimulator;
-        std::printf("%s", simcontrol::WindowTextUtf8(server).c_str());
-        return simcontrol::kControlDone;
-    }
-    options.ends_simulator = args[0] == "quit";
-    return simcontrol::SendControlText(options, simcontrol::ControlText(args));
+    using namespace visualixsrv;
+    const simcontrol::ServerProgram program{"visualixlink.exe", kServerClass};
+    const std::vector<std::string> args = simcontrol::ProgramArguments();
+    if (!simcontrol::AsksToServe(args)) return simcontrol::RunControlCommand(program, args);
+    return simcontrol::Serve(program, [instance] {
+        return VisualixServer::Create(instance, ReadServerSettings(), true);
+    });
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "simcontrol/server_window.h"
 #include "simcontrol/sim_control.h"
 #include "win/files.h"
 #include "win/profile.h"
@@ -44,17 +45,11 @@ ServerSettings ReadServerSettings() {
 
 std::unique_ptr<VisualixServer> VisualixServer::Create(HINSTANCE instance, ServerSettings settings,
                                                        bool quit_on_close) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &VisualixServer::WindowProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kServerClass;
-    RegisterClass(&wc);
     std::unique_ptr<VisualixServer> server(new VisualixServer);
     server->settings_ = std::move(settings);
     server->quit_on_close_ = quit_on_close;
     g_server = server.get();
-    server->window_ = CreateWindow(kServerClass, "", WS_OVERLAPPED, 0, 0, 10, 10, HWND{}, HMENU{}, instance,
-                                   nullptr);
+    server->window_ = simcontrol::CreateServerWindow(instance, kServerClass, &VisualixServer::WindowProc);
     if (!server->window_) {
         g_server = nullptr;
         return nullptr;
@@ -69,15 +64,7 @@ VisualixServer::~VisualixServer() {
 
 void VisualixServer::Log(const std::string& line) {
     log_.push_back(line);
-    if (settings_.log_file.empty()) return;
-    HANDLE f = CreateFile(settings_.log_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_ALWAYS, 0, HANDLE());
-    if (f == INVALID_HANDLE_VALUE) return;
-    SetFilePointer(f, 0, nullptr, FILE_END);
-    const std::string text = line + "\r\n";
-    DWORD written = 0;
-    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(f);
+    simcontrol::AppendLogLine(settings_.log_file, line);
 }
 
 LRESULT VisualixServer::Run(const std::string& text) {

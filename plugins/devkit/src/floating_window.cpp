@@ -54,6 +54,21 @@ void FitFloatingWindow(HWND window, HFONT font, std::size_t max_chars, HWND inse
     SetWindowPos(window, insert_after, x, y, width, height, SWP_NOACTIVATE);
 }
 
+void DrawRaisedFrame(HDC dc, const RECT& r) {
+    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, white);
+    MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+    LineTo(dc, r.left, r.top);
+    LineTo(dc, r.right - 1, r.top);
+    SelectObject(dc, black);
+    LineTo(dc, r.right - 1, r.bottom - 1);
+    LineTo(dc, r.left, r.bottom - 1);
+    SelectObject(dc, old);
+    DeleteObject(white);
+    DeleteObject(black);
+}
+
 void PaintFloatingWindow(HWND window, HDC dc, HICON icon, HFONT font, std::size_t max_chars) {
     RECT r{};
     GetClientRect(window, &r);
@@ -67,19 +82,7 @@ void PaintFloatingWindow(HWND window, HDC dc, HICON icon, HFONT font, std::size_
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     TextOut(dc, x, 1, text.c_str(), static_cast<int>(text.size()));
     if (font) SelectObject(dc, old_font);
-
-    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-    HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HGDIOBJ old = SelectObject(dc, white);
-    MoveToEx(dc, r.left, r.bottom - 1, nullptr);
-    LineTo(dc, r.left, r.top);
-    LineTo(dc, r.right - 1, r.top);
-    SelectObject(dc, black);
-    LineTo(dc, r.right - 1, r.bottom - 1);
-    LineTo(dc, r.left, r.bottom - 1);
-    SelectObject(dc, old);
-    DeleteObject(white);
-    DeleteObject(black);
+    DrawRaisedFrame(dc, r);
 }
 
 } // namespace devkit

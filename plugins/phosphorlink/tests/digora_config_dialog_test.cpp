@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "config_dialog_fixture.h"
 #include "configparser_view.h"
 #include "digora_config_dialog.h"
 #include "dsi16svr/digora_server.h"
@@ -41,22 +42,15 @@ std::string item_text(HWND d, int id) {
     return text;
 }
 
-class DigoraDialog : public ::testing::Test {
+class DigoraDialog : public devkit_test::ConfigDialogTest<sensor_driver::ConfigDialogProc> {
   protected:
     void SetUp() override {
-        static const HMODULE controls = LoadLibrary("uikit32.DLL");
-        ASSERT_TRUE(controls);
         fs::remove(*zw::to_linux_path(ini()));
         zw::test::use_test_clock();
-        module = LoadLibrary("phosphorlink.DLL");
-        ASSERT_TRUE(module);
-        dialog = reinterpret_cast<sensor_driver::ConfigDialogProc>(
-            GetProcAddress(module, MAKEINTRESOURCE(sensor_driver::kConfigDialog)));
-        ASSERT_TRUE(dialog);
+        ASSERT_NO_FATAL_FAILURE(LoadPlugin("phosphorlink.DLL", sensor_driver::kConfigDialog));
     }
     void TearDown() override {
-        zw::test::on_dialog_shown({});
-        if (module) FreeLibrary(module);
+        ConfigDialogTest::TearDown();
         server.reset();
         zw::clock::use_real();
     }
@@ -66,25 +60,12 @@ class DigoraDialog : public ::testing::Test {
         server = DigoraServer::Create(GetModuleHandle(nullptr), settings);
         ASSERT_TRUE(server);
     }
-    DWORD show(const std::function<void(HWND)>& act, int button) {
-        zw::test::on_dialog_shown([&](HWND shown) {
-            zw::test::paint_all();
-            act(shown);
-            PostMessage(shown, WM_COMMAND, static_cast<WPARAM>(button), 0);
-            return true;
-        });
-        const DWORD result = dialog(HWND{});
-        zw::test::on_dialog_shown({});
-        return result;
-    }
     int count(const std::string& line) const {
         int n = 0;
         for (const auto& l : server->log()) n += l == line;
         return n;
     }
 
-    HMODULE module{};
-    sensor_driver::ConfigDialogProc dialog{};
     std::unique_ptr<DigoraServer> server;
 };
 

@@ -11,6 +11,7 @@
 #include "dsi16svr/digora_server.h"
 #include "packed_dib.h"
 #include "sensor_driver.h"
+#include "sensor_entries.h"
 #include "win/files.h"
 #include "win/memory.h"
 #include "win/modules.h"
@@ -67,7 +68,7 @@ std::string text_of(HWND window) {
     return text;
 }
 
-class PhosphorLink : public ::testing::Test {
+class PhosphorLink : public ::testing::Test, protected devkit_test::SensorEntries {
   protected:
     void SetUp() override {
         static const HMODULE controls = LoadLibrary("uikit32.DLL");
@@ -91,19 +92,7 @@ class PhosphorLink : public ::testing::Test {
         zw::clock::use_real();
         zw::ui::clear();
     }
-    template <class Proc>
-    Proc entry(std::uint16_t ordinal) {
-        auto p = reinterpret_cast<Proc>(GetProcAddress(module, MAKEINTRESOURCE(ordinal)));
-        EXPECT_TRUE(p) << ordinal;
-        return p;
-    }
-    DWORD init_memory() { return entry<sd::InitRVGMemoryProc>(sd::kInitRVGMemory)(HWND{}); }
-    DWORD free_memory() { return entry<sd::FreeRVGMemoryProc>(sd::kFreeRVGMemory)(); }
-    DWORD init_acquiry() { return entry<sd::InitRVGAcquiryProc>(sd::kInitRVGAcquiry)(0); }
-    DWORD start_acquiry() { return entry<sd::StartRVGAcquiryProc>(sd::kStartRVGAcquiry)(); }
-    std::int16_t test_acquiry() { return sd::as_i16(entry<sd::TestRVGAcquiryProc>(sd::kTestRVGAcquiry)()); }
-    HGLOBAL buffer() { return entry<sd::GetRVGBufferHandleProc>(sd::kGetRVGBufferHandle)(); }
-    DWORD stop_acquiry() { return entry<sd::StopRVGAcquiryProc>(sd::kStopRVGAcquiry)(); }
+    DWORD init_acquiry() { return SensorEntries::init_acquiry(0); }
 
     void open() {
         ASSERT_EQ(init_memory(), 1u);
@@ -123,7 +112,6 @@ class PhosphorLink : public ::testing::Test {
     }
     fs::path image_file() const { return program_folder() / "digora.bmp"; }
 
-    HMODULE module{};
     std::unique_ptr<DigoraServer> server;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devkit/clipboard_dib.h"
+#include "devkit/floating_window.h"
 #include "devkit/server_link.h"
 #include "devkit/server_notices.h"
 #include "intralink_ids.h"
@@ -134,29 +135,18 @@ void paint(HWND window) {
     RECT r{};
     GetClientRect(window, &r);
     if (HICON icon = LoadIcon(g_link.module, MAKEINTRESOURCE(IDI_SENSOR))) DrawIcon(dc, 2, 0, icon);
-    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-    HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HGDIOBJ old = SelectObject(dc, white);
-    MoveToEx(dc, r.left, r.bottom - 1, nullptr);
-    LineTo(dc, r.left, r.top);
-    LineTo(dc, r.right - 1, r.top);
-    SelectObject(dc, black);
-    LineTo(dc, r.right - 1, r.bottom - 1);
-    LineTo(dc, r.left, r.bottom - 1);
+    devkit::DrawRaisedFrame(dc, r);
     if (!g_sensor) {
         const int c = GetSystemMetrics(SM_CYCAPTION);
         HPEN red = CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
-        SelectObject(dc, red);
+        HGDIOBJ old = SelectObject(dc, red);
         MoveToEx(dc, 2, 2, nullptr);
         LineTo(dc, c - 4, c - 4);
         MoveToEx(dc, c - 4, 2, nullptr);
         LineTo(dc, 2, c - 4);
-        SelectObject(dc, black);
+        SelectObject(dc, old);
         DeleteObject(red);
     }
-    SelectObject(dc, old);
-    DeleteObject(white);
-    DeleteObject(black);
     EndPaint(window, &ps);
 }
 
@@ -233,22 +223,9 @@ int icon_width() {
 
 POINT place_window(int width, int height) {
     auto read16 = [](const char* key) {
-        const int v = static_cast<std::int16_t>(GetPrivateProfileInt("Zenla", key, 0, kSettings));
-        return v < 0 ? 0 : v;
+        return static_cast<int>(static_cast<std::int16_t>(GetPrivateProfileInt("Zenla", key, 0, kSettings)));
     };
-    POINT p{read16("PositionX"), read16("PositionY")};
-    if (p.x == 0 && p.y == 0) {
-        if (HWND main = FindWindow("Zenla", nullptr)) {
-            RECT r{};
-            GetWindowRect(main, &r);
-            p.x = std::max<LONG>(0, (r.right - width - r.left) / 2);
-            p.y = std::max<LONG>(0, r.top);
-        }
-    }
-    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    if (p.x + width > sw) p.x = sw - width;
-    if (p.y + height > sh) p.y = sh - height;
-    return p;
+    return devkit::PlaceFloatingWindow(width, height, read16("PositionX"), read16("PositionY"));
 }
 
 } // namespace

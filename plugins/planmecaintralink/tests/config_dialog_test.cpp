@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "config_dialog_fixture.h"
 #include "configparser_view.h"
 #include "sensor_driver.h"
 #include "win/controls.h"
@@ -25,47 +26,21 @@ namespace {
 constexpr char kIni[] = "ZWDIDAPI.INI";
 
 std::string ini_path() {
-    char folder[260] = {};
-    GetWindowsDirectory(folder, sizeof folder);
-    return std::string(folder) + "\\" + kIni;
+    return devkit_test::WindowsFolderFile(kIni);
 }
 
 std::map<std::string, std::string> intraoral_section() {
     return test_support::configparser_section(*zw::to_linux_path(ini_path()), "INTRAORAL");
 }
 
-class IntraSettingsDialog : public ::testing::Test {
+class IntraSettingsDialog : public devkit_test::ConfigDialogTest<sensor_driver::ConfigDialogProc> {
   protected:
     void SetUp() override {
-        static const HMODULE controls = LoadLibrary("uikit32.DLL");
-        ASSERT_TRUE(controls);
         DeleteFile(ini_path().c_str());
-        module = LoadLibrary("planmecaintralink.DLL");
-        ASSERT_TRUE(module);
-        dialog = reinterpret_cast<sensor_driver::ConfigDialogProc>(
-            GetProcAddress(module, MAKEINTRESOURCE(sensor_driver::kConfigDialog)));
-        ASSERT_TRUE(dialog);
+        ASSERT_NO_FATAL_FAILURE(LoadPlugin("planmecaintralink.DLL", sensor_driver::kConfigDialog));
         ASSERT_EQ(GetProcAddress(module, "DIDAPICONFIGDLGPROC"), GetProcAddress(module, MAKEINTRESOURCE(31)));
         ASSERT_TRUE(GetProcAddress(module, MAKEINTRESOURCE(31)));
     }
-    void TearDown() override {
-        zw::test::on_dialog_shown({});
-        if (module) FreeLibrary(module);
-    }
-    // Shows the dialog; `act` sees it on the screen, then `button` ends it.
-    DWORD show(const std::function<void(HWND)>& act, int button) {
-        zw::test::on_dialog_shown([&](HWND shown) {
-            zw::test::paint_all();
-            act(shown);
-            PostMessage(shown, WM_COMMAND, static_cast<WPARAM>(button), 0);
-            return true;
-        });
-        const DWORD result = dialog(HWND{});
-        zw::test::on_dialog_shown({});
-        return result;
-    }
-    HMODULE module{};
-    sensor_driver::ConfigDialogProc dialog{};
 };
 
 struct Checks {

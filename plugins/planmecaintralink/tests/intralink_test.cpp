@@ -12,6 +12,7 @@
 #include "didapi/didapi.h"
 #include "packed_dib.h"
 #include "sensor_driver.h"
+#include "sensor_entries.h"
 #include "simcontrol/sim_control.h"
 #include "win/memory.h"
 #include "win/modules.h"
@@ -83,7 +84,7 @@ void set(const char* file, const char* section, const char* key, const char* val
     WritePrivateProfileString(section, key, value, file);
 }
 
-class IntraLink : public ::testing::Test {
+class IntraLink : public ::testing::Test, protected devkit_test::SensorEntries {
   protected:
     void SetUp() override {
         install_host();
@@ -109,20 +110,7 @@ class IntraLink : public ::testing::Test {
         module = LoadLibrary("planmecaintralink.DLL");
         ASSERT_TRUE(module);
     }
-    template <class Proc>
-    Proc entry(std::uint16_t ordinal) {
-        auto p = reinterpret_cast<Proc>(GetProcAddress(module, MAKEINTRESOURCE(ordinal)));
-        EXPECT_TRUE(p) << ordinal;
-        return p;
-    }
-    DWORD init_memory() { return entry<sd::InitRVGMemoryProc>(sd::kInitRVGMemory)(HWND{}); }
-    DWORD free_memory() { return entry<sd::FreeRVGMemoryProc>(sd::kFreeRVGMemory)(); }
-    DWORD init_acquiry() { return entry<sd::InitRVGAcquiryProc>(sd::kInitRVGAcquiry)(0x3F8); }
-    DWORD start_acquiry() { return entry<sd::StartRVGAcquiryProc>(sd::kStartRVGAcquiry)(); }
-    std::int16_t test_acquiry() {
-        return sd::as_i16(entry<sd::TestRVGAcquiryProc>(sd::kTestRVGAcquiry)());
-    }
-    HGLOBAL buffer() { return entry<sd::GetRVGBufferHandleProc>(sd::kGetRVGBufferHandle)(); }
+    DWORD init_acquiry() { return SensorEntries::init_acquiry(0x3F8); }
 
     // An exposure, then the workstation's poll until the image is announced.
     HGLOBAL expose_and_take() {
@@ -130,8 +118,6 @@ class IntraLink : public ::testing::Test {
         EXPECT_TRUE(pump_until([&] { return test_acquiry() == sd::kTestImageWaiting; }));
         return buffer();
     }
-
-    HMODULE module{};
 };
 
 struct Picture {

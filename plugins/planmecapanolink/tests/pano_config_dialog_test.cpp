@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "config_dialog_fixture.h"
 #include "configparser_view.h"
 #include "pano_config_dialog.h"
 #include "pano_driver.h"
@@ -28,9 +29,7 @@ namespace {
 constexpr char kIni[] = "ZWDIDAPI.INI";
 
 std::string ini_path() {
-    char folder[260] = {};
-    GetWindowsDirectory(folder, sizeof folder);
-    return std::string(folder) + "\\" + kIni;
+    return devkit_test::WindowsFolderFile(kIni);
 }
 
 std::map<std::string, std::string> pano_section() {
@@ -51,36 +50,13 @@ void arrow(HWND d, int scroll_bar, int step) {
                 static_cast<LPARAM>(bar.value));
 }
 
-class PanoSettingsDialog : public ::testing::Test {
+class PanoSettingsDialog : public devkit_test::ConfigDialogTest<pano_driver::ConfigDialogProc> {
   protected:
     void SetUp() override {
-        static const HMODULE controls = LoadLibrary("uikit32.DLL");
-        ASSERT_TRUE(controls);
         DeleteFile(ini_path().c_str());
-        module = LoadLibrary("planmecapanolink.DLL");
-        ASSERT_TRUE(module);
-        dialog = reinterpret_cast<pano_driver::ConfigDialogProc>(
-            GetProcAddress(module, MAKEINTRESOURCE(pano_driver::kConfigDialog)));
-        ASSERT_TRUE(dialog);
+        ASSERT_NO_FATAL_FAILURE(LoadPlugin("planmecapanolink.DLL", pano_driver::kConfigDialog));
         ASSERT_EQ(GetProcAddress(module, "ZWDGPF30"), reinterpret_cast<FARPROC>(dialog));
     }
-    void TearDown() override {
-        zw::test::on_dialog_shown({});
-        if (module) FreeLibrary(module);
-    }
-    DWORD show(const std::function<void(HWND)>& act, int button) {
-        zw::test::on_dialog_shown([&](HWND shown) {
-            zw::test::paint_all();
-            act(shown);
-            PostMessage(shown, WM_COMMAND, static_cast<WPARAM>(button), 0);
-            return true;
-        });
-        const DWORD result = dialog(HWND{});
-        zw::test::on_dialog_shown({});
-        return result;
-    }
-    HMODULE module{};
-    pano_driver::ConfigDialogProc dialog{};
 };
 
 TEST_F(PanoSettingsDialog, ShowsTheStoredSettings) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "devkit/floating_window.h"
 #include "vix_ids.h"
 #include "vix_settings.h"
 #include "visualixlink.h"
@@ -86,28 +87,13 @@ RECT item_rect(HWND dialog, int id) {
     return {a.x, a.y, b.x, b.y};
 }
 
-void frame(HDC dc, const RECT& r) {
-    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-    HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HGDIOBJ old = SelectObject(dc, white);
-    MoveToEx(dc, r.left, r.bottom - 1, nullptr);
-    LineTo(dc, r.left, r.top);
-    LineTo(dc, r.right - 1, r.top);
-    SelectObject(dc, black);
-    LineTo(dc, r.right - 1, r.bottom - 1);
-    LineTo(dc, r.left, r.bottom - 1);
-    SelectObject(dc, old);
-    DeleteObject(white);
-    DeleteObject(black);
-}
-
 // A diagram: its name, six switches labelled "6" to "1" from the left, and
 // "on" at the top of both ends; a set bit pushes the switch's knob up.
 void paint_diagram(HDC dc, const RECT& r, const char* name, bool (*on)(int, int), int value) {
     HBRUSH fill_brush = CreateSolidBrush(kDiagramColour);
     FillRect(dc, &r, fill_brush);
     DeleteObject(fill_brush);
-    frame(dc, r);
+    devkit::DrawRaisedFrame(dc, r);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     const int w = r.right - r.left, h = r.bottom - r.top;

@@ -12,6 +12,7 @@
 
 #include "packed_dib.h"
 #include "sensor_driver.h"
+#include "sensor_entries.h"
 #include "simcontrol/sim_control.h"
 #include "vix_image.h"
 #include "win/controls.h"
@@ -101,7 +102,7 @@ std::vector<std::uint8_t> bytes_of(HGLOBAL image) {
     return bytes;
 }
 
-class VisualixLink : public ::testing::Test {
+class VisualixLink : public ::testing::Test, protected devkit_test::SensorEntries {
   protected:
     void SetUp() override {
         static const HMODULE controls = LoadLibrary("uikit32.DLL");
@@ -138,20 +139,7 @@ class VisualixLink : public ::testing::Test {
         ASSERT_TRUE(module);
         zw::test::use_test_clock();
     }
-    template <class Proc>
-    Proc entry(std::uint16_t ordinal) {
-        auto p = reinterpret_cast<Proc>(GetProcAddress(module, MAKEINTRESOURCE(ordinal)));
-        EXPECT_TRUE(p) << ordinal;
-        return p;
-    }
-    DWORD init_memory() { return entry<sd::InitRVGMemoryProc>(sd::kInitRVGMemory)(HWND{}); }
-    DWORD free_memory() { return entry<sd::FreeRVGMemoryProc>(sd::kFreeRVGMemory)(); }
-    DWORD init_acquiry() { return entry<sd::InitRVGAcquiryProc>(sd::kInitRVGAcquiry)(0x3F8); }
-    DWORD start_acquiry() { return entry<sd::StartRVGAcquiryProc>(sd::kStartRVGAcquiry)(); }
-    std::int16_t test_acquiry() { return sd::as_i16(entry<sd::TestRVGAcquiryProc>(sd::kTestRVGAcquiry)()); }
-    HGLOBAL buffer() { return entry<sd::GetRVGBufferHandleProc>(sd::kGetRVGBufferHandle)(); }
-    DWORD stop_acquiry() { return entry<sd::StopRVGAcquiryProc>(sd::kStopRVGAcquiry)(); }
-    DWORD grab() { return entry<sd::GrabRVGPCIImageProc>(sd::kGrabRVGPCIImage)(HWND{}); }
+    DWORD init_acquiry() { return SensorEntries::init_acquiry(0x3F8); }
 
     void open() {
         ASSERT_EQ(init_memory(), 1u);
@@ -170,7 +158,6 @@ class VisualixLink : public ::testing::Test {
     }
     HWND sensor() const { return FindWindow(kSensorClass, nullptr); }
 
-    HMODULE module{};
 };
 
 TEST_F(VisualixLink, AnExposureSeenByTheTimerIsSmoothedEqualisedAndHandedOverOnce) {

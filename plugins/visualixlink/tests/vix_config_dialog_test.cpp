@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "config_dialog_fixture.h"
 #include "configparser_view.h"
 #include "sensor_driver.h"
 #include "win/combo_box.h"
@@ -27,44 +28,19 @@ namespace {
 constexpr char kIni[] = "GENDEXGV.INI";
 
 std::string ini_path() {
-    char folder[260] = {};
-    GetWindowsDirectory(folder, sizeof folder);
-    return std::string(folder) + "\\" + kIni;
+    return devkit_test::WindowsFolderFile(kIni);
 }
 
 std::map<std::string, std::string> driver_section() {
     return test_support::configparser_section(*zw::to_linux_path(ini_path()), "GXdriver");
 }
 
-class VixDialog : public ::testing::Test {
+class VixDialog : public devkit_test::ConfigDialogTest<sensor_driver::ConfigDialogProc> {
   protected:
     void SetUp() override {
-        static const HMODULE controls = LoadLibrary("uikit32.DLL");
-        ASSERT_TRUE(controls);
         DeleteFile(ini_path().c_str());
-        module = LoadLibrary("visualixlink.DLL");
-        ASSERT_TRUE(module);
-        dialog = reinterpret_cast<sensor_driver::ConfigDialogProc>(
-            GetProcAddress(module, MAKEINTRESOURCE(sensor_driver::kConfigDialog)));
-        ASSERT_TRUE(dialog);
+        ASSERT_NO_FATAL_FAILURE(LoadPlugin("visualixlink.DLL", sensor_driver::kConfigDialog));
     }
-    void TearDown() override {
-        zw::test::on_dialog_shown({});
-        if (module) FreeLibrary(module);
-    }
-    DWORD show(const std::function<void(HWND)>& act, int button) {
-        zw::test::on_dialog_shown([&](HWND shown) {
-            zw::test::paint_all();
-            act(shown);
-            PostMessage(shown, WM_COMMAND, static_cast<WPARAM>(button), 0);
-            return true;
-        });
-        const DWORD result = dialog(HWND{});
-        zw::test::on_dialog_shown({});
-        return result;
-    }
-    HMODULE module{};
-    sensor_driver::ConfigDialogProc dialog{};
 };
 
 std::string selected(HWND d, int id) {

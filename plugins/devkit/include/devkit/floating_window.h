@@ -31,6 +31,10 @@ std::string FloatingText(HWND window, std::size_t max_chars);
 // activation. `font` null: the window's device context font.
 void FitFloatingWindow(HWND window, HFONT font, std::size_t max_chars, HWND insert_after);
 
+// A one-pixel raised frame just inside `r`: white top and left, black
+// bottom and right. The device context's pen is left as it was.
+void DrawRaisedFrame(HDC dc, const RECT& r);
+
 // Paints the plate: icon `icon` at (2, 0), a blank and the text (at most
 // `max_chars`) twice from x = icon width + 4, offset by (1, 1) in the
 // highlight colour then in the button-text colour, and a one-pixel frame
