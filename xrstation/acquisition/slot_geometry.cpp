@@ -20,7 +20,7 @@ CompareGeometry CompareLayout(int w, int h, SIZE letter, int buttonBottom, int s
     return g;
 }
 
-PentagonGeometry PentagonLayout(int w, int h, int letterHeight, RECT printButton,
+PentagonGeometry PentagonSlotLayout(int w, int h, int letterHeight, RECT printButton,
                                 int scrollHeight) {
     PentagonGeometry g{};
     const int list_top = printButton.top + 3;

@@ -22,5 +22,5 @@ struct PentagonGeometry {
     RECT slots[5]; // 1101 top, 1102 centre, 1103 bottom, 1104 left, 1105 right
 };
 // `printButton` is the print button's rectangle (top-left corner).
-PentagonGeometry PentagonLayout(int width, int height, int letterHeight, RECT printButton,
+PentagonGeometry PentagonSlotLayout(int width, int height, int letterHeight, RECT printButton,
                                 int scrollHeight);

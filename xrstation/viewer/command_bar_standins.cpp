@@ -5,15 +5,6 @@
 #include "call_log.h"
 #include "command_bar.h"
 
-void OpenPentagonDialog(HWND) {
-    LogCall("OpenPentagonDialog");
-}
-void OpenVideoCompareDialog(HWND) {
-    LogCall("OpenVideoCompareDialog");
-}
 void OpenImageManager(HWND, int open) {
     LogCall("OpenImageManager " + std::to_string(open));
-}
-void PrintPentagon(HWND) {
-    LogCall("PrintPentagon");
 }

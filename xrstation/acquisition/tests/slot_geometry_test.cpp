@@ -64,7 +64,7 @@ TEST(PentagonGeometry, FiveSlotsInACrossWithTheTruncatedRatio) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.w);
-        const PentagonGeometry g = PentagonLayout(c.w, c.h, c.letter, c.print, c.scroll);
+        const PentagonGeometry g = PentagonSlotLayout(c.w, c.h, c.letter, c.print, c.scroll);
         EXPECT_EQ(t(g.stillList), c.list);
         EXPECT_EQ(g.itemHeight, c.item);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(t(g.slots[i]), c.slots[i]) << "slot " << 1101 + i;
