@@ -97,8 +97,9 @@ LRESULT drag_from(HWND list, WPARAM wParam, LPARAM lParam) {
     RECT drag{item.left, item.top, item.left + static_cast<LONG>(tw),
               item.top + static_cast<LONG>(th)};
     if ((video && thumbnail) || tw > th) OffsetRect(&drag, 0, letter);
-    POINT cursor{};
-    GetCursorPos(&cursor);
+    // Where the button went down: the cursor may have moved on since.
+    POINT cursor{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(list, &cursor);
     if (!PtInRect(&item, cursor)) return 0;
     const int dropped = DragImageThumbnail(list, records, index, &drag, cursor.x - item.left - 2,
                                            cursor.y - item.top - 2);
