@@ -147,7 +147,7 @@ LRESULT find_current(HWND list) {
 }
 
 void ask_to_save(HWND dialog) {
-    if (Pentagon.modified && AskYesNo(dialog, IDS_SAVE_NOTE) == IDYES) SavePentagonFile(dialog, 1);
+    if (Pentagon.modified && AskYesNo(dialog, IDS_SAVE_NOTE) == 1) SavePentagonFile(dialog, 1);
 }
 
 void place(HWND window, const RECT& r) {
@@ -213,10 +213,10 @@ void remove_slot(HWND dialog, HWND slot) {
 
 void on_delete(HWND dialog) {
     if (Pentagon.newLayout || !Pentagon.current) {
-        if (Pentagon.modified && AskYesNo(dialog, IDS_PENTAGON_DELETE) != IDYES) return;
+        if (Pentagon.modified && AskYesNo(dialog, IDS_PENTAGON_DELETE) != 1) return;
         ClearPentagonSlots();
     } else {
-        if (AskYesNo(dialog, IDS_PENTAGON_DELETE) != IDYES) return;
+        if (AskYesNo(dialog, IDS_PENTAGON_DELETE) != 1) return;
         SavePentagonFile(dialog, 2);
         ClearPentagonSlots();
         Pentagon.newLayout = 1;
