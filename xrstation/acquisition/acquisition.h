@@ -38,7 +38,8 @@ int DeletePatientRadioFolders();
 
 // Windows kept in the workstation context (open flag, parent).
 void ShowAcquisitionPanel(int open, HWND parent);
-void ShowToothVideoHistory(int open, HWND parent);
+HWND ShowToothVideoHistory(int open, HWND parent);
+void ToggleToothVideoHistory(int check);
 int OpenFreeLayoutWindow(int open, HWND parent);
 // The Status window's and the free layout's own prints (their dialog, video
 // or page printer).

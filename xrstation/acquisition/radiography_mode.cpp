@@ -103,8 +103,7 @@ int OpenRadiographyTools(HWND window) {
 
     // The tooth browser is not part of this program; the video history
     // follows its box on the command bar.
-    ShowToothVideoHistory(checked(Context->commandBarWindow, kCommandBarVideoHistoryBox) ? 1 : 0,
-                          ToolWindowParent);
+    if (checked(Context->commandBarWindow, kCommandBarVideoHistoryBox)) ToggleToothVideoHistory(1);
     SendPatientNameToSensor();
     Context->monitorLive = 0;
     if (CardModeOn) DrvSetMonitorSource(0);

@@ -1,5 +1,5 @@
-// Not built yet: the calls are logged with their open flag; the Status
-// window's dialog stays empty, the slots are plain windows.
+// Not built yet: the Status window's dialog stays empty, the slots are
+// plain windows, its print is logged.
 #include <string>
 
 #include "acquisition.h"
@@ -7,15 +7,6 @@
 #include "tool_window_stub.h"
 #include "win/user.h"
 
-namespace {
-void log_with_flag(const char* name, int open) {
-    LogCall(std::string(name) + (open ? " 1" : " 0"));
-}
-} // namespace
-
-void ShowToothVideoHistory(int open, HWND) {
-    log_with_flag("ShowToothVideoHistory", open);
-}
 INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return ToolWindowStub("StatusDlgProc", dialog, message);
 }

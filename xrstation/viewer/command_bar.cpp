@@ -177,7 +177,7 @@ void command(HWND bar, int id) {
         OpenToothBrowser(IsDlgButtonChecked(bar, kToothBrowser) ? 1 : 0, ToolWindowParent, 0);
         break;
     case kVideoHistory:
-        ShowToothVideoHistory(IsDlgButtonChecked(bar, kVideoHistory) ? 1 : 0, ToolWindowParent);
+        ToggleToothVideoHistory(IsDlgButtonChecked(bar, kVideoHistory) ? 1 : 0);
         break;
     default:
         return;

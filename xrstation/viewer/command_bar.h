@@ -9,9 +9,9 @@
 int ConfirmLeaveAnnotationMode();
 
 // Windows of later work the bar opens, logged until they exist.
-void OpenPentagonDialog(HWND owner);
-// The Pentagon dialog's own print.
-void PrintPentagon(HWND window);
+int OpenPentagonDialog(HWND owner);
+// The Pentagon dialog's own print; 1 when printed.
+int PrintPentagon(HWND window);
 void OpenVideoCompareDialog(HWND owner);
 void SaveWindowAsBmp(HWND window);
 void PrintCurrentView(HWND window);

@@ -28,3 +28,4 @@
 #include "radiograph_properties_ids.h"
 #include "image_managers_ids.h"
 #include "video_stills_ids.h"
+#include "video_still_lists_ids.h"

@@ -280,3 +280,16 @@ TEST_F(VideoCamera, EndOfRadiographyModeReleasesCardZeroThenDestroysTheCamera) {
 }
 
 } // namespace
+
+TEST_F(VideoCamera, TheVideoHistoryAnnouncesItsListToCardZeroAndWithdrawsIt) {
+    bind_card_zero();
+    ASSERT_TRUE(ShowToothVideoHistory(1, mouth_));
+    HWND history = Context->videoToothHistoryWindow;
+    std::filesystem::remove(card_log_path());
+    SendMessage(history, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(card_log(), (std::vector<std::string>{"F23 0"})) << "list 113 announced";
+    std::filesystem::remove(card_log_path());
+    ShowToothVideoHistory(0, mouth_);
+    EXPECT_FALSE(IsWindow(history));
+    EXPECT_EQ(card_log(), (std::vector<std::string>{"F24"})) << "and withdrawn";
+}

@@ -128,7 +128,7 @@ TEST_F(Startup, RunsTheStartupChainInOrderAndTearsDownAfterTheLoop) {
     EXPECT_EQ(end_by_destroying(), 1);
     EXPECT_EQ(calls_, (std::vector<std::string>{"CloseAcquisitionSession", "UnloadSensorDriver",
                                                 "CloseVideoDriver",
-                                                "FreeWorkstationContext", "ShowToothVideoHistory 0",
+                                                "FreeWorkstationContext",
                                                 "OpenFreeLayoutWindow 0", "ShowAcquisitionPanel 0",
                                                 "ReleasePatientImages", "RestoreSystemPalette"}));
     EXPECT_FALSE(IsWindow(main));

@@ -530,7 +530,7 @@ TEST_F(ContextTest, CloseToolWindowsClosesInItsOrder) {
     std::erase(calls_, "BuildPaletteAnimation");
     std::erase(calls_, "RefreshZoomPreview");
     EXPECT_EQ(calls_,
-              (std::vector<std::string>{"ShowToothVideoHistory 0", "StatusDlgProc destroyed",
+              (std::vector<std::string>{"StatusDlgProc destroyed",
                                         "OpenFreeLayoutWindow 0", "ShowStoredStillWindow 0"}));
     EXPECT_FALSE(value_of(Context->toothBrowserWindow)) << "the tooth browser closed";
     EXPECT_FALSE(IsWindow(all_images)) << "the all-images browser closed";

@@ -37,8 +37,20 @@ class CommandBar : public ViewerWindowTest {
         bar = OpenCommandBar(1, ToolWindowParent);
         ASSERT_TRUE(bar);
         SetCallObserver([this](std::string_view call) { calls.emplace_back(call); });
+        // The video dialogs are noted by their entry point's name and closed.
+        zw::test::on_dialog_shown([this](HWND dialog) -> bool {
+            if (GetDlgItem(dialog, 1310))
+                calls.emplace_back("OpenVideoCompareDialog");
+            else if (GetDlgItem(dialog, 1106))
+                calls.emplace_back("OpenPentagonDialog");
+            else
+                return false;
+            PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
     }
     void TearDown() override {
+        zw::test::on_dialog_shown({});
         SetCallObserver({});
         CancelAnnotationMode();
         AnnotationTools = {};
@@ -167,6 +179,9 @@ TEST_F(CommandBar, RightPressesOnTheirButtonsPostTheCommandWhileTheButtonIsDown)
     };
     notify(112);
     EXPECT_TRUE(logged("OpenPentagonDialog"));
+    // The Pentagon closes the viewer when it opens: open it again.
+    if (!IsWindow(Context->viewerWindow)) OpenViewer(1, ToolWindowParent, 0);
+    zw::test::pump();
     cancel_next_save();
     notify(114);
     EXPECT_TRUE(snapshot_asked());

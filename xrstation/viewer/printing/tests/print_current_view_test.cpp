@@ -59,7 +59,7 @@ TEST_F(PrintCurrentViewFrame, EachModeGoesToItsJobAndLeavesTheWindowsEnabled) {
     } cases[] = {
         {4, {"PrintStatus"}},
         {7, {}}, // a free layout without tiles prints nothing
-        {8, {"PrintPentagon"}},
+        {8, {}}, // no Pentagon slots: nothing to print
         {0, {}}, // no viewer: no pane to print
         {1, {}}, // no comparison panes in the window
         {2, {}}, // no bitewing panes
