@@ -48,6 +48,11 @@ int PrintFreeLayout(HWND work);
 // tile window, and every tile's thumbnail rebuilt after the viewer changed
 // a radiograph's display.
 void DropRadioOnTile(HWND tile, HGLOBAL list, int index);
+// A radiograph dropped from the series list on a Status slot (a panoramic
+// one is refused; the slot is selected either way).
+void DropRadioOnStatusSlot(HWND slot, HGLOBAL list, int index);
+// Card mode: every slot's image to the RVG monitor's sheet; 1.
+int SendStatusToMonitor(HWND window);
 void RefreshTileThumbnails();
 int ShowStoredStillWindow(int create, HWND owner);
 // Procedures of the full-mouth Status window, its slots and the tooth picker.

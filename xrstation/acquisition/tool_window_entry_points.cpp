@@ -1,5 +1,4 @@
-// Not built yet: the calls are logged with their open flag; the Status
-// window's dialog stays empty, the slots are plain windows.
+// Not built yet: the tooth video history's calls are logged with their open flag.
 #include <string>
 
 #include "acquisition.h"
@@ -15,13 +14,4 @@ void log_with_flag(const char* name, int open) {
 
 void ShowToothVideoHistory(int open, HWND) {
     log_with_flag("ShowToothVideoHistory", open);
-}
-INT_PTR StatusDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-    return ToolWindowStub("StatusDlgProc", dialog, message);
-}
-LRESULT StatusSlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
-void PrintStatus(HWND) {
-    LogCall("PrintStatus");
 }
