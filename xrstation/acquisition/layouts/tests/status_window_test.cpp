@@ -20,6 +20,7 @@
 #include "patient_store.h"
 #include "preferences.h"
 #include "program_state.h"
+#include "radio_images.h"
 #include "radio_records.h"
 #include "settings_store.h"
 #include "shared_gdi.h"
@@ -200,16 +201,43 @@ TEST_F(StatusWindowTest, AcquisitionsFillTheSelectedSlotAndMoveOn) {
     EXPECT_EQ(beeps, 2);
 }
 
-TEST_F(StatusWindowTest, TheSlotTurnsTheAcquiredImage) {
+TEST_F(StatusWindowTest, TheSlotTurnsAndMirrorsTheAcquiredImage) {
     open();
-    Prefs.lower_arch = true;
-    Prefs.right_orientation = true;
-    SelectStatusSlot(window(), 111);
-    acquire(64, 48);
-    const std::vector<RadioInfo> all = all_xrays();
-    ASSERT_EQ(all.size(), 1u);
-    // Half turn and mirror compose to a vertical flip of the stored orientation.
-    EXPECT_NE(int(all[0].orientation), 0);
+    struct Case {
+        int slot;
+        bool arcsup, arcinf, left, right;
+        bool halfTurn, mirror;
+    } cases[] = {
+        {111, false, true, false, true, true, true},
+        {106, true, false, false, false, true, false},
+        {113, true, false, true, false, false, false},
+        {118, false, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        Prefs.upper_arch = c.arcsup;
+        Prefs.lower_arch = c.arcinf;
+        Prefs.left_orientation = c.left;
+        Prefs.right_orientation = c.right;
+        SelectStatusSlot(window(), c.slot);
+        HGLOBAL expected = grey_dib(64, 48);
+        if (c.halfTurn) RotateDibHalf(expected);
+        if (c.mirror) MirrorDib(expected);
+        acquire(64, 48);
+        HGLOBAL list{};
+        int index = 0;
+        ASSERT_TRUE(StatusSlotImage(slot(c.slot), &list, &index)) << c.slot;
+        RadioInfo stored = *radio_records::LockRecord(list, index);
+        GlobalUnlock(list);
+        stored.working_image = 0;
+        ASSERT_EQ(LoadRadioImage(&stored), 1);
+        const HGLOBAL back = HGLOBAL(stored.working_image);
+        EXPECT_EQ(std::memcmp(LockDibBits(back), LockDibBits(expected), 64 * 48), 0) << c.slot;
+        UnlockDib(back);
+        UnlockDib(expected);
+        GlobalFree(back);
+        GlobalFree(expected);
+        EXPECT_EQ(SelectedStatusSlot(window()), c.slot + 1);
+    }
 }
 
 TEST_F(StatusWindowTest, WithoutSelectedSlotTheImageIsStoredInNoSlot) {
