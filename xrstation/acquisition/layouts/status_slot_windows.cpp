@@ -76,6 +76,14 @@ void select_list_item_of(HWND window, HWND slot) {
     }
 }
 
+// The vertical gradient; a plain face on a palette screen, where the
+// gradient's colours would take palette entries.
+void fill_background(HDC dc, const RECT& client) {
+    if (GetDeviceCaps(dc, BITSPIXEL) < 15 ||
+        !FillTileGradient(dc, &client, kVerticalGradient, RGB(0xDC, 0xDC, 0xDC), RGB(0xB4, 0xB4, 0xB4)))
+        FillRect(dc, &client, SharedBrush(15));
+}
+
 void paint_slot(HWND slot, HDC dc) {
     RECT client{};
     GetClientRect(slot, &client);
@@ -110,13 +118,12 @@ void paint_slot(HWND slot, HDC dc) {
             DrawPlainDib(dc, kRadiographBand, thumb, 0, 0, int(w), int(h), 0, 0, int(dw), int(dh));
             const int saved = SaveDC(dc);
             ExcludeClipRect(dc, 0, 0, int(dw), int(dh));
-            FillTileGradient(dc, &client, kVerticalGradient, RGB(0xDC, 0xDC, 0xDC), RGB(0xB4, 0xB4, 0xB4));
+            fill_background(dc, client);
             RestoreDC(dc, saved);
             drawn = true;
         }
     }
-    if (!drawn && !FillTileGradient(dc, &client, kVerticalGradient, RGB(0xDC, 0xDC, 0xDC), RGB(0xB4, 0xB4, 0xB4)))
-        FillRect(dc, &client, SharedBrush(15));
+    if (!drawn) fill_background(dc, client);
     if (GetProp(slot, prop(kSlotSelectedProperty))) {
         FrameRect(dc, &client, SharedBrush(10));
     } else {

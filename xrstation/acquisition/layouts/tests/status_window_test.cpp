@@ -37,6 +37,7 @@
 #include "win/window.h"
 #include "workstation_context.h"
 #include "zw/gdi_surface.h"
+#include "zw/picture_test.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
 
@@ -354,6 +355,38 @@ TEST_F(StatusWindowTest, TheAlternateBitIsIgnoredOutsideNorthAmerica) {
     open();
     EXPECT_EQ(int(context_->layoutMode), 0);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(window(), kStatusAlternateButton)));
+}
+
+std::filesystem::path status_picture(const std::string& name, int bits) {
+    return std::filesystem::path(XRACQ_LAYOUT_TEST_DIR) / "expected" / (name + "_" + std::to_string(bits) + ".png");
+}
+
+// Pictures under the test font at 32 and 8 bits per pixel: 20 slots with
+// thumbnails (portrait and landscape) and the list, slot 103 selected; the
+// 12-slot variant.
+TEST_F(StatusWindowTest, PicturesOfTheTwentyAndTwelveSlotVariants) {
+    store(18, 90, 120);
+    store(16, 120, 90);
+    store(21, 90, 120);
+    store(38, 120, 90);
+    open();
+    SelectStatusSlot(window(), 103);
+    SendMessage(GetDlgItem(window(), kStatusImageList), LB_SETCURSEL, 0, 0);
+    for (int bits : {32, 8}) {
+        SCOPED_TRACE(bits);
+        zw::test::set_screen(1024, 768, bits);
+        RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        EXPECT_TRUE(zw::test::window_matches(window(), status_picture("status_twenty", bits)));
+    }
+    zw::test::set_screen(1024, 768, 32);
+    CheckDlgButton(window(), kStatusTwelveButton, 1);
+    command(kStatusTwelveButton);
+    for (int bits : {32, 8}) {
+        SCOPED_TRACE(bits);
+        zw::test::set_screen(1024, 768, bits);
+        RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        EXPECT_TRUE(zw::test::window_matches(window(), status_picture("status_twelve", bits)));
+    }
 }
 
 } // namespace
