@@ -42,7 +42,7 @@ void ShowToothVideoHistory(int open, HWND parent);
 int OpenFreeLayoutWindow(int open, HWND parent);
 // The Status window's and the free layout's own prints (their dialog, video
 // or page printer).
-void PrintStatus(HWND work);
+int PrintStatus(HWND work);
 int PrintFreeLayout(HWND work);
 // The free layout's tiles: a radiograph dropped from the series list on a
 // tile window, and every tile's thumbnail rebuilt after the viewer changed

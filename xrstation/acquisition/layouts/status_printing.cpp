@@ -5,6 +5,7 @@
 
 #include "acquisition.h"
 #include "amounts.h"
+#include "call_log.h"
 #include "caption_bitmaps.h"
 #include "date_order.h"
 #include "dibkit/dib_toolkit.h"
@@ -45,8 +46,9 @@ bool listed_record(HWND box, int assignment, HGLOBAL* list, int* index) {
 
 } // namespace
 
-void PrintStatus(HWND window) {
-    if (!Context || !window) return;
+int PrintStatus(HWND window) {
+    LogCall("PrintStatus"); // a step of the print command
+    if (!Context || !window) return 0;
     WaitCursor wait;
     PrintPage& page = Context->printPage;
     std::memset(reinterpret_cast<char*>(&page.imageRects), 0, sizeof page.imageRects);
@@ -84,6 +86,9 @@ void PrintStatus(HWND window) {
             rects[at].bottom = GetDibHeight(copies[at]);
         }
     }
+    bool any = false;
+    for (HGLOBAL copy : copies) any = any || copy;
+    if (!any) return 0; // an empty series: no options asked, nothing printed
     std::memcpy(reinterpret_cast<char*>(&page.imageRects), rects, sizeof rects);
 
     RECT content{0, 0, 80, 100};
@@ -109,4 +114,5 @@ void PrintStatus(HWND window) {
         std::memcpy(rects, reinterpret_cast<const char*>(&Context->printPage.imageRects), sizeof rects);
         PrintStatusSheet(images, rects, date, kJobTitle);
     }
+    return 1;
 }

@@ -357,6 +357,79 @@ TEST_F(StatusWindowTest, TheAlternateBitIsIgnoredOutsideNorthAmerica) {
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(window(), kStatusAlternateButton)));
 }
 
+TEST_F(StatusWindowTest, NorthAmericanRadiosChooseTheAlternateArrangement) {
+    set_language("ENU");
+    open();
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(window(), kStatusAlternateButton)));
+    EXPECT_TRUE(IsDlgButtonChecked(window(), kStatusTwentyButton));
+    CheckDlgButton(window(), kStatusTwentyButton, 0);
+    CheckDlgButton(window(), kStatusAlternateButton, 1);
+    command(kStatusAlternateButton);
+    EXPECT_EQ(int(context_->layoutMode), 2);
+    EXPECT_TRUE(Prefs.radio_info_flags & kStatusAlternateBit);
+    EXPECT_FALSE(Prefs.radio_info_flags & kStatusTwelveBit);
+    // Slot 102 is landscape in the alternate table.
+    RECT r{};
+    GetWindowRect(slot(102), &r);
+    EXPECT_GT(r.right - r.left, r.bottom - r.top);
+    CheckDlgButton(window(), kStatusAlternateButton, 0);
+    CheckDlgButton(window(), kStatusTwelveButton, 1);
+    command(kStatusTwelveButton);
+    EXPECT_EQ(int(context_->layoutMode), 1);
+    EXPECT_FALSE(Prefs.radio_info_flags & kStatusAlternateBit);
+    EXPECT_TRUE(Prefs.radio_info_flags & kStatusTwelveBit);
+    EXPECT_FALSE(IsWindowVisible(slot(102)));
+    set_language("FRA");
+}
+
+// The options dialog is cancelled: the page's rectangles stay as the
+// series set them.
+TEST_F(StatusWindowTest, PrintingTheTwelveSlotVariantSetsItsRectanglesInOrder) {
+    const int a = store(0, 64, 48);
+    const int b = store(0, 48, 64);
+    CurrentPatient.full_mouth[0] = std::int16_t(a);  // 101 -> 0
+    CurrentPatient.full_mouth[5] = std::int16_t(b);  // 106 -> 3
+    CurrentPatient.full_mouth[1] = std::int16_t(b);  // 102: hidden, not printed
+    open();
+    CheckDlgButton(window(), kStatusTwelveButton, 1);
+    command(kStatusTwelveButton);
+    // The page as the options dialog finds it.
+    RECT rects[32] = {};
+    int count = 0;
+    zw::test::on_dialog_shown([&](HWND dialog) {
+        std::memcpy(rects, reinterpret_cast<const char*>(&context_->printPage.imageRects), sizeof rects);
+        count = context_->printPage.imageCount;
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    EXPECT_EQ(PrintStatus(window()), 1);
+    zw::test::on_dialog_shown({});
+    EXPECT_EQ(count, 12);
+    const HGLOBAL t101 = StatusThumbnail(101), t106 = StatusThumbnail(106);
+    ASSERT_TRUE(t101);
+    ASSERT_TRUE(t106);
+    // (The options dialog lays out the first box itself.)
+    EXPECT_EQ(rects[3].left, 0);
+    EXPECT_EQ(rects[3].right, GetDibWidth(t106));
+    EXPECT_EQ(rects[3].bottom, GetDibHeight(t106));
+    // Empty places keep their nominal portrait box.
+    EXPECT_EQ(rects[1].right, 80);
+    EXPECT_EQ(rects[1].bottom, 100);
+    // An empty series asks nothing.
+    command(kStatusEmptySlot); // 101 selected
+    SelectStatusSlot(window(), 106);
+    command(kStatusEmptySlot);
+    bool asked = false;
+    zw::test::on_dialog_shown([&](HWND dialog) {
+        asked = true;
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    EXPECT_EQ(PrintStatus(window()), 0);
+    zw::test::on_dialog_shown({});
+    EXPECT_FALSE(asked);
+}
+
 std::filesystem::path status_picture(const std::string& name, int bits) {
     return std::filesystem::path(XRACQ_LAYOUT_TEST_DIR) / "expected" / (name + "_" + std::to_string(bits) + ".png");
 }
