@@ -3,7 +3,6 @@
 
 #include "acquisition.h"
 #include "call_log.h"
-#include "tool_window_stub.h"
 #include "win/user.h"
 
 namespace {

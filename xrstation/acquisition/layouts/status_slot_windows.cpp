@@ -403,6 +403,9 @@ void DropListImageOnStatusSlot(HWND window, POINT screen, HGLOBAL, int) {
     SelectStatusSlot(window, target);
     RepaintNow(GetDlgItem(window, previous));
     RepaintNow(GetDlgItem(window, target));
+    // The press already chose the list item (and put it into the slot then
+    // selected): the dragged image moves into the target now.
+    StatusListSelectionChanged(window);
 }
 
 LRESULT StatusSlotProc(HWND slot, UINT message, WPARAM wParam, LPARAM lParam) {

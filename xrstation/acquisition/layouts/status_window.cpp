@@ -12,6 +12,7 @@
 #include "acquisition.h"
 #include "acquisition_config.h"
 #include "acquisition_session.h"
+#include "call_log.h"
 #include "child_layout.h"
 #include "date_order.h"
 #include "dialog_items.h"
@@ -313,6 +314,7 @@ void free_working_images(HWND box) {
 }
 
 void on_destroy(HWND w) {
+    LogCall("StatusDlgProc destroyed"); // a step of closing the tool windows
     KillTimer(w, kStatusTimer);
     SaveWindowPos(w, kPlacementSection, 1);
     FreeChildLayout(w);

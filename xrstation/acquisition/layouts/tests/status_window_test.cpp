@@ -278,6 +278,26 @@ TEST_F(StatusWindowTest, ChoosingAnImageShownElsewhereMovesIt) {
     EXPECT_EQ(assignment(110), a);
 }
 
+// A list item dragged onto slot 110: its press put it into the selected
+// slot 101, the drop moves it on.
+TEST_F(StatusWindowTest, AListImageDroppedOnASlotLandsThere) {
+    const int a = store(0);
+    open();
+    choose_in_list(a);
+    ASSERT_EQ(shown(101), a);
+    RECT r{};
+    GetWindowRect(slot(110), &r);
+    DropListImageOnStatusSlot(window(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, HGLOBAL(), 0);
+    EXPECT_EQ(SelectedStatusSlot(window()), 110);
+    EXPECT_EQ(shown(110), a);
+    EXPECT_EQ(assignment(110), a);
+    EXPECT_EQ(shown(101), 0);
+    EXPECT_EQ(assignment(101), 0);
+    // Outside every slot nothing changes.
+    DropListImageOnStatusSlot(window(), {r.left - 2000, r.top}, HGLOBAL(), 0);
+    EXPECT_EQ(SelectedStatusSlot(window()), 110);
+}
+
 TEST_F(StatusWindowTest, EmptyingAndDetaching) {
     const int a = store(0);
     const int b = store(0);
