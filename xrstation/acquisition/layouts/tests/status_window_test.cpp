@@ -28,6 +28,7 @@
 #include "status_window.h"
 #include "store_globals.h"
 #include "win/dialog.h"
+#include "win/input.h"
 #include "win/list_box.h"
 #include "win/memory.h"
 #include "win/messages.h"
@@ -462,6 +463,7 @@ TEST_F(StatusWindowTest, PicturesOfTheTwentyAndTwelveSlotVariants) {
     store(16, 120, 90);
     store(21, 90, 120);
     store(38, 120, 90);
+    SetCursorPos(1000, 740); // no button under the cursor (earlier tests leave it anywhere)
     open();
     SelectStatusSlot(window(), 103);
     SendMessage(GetDlgItem(window(), kStatusImageList), LB_SETCURSEL, 0, 0);
