@@ -43,12 +43,17 @@ void ToggleToothVideoHistory(int check);
 int OpenFreeLayoutWindow(int open, HWND parent);
 // The Status window's and the free layout's own prints (their dialog, video
 // or page printer).
-void PrintStatus(HWND work);
+int PrintStatus(HWND work);
 int PrintFreeLayout(HWND work);
 // The free layout's tiles: a radiograph dropped from the series list on a
 // tile window, and every tile's thumbnail rebuilt after the viewer changed
 // a radiograph's display.
 void DropRadioOnTile(HWND tile, HGLOBAL list, int index);
+// A radiograph dropped from the series list on a Status slot (a panoramic
+// one is refused; the slot is selected either way).
+void DropRadioOnStatusSlot(HWND slot, HGLOBAL list, int index);
+// Card mode: every slot's image to the RVG monitor's sheet; 1.
+int SendStatusToMonitor(HWND window);
 void RefreshTileThumbnails();
 int ShowStoredStillWindow(int create, HWND owner);
 // Procedures of the full-mouth Status window, its slots and the tooth picker.

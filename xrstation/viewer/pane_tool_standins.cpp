@@ -1,11 +1,5 @@
-// Stand-ins for the tools not built yet: each logs its call.
-#include <string>
-
-#include "call_log.h"
+// The implant slices' flag, kept here until their tool is built.
 #include "pane_tools.h"
 
 int ImplantSlicesOn = 0;
 
-void DetachRadioFromStatus(HGLOBAL, int index) {
-    LogCall("DetachRadioFromStatus " + std::to_string(index));
-}

@@ -54,7 +54,8 @@ int ResetDensitySamples();
 extern int ImplantSlicesOn;
 
 // Acquisition side.
-void DetachRadioFromStatus(HGLOBAL list, int index);
+// 1, or 0 when the Status window is not open.
+int DetachRadioFromStatus(HGLOBAL list, int index);
 int DrawDibScaled(HDC dc, HGLOBAL image, int sx, int sy, int sw, int sh, int tx, int ty, int tw,
                    int th);
 

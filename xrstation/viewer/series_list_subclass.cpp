@@ -87,13 +87,15 @@ LRESULT on_drag_move(HWND list, WPARAM wParam, LPARAM lParam) {
     SendMessage(target, WM_LBUTTONDOWN, MK_LBUTTON, press);
     SendMessage(target, WM_LBUTTONUP, 0, press);
     const int mode = Context ? Context->displayMode : 0;
-    // A free layout tile takes the radiograph itself; the Status window's
-    // slots take a drop once they are built.
+    // A free layout tile and a Status slot take the radiograph themselves.
     if (mode == kFreeLayoutMode) {
         DropRadioOnTile(target, records, index);
         return 0;
     }
-    if (mode == kStatusMode) return 0;
+    if (mode == kStatusMode) {
+        DropRadioOnStatusSlot(target, records, index);
+        return 0;
+    }
     PostMessage(GetParent(list), WM_COMMAND, kShowSelectionCommand, 0);
     return 0;
 }

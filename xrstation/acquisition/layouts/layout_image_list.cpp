@@ -146,7 +146,9 @@ LRESULT CALLBACK LayoutImageListProc(HWND list, UINT message, WPARAM wParam, LPA
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN:
-        if (!Context || Context->layoutMode == 0) return 0;
+        // The free layout's template mode shows no images; the Status
+        // window's variant 0 does.
+        if (!Context || (Context->layoutMode == 0 && Context->freeLayoutWindow)) return 0;
         Context->dragOriginX = short(LOWORD(lParam));
         Context->dragOriginY = short(HIWORD(lParam));
         break;
