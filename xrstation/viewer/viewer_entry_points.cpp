@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "call_log.h"
-#include "tool_window_stub.h"
 #include "viewer.h"
 #include "viewer_window.h"
 #include "win/user.h"
