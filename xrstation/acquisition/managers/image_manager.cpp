@@ -13,6 +13,7 @@
 #include "image_managers_ids.h"
 #include "language_code.h"
 #include "list_item_refs.h"
+#include "manager_list.h"
 #include "marked_images.h"
 #include "message_boxes.h"
 #include "program_state.h"
@@ -41,7 +42,7 @@ constexpr int kImageManagerTexture = 33;
 constexpr char kListProcProperty[] = "ImageManagerListProc";
 
 HWND list_of(HWND dialog) {
-    return GetDlgItem(dialog, IDC_MANAGER_LIST);
+    return ManagerList(dialog);
 }
 
 HWND camera_window() {
@@ -49,21 +50,10 @@ HWND camera_window() {
     return camera && IsWindow(camera) ? camera : HWND();
 }
 
-struct Selected {
-    HGLOBAL list{};
-    int index = 0;
-    explicit operator bool() const { return list.value != 0; }
-};
+using Selected = ListedRecord;
 
 Selected selected(HWND dialog) {
-    HWND list = list_of(dialog);
-    const LRESULT at = SendMessage(list, LB_GETCURSEL, 0, 0);
-    if (at < 0) return {};
-    const auto data = static_cast<std::uint32_t>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(at), 0));
-    if (data == 0 || data == static_cast<std::uint32_t>(LB_ERR)) return {};
-    Selected s;
-    GetListItemRef(HGLOBAL(data), &s.list, &s.index);
-    return s;
+    return SelectedListedRecord(dialog);
 }
 
 void fill(HWND dialog, bool by_number) {
@@ -102,28 +92,13 @@ void show_selection(HWND dialog) {
     const Selected s = selected(dialog);
     const RadioInfo* r = s ? radio_records::LockRecord(s.list, s.index) : nullptr;
     if (!r) return;
-    char label[64] = "";
-    GetDlgItemText(dialog, r->archived ? IDC_MANAGER_RESTORE_LABEL : IDC_MANAGER_ARCHIVE_LABEL, label, sizeof label);
-    SetDlgItemText(dialog, IDC_MANAGER_ARCHIVE, label);
-    InvalidateRect(GetDlgItem(dialog, IDC_MANAGER_ARCHIVE), nullptr, TRUE);
-    const int action = r->delete_mark ? IDC_MANAGER_DELETE : r->archive_mark ? IDC_MANAGER_ARCHIVE : IDC_MANAGER_KEEP;
-    CheckRadioButton(dialog, IDC_MANAGER_KEEP, IDC_MANAGER_DELETE, action);
+    ShowPendingAction(dialog, *r);
     GlobalUnlock(s.list);
-    InvalidateRect(list_of(dialog), nullptr, TRUE);
 }
 
-// The still's second mark (offset 81) is left as it is.
 void set_action(HWND dialog, int action) {
-    const Selected s = selected(dialog);
-    RadioInfo* r = s ? radio_records::LockRecord(s.list, s.index) : nullptr;
-    if (!r) return;
-    r->delete_mark = action == IDC_MANAGER_DELETE ? 1 : 0;
-    r->archive_mark = action == IDC_MANAGER_ARCHIVE ? 1 : 0;
-    GlobalUnlock(s.list);
-    HWND list = list_of(dialog);
-    PostMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(SendMessage(list, LB_GETTOPINDEX, 0, 0)), 0);
-    InvalidateRect(list, nullptr, TRUE);
-    SetFocus(list);
+    // A still keeps its second mark (offset 81).
+    SetPendingAction(dialog, action, false);
 }
 
 void init(HWND dialog) {
@@ -132,13 +107,7 @@ void init(HWND dialog) {
     ShowToothVideoHistory(0, ToolWindowParent);
     ApplyDialogFonts(dialog, SharedFontHandle(kDialogFont));
     HWND list = list_of(dialog);
-    HDC dc = GetDC(list);
-    HGDIOBJ previous = SelectObject(dc, SharedGdi.fonts[kDialogFont]);
-    SIZE letter{};
-    GetTextExtentPoint32(dc, "M", 1, &letter);
-    SelectObject(dc, previous);
-    ReleaseDC(list, dc);
-    SendMessage(list, LB_SETITEMHEIGHT, 0, letter.cy + 104);
+    SetManagerItemHeight(list);
     CheckRadioButton(dialog, IDC_MANAGER_BY_NUMBER, IDC_MANAGER_BY_DATE, IDC_MANAGER_BY_DATE);
     fill(dialog, false);
     SendMessage(list, LB_SETCURSEL, 0, 0);

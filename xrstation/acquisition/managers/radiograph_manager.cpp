@@ -15,6 +15,7 @@
 #include "image_managers_ids.h"
 #include "language_code.h"
 #include "list_item_refs.h"
+#include "manager_list.h"
 #include "marked_images.h"
 #include "message_boxes.h"
 #include "mouth_window_ids.h"
@@ -48,7 +49,7 @@ constexpr char kExportSection[] = "XExport";
 constexpr char kExportKey[] = "ExportProcessing";
 
 HWND list_of(HWND dialog) {
-    return GetDlgItem(dialog, IDC_MANAGER_LIST);
+    return ManagerList(dialog);
 }
 
 bool english_interface() {
@@ -56,21 +57,10 @@ bool english_interface() {
     return std::strcmp(LanguageCode, "ENG") == 0;
 }
 
-struct Selected {
-    HGLOBAL list{};
-    int index = 0;
-    explicit operator bool() const { return list.value != 0; }
-};
+using Selected = ListedRecord;
 
 Selected selected(HWND dialog) {
-    HWND list = list_of(dialog);
-    const LRESULT at = SendMessage(list, LB_GETCURSEL, 0, 0);
-    if (at < 0) return {};
-    const auto data = static_cast<std::uint32_t>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(at), 0));
-    if (data == 0 || data == static_cast<std::uint32_t>(LB_ERR)) return {};
-    Selected s;
-    GetListItemRef(HGLOBAL(data), &s.list, &s.index);
-    return s;
+    return SelectedListedRecord(dialog);
 }
 
 void fill(HWND dialog, bool by_number) {
@@ -92,29 +82,13 @@ void show_selection(HWND dialog) {
     const RadioInfo* r = s ? radio_records::LockRecord(s.list, s.index) : nullptr;
     if (!r) return;
     SetDlgItemText(dialog, IDC_MANAGER_TOOTH, shown_tooth(r->tooth).c_str());
-    char label[64] = "";
-    GetDlgItemText(dialog, r->archived ? IDC_MANAGER_RESTORE_LABEL : IDC_MANAGER_ARCHIVE_LABEL, label, sizeof label);
-    SetDlgItemText(dialog, IDC_MANAGER_ARCHIVE, label);
-    InvalidateRect(GetDlgItem(dialog, IDC_MANAGER_ARCHIVE), nullptr, TRUE);
-    const int action = r->delete_mark ? IDC_MANAGER_DELETE : r->archive_mark ? IDC_MANAGER_ARCHIVE : IDC_MANAGER_KEEP;
-    CheckRadioButton(dialog, IDC_MANAGER_KEEP, IDC_MANAGER_DELETE, action);
+    ShowPendingAction(dialog, *r);
     EnableWindow(GetDlgItem(dialog, IDC_MANAGER_CHANGE_TOOTH), r->panoramic ? FALSE : TRUE);
     GlobalUnlock(s.list);
-    InvalidateRect(list_of(dialog), nullptr, TRUE);
 }
 
 void set_action(HWND dialog, int action) {
-    const Selected s = selected(dialog);
-    RadioInfo* r = s ? radio_records::LockRecord(s.list, s.index) : nullptr;
-    if (!r) return;
-    r->delete_mark = action == IDC_MANAGER_DELETE ? 1 : 0;
-    r->archive_mark = action == IDC_MANAGER_ARCHIVE ? 1 : 0;
-    r->second_mark = 0;
-    GlobalUnlock(s.list);
-    HWND list = list_of(dialog);
-    PostMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(SendMessage(list, LB_GETTOPINDEX, 0, 0)), 0);
-    InvalidateRect(list, nullptr, TRUE);
-    SetFocus(list);
+    SetPendingAction(dialog, action, true);
 }
 
 // An index slot for FDI digits: quadrant -1..3 (deciduous folded) and
@@ -130,13 +104,7 @@ void init(HWND dialog, LPARAM onlyMarked) {
     ApplyDialogFonts(dialog, SharedFontHandle(kDialogFont));
     HWND list = list_of(dialog);
     SendMessage(list, LB_SETCOLUMNWIDTH, kColumnWidth, 0);
-    HDC dc = GetDC(list);
-    HGDIOBJ previous = SelectObject(dc, SharedGdi.fonts[kDialogFont]);
-    SIZE letter{};
-    GetTextExtentPoint32(dc, "M", 1, &letter);
-    SelectObject(dc, previous);
-    ReleaseDC(list, dc);
-    SendMessage(list, LB_SETITEMHEIGHT, 0, letter.cy + 104);
+    SetManagerItemHeight(list);
     CheckRadioButton(dialog, IDC_MANAGER_BY_NUMBER, IDC_MANAGER_BY_DATE, IDC_MANAGER_BY_DATE);
     SetProp(dialog, MAKEINTATOM(kOnlyMarkedProperty), HANDLE(static_cast<std::uint32_t>(onlyMarked ? 1 : 0)));
     fill(dialog, false);
