@@ -185,20 +185,22 @@ std::string VideoHistoryCaption(int quadrant, int tooth) {
 
 HWND ShowToothVideoHistory(int open, HWND owner) {
     if (!Context) return HWND();
-    HWND& kept = Context->videoToothHistoryWindow;
+    // The context's field lies unaligned: it is read and written by value.
+    const HWND kept = Context->videoToothHistoryWindow;
     if (!open) {
         if (alive(kept)) DestroyWindow(kept);
-        kept = HWND();
-        return kept;
+        Context->videoToothHistoryWindow = HWND();
+        return HWND();
     }
     if (alive(kept)) {
         BringWindowToTop(kept);
         return kept;
     }
-    kept = ResCreateDialogParam(Modules.program, MAKEINTRESOURCE(kVideoHistoryTemplate), owner,
-                                ToothVideoHistoryProc, 0);
-    if (kept) ShowWindow(kept, SW_SHOW);
-    return kept;
+    const HWND made = ResCreateDialogParam(Modules.program, MAKEINTRESOURCE(kVideoHistoryTemplate), owner,
+                                           ToothVideoHistoryProc, 0);
+    Context->videoToothHistoryWindow = made;
+    if (made) ShowWindow(made, SW_SHOW);
+    return made;
 }
 
 void ToggleToothVideoHistory(int check) {

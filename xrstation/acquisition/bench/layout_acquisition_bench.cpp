@@ -184,7 +184,7 @@ BENCHMARK(BM_OpenLayoutWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_AcquireIntoTile(benchmark::State& state) {
     LayoutBench& b = bench();
-    if (!Context || !Context->freeLayoutWindow) {
+    if (!Context || !HWND(Context->freeLayoutWindow)) {
         state.SkipWithError("no free layout window");
         return;
     }

@@ -196,7 +196,7 @@ void TurnSelectedTileImage(HWND window, int mirror) {
 void OpenSelectedTileImage(HWND window) {
     const int i = selected_tile();
     if (i < 0) return;
-    if (Context->viewerWindow && IsWindow(Context->viewerWindow)) OpenViewer(0, ToolWindowParent, 0);
+    if (IsWindow(Context->viewerWindow)) OpenViewer(0, ToolWindowParent, 0);
     HGLOBAL list{};
     int index = 0;
     if (!TileImageOf(FreeLayout.tiles[i], &list, &index)) return;
@@ -213,7 +213,7 @@ void OpenListImage(HWND window) {
     HGLOBAL list{};
     int index = 0;
     GetListItemRef(HGLOBAL(std::uint32_t(data)), &list, &index);
-    if (Context->viewerWindow && IsWindow(Context->viewerWindow)) OpenViewer(0, ToolWindowParent, 0);
+    if (IsWindow(Context->viewerWindow)) OpenViewer(0, ToolWindowParent, 0);
     open_viewer_on(list, index);
 }
 

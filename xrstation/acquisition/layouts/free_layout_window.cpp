@@ -488,7 +488,7 @@ void on_close(HWND w) {
         return;
     if (HasArchiveMarks() && OpenRadiographManager(ToolWindowParent, 0)) {
         FillRadioList(GetDlgItem(w, kLayoutImageList), 0, 0, 0, 1);
-        if (Context->toothBrowserWindow && IsWindow(Context->toothBrowserWindow))
+        if (IsWindow(Context->toothBrowserWindow))
             OpenToothBrowser(0, ToolWindowParent, 0);
     }
     set_modified(0);

@@ -148,7 +148,7 @@ LRESULT CALLBACK LayoutImageListProc(HWND list, UINT message, WPARAM wParam, LPA
     case WM_LBUTTONDOWN:
         // The free layout's template mode shows no images; the Status
         // window's variant 0 does.
-        if (!Context || (Context->layoutMode == 0 && Context->freeLayoutWindow)) return 0;
+        if (!Context || (Context->layoutMode == 0 && HWND(Context->freeLayoutWindow))) return 0;
         Context->dragOriginX = short(LOWORD(lParam));
         Context->dragOriginY = short(HIWORD(lParam));
         break;

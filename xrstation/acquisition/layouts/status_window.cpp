@@ -238,7 +238,7 @@ bool selected_list_record(HWND w, HGLOBAL* list, int* index) {
 void open_selected(HWND w) {
     const int id = SelectedStatusSlot(w);
     if (!id) return;
-    if (Context->viewerWindow && IsWindow(Context->viewerWindow)) OpenViewer(0, ToolWindowParent, 0);
+    if (IsWindow(Context->viewerWindow)) OpenViewer(0, ToolWindowParent, 0);
     HGLOBAL list{};
     int index = 0;
     if (!StatusSlotImage(slot_window(w, id), &list, &index)) return;
@@ -270,7 +270,7 @@ void empty_selected(HWND w) {
 void close_command(HWND w) {
     if (HasArchiveMarks() && OpenRadiographManager(ToolWindowParent, 0)) {
         FillRadioList(GetDlgItem(w, kStatusImageList), 0, 0, 0, 1);
-        if (Context->toothBrowserWindow && IsWindow(Context->toothBrowserWindow))
+        if (IsWindow(Context->toothBrowserWindow))
             OpenToothBrowser(0, ToolWindowParent, 0);
     }
     PostMessage(w, WM_CLOSE, 0, 0);

@@ -69,9 +69,11 @@ INT_PTR ManagerDlgCommon(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
 }
 
 void RepointViewerPanes(HGLOBAL oldList, int oldIndex, HGLOBAL newList, int newIndex) {
-    if (!Context || !Context->viewerWindow || !IsWindow(Context->viewerWindow)) return;
+    if (!Context) return;
+    const HWND viewer = Context->viewerWindow; // an unaligned field, read by value
+    if (!viewer || !IsWindow(viewer)) return;
     for (int id : pane_ids::kAll) {
-        HWND pane = GetDlgItem(Context->viewerWindow, id);
+        HWND pane = GetDlgItem(viewer, id);
         HGLOBAL list;
         int index;
         if (pane && GetPaneRecord(pane, &list, &index) && list == oldList && index == oldIndex)

@@ -174,7 +174,7 @@ void on_command(HWND dialog, int item, int code) {
         SetFocus(list_of(dialog));
         return;
     case IDC_MANAGER_CHANGE_TOOTH:
-        if (Context->toothPickerWindow && IsWindow(Context->toothPickerWindow)) return;
+        if (IsWindow(Context->toothPickerWindow)) return;
         if (const Selected s = selected(dialog)) {
             char old_tooth[2];
             GetRecordTooth(s.list, s.index, old_tooth);
