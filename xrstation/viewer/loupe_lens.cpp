@@ -180,7 +180,7 @@ void select_palette(int kind) {
 // The disc mask, kept in the context as the loupe's own record of it.
 void keep_mask(int width, int height) {
     if (g_lens.held_press && g_lens.mask.cx == width && g_lens.mask.cy == height &&
-        Context->loupeMask)
+        HGLOBAL(Context->loupeMask))
         return;
     LONG w = 0, h = 0;
     WORD bits = 0;

@@ -90,7 +90,7 @@ class LayoutBench : public store_test::StoreTest {
         OpenFreeLayoutWindow(1, main_);
         zw::test::paint_all();
         int shown = 0;
-        for (int i = 0; i < kLayoutTiles; ++i) shown += Context->tileThumbs[i] ? 1 : 0;
+        for (int i = 0; i < kLayoutTiles; ++i) shown += HGLOBAL(Context->tileThumbs[i]) ? 1 : 0;
         return shown;
     }
     // The anchor: the 32 thumbnails read from their files and stretched to

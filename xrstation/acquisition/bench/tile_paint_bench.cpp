@@ -125,7 +125,7 @@ double seconds_of(auto&& work, int rounds) {
 void BM_PaintTiles(benchmark::State& state) {
     Fixture& f = fixture();
     for (int i = 0; i < kTiles; ++i)
-        if (!Context->tileThumbs[i]) state.SkipWithError("a tile has no thumbnail");
+        if (!HGLOBAL(Context->tileThumbs[i])) state.SkipWithError("a tile has no thumbnail");
     for (auto _ : state) f.paint();
     const double tiles = seconds_of([&] { f.paint(); }, 50);
     const double plain = seconds_of([&] { f.plain(); }, 50);

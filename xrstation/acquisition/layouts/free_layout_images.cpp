@@ -160,7 +160,7 @@ void RefreshTileThumbnails() {
         const HWND tile = FreeLayout.tiles[i];
         HGLOBAL list{};
         int index = 0;
-        if (!tile || !Context->tileThumbs[i] || !TileImageOf(tile, &list, &index)) continue;
+        if (!tile || !HGLOBAL(Context->tileThumbs[i]) || !TileImageOf(tile, &list, &index)) continue;
         fill_slot(i, list, index);
         InvalidateRect(tile, nullptr, TRUE);
     }
@@ -171,7 +171,7 @@ void TurnSelectedTileImage(HWND window, int mirror) {
     const int i = selected_tile();
     HGLOBAL list{};
     int index = 0;
-    if (i < 0 || !Context->tileThumbs[i] || !TileImageOf(FreeLayout.tiles[i], &list, &index)) return;
+    if (i < 0 || !HGLOBAL(Context->tileThumbs[i]) || !TileImageOf(FreeLayout.tiles[i], &list, &index)) return;
     RadioInfo* record = radio_records::LockRecord(list, index);
     if (!record) return;
     for (std::uint32_t handle : {record->thumbnail, record->working_image, record->unfiltered_copy}) {

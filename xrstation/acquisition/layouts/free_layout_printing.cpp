@@ -90,7 +90,7 @@ int PrintFreeLayout(HWND window) {
     std::memset(reinterpret_cast<char*>(&page.imageRects), 0, sizeof page.imageRects);
     page.imageCount = count;
     bool any = false;
-    for (int i = 0; i < count; ++i) any = any || Context->tileThumbs[i];
+    for (int i = 0; i < count; ++i) any = any || HGLOBAL(Context->tileThumbs[i]);
     if (!any) return 0;
 
     std::vector<RECT> windows(std::size_t(count), RECT{});
