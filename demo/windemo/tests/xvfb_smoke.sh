@@ -37,10 +37,18 @@ done
 # The program's own X window must be up before the click. Asked again
 # and again rather than with --sync: a window that goes away while xdotool
 # walks the tree makes that one search fail with BadWindow.
-tries=0
+# Bounded by the clock, not by a count of searches: on a loaded machine
+# each search can take far longer than the pause between them.
+deadline=$(($(date +%s) + 150))
 until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ $tries -gt 600 ] && { echo "no window"; kill $pid; exit 1; }
+    if ! kill -0 $pid 2>/dev/null; then
+        wait $pid; echo "program ended (code $?) before its window showed"; exit 1
+    fi
+    if [ "$(date +%s)" -gt "$deadline" ]; then
+        echo "no window; the X server's windows:"
+        xwininfo -root -tree 2>&1 | head -40
+        kill $pid; exit 1
+    fi
     sleep 0.1
 done
 sleep 0.5
