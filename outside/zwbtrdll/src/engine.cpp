@@ -738,9 +738,24 @@ Status Engine::Impl::walk_on(Session& s, int key, bool forward) {
     ReadAhead& ahead = s.ahead;
     // Read before the run: a change committed after it shows as a new count
     // even when the run already read its records.
-    auto counter = s.file->change_counter();
+    // The map of the file's head answers without a system call; a run,
+    // which reads the file anyway, checks it against the file's own bytes.
+    auto counter = s.head_map_agrees ? s.shared->mapped_change_counter() : std::nullopt;
+    const bool from_map = counter.has_value();
+    if (!from_map) counter = s.file->change_counter();
     bool continuing = counter && ahead.continues(key, forward, *counter);
     if (!continuing || !(ahead.has_record() || ahead.at_end())) {
+        if (from_map) {
+            auto read = s.file->change_counter();
+            // Another commit may fall between the two reads: only a second
+            // disagreement (the map shows another file) stops using the map.
+            if (read != counter) {
+                auto mapped = s.shared->mapped_change_counter();
+                read = s.file->change_counter();
+                if (mapped && mapped != read) s.head_map_agrees = false;
+            }
+            counter = read;
+        }
         KeyCursor from = key >= 0 ? s.cursor : KeyCursor{};
         if (key < 0) from.pos = s.physical;
         std::size_t limit = ahead.begin_run(key, forward, continuing);

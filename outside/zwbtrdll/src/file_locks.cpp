@@ -109,7 +109,12 @@ bool SharedFile::in_use_elsewhere(const std::filesystem::path& path) {
 SharedFile::~SharedFile() {
     auto it = registry().find({dev_, ino_});
     if (it != registry().end() && it->second.expired()) registry().erase(it);
+    head_.reset();
     ::close(fd_);
+}
+
+std::optional<std::uint32_t> SharedFile::mapped_change_counter() {
+    return head_ ? head_->be32(24) : std::nullopt;
 }
 
 Status SharedFile::begin_access(bool exclusive) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "head_map.h"
 #include "record_store.h"
 #include "status.h"
 
@@ -52,8 +53,12 @@ class SharedFile final : public FileAccess {
     // Pushes everything written to the file onto the disk.
     bool sync() override;
 
+    // From a map of the file's head (bytes 24..27, see RecordFile).
+    std::optional<std::uint32_t> mapped_change_counter() override;
+
   private:
-    SharedFile(int fd, dev_t dev, ino_t ino) : fd_(fd), dev_(dev), ino_(ino) {}
+    SharedFile(int fd, dev_t dev, ino_t ino)
+        : fd_(fd), dev_(dev), ino_(ino), head_(HeadMap::map(fd)) {}
 
     int fd_;
     dev_t dev_;
@@ -61,6 +66,7 @@ class SharedFile final : public FileAccess {
     int shared_opens_ = 0;
     bool exclusive_ = false;
     std::map<std::int64_t, int> records_; // position -> holders here
+    std::unique_ptr<HeadMap> head_;       // unmapped before fd_ closes
 };
 
 } // namespace zwbtr

@@ -100,6 +100,9 @@ class FileAccess {
     virtual void unlock_record(std::int64_t pos) = 0;
     // Pushes everything written to the file onto the disk.
     virtual bool sync() = 0;
+    // The file's change counter read without a system call, when this
+    // access can (RecordStore::change_counter() reads it otherwise).
+    virtual std::optional<std::uint32_t> mapped_change_counter() { return std::nullopt; }
 };
 
 // A record lock held for the time of one write, unless its open held it.

@@ -24,6 +24,9 @@ struct Session {
     std::shared_ptr<FileAccess> shared;
     std::unique_ptr<RecordStore> file;
     bool wrote = false;
+    // False once the shared file's map of the head disagreed with the file
+    // SQLite reads (the path was renamed over between the two opens).
+    bool head_map_agrees = true;
 
     // The record the block stands on: the current one (update, delete, get
     // position) and its physical place (steps), which outlives a delete.

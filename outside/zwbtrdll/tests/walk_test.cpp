@@ -2,13 +2,19 @@
 // ahead give exactly what a keyed query per step gives, whatever happens to
 // the file between two steps: writes by the walking block, by another block
 // of this workstation, by another workstation, or by any SQLite connection.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <chrono>
 #include <optional>
 #include <thread>
 #include <variant>
 
+#include "head_map.h"
 #include "server/server_file.h"
 #include "server/server_link.h"
 #include "server/server_settings.h"
@@ -364,6 +370,57 @@ TEST_P(Walks, AWalkSeesWhatAnotherWorkstationCommittedBeforeTheStep) {
     EXPECT_EQ(number_of(h.data), 3);
     EXPECT_EQ(h.get(op::kGetNext, 1), st::kEndOfFile);
     EXPECT_EQ(h.get(op::kGetNext, 1), st::kEndOfFile);
+}
+
+// Steps read the file's change counter from a map of its head. A file
+// emptied or shortened under the map by another program must not end this
+// one: each walk answers as its keyed query does, with read-ahead and without.
+TEST_F(RecordManagerTest, AWalkOverAFileShortenedUnderItAnswersAsAKeyedQuery) {
+    struct Cut {
+        const char* what;
+        std::uintmax_t size;
+    };
+    for (const Cut& cut : {Cut{"emptied", 0}, Cut{"cut inside its header", 50}}) {
+        SCOPED_TRACE(cut.what);
+        std::vector<int> answers[2];
+        for (bool read_ahead : {true, false}) {
+            Engine::instance().set_read_ahead(read_ahead);
+            const fs::path file = path(std::string(cut.what).substr(0, 3) +
+                                       (read_ahead ? "A.DAT" : "K.DAT"));
+            ASSERT_EQ(create_file(file, spec_of("clients")), 0);
+            Handle h;
+            ASSERT_EQ(h.open(file), 0);
+            for (int n = 1; n <= 6; ++n) ASSERT_EQ(h.insert(record_of(n, "DUPONT")), 0);
+            ASSERT_EQ(h.get(op::kGetFirst, 1), 0);
+            for (int i = 0; i < 3; ++i) ASSERT_EQ(h.get(op::kGetNext, 1), 0);
+            fs::resize_file(file, cut.size);
+            std::vector<int>& seen = answers[read_ahead ? 0 : 1];
+            for (int i = 0; i < 3; ++i) seen.push_back(h.get(op::kGetNext, 1));
+            seen.push_back(h.step(op::kStepNext));
+            h.close();
+            Engine::instance().stop();
+        }
+        Engine::instance().set_read_ahead(true);
+        EXPECT_EQ(answers[0], answers[1]);
+        EXPECT_NE(answers[0].back(), 0) << "an emptied file has no record to step to";
+    }
+}
+
+// The program's own faults are not swallowed by the map's handler.
+TEST(HeadMapDeathTest, ABusErrorOutsideTheMapsStillEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path file = fresh_folder() / "other.bin";
+    write_file(file, std::string(8192, 'x'));
+    EXPECT_DEATH(
+        {
+            int fd = ::open(file.c_str(), O_RDWR);
+            auto head = HeadMap::map(fd); // installs the handler
+            auto* page = static_cast<volatile char*>(
+                mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0));
+            ftruncate(fd, 0);
+            std::fprintf(stderr, "%d", page[4096]);
+        },
+        "");
 }
 
 ZWBTR_ON_BOTH_BACKENDS(Walks);
