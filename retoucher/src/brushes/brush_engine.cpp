@@ -176,11 +176,18 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
         g_step_locks = nullptr;
         g_step_backup = nullptr;
     }
+    // The step's rectangle is drawn at once when the stroke holds the
+    // contexts and nothing else is due; else it is invalidated and painted.
+    bool painted = false;
     if (g_step_dc) {
         if (!held) ReleaseDC(s->canvasWnd, g_step_dc);
-        if (!IsRectEmpty(&g_step_dirty)) InvalidateRect(s->canvasWnd, &g_step_dirty, FALSE);
+        if (!IsRectEmpty(&g_step_dirty)) {
+            painted = canvas == s->canvasWnd && held &&
+                      retoucher::PaintStrokePartNow(s->canvasWnd, &g_step_dirty);
+            if (!painted) InvalidateRect(s->canvasWnd, &g_step_dirty, FALSE);
+        }
     }
     g_step_dc = HDC();
-    if (canvas) UpdateWindow(canvas);
+    if (canvas && !painted) UpdateWindow(canvas);
     return 1;
 }
