@@ -25,6 +25,19 @@ inline BYTE blend(int old_value, int new_value, int p) {
     return static_cast<BYTE>((old_value * (100 - p) + new_value * p) / 100);
 }
 
+// x / 100 for the sums a blend of bytes at an opacity of 0 .. 100 gives
+// (0 .. 25,500) as a multiply and a shift, which loops vectorise.
+constexpr unsigned kBlendSumMax = 255 * 100;
+constexpr unsigned div100(unsigned x) {
+    return (x * 5243u) >> 19;
+}
+consteval bool div100_exact() {
+    for (unsigned x = 0; x <= kBlendSumMax; ++x)
+        if (div100(x) != x / 100) return false;
+    return true;
+}
+static_assert(div100_exact());
+
 // Truncated toward zero by the conversion itself (the sum lies in 0 .. 255
 // for q in 0 .. 100), which keeps the loops over it free of calls.
 inline BYTE real_blend(int old_value, int new_value, double q) {
@@ -288,12 +301,26 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
         const BYTE* __restrict mid = up + row_bytes;
         const BYTE* __restrict down = mid + row_bytes;
         BYTE* __restrict result = out;
-        // Bytes of columns 1 .. w - 2.
-        for (std::size_t j = 3; j + 3 < row_bytes; ++j) {
-            const int sum = up[j - 3] + 2 * up[j] + up[j + 3] + 2 * mid[j - 3] + 4 * mid[j] +
-                            2 * mid[j + 3] + down[j - 3] + 2 * down[j] + down[j + 3];
-            const int smoothed = (sum + 8) >> 4;
-            result[j] = whole ? static_cast<BYTE>(smoothed) : blend(mid[j], smoothed, p);
+        // Bytes of columns 1 .. w - 2, one loop per case so that each
+        // vectorises.
+        auto smoothed = [&](std::size_t j) {
+            const unsigned sum = up[j - 3] + 2u * up[j] + up[j + 3] + 2u * mid[j - 3] +
+                                 4u * mid[j] + 2u * mid[j + 3] + down[j - 3] + 2u * down[j] +
+                                 down[j + 3];
+            return (sum + 8) >> 4;
+        };
+        if (whole) {
+            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
+                result[j] = static_cast<BYTE>(smoothed(j));
+        } else if (p >= 0 && p <= 100) {
+            const unsigned old_weight = 100u - static_cast<unsigned>(p),
+                           new_weight = static_cast<unsigned>(p);
+            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
+                result[j] =
+                    static_cast<BYTE>(div100(mid[j] * old_weight + smoothed(j) * new_weight));
+        } else {
+            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
+                result[j] = blend(mid[j], static_cast<int>(smoothed(j)), p);
         }
         BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
         const BYTE* m = mask.row(b.ofsY + r - 1) + b.ofsX;
