@@ -232,13 +232,8 @@ void aerograph_smooth(const DibLock& image, const DibLock& mask, const Block& b,
         const BYTE* m = mask.row(b.ofsY + r) + b.ofsX;
         for (LONG c = 0; c < b.w; ++c)
             covered[c * 3] = covered[c * 3 + 1] = covered[c * 3 + 2] = m[c] ? 1 : 0;
-        const double* __restrict weight = weight_at + row_bytes * static_cast<std::size_t>(r);
-        const BYTE* __restrict target = colour;
-        const BYTE* __restrict cover = covered;
-        for (std::size_t j = 0; j < row_bytes; ++j) {
-            const BYTE blended = real_blend(row[j], target[j], weight[j]);
-            row[j] = cover[j] ? blended : row[j];
-        }
+        BlendBytesTowards(row, colour, weight_at + row_bytes * static_cast<std::size_t>(r), covered,
+                          row_bytes);
     }
 }
 
@@ -336,6 +331,41 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
 }
 
 } // namespace
+
+void BlendBytesTowards(BYTE* row, const BYTE* target, const double* weight, const BYTE* cover,
+                       std::size_t count) {
+    // x / 100 is taken as a multiply by 0.01 and truncated to k, which is the
+    // division's own truncation whenever x - 100 k (exact: 100 k and x are
+    // close) is 0, or lies clear of 0 and 100: then x / 100 lies strictly
+    // inside (k, k + 1) and so does its rounded quotient. Bytes near a
+    // whole quotient, or weights beyond 0 .. 100, take the division itself.
+    constexpr std::size_t kChunk = 256;
+    constexpr double kClear = 1e-6;
+    BYTE quick[kChunk], unsure[kChunk];
+    for (std::size_t at = 0; at < count; at += kChunk) {
+        const std::size_t n = std::min(kChunk, count - at);
+        BYTE* __restrict bytes = row + at;
+        const BYTE* __restrict to = target + at;
+        const double* __restrict q = weight + at;
+        const BYTE* __restrict covered = cover + at;
+        BYTE any_unsure = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double x = bytes[j] * (100.0 - q[j]) + to[j] * q[j];
+            const bool in_range = q[j] >= 0.0 && q[j] <= 100.0;
+            const int k = static_cast<int>((in_range ? x : 0.0) * 0.01);
+            const double rest = x - k * 100.0;
+            const bool sure =
+                in_range && (rest == 0.0 || (rest >= kClear && rest <= 100.0 - kClear));
+            quick[j] = static_cast<BYTE>(k);
+            unsure[j] = sure ? 0 : 1;
+            any_unsure |= unsure[j];
+        }
+        if (any_unsure)
+            for (std::size_t j = 0; j < n; ++j)
+                if (unsure[j]) quick[j] = real_blend(bytes[j], to[j], q[j]);
+        for (std::size_t j = 0; j < n; ++j) bytes[j] = covered[j] ? quick[j] : bytes[j];
+    }
+}
 
 DabLocks::DabLocks(const DabInputs& in)
     : image_(in.image), mask_(in.mask), coverage_(in.coverage), start_(in.startImage),
