@@ -137,6 +137,21 @@ TEST(DabKernels, SmoothBrushKeepsTheStrongestCoverageOverTheStartImage) {
     EXPECT_EQ(LayDab(in), 0) << "Smooth mode needs the start copy";
 }
 
+// The Aerograph's blend divides its sums x (0 .. 25,500) by 100 as x x 0.01.
+// fl(x / 100) and fl(x x fl(0.01)) each lie within 2e-14 of x / 100 (half
+// an ulp of 255, plus 255 x 2.1e-17 for the second), so their truncations
+// can only part when x lies within 4e-12 of a multiple 100 k (k >= 1; below
+// 100 both truncate to 0): fewer than 300 ulps of 100 k. Every double within
+// 1,024 ulps of each 100 k is checked here.
+TEST(DabKernels, MultiplyingByAHundredthTruncatesAsDividingByAHundred) {
+    for (int k = 1; k <= 256; ++k)
+        for (const double direction : {-1.0, 1e9}) {
+            double x = 100.0 * k;
+            for (int step = 0; step <= 1024; ++step, x = std::nextafter(x, direction))
+                ASSERT_EQ(static_cast<int>(x * 0.01), static_cast<int>(x / 100.0)) << "x = " << x;
+        }
+}
+
 // The Aerograph's byte blend against the division it stands for, for every
 // old and target byte, over weights of its soft profiles, whole weights,
 // weights a hair off whole ones, and weights outside 0 .. 100; uncovered

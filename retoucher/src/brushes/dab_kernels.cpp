@@ -332,38 +332,27 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
 
 } // namespace
 
-void BlendBytesTowards(BYTE* row, const BYTE* target, const double* weight, const BYTE* cover,
+void BlendBytesTowards(BYTE* __restrict row, const BYTE* __restrict target,
+                       const double* __restrict weight, const BYTE* __restrict cover,
                        std::size_t count) {
-    // x / 100 is taken as a multiply by 0.01 and truncated to k, which is the
-    // division's own truncation whenever x - 100 k (exact: 100 k and x are
-    // close) is 0, or lies clear of 0 and 100: then x / 100 lies strictly
-    // inside (k, k + 1) and so does its rounded quotient. Bytes near a
-    // whole quotient, or weights beyond 0 .. 100, take the division itself.
-    constexpr std::size_t kChunk = 256;
-    constexpr double kClear = 1e-6;
-    BYTE quick[kChunk], unsure[kChunk];
-    for (std::size_t at = 0; at < count; at += kChunk) {
-        const std::size_t n = std::min(kChunk, count - at);
-        BYTE* __restrict bytes = row + at;
-        const BYTE* __restrict to = target + at;
-        const double* __restrict q = weight + at;
-        const BYTE* __restrict covered = cover + at;
-        BYTE any_unsure = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            const double x = bytes[j] * (100.0 - q[j]) + to[j] * q[j];
-            const bool in_range = q[j] >= 0.0 && q[j] <= 100.0;
-            const int k = static_cast<int>((in_range ? x : 0.0) * 0.01);
-            const double rest = x - k * 100.0;
-            const bool sure =
-                in_range && (rest == 0.0 || (rest >= kClear && rest <= 100.0 - kClear));
-            quick[j] = static_cast<BYTE>(k);
-            unsure[j] = sure ? 0 : 1;
-            any_unsure |= unsure[j];
+    bool in_range = true;
+    for (std::size_t j = 0; j < count; ++j) in_range &= weight[j] >= 0.0 && weight[j] <= 100.0;
+    if (!in_range) {
+        for (std::size_t j = 0; j < count; ++j) {
+            const BYTE blended = real_blend(row[j], target[j], weight[j]);
+            row[j] = cover[j] ? blended : row[j];
         }
-        if (any_unsure)
-            for (std::size_t j = 0; j < n; ++j)
-                if (unsure[j]) quick[j] = real_blend(bytes[j], to[j], q[j]);
-        for (std::size_t j = 0; j < n; ++j) bytes[j] = covered[j] ? quick[j] : bytes[j];
+        return;
+    }
+    // With weights of 0 .. 100 the sum x lies in 0 .. 25,500 and x x 0.01
+    // truncates exactly as x / 100 does: the two roundings can only fall on
+    // either side of a whole k when x is within a few hundred units in the
+    // last place of 100 k, where every double has been checked (see the
+    // kernels' tests). The multiply lets the loop run without a division.
+    for (std::size_t j = 0; j < count; ++j) {
+        const double x = row[j] * (100.0 - weight[j]) + target[j] * weight[j];
+        const BYTE blended = static_cast<BYTE>(static_cast<int>(x * 0.01));
+        row[j] = cover[j] ? blended : row[j];
     }
 }
 
