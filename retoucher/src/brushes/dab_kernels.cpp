@@ -356,9 +356,21 @@ void BlendBytesTowards(BYTE* __restrict row, const BYTE* __restrict target,
     }
 }
 
+namespace {
+
+// A block of DabInputs when the tool's kernel reads it, else none: a step
+// locks only what its dabs use.
+HGLOBAL used_by(const DabInputs& in, HGLOBAL block, bool used) {
+    return used ? block : HGLOBAL();
+}
+
+} // namespace
+
 DabLocks::DabLocks(const DabInputs& in)
-    : image_(in.image), mask_(in.mask), coverage_(in.coverage), start_(in.startImage),
-      kept_(in.kept), pickup_(in.pickup) {}
+    : image_(in.image), mask_(in.mask), coverage_(used_by(in, in.coverage, in.tool == kToolBrush)),
+      start_(used_by(in, in.startImage, in.tool == kToolBrush && in.fadeMode == 1)),
+      kept_(used_by(in, in.kept, in.tool == kToolRubber)),
+      pickup_(used_by(in, in.pickup, in.tool == kToolStamp || in.tool == kToolSpoonbill)) {}
 
 BOOL DabLocks::lay(const DabInputs& in) const {
     const DibLock& image = image_;
