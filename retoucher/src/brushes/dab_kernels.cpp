@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -291,31 +292,34 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
     BYTE* const out = before + row_bytes * static_cast<std::size_t>(b.h - 1);
     const int p = static_cast<int>(in.opacity);
     const bool whole = p == 100;
+    // Each row's column sums (1 2 1 down the three rows, at most 1,020), then
+    // the sums across them (1 2 1, at most 4,080): 16-bit lanes throughout.
+    SmallBuffer<std::uint16_t, 3 * 96> sums(row_bytes);
     for (LONG r = 1; r <= b.h - 3; ++r) {
         const BYTE* __restrict up = before + row_bytes * static_cast<std::size_t>(r - 1);
         const BYTE* __restrict mid = up + row_bytes;
         const BYTE* __restrict down = mid + row_bytes;
+        std::uint16_t* __restrict column = sums.data();
         BYTE* __restrict result = out;
-        // Bytes of columns 1 .. w - 2, one loop per case so that each
-        // vectorises.
+        for (std::size_t j = 0; j < row_bytes; ++j)
+            column[j] = static_cast<std::uint16_t>(up[j] + 2 * mid[j] + down[j]);
         auto smoothed = [&](std::size_t j) {
-            const unsigned sum = up[j - 3] + 2u * up[j] + up[j + 3] + 2u * mid[j - 3] +
-                                 4u * mid[j] + 2u * mid[j + 3] + down[j - 3] + 2u * down[j] +
-                                 down[j + 3];
-            return (sum + 8) >> 4;
+            return static_cast<std::uint16_t>((column[j - 3] + 2 * column[j] + column[j + 3] + 8) >>
+                                              4);
         };
+        // Bytes of columns 1 .. w - 2, one loop per case.
         if (whole) {
             for (std::size_t j = 3; j + 3 < row_bytes; ++j)
                 result[j] = static_cast<BYTE>(smoothed(j));
         } else if (p >= 0 && p <= 100) {
-            const unsigned old_weight = 100u - static_cast<unsigned>(p),
-                           new_weight = static_cast<unsigned>(p);
+            const auto old_weight = static_cast<std::uint16_t>(100 - p),
+                       new_weight = static_cast<std::uint16_t>(p);
             for (std::size_t j = 3; j + 3 < row_bytes; ++j)
-                result[j] =
-                    static_cast<BYTE>(div100(mid[j] * old_weight + smoothed(j) * new_weight));
+                result[j] = static_cast<BYTE>(div100(
+                    static_cast<std::uint16_t>(mid[j] * old_weight + smoothed(j) * new_weight)));
         } else {
             for (std::size_t j = 3; j + 3 < row_bytes; ++j)
-                result[j] = blend(mid[j], static_cast<int>(smoothed(j)), p);
+                result[j] = blend(mid[j], smoothed(j), p);
         }
         BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
         const BYTE* m = mask.row(b.ofsY + r - 1) + b.ofsX;
