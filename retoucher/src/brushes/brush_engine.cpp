@@ -150,7 +150,7 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
     g_step_dirty = RECT{};
     {
         const retoucher::DabLocks locks(dab_inputs(*s, tool));
-        retoucher::StrokeBackupLock backup(*s);
+        retoucher::StrokeBackupLock backup(*s, locks.image());
         g_step_locks = &locks;
         g_step_backup = &backup;
         if ((tool == kToolBrush || tool == kToolSpoonbill) && (x != fromX || y != fromY)) {

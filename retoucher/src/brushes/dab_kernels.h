@@ -37,6 +37,7 @@ class DabLocks {
   public:
     explicit DabLocks(const DabInputs& in);
     BOOL lay(const DabInputs& in) const;
+    const DibLock& image() const { return image_; }
 
   private:
     DibLock image_, mask_, coverage_, start_, kept_, pickup_;
