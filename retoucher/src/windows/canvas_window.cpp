@@ -407,6 +407,11 @@ BOOL PaintStrokePartNow(HWND canvas, const RECT* device) {
     HideSprite(canvas);
     paint_image_part(*s, dc, image, part);
     ShowSprite(canvas);
+    // The window system shows a window's new pixels once it is told that
+    // they changed, which an invalidation does: the part is invalidated and
+    // validated again, leaving nothing to paint.
+    InvalidateRect(canvas, &part, FALSE);
+    ValidateRect(canvas, &part);
     return TRUE;
 }
 
