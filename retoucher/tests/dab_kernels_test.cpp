@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -134,6 +135,55 @@ TEST(DabKernels, SmoothBrushKeepsTheStrongestCoverageOverTheStartImage) {
 
     in.startImage = HGLOBAL();
     EXPECT_EQ(LayDab(in), 0) << "Smooth mode needs the start copy";
+}
+
+// The Aerograph's blend divides its sums x (0 .. 25,500) by 100 as x x 0.01.
+// fl(x / 100) and fl(x x fl(0.01)) each lie within 2e-14 of x / 100 (half
+// an ulp of 255, plus 255 x 2.1e-17 for the second), so their truncations
+// can only part when x lies within 4e-12 of a multiple 100 k (k >= 1; below
+// 100 both truncate to 0): fewer than 300 ulps of 100 k. Every double within
+// 1,024 ulps of each 100 k is checked here.
+TEST(DabKernels, MultiplyingByAHundredthTruncatesAsDividingByAHundred) {
+    for (int k = 1; k <= 256; ++k)
+        for (const double direction : {-1.0, 1e9}) {
+            double x = 100.0 * k;
+            for (int step = 0; step <= 1024; ++step, x = std::nextafter(x, direction))
+                ASSERT_EQ(static_cast<int>(x * 0.01), static_cast<int>(x / 100.0)) << "x = " << x;
+        }
+}
+
+// The Aerograph's byte blend against the division it stands for, for every
+// old and target byte, over weights of its soft profiles, whole weights,
+// weights a hair off whole ones, and weights outside 0 .. 100; uncovered
+// bytes stay.
+TEST(DabKernels, AerographByteBlendIsTheDivisionsTruncationForEveryByte) {
+    std::vector<double> weights;
+    for (int k = 0; k <= 100; ++k)
+        for (const double hair : {0.0, 1e-13, -1e-9}) weights.push_back(k + hair);
+    for (const int opacity : {16, 36, 60, 100})
+        for (int i = 0; i <= 60; ++i) weights.push_back(opacity * (1 - std::sqrt(i / 60.0)));
+    for (const double odd : {-0.5, -30.0, 100.5, 150.0}) weights.push_back(odd);
+    std::vector<BYTE> row(320), target(320), cover(320);
+    std::vector<double> weight(320);
+    for (const double q : weights) {
+        std::fill(weight.begin(), weight.end(), q);
+        for (int to = 0; to < 256; ++to) {
+            for (int j = 0; j < 320; ++j) {
+                row[j] = static_cast<BYTE>(j & 0xFF);
+                target[j] = static_cast<BYTE>(to);
+                cover[j] = j < 256 ? 1 : j % 3 == 0;
+            }
+            BlendBytesTowards(row.data(), target.data(), weight.data(), cover.data(), row.size());
+            for (int j = 0; j < 320; ++j) {
+                const int old = j & 0xFF;
+                const BYTE expected =
+                    cover[j]
+                        ? static_cast<BYTE>(static_cast<int>((old * (100.0 - q) + to * q) / 100.0))
+                        : static_cast<BYTE>(old);
+                ASSERT_EQ(row[j], expected) << "old " << old << " target " << to << " weight " << q;
+            }
+        }
+    }
 }
 
 TEST(DabKernels, SoftProfilesOfTheAerographAndTheRubber) {

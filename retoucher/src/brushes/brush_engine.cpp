@@ -150,7 +150,7 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
     g_step_dirty = RECT{};
     {
         const retoucher::DabLocks locks(dab_inputs(*s, tool));
-        retoucher::StrokeBackupLock backup(*s);
+        retoucher::StrokeBackupLock backup(*s, locks.image());
         g_step_locks = &locks;
         g_step_backup = &backup;
         if ((tool == kToolBrush || tool == kToolSpoonbill) && (x != fromX || y != fromY)) {
@@ -176,11 +176,18 @@ BOOL StrokeStep(HWND canvas, int x, int y, int fromX, int fromY) {
         g_step_locks = nullptr;
         g_step_backup = nullptr;
     }
+    // The step's rectangle is drawn at once when the stroke holds the
+    // contexts and nothing else is due; else it is invalidated and painted.
+    bool painted = false;
     if (g_step_dc) {
         if (!held) ReleaseDC(s->canvasWnd, g_step_dc);
-        if (!IsRectEmpty(&g_step_dirty)) InvalidateRect(s->canvasWnd, &g_step_dirty, FALSE);
+        if (!IsRectEmpty(&g_step_dirty)) {
+            painted = canvas == s->canvasWnd && held &&
+                      retoucher::PaintStrokePartNow(s->canvasWnd, &g_step_dirty);
+            if (!painted) InvalidateRect(s->canvasWnd, &g_step_dirty, FALSE);
+        }
     }
     g_step_dc = HDC();
-    if (canvas) UpdateWindow(canvas);
+    if (canvas && !painted) UpdateWindow(canvas);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -24,6 +25,19 @@ struct Block {
 inline BYTE blend(int old_value, int new_value, int p) {
     return static_cast<BYTE>((old_value * (100 - p) + new_value * p) / 100);
 }
+
+// x / 100 for the sums a blend of bytes at an opacity of 0 .. 100 gives
+// (0 .. 25,500) as a multiply and a shift, which loops vectorise.
+constexpr unsigned kBlendSumMax = 255 * 100;
+constexpr unsigned div100(unsigned x) {
+    return (x * 5243u) >> 19;
+}
+consteval bool div100_exact() {
+    for (unsigned x = 0; x <= kBlendSumMax; ++x)
+        if (div100(x) != x / 100) return false;
+    return true;
+}
+static_assert(div100_exact());
 
 // Truncated toward zero by the conversion itself (the sum lies in 0 .. 255
 // for q in 0 .. 100), which keeps the loops over it free of calls.
@@ -219,13 +233,8 @@ void aerograph_smooth(const DibLock& image, const DibLock& mask, const Block& b,
         const BYTE* m = mask.row(b.ofsY + r) + b.ofsX;
         for (LONG c = 0; c < b.w; ++c)
             covered[c * 3] = covered[c * 3 + 1] = covered[c * 3 + 2] = m[c] ? 1 : 0;
-        const double* __restrict weight = weight_at + row_bytes * static_cast<std::size_t>(r);
-        const BYTE* __restrict target = colour;
-        const BYTE* __restrict cover = covered;
-        for (std::size_t j = 0; j < row_bytes; ++j) {
-            const BYTE blended = real_blend(row[j], target[j], weight[j]);
-            row[j] = cover[j] ? blended : row[j];
-        }
+        BlendBytesTowards(row, colour, weight_at + row_bytes * static_cast<std::size_t>(r), covered,
+                          row_bytes);
     }
 }
 
@@ -283,17 +292,34 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
     BYTE* const out = before + row_bytes * static_cast<std::size_t>(b.h - 1);
     const int p = static_cast<int>(in.opacity);
     const bool whole = p == 100;
+    // Each row's column sums (1 2 1 down the three rows, at most 1,020), then
+    // the sums across them (1 2 1, at most 4,080): 16-bit lanes throughout.
+    SmallBuffer<std::uint16_t, 3 * 96> sums(row_bytes);
     for (LONG r = 1; r <= b.h - 3; ++r) {
         const BYTE* __restrict up = before + row_bytes * static_cast<std::size_t>(r - 1);
         const BYTE* __restrict mid = up + row_bytes;
         const BYTE* __restrict down = mid + row_bytes;
+        std::uint16_t* __restrict column = sums.data();
         BYTE* __restrict result = out;
-        // Bytes of columns 1 .. w - 2.
-        for (std::size_t j = 3; j + 3 < row_bytes; ++j) {
-            const int sum = up[j - 3] + 2 * up[j] + up[j + 3] + 2 * mid[j - 3] + 4 * mid[j] +
-                            2 * mid[j + 3] + down[j - 3] + 2 * down[j] + down[j + 3];
-            const int smoothed = (sum + 8) >> 4;
-            result[j] = whole ? static_cast<BYTE>(smoothed) : blend(mid[j], smoothed, p);
+        for (std::size_t j = 0; j < row_bytes; ++j)
+            column[j] = static_cast<std::uint16_t>(up[j] + 2 * mid[j] + down[j]);
+        auto smoothed = [&](std::size_t j) {
+            return static_cast<std::uint16_t>((column[j - 3] + 2 * column[j] + column[j + 3] + 8) >>
+                                              4);
+        };
+        // Bytes of columns 1 .. w - 2, one loop per case.
+        if (whole) {
+            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
+                result[j] = static_cast<BYTE>(smoothed(j));
+        } else if (p >= 0 && p <= 100) {
+            const auto old_weight = static_cast<std::uint16_t>(100 - p),
+                       new_weight = static_cast<std::uint16_t>(p);
+            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
+                result[j] = static_cast<BYTE>(div100(
+                    static_cast<std::uint16_t>(mid[j] * old_weight + smoothed(j) * new_weight)));
+        } else {
+            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
+                result[j] = blend(mid[j], smoothed(j), p);
         }
         BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
         const BYTE* m = mask.row(b.ofsY + r - 1) + b.ofsX;
@@ -310,9 +336,45 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
 
 } // namespace
 
+void BlendBytesTowards(BYTE* __restrict row, const BYTE* __restrict target,
+                       const double* __restrict weight, const BYTE* __restrict cover,
+                       std::size_t count) {
+    bool in_range = true;
+    for (std::size_t j = 0; j < count; ++j) in_range &= weight[j] >= 0.0 && weight[j] <= 100.0;
+    if (!in_range) {
+        for (std::size_t j = 0; j < count; ++j) {
+            const BYTE blended = real_blend(row[j], target[j], weight[j]);
+            row[j] = cover[j] ? blended : row[j];
+        }
+        return;
+    }
+    // With weights of 0 .. 100 the sum x lies in 0 .. 25,500 and x x 0.01
+    // truncates exactly as x / 100 does: the two roundings can only fall on
+    // either side of a whole k when x is within a few hundred units in the
+    // last place of 100 k, where every double has been checked (see the
+    // kernels' tests). The multiply lets the loop run without a division.
+    for (std::size_t j = 0; j < count; ++j) {
+        const double x = row[j] * (100.0 - weight[j]) + target[j] * weight[j];
+        const BYTE blended = static_cast<BYTE>(static_cast<int>(x * 0.01));
+        row[j] = cover[j] ? blended : row[j];
+    }
+}
+
+namespace {
+
+// A block of DabInputs when the tool's kernel reads it, else none: a step
+// locks only what its dabs use.
+HGLOBAL used_by(const DabInputs& in, HGLOBAL block, bool used) {
+    return used ? block : HGLOBAL();
+}
+
+} // namespace
+
 DabLocks::DabLocks(const DabInputs& in)
-    : image_(in.image), mask_(in.mask), coverage_(in.coverage), start_(in.startImage),
-      kept_(in.kept), pickup_(in.pickup) {}
+    : image_(in.image), mask_(in.mask), coverage_(used_by(in, in.coverage, in.tool == kToolBrush)),
+      start_(used_by(in, in.startImage, in.tool == kToolBrush && in.fadeMode == 1)),
+      kept_(used_by(in, in.kept, in.tool == kToolRubber)),
+      pickup_(used_by(in, in.pickup, in.tool == kToolStamp || in.tool == kToolSpoonbill)) {}
 
 BOOL DabLocks::lay(const DabInputs& in) const {
     const DibLock& image = image_;

@@ -4,6 +4,8 @@
 // and writes is passed in, so the kernels are tested without a window.
 #pragma once
 
+#include <cstddef>
+
 #include "dib_lock.h"
 #include "win/types.h"
 
@@ -35,9 +37,16 @@ class DabLocks {
   public:
     explicit DabLocks(const DabInputs& in);
     BOOL lay(const DabInputs& in) const;
+    const DibLock& image() const { return image_; }
 
   private:
     DibLock image_, mask_, coverage_, start_, kept_, pickup_;
 };
+
+// The Aerograph's blend over a row's bytes: each byte whose `cover` is not 0
+// becomes int((old x (100 - q) + target x q) / 100) in doubles, q its
+// weight; the others stay.
+void BlendBytesTowards(BYTE* row, const BYTE* target, const double* weight, const BYTE* cover,
+                       std::size_t count);
 
 } // namespace retoucher

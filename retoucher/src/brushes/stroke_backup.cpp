@@ -96,8 +96,15 @@ void BeginStrokeBackup(RetouchState& s) {
     EndStrokeBackup(s);
 }
 
-StrokeBackupLock::StrokeBackupLock(RetouchState& s)
-    : s_(s), image_(RunImage()), snapshot_(s.strokeSnapshot), coverage_(s.strokeCoverage) {
+StrokeBackupLock::StrokeBackupLock(RetouchState& s) : StrokeBackupLock(s, nullptr) {}
+
+StrokeBackupLock::StrokeBackupLock(RetouchState& s, const DibLock& image)
+    : StrokeBackupLock(s, &image) {}
+
+StrokeBackupLock::StrokeBackupLock(RetouchState& s, const DibLock* image)
+    : s_(s), own_image_(image ? std::nullopt : std::optional<DibLock>(std::in_place, RunImage())),
+      image_(image ? *image : *own_image_), snapshot_(s.strokeSnapshot),
+      coverage_(s.strokeCoverage) {
     if (!s.strokeRowsSaved || !s.strokeSnapshot ||
         GlobalSize(s.strokeRowsSaved) < sizeof(TileFlags))
         return;

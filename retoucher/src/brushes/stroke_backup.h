@@ -6,6 +6,8 @@
 // only what it covers.
 #pragma once
 
+#include <optional>
+
 #include "dib_lock.h"
 #include "retouch_state.h"
 #include "win/types.h"
@@ -33,6 +35,9 @@ HGLOBAL ExtractStrokeRect(RetouchState& s, const RECT& rect);
 class StrokeBackupLock {
   public:
     explicit StrokeBackupLock(RetouchState& s);
+    // With the run's image already locked by the caller (a stroke step's
+    // dab locks), for as long as this lives.
+    StrokeBackupLock(RetouchState& s, const DibLock& image);
     ~StrokeBackupLock();
     StrokeBackupLock(const StrokeBackupLock&) = delete;
     StrokeBackupLock& operator=(const StrokeBackupLock&) = delete;
@@ -42,8 +47,12 @@ class StrokeBackupLock {
     bool usable() const { return usable_; }
 
   private:
+    StrokeBackupLock(RetouchState& s, const DibLock* image);
+
     RetouchState& s_;
-    DibLock image_, snapshot_, coverage_;
+    std::optional<DibLock> own_image_;
+    const DibLock& image_;
+    DibLock snapshot_, coverage_;
     BYTE* flags_ = nullptr;
     bool usable_ = false;
     bool clear_coverage_ = false;

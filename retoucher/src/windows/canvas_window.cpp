@@ -80,6 +80,16 @@ void on_create(HWND canvas) {
     UndoReset();
 }
 
+// The image under a rectangle of the canvas's pixels, drawn through the
+// frame's context.
+void paint_image_part(const RetouchState& s, HDC dc, HGLOBAL image, const RECT& device) {
+    RECT r = device;
+    DPtoLP(dc, reinterpret_cast<POINT*>(&r), 2);
+    // Rounding may leave the last pixel of the rectangle out.
+    InflateRect(&r, 1, 1);
+    PaintImageRect(s.frameWnd, dc, image, &r);
+}
+
 void on_paint(HWND canvas) {
     RetouchState* s = CurrentState();
     HideSprite(canvas);
@@ -87,11 +97,7 @@ void on_paint(HWND canvas) {
     HDC dc = BeginPaint(canvas, &ps);
     HGLOBAL image = RunImage();
     if (s->frameWnd && !IsRectEmpty(&ps.rcPaint) && image) {
-        RECT r = ps.rcPaint;
-        DPtoLP(dc, reinterpret_cast<POINT*>(&r), 2);
-        // Rounding may leave the last pixel of the rectangle out.
-        InflateRect(&r, 1, 1);
-        PaintImageRect(s->frameWnd, dc, image, &r);
+        paint_image_part(*s, dc, image, ps.rcPaint);
         DrawFloatingSelection(dc);
         DrawTextOverlay(canvas, dc);
     }
@@ -382,6 +388,31 @@ HDC CanvasStrokeDc(HWND canvas) {
 
 HDC FrameStrokeDc(HWND frame) {
     return frame && frame == g_stroke_frame ? g_stroke_frame_dc : HDC();
+}
+
+BOOL PaintStrokePartNow(HWND canvas, const RECT* device) {
+    RetouchState* s = CurrentState();
+    HDC dc = CanvasStrokeDc(canvas);
+    if (!s || !device || !dc || !s->frameWnd || !FrameStrokeDc(s->frameWnd)) return FALSE;
+    // Only the image is drawn here: anything else to show (a floating
+    // selection, an open text line, another part waiting for its paint)
+    // goes through the canvas's paint as before.
+    if ((s->outlinePoints && !s->outlinePoints->empty()) || (s->textBuffer && s->textBitmap))
+        return FALSE;
+    if (!IsWindowVisible(canvas) || GetUpdateRect(canvas, nullptr, FALSE)) return FALSE;
+    HGLOBAL image = RunImage();
+    RECT client{}, part{};
+    GetClientRect(canvas, &client);
+    if (!image || !IntersectRect(&part, device, &client)) return TRUE;
+    HideSprite(canvas);
+    paint_image_part(*s, dc, image, part);
+    ShowSprite(canvas);
+    // The window system shows a window's new pixels once it is told that
+    // they changed, which an invalidation does: the part is invalidated and
+    // validated again, leaving nothing to paint.
+    InvalidateRect(canvas, &part, FALSE);
+    ValidateRect(canvas, &part);
+    return TRUE;
 }
 
 BOOL RegisterCanvasClass(HINSTANCE module) {

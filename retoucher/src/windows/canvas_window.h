@@ -16,6 +16,11 @@ void SetCanvasMapping(HWND canvas);
 HDC CanvasStrokeDc(HWND canvas);
 // The frame's context held for the stroke under way, null outside one.
 HDC FrameStrokeDc(HWND frame);
+// During a stroke, the image under `device` (canvas pixels) drawn at once
+// as the canvas's paint would draw it for that rectangle alone, when nothing
+// else waits to be painted or shown over the image; FALSE when it must be
+// left to the paint (invalidate it then).
+BOOL PaintStrokePartNow(HWND canvas, const RECT* device);
 
 // The airbrush's spray period for a brush of that size, milliseconds.
 constexpr UINT AirbrushPeriod(LONG width, LONG height) {

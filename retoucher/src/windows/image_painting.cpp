@@ -34,9 +34,10 @@ std::vector<LONG> image_pixels(int first, int count, int origin, int extent, LON
 
 void PaintImageRect(HWND frame, HDC canvasDc, HGLOBAL image, const RECT* rect) {
     if (!frame || !canvasDc || !image || !rect) return;
-    LONG image_width = 0, image_height = 0;
-    WORD bits = 0;
-    if (!DibInfo(image, &image_width, &image_height, &bits)) return;
+    // Locked once for the sizes and the pixels.
+    const retoucher::DibLock from(image);
+    if (!from.is24()) return;
+    const LONG image_width = from.width(), image_height = from.height();
     RECT inside{};
     const RECT whole_image{0, 0, image_width, image_height};
     if (!IntersectRect(&inside, rect, &whole_image)) return;
@@ -70,8 +71,6 @@ void PaintImageRect(HWND frame, HDC canvasDc, HGLOBAL image, const RECT* rect) {
     InitDibHeader(header, width, height, 24);
     BYTE* const pixels = part + sizeof(BITMAPINFOHEADER);
     {
-        retoucher::DibLock from(image);
-        if (!from.is24()) return;
         const auto columns = image_pixels(left, width, whole[0].x, whole_width, image_width);
         const auto rows = image_pixels(top, height, whole[0].y, whole_height, image_height);
         // Consecutive columns (a canvas at 1:1) are one copy per row.
