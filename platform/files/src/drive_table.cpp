@@ -1,13 +1,16 @@
 #include "drive_table.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 
 #include "file_replace.h"
+#include "file_watch.h"
 #include "ini_document.h"
 #include "win/files.h"
 #include "zw/codepage.h"
@@ -147,15 +150,17 @@ std::string format_table(const DriveTable& table) {
 }
 
 // Environment overrides, as one string to notice a change cheaply.
+// The ZENLA_DRIVE_<letter> variables, in one pass over the environment.
 std::string environment_overrides() {
+    static constexpr std::string_view kPrefix = "ZENLA_DRIVE_";
     std::string sig;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        std::string name = std::string("ZENLA_DRIVE_") + letter;
-        if (const char* v = std::getenv(name.c_str()); v && *v) {
-            sig += letter;
-            sig += v;
-            sig += '\n';
-        }
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view var(*entry);
+        if (!var.starts_with(kPrefix) || var.size() < kPrefix.size() + 3) continue;
+        const char letter = var[kPrefix.size()];
+        if (letter < 'A' || letter > 'Z' || var[kPrefix.size() + 1] != '=') continue;
+        sig += var;
+        sig += '\n';
     }
     return sig;
 }
@@ -177,6 +182,9 @@ Cache g_cache;
 char g_program_letter = 0;
 std::filesystem::path g_program_folder;
 unsigned g_local_generation = 1;
+FileWatch g_watch;            // the folder of drives.ini
+std::string g_watched_root;   // the root whose folder g_watch watches
+std::string g_watch_refused;  // the root whose folder could not be watched
 
 } // namespace
 
@@ -192,16 +200,30 @@ std::filesystem::path drive_table_file() {
 }
 
 std::shared_ptr<const DriveTable> drive_table() {
-    std::filesystem::path file = drive_table_file();
-    struct stat st {};
-    bool present = ::stat(file.c_str(), &st) == 0;
     std::string env = environment_overrides();
-    std::string root = zw::user_root().string();
+    std::filesystem::path root_path = zw::user_root();
+    std::string root = root_path.string();
+    std::filesystem::path file = root_path / "drives.ini";
 
     std::lock_guard lock(g_mutex);
     Cache& c = g_cache;
+    const bool same_setting =
+        c.valid && c.env == env && c.root == root && c.local_generation == g_local_generation;
+    // Most calls end here: the file is watched, and nothing touched it.
+    const bool watched = g_watch.active() && g_watched_root == root;
+    const bool touched = watched && g_watch.may_have_changed();
+    if (same_setting && watched && !touched && g_watch.active()) return c.table;
+    // Watch before looking at the file, so that a change made meanwhile
+    // shows at the next call.
+    if (!watched && g_watch_refused != root) {
+        g_watch.watch(file);
+        g_watched_root = g_watch.active() ? root : std::string();
+        g_watch_refused = g_watch.active() ? std::string() : root;
+    }
+    struct stat st {};
+    bool present = ::stat(file.c_str(), &st) == 0;
     bool same =
-        c.valid && c.env == env && c.root == root && c.local_generation == g_local_generation &&
+        same_setting && !touched &&
         (present ? (c.size == st.st_size && c.dev == st.st_dev && c.ino == st.st_ino &&
                     c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec)
                  : c.size == -1);
@@ -252,6 +274,7 @@ void update_drive_table(const std::function<void(DriveTable&)>& change) {
     }
     std::lock_guard lock(g_mutex);
     g_cache.valid = false;
+    g_watch_refused.clear(); // the folder exists now
 }
 
 void set_program_drive(char letter, const std::filesystem::path& folder) {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "test_support.h"
 #include "win/files.h"
 #include "zw/drive_control.h"
+#include "zw/folders.h"
 
 namespace {
 
@@ -240,6 +242,39 @@ TEST_F(DriveTest, TimeFaults) {
     zw::drives::set_time_fault('E', TimeFault::None);
     EXPECT_TRUE(set_and_read(got));
     EXPECT_EQ(ticks(got), ticks(kOdd));
+}
+
+} // namespace
+
+namespace {
+
+// The table is kept between calls and looked at again only when its file
+// changes: a change by another program, and one made in a forked child
+// (which must not take the parent's notice of it), show at the next call.
+TEST_F(DriveTest, AChangeOfTheTableByAnotherProgramShowsAtTheNextCall) {
+    const fs::path table = zw::user_root() / "drives.ini";
+    EXPECT_EQ(GetDriveType("F:\\"), UINT(DRIVE_NO_ROOT_DIR));
+    {
+        std::ofstream out(table, std::ios::app);
+        out << "\r\n[Drive F]\r\nFolder=" << make_folder("disk2").string() << "\r\nType=fixed\r\n";
+    }
+    EXPECT_EQ(GetDriveType("F:\\"), UINT(DRIVE_FIXED)) << "appended to in place";
+
+    // A child sees the table as it is, changes it, and the parent sees that.
+    EXPECT_EQ(run_in_child([] {
+                  if (GetDriveType("F:\\") != DRIVE_FIXED) return false;
+                  zw::drives::DriveSettings cd;
+                  cd.folder = zw::user_root() / "disk3";
+                  cd.type = DRIVE_CDROM;
+                  zw::drives::set('G', cd);
+                  return GetDriveType("G:\\") == DRIVE_CDROM;
+              }),
+              0);
+    EXPECT_EQ(GetDriveType("G:\\"), UINT(DRIVE_CDROM)) << "replaced by a child";
+
+    fs::remove(table);
+    EXPECT_EQ(GetDriveType("G:\\"), UINT(DRIVE_NO_ROOT_DIR)) << "deleted";
+    EXPECT_EQ(GetDriveType("E:\\"), UINT(DRIVE_NO_ROOT_DIR));
 }
 
 } // namespace
