@@ -2,20 +2,24 @@
 // command bar's button 115, a template of two tiles designed by clicks and
 // saved, a patient layout made from it, two exposures of the sensor
 // simulator landing in tiles 1 and 2 and the layout saved; after "/END" and
-// a new start the window opens on that layout with both images, and the
-// layout prints to the PDF printer.
+// a new start the window opens on that layout with both images; tile 1's
+// radiograph dragged from the image list onto tile 2 shows there and is
+// saved with the layout, which then prints to the PDF printer.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "command_output.h"
+#include "support/test_files.h"
 #include "viewer_case.h"
 
 namespace {
@@ -81,6 +85,32 @@ class FreeLayoutRoad : public ViewerCase {
             n += w.parent == window && w.class_name == "Cliche" && w.visible;
         return n;
     }
+    // The window's visible tiles from left to right, and its image list.
+    static std::vector<zw::control::WindowInfo> tiles_of(const ProgramCase& c, std::uint32_t window) {
+        std::vector<zw::control::WindowInfo> tiles;
+        for (const auto& w : windows_of(c).value_or(std::vector<zw::control::WindowInfo>{}))
+            if (w.parent == window && w.class_name == "Cliche" && w.visible) tiles.push_back(w);
+        std::sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
+        return tiles;
+    }
+    static std::optional<zw::control::WindowInfo> image_list(const ProgramCase& c, std::uint32_t window) {
+        for (const auto& w : windows_of(c).value_or(std::vector<zw::control::WindowInfo>{}))
+            if (w.parent == window && w.id == 200 && w.visible) return w;
+        return std::nullopt;
+    }
+    // A tile as the program draws it, below the band of its number.
+    static radfiles::test::Decoded tile_picture(const ProgramCase& c, std::uint32_t tile, const std::string& name) {
+        const fs::path file = c.root() / (name + ".png");
+        radfiles::test::Decoded picture;
+        EXPECT_EQ(c.zwsend({"-w", std::to_string(tile), "dump", file.string()}), 0);
+        EXPECT_TRUE(radfiles::test::pil_decode(file, picture)) << file;
+        constexpr unsigned kNumberBand = 16;
+        const std::size_t row = std::size_t(picture.width) * (picture.mode == "RGB" ? 3 : 1);
+        if (picture.height <= kNumberBand) return {};
+        picture.pixels.erase(picture.pixels.begin(), picture.pixels.begin() + std::ptrdiff_t(row * kNumberBand));
+        picture.height -= kNumberBand;
+        return picture;
+    }
 };
 
 TEST_P(FreeLayoutRoad, ATemplateByClicksAPatientLayoutTwoExposuresARestartAndAPrint) {
@@ -145,6 +175,39 @@ TEST_P(FreeLayoutRoad, ATemplateByClicksAPatientLayoutTwoExposuresARestartAndAPr
     for (const auto& w : windows_of(c).value_or(std::vector<zw::control::WindowInfo>{}))
         if (w.handle == again) title = w.text;
     EXPECT_NE(title.find("[ROAD"), std::string::npos) << title;
+
+    // Tile 1 selected shows its radiograph in the image list; that item
+    // dragged onto tile 2 (past the drag threshold on the way) shows there
+    // as in tile 1, and the saved layout holds it in both tiles.
+    const auto tiles = tiles_of(c, again);
+    ASSERT_EQ(tiles.size(), 2u);
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(tiles[0].handle), "click"}), 0);
+    ASSERT_TRUE(idle(c));
+    const auto list = image_list(c, again);
+    ASSERT_TRUE(list) << "the image list";
+    const auto source = tile_picture(c, tiles[0].handle, "tile_1");
+    ASSERT_FALSE(source.pixels.empty());
+    const auto [darkest, lightest] = std::minmax_element(source.pixels.begin(), source.pixels.end());
+    EXPECT_LT(*darkest + 64, *lightest) << "tile 1 shows an image";
+    {
+        const int cx = (list->right - list->left) / 2, cy = (list->bottom - list->top) / 2;
+        const int tx = (tiles[1].left + tiles[1].right) / 2 - list->left;
+        const int ty = (tiles[1].top + tiles[1].bottom) / 2 - list->top;
+        std::string said;
+        ASSERT_EQ(c.zwsend({"-w", std::to_string(list->handle), "drag", std::to_string(cx), std::to_string(cy),
+                            std::to_string(cx - 20), std::to_string(cy - 20), std::to_string(tx), std::to_string(ty)},
+                           &said),
+                  0)
+            << said;
+        ASSERT_TRUE(idle(c));
+    }
+    const auto dropped = tile_picture(c, tiles[1].handle, "tile_2");
+    EXPECT_EQ(dropped.width, source.width);
+    EXPECT_EQ(dropped.height, source.height);
+    EXPECT_TRUE(dropped.pixels == source.pixels) << "tile 2 shows tile 1's radiograph";
+    c.answer("dialog #1003 IDCANCEL\n");
+    ASSERT_NO_FATAL_FAILURE(post(c, again, 134));
+    EXPECT_EQ(tile_numbers(layout, 2), (std::vector<int>{2, 2}));
 
     // Printed to the PDF printer through the options dialog.
     c.answer("dialog #772 IDOK\n");

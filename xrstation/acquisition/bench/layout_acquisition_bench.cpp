@@ -1,12 +1,14 @@
 // The free layout window in process, on a patient layout of 32 tiles
 // holding 32 stored radiographs:
-// - opening it through its first paint, beside reading the same 32
-//   thumbnails with the file library's TIFFGetSmallRadio and StretchDIBits
-//   of them into a memory context; counter "x_small_radios" (goal: 3 or less);
+// - opening it through its first paint (closing it is not timed), beside
+//   reading the same 32 thumbnails with the file library's TIFFGetSmallRadio
+//   and StretchDIBits of them into a memory context; counter
+//   "x_small_radios" (goal: 3 or less);
 // - one acquisition into the selected tile, from the image pending to the
 //   tile repainted (the work of one tick of timer 1, outside the timer's
 //   300 ms), beside libtiff writing the same image with its thumbnail;
 //   counter "x_libtiff" (goal: 2 or less).
+// Each ratio is taken over rounds alternating the work and its anchor.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -82,16 +84,21 @@ class LayoutBench : public store_test::StoreTest {
         OpenFreeLayoutWindow(1, main_);
         zw::test::pump();
     }
-    // Closed and opened again, through its first paint; the tiles that
-    // show a radiograph.
-    int reopen() {
+    void close() {
         FreeLayout.modified = 0;
         OpenFreeLayoutWindow(0, HWND());
+    }
+    // Opened through its first paint; the tiles that show a radiograph.
+    int open_and_paint() {
         OpenFreeLayoutWindow(1, main_);
         zw::test::paint_all();
         int shown = 0;
         for (int i = 0; i < kLayoutTiles; ++i) shown += HGLOBAL(Context->tileThumbs[i]) ? 1 : 0;
         return shown;
+    }
+    int reopen() {
+        close();
+        return open_and_paint();
     }
     // The anchor: the 32 thumbnails read from their files and stretched to
     // the tiles' sizes into a memory context.
@@ -116,10 +123,14 @@ class LayoutBench : public store_test::StoreTest {
         }
         return read;
     }
-    void acquire() {
+    // The sensor's image handed over (not timed), then one tick of the timer
+    // from the image pending to the tile repainted (timed).
+    double acquire() {
         hand_over(store_test::grey_dib(kWidth, kHeight));
+        const auto start = std::chrono::steady_clock::now();
         AcquiredImagePending = 1;
         SendMessage(Context->freeLayoutWindow, WM_TIMER, kFreeLayoutTimer, 0);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     HWND main_{};
     struct GreyInfo {
@@ -173,12 +184,20 @@ void BM_OpenLayoutWindow(benchmark::State& state) {
     HGDIOBJ old = SelectObject(memory, surface);
     ReleaseDC(HWND(), screen);
     if (b.small_radios(memory) != kLayoutTiles) state.SkipWithError("a thumbnail could not be read");
-    const double window = seconds_of([&] { b.reopen(); }, 5);
-    const double plain = seconds_of([&] { b.small_radios(memory); }, 5);
+    // The opening alone is timed (closing saves the placement and settings),
+    // in rounds alternating with the anchor's so that both see the same load.
+    double window = 0, plain = 0;
+    for (int round = 0; round < 5; ++round) {
+        b.close();
+        window += seconds_of([&] { b.open_and_paint(); }, 1);
+        plain += seconds_of([&] { b.small_radios(memory); }, 1);
+    }
     SelectObject(memory, old);
     DeleteObject(surface);
     DeleteDC(memory);
     state.counters["x_small_radios"] = window / plain;
+    state.counters["open_ms"] = window * 200;
+    state.counters["small_radios_ms"] = plain * 200;
 }
 BENCHMARK(BM_OpenLayoutWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -191,10 +210,16 @@ void BM_AcquireIntoTile(benchmark::State& state) {
     for (auto _ : state) b.acquire();
     const auto image = pixels();
     const fs::path anchor = fs::temp_directory_path() / "layout_acquisition_anchor.tif";
-    const double tick = seconds_of([&] { b.acquire(); }, 10);
-    const double plain = seconds_of([&] { WriteAnchorTiff(anchor.string(), image, kWidth, kHeight, 128, 96); }, 10);
+    // Rounds alternating with the anchor's, so that both see the same load.
+    double tick = 0, plain = 0;
+    for (int round = 0; round < 10; ++round) {
+        tick += b.acquire();
+        plain += seconds_of([&] { WriteAnchorTiff(anchor.string(), image, kWidth, kHeight, 128, 96); }, 1);
+    }
     fs::remove(anchor);
     state.counters["x_libtiff"] = tick / plain;
+    state.counters["tick_ms"] = tick * 100;
+    state.counters["libtiff_ms"] = plain * 100;
 }
 BENCHMARK(BM_AcquireIntoTile)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -75,7 +75,11 @@ void fill_slot(int tile, HGLOBAL list, int index) {
 
 void refill_image_list(HWND window) {
     if (HWND list = GetDlgItem(window, kLayoutImageList)) {
+        // Filled with drawing off: each insertion would otherwise set the
+        // list's scroll bar and invalidate it again; it is drawn once, filled.
+        SendMessage(list, WM_SETREDRAW, FALSE, 0);
         FillRadioList(list, 0, 0, 0, 1);
+        SendMessage(list, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list, nullptr, TRUE);
     }
 }

@@ -234,6 +234,10 @@ TEST_F(FreeLayoutWindow, APatientWithoutLayoutsIsOfferedTheTemplatesInPatientMod
     EXPECT_FALSE(IsWindowVisible(item(185)));
     EXPECT_TRUE(Prefs.radio_info_flags & 0x2000);
     EXPECT_EQ(ReadFlagList("Radios", "Infos") & 0x2000, 0x2000);
+    // A window of its own owned by the parent, not a child clipped to it:
+    // the image list and buttons beyond the parent's edge stay reachable.
+    EXPECT_FALSE(GetWindowLong(window(), GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ(GetWindow(window(), GW_OWNER), main_);
 }
 
 TEST_F(FreeLayoutWindow, ATemplatePlacedByClicksIsKeptAndSavedAsTheNextFile) {
