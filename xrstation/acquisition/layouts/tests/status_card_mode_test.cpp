@@ -152,7 +152,8 @@ TEST_F(StatusCardModeTest, OpeningSendsTheAssignedSlotsToTheSheet) {
 }
 
 // An exposure into slot 102: the whole sheet sent again with the new
-// thumbnail, refreshed, and the monitor switched to the sheet (source 0).
+// thumbnail, refreshed, the monitor switched to the sheet (source 0), and
+// the sensor armed again (StartRVGAcquiry, 5).
 TEST_F(StatusCardModeTest, AnExposureRefreshesTheSheetAndShowsIt) {
     const int a = store(0, 48, 64);
     CurrentPatient.full_mouth[0] = std::int16_t(a);
@@ -165,7 +166,8 @@ TEST_F(StatusCardModeTest, AnExposureRefreshesTheSheetAndShowsIt) {
     ASSERT_TRUE(StatusThumbnail(102));
     const std::vector<std::string> log = calls();
     const std::vector<std::string> sheet{"SENSOR 16", sheet_cell(101, StatusThumbnail(101)),
-                                         sheet_cell(102, StatusThumbnail(102)), "SENSOR 20", "SENSOR 8 0"};
+                                         sheet_cell(102, StatusThumbnail(102)), "SENSOR 20", "SENSOR 8 0",
+                                         "SENSOR 5"}; // the sensor armed again for the next slot
     ASSERT_GE(log.size(), sheet.size());
     EXPECT_EQ(std::vector<std::string>(log.end() - std::ptrdiff_t(sheet.size()), log.end()), sheet)
         << "the sheet comes last";
