@@ -41,6 +41,13 @@ class StatusWindowRoad : public ViewerCase {
         std::ofstream(c.root() / "drive_c" / "WINDOWS" / "PORTS.INI", std::ios::binary)
             << "[Ports]\r\nprinter=378,3,videoprinter.DLL\r\n";
     }
+    // Idle, waited for a while longer than one test control's wait: a print
+    // or a store can keep the program busy for seconds on a loaded machine.
+    static bool settled(const ProgramCase& c) {
+        for (int tries = 0; tries < 6; ++tries)
+            if (idle(c)) return true;
+        return false;
+    }
     // The Status window: the parent of its slot 101.
     static std::uint32_t status_window(const ProgramCase& c) {
         const auto slot = find_window(c, "XSTATUSLOT", 101);
@@ -52,7 +59,7 @@ class StatusWindowRoad : public ViewerCase {
         std::string said;
         ASSERT_EQ(c.zwsend({"-w", std::to_string(bar), "-c", std::to_string(kStatusButton), "click"}, &said), 0)
             << said;
-        ASSERT_TRUE(idle(c));
+        ASSERT_TRUE(settled(c));
         ASSERT_NE(status_window(c), 0u) << "the Status window";
         EXPECT_NE(command_bar(c), 0u) << "the command bar stays when the viewer closes";
     }
@@ -68,7 +75,7 @@ class StatusWindowRoad : public ViewerCase {
         ASSERT_EQ(answer, "1\n") << "the simulator took the exposure\n" << log;
         for (int tries = 0; tries < 400 && !fs::exists(file); ++tries) usleep(50000);
         ASSERT_TRUE(fs::exists(file));
-        ASSERT_TRUE(idle(c));
+        ASSERT_TRUE(settled(c));
     }
     static void print(ProgramCase& c, const std::string& answer) {
         const std::uint32_t bar = command_bar(c);
@@ -160,7 +167,7 @@ TEST_P(StatusWindowRoad, ThreeExposuresIntoSlotsARestartAndTwoPrints) {
 
     ASSERT_NO_FATAL_FAILURE(print(c, "dialog #772 101=0 100=1 IDOK\n"));
     ASSERT_TRUE(wait_for(video_page(c, 1))) << "the video printer's page";
-    ASSERT_TRUE(idle(c));
+    ASSERT_TRUE(settled(c));
     const std::string summary = command_output(
         "/usr/bin/python3 -c \"from PIL import Image; i = Image.open('" + video_page(c, 1).string() +
         "'); print(i.width, i.height, i.mode, len(set(i.getdata())))\"");
