@@ -360,6 +360,7 @@ int DetachRadioFromStatus(HGLOBAL list, int index) {
     const HWND box = GetDlgItem(window, kStatusImageList);
     if (box && SendMessage(box, LB_GETCOUNT, 0, 0) <= 0) FillRadioList(box, 0, 0, 0, 1);
     const int number = StatusRecordNumber(list, index);
+    bool emptied = false;
     for (int id = kFirstStatusSlot; id <= kLastStatusSlot; ++id) {
         const HWND s = GetDlgItem(window, id);
         HGLOBAL l{};
@@ -369,7 +370,12 @@ int DetachRadioFromStatus(HGLOBAL list, int index) {
         FreeStatusThumbnail(id);
         if (SameStatusNumber(StatusAssignment(id), number)) SetStatusAssignment(id, 0);
         RepaintNow(s);
+        // The monitor's sheet loses the image too, or it would go on
+        // showing it in a slot that no longer holds it.
+        if (CardModeOn) SendStatusSlotToMonitor(id, HGLOBAL());
+        emptied = true;
     }
+    if (CardModeOn && emptied) DrvRefreshPlanche();
     return 1;
 }
 

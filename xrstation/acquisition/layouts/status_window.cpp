@@ -486,6 +486,10 @@ void OnStatusTimer(HWND w) {
         RepaintNow(slot_window(w, next));
     }
     AcquiredImagePending = 0;
+    LastAcquisitionTest = 0;
+    // The sensor is armed again for the next slot, as after the viewer's
+    // store; without it the series would stop after its first exposure.
+    if (AcquisitionSessionOpen) DrvStartRVGAcquiry();
     g_timer_busy = 0;
 }
 

@@ -10,7 +10,9 @@
 //                       window of that handle, as a plug-in's wait lets the
 //                       host's messages run while it is in a call
 // Every call, the attach and the detach are appended to "C:\FAKEPLUG.LOG"
-// as "<role> <ordinal> <arguments>", numbers in hexadecimal, texts quoted.
+// as "<role> <ordinal> <arguments>", numbers in hexadecimal, texts quoted;
+// the sensor's sheet entry 42 logs its thumbnail as an image block with the
+// hash of its pixels.
 // The printer's page is 900 x 612; its printing entries log an image block
 // as "img <width>x<height>x<bits>" (an 8-bit one with ":<darkest>-<brightest>"), a table as "lut" and its 256 bytes in
 // hexadecimal, a rectangle as "<left>,<top>,<right>,<bottom>" and a
@@ -116,8 +118,7 @@ HGLOBAL no_image() {
     record(18, {mode});
     return HGLOBAL();
 }
-#if FAKE_PRINTER
-std::string image_text(HGLOBAL image) {
+[[maybe_unused]] std::string image_text(HGLOBAL image) {
     if (!image) return "0";
     const auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(image));
     if (!h) return "img ?";
@@ -140,6 +141,7 @@ std::string image_text(HGLOBAL image) {
     return text;
 }
 
+#if FAKE_PRINTER
 std::string table_text(const BYTE* table) {
     if (!table) return "0";
     static const char digits[] = "0123456789abcdef";
@@ -254,8 +256,31 @@ DWORD print_afnor_image(HGLOBAL first, DWORD width, DWORD height, const BYTE* ta
                                      DWORD zoom3, const void*, const BYTE*, DWORD last) {
     return record(41, {image.value, mode, zoom, zoom2, zoom3, last});
 }
+// The FNV-1a hash of an image block's pixel rows, "#<hex>" ("" for none).
+[[maybe_unused]] std::string pixels_hash(HGLOBAL image) {
+    const auto* h = image ? static_cast<const BITMAPINFOHEADER*>(GlobalLock(image)) : nullptr;
+    if (!h) return "";
+    const DWORD colours = h->biBitCount <= 8 ? (h->biClrUsed ? h->biClrUsed : 1u << h->biBitCount) : 0;
+    const auto* bits = reinterpret_cast<const BYTE*>(h) + h->biSize + colours * 4;
+    const DWORD stride = (static_cast<DWORD>(h->biWidth) * h->biBitCount + 31) / 32 * 4;
+    std::uint32_t hash = 2166136261u;
+    for (DWORD i = 0; i < stride * static_cast<DWORD>(std::max<LONG>(h->biHeight, 0)); ++i)
+        hash = (hash ^ bits[i]) * 16777619u;
+    GlobalUnlock(image);
+    std::ostringstream text;
+    text << " #" << std::hex << hash;
+    return text.str();
+}
+
+// The thumbnail logged as its image block ("img ..." and the hash of its
+// pixels, or "0"), then the slot.
 [[maybe_unused]] DWORD add_to_status(HGLOBAL thumbnail, DWORD slot, const BYTE*) {
-    return record(42, {thumbnail.value, slot});
+    if (const UINT window = GetPrivateProfileInt(FAKE_ROLE, "Notify", 0, kIni))
+        SendMessage(HWND(window), WM_COMMAND, 42, 0);
+    std::ostringstream line;
+    line << FAKE_ROLE << " 42 " << image_text(thumbnail) << pixels_hash(thumbnail) << ' ' << std::hex << slot;
+    append(line.str());
+    return answer(42);
 }
 
 [[maybe_unused]] DWORD set_patient_name(const char* name) {

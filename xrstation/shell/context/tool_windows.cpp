@@ -22,6 +22,7 @@ constexpr std::size_t kXrayExtra = offsetof(WorkstationContext, extraXrayWindow)
 constexpr std::size_t kVideoExtra = offsetof(WorkstationContext, extraVideoWindow);
 constexpr std::size_t kCommandBar = offsetof(WorkstationContext, commandBarWindow);
 constexpr std::size_t kPalette = offsetof(WorkstationContext, paletteWindow);
+constexpr std::size_t kAcquisitionPanel = offsetof(WorkstationContext, acquisitionPanelWindow);
 constexpr std::size_t kViewer = offsetof(WorkstationContext, viewerWindow);
 constexpr std::size_t kStatus = offsetof(WorkstationContext, statusWindow);
 constexpr std::size_t kAllImages = offsetof(WorkstationContext, allImagesBrowserWindow);
@@ -121,6 +122,13 @@ HWND OpenToolsPalette(int open, HWND parent) {
 HWND OpenViewer(int open, HWND parent, LPARAM parameter) {
     if (!Context) return HWND();
     if (!open) {
+        // The viewer owns the command bar and the acquisition panel while it
+        // shows: they go back to the mouth window first, as when the viewer
+        // is closed by its own button, or they would go with it.
+        if (HWND viewer = ContextWindow(kViewer); alive(viewer))
+            for (std::size_t field : {kCommandBar, kAcquisitionPanel})
+                if (HWND tool = ContextWindow(field); alive(tool) && GetWindow(tool, GW_OWNER) == viewer)
+                    SetWindowLongPtr(tool, GWLP_HWNDPARENT, static_cast<LONG_PTR>(MainWindows.mouth.value));
         destroy_kept(kViewer);
         CreateBackdrop(0);
         return HWND();

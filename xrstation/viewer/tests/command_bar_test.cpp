@@ -112,6 +112,20 @@ TEST_F(CommandBar, ModeButtonsSwitchTheViewerAndEscapeClosesIt) {
     EXPECT_FALSE(IsWindow(Context->viewerWindow));
 }
 
+// The viewer owns the bar while it shows; closed by the bar's Status or
+// free layout button (OpenViewer (0)), it hands the bar back first.
+TEST_F(CommandBar, TheBarOutlivesAViewerClosedWithoutItsOwnButton) {
+    OpenViewer(0, ToolWindowParent, 0);
+    ASSERT_TRUE(OpenViewer(1, ToolWindowParent, 0));
+    const HWND viewer = Context->viewerWindow;
+    ASSERT_EQ(GetWindow(bar, GW_OWNER), viewer);
+    OpenViewer(0, ToolWindowParent, 0);
+    EXPECT_FALSE(IsWindow(viewer));
+    ASSERT_TRUE(IsWindow(bar));
+    EXPECT_EQ(GetWindow(bar, GW_OWNER), MainWindows.mouth);
+    EXPECT_EQ(HWND(Context->commandBarWindow), bar);
+}
+
 TEST_F(CommandBar, InjectedLeftClicksOnItsButtonsRunTheirCommandsOnce) {
     // As in radiography mode: the bar is there before the viewer opens over
     // its backdrop, which then owns the viewer, which owns the bar.
