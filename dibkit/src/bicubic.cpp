@@ -42,9 +42,15 @@ struct Taps {
 Taps taps_at(std::int64_t x, std::int64_t source_length, std::int64_t target_length) {
     const CubicWeights& cubic = cubic_weights();
     const std::int64_t last = source_length - 1;
-    const auto u = static_cast<std::int64_t>(static_cast<unsigned __int128>(x) * 256u *
-                                             static_cast<std::uint64_t>(source_length) /
-                                             static_cast<std::uint64_t>(target_length));
+    // x * 256 * source_length / target_length, in 64 bits when the product
+    // fits them (a 128-bit division is many times slower).
+    const auto ux = static_cast<std::uint64_t>(x);
+    const auto us = static_cast<std::uint64_t>(source_length);
+    const auto ut = static_cast<std::uint64_t>(target_length);
+    const auto u = static_cast<std::int64_t>(
+        us == 0 || ux <= (UINT64_MAX >> 8) / us
+            ? ux * 256u * us / ut
+            : static_cast<std::uint64_t>(static_cast<unsigned __int128>(ux) * 256u * us / ut));
     const std::int64_t i = u >> 8;
     const auto& w = cubic[static_cast<std::size_t>(u & 255)];
     Taps t{{i - 1, i, i + 1, i + 2}, {w[3], w[2], w[1], w[0]}};

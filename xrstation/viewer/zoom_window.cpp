@@ -159,6 +159,9 @@ void paint_preview(HWND zoom) {
     GetClientRect(preview, &client);
     const HDC dc = GetDC(preview);
     if (!dc) return;
+    // The static's black frame is its own: it draws it whenever it is
+    // repainted, and a repaint of the preview alone leaves it in place.
+    IntersectClipRect(dc, 1, 1, client.right - 1, client.bottom - 1);
     const HWND pane = GetActivePane();
     HGLOBAL list{};
     int index = 0;
@@ -439,10 +442,9 @@ void RefreshZoomPreview() {
         InvalidateRect(zoom, nullptr, FALSE);
         return;
     }
-    // The window paints the preview (and the static its frame over it): its
-    // part of the window is what changes, not the controls beside it, which
-    // would otherwise all repaint with it.
-    InvalidateRect(preview, nullptr, FALSE);
+    // The window paints the preview inside the static's frame: that part of
+    // the window is what changes, not the frame or the controls beside it,
+    // which would otherwise all repaint with it.
     RECT area = window_rect(preview);
     POINT a{area.left, area.top}, b{area.right, area.bottom};
     ScreenToClient(zoom, &a);
