@@ -54,7 +54,9 @@ void set_pixel(HGLOBAL image, int x, int row, std::uint8_t value) {
 constexpr int kWidth = 300, kHeight = 200;
 
 int level(int x, int y) {
-    return static_cast<int>((static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663)) % 251u);
+    return static_cast<int>(((static_cast<unsigned>(x) * 73856093u) ^
+                             (static_cast<unsigned>(y) * 19349663u)) %
+                            251u);
 }
 
 TEST(ZoomEnlargement, KeepsWhatACropResizedWouldHoldThroughMovesAndChanges) {
