@@ -42,9 +42,15 @@ struct Taps {
 Taps taps_at(std::int64_t x, std::int64_t source_length, std::int64_t target_length) {
     const CubicWeights& cubic = cubic_weights();
     const std::int64_t last = source_length - 1;
-    const auto u = static_cast<std::int64_t>(static_cast<unsigned __int128>(x) * 256u *
-                                             static_cast<std::uint64_t>(source_length) /
-                                             static_cast<std::uint64_t>(target_length));
+    // x * 256 * source_length / target_length, in 64 bits when the product
+    // fits them (a 128-bit division is many times slower).
+    const auto ux = static_cast<std::uint64_t>(x);
+    const auto us = static_cast<std::uint64_t>(source_length);
+    const auto ut = static_cast<std::uint64_t>(target_length);
+    const auto u = static_cast<std::int64_t>(
+        us == 0 || ux <= (UINT64_MAX >> 8) / us
+            ? ux * 256u * us / ut
+            : static_cast<std::uint64_t>(static_cast<unsigned __int128>(ux) * 256u * us / ut));
     const std::int64_t i = u >> 8;
     const auto& w = cubic[static_cast<std::size_t>(u & 255)];
     Taps t{{i - 1, i, i + 1, i + 2}, {w[3], w[2], w[1], w[0]}};
@@ -141,13 +147,24 @@ const CubicWeights& cubic_weights() noexcept {
 
 bool resample_bicubic(ConstImageView source, ImageView target,
                       std::int64_t strip_columns) noexcept {
+    return resample_bicubic_part(source, target, {0, 0, target.width, target.height},
+                                 strip_columns);
+}
+
+bool resample_bicubic_part(ConstImageView source, ImageView target, PixelRect part,
+                           std::int64_t strip_columns) noexcept {
     if (source.empty() || target.empty() || source.bytes_per_pixel != target.bytes_per_pixel)
         return true;
+    const std::int64_t x0 = std::max<std::int64_t>(part.x, 0);
+    const std::int64_t y0 = std::max<std::int64_t>(part.y, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{part.x} + part.width, target.width);
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{part.y} + part.height, target.height);
+    if (x0 >= x1 || y0 >= y1) return true;
     const int bytes = source.bytes_per_pixel;
     // The target is made strip by strip of columns, and the row taps are
     // worked out row by row, so the work memory stays bounded however wide
     // or high the target is.
-    const std::int64_t strip = std::clamp<std::int64_t>(strip_columns, 1, target.width);
+    const std::int64_t strip = std::clamp<std::int64_t>(strip_columns, 1, x1 - x0);
     ColumnTaps columns;
     if (!columns.allocate(static_cast<std::size_t>(strip))) return false;
     // Filtered source rows, kept in slot (row & 3): the four rows that one
@@ -156,11 +173,11 @@ bool resample_bicubic(ConstImageView source, ImageView target,
     auto cache = detail::try_alloc<std::int32_t>(4 * samples);
     if (!cache) return false;
 
-    for (std::int64_t first = 0; first < target.width; first += strip) {
-        const std::int64_t count = std::min(strip, target.width - first);
+    for (std::int64_t first = x0; first < x1; first += strip) {
+        const std::int64_t count = std::min(strip, x1 - first);
         columns.build(source.width, target.width, bytes, first, count);
         std::int64_t cached_row[4] = {-1, -1, -1, -1};
-        for (std::int64_t y = 0; y < target.height; ++y) {
+        for (std::int64_t y = y0; y < y1; ++y) {
             const Taps rows = taps_at(y, source.height, target.height);
             const std::int32_t* filtered[4];
             for (int k = 0; k < 4; ++k) {

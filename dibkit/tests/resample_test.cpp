@@ -120,6 +120,48 @@ TEST(Bicubic, MatchesTheDefinitionEverywhere) {
     }
 }
 
+// A part of the target is made pixel for pixel as the whole resampling
+// makes it, and nothing outside it is written.
+TEST(Bicubic, APartOfTheTargetIsTheWholeResamplingsPart) {
+    struct Case {
+        int w, h, tw, th;
+        dibkit::PixelRect part;
+    };
+    const Case cases[] = {
+        {13, 11, 26, 22, {0, 0, 26, 5}},   // top rows
+        {13, 11, 26, 22, {0, 17, 26, 5}},  // bottom rows
+        {13, 11, 26, 22, {0, 4, 3, 14}},   // left columns
+        {13, 11, 26, 22, {21, 4, 5, 14}},  // right columns
+        {13, 11, 52, 44, {7, 9, 30, 20}},  // inside
+        {13, 11, 39, 33, {-4, 30, 50, 9}}, // clipped to the target
+        {6, 17, 20, 40, {3, 3, 0, 10}},    // empty
+    };
+    for (int bytes : {1, 3}) {
+        for (const Case& c : cases) {
+            Buffer src(c.w, c.h, bytes);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    for (int k = 0; k < bytes; ++k) src.at(x, y, k) = dibkit_test::noise(x, y, k);
+            Buffer whole(c.tw, c.th, bytes);
+            ASSERT_TRUE(dibkit::resample_bicubic(src.view, whole.view));
+            for (std::int64_t strip : {dibkit::kBicubicStripColumns, std::int64_t{4}}) {
+                Buffer part(c.tw, c.th, bytes);
+                std::fill(part.bytes.begin(), part.bytes.end(), std::uint8_t{0xA5});
+                ASSERT_TRUE(dibkit::resample_bicubic_part(src.view, part.view, c.part, strip));
+                for (int y = 0; y < c.th; ++y)
+                    for (int x = 0; x < c.tw; ++x) {
+                        const bool inside = x >= c.part.x && x < c.part.x + c.part.width &&
+                                            y >= c.part.y && y < c.part.y + c.part.height;
+                        for (int k = 0; k < bytes; ++k)
+                            ASSERT_EQ(part.at(x, y, k), inside ? whole.at(x, y, k) : 0xA5)
+                                << c.w << "x" << c.h << " -> " << c.tw << "x" << c.th << " at "
+                                << x << "," << y << " bytes " << bytes << " strip " << strip;
+                    }
+            }
+        }
+    }
+}
+
 TEST(Bicubic, FlatStaysFlatAndEveryPixelIsFilled) {
     Block flat = dibkit_test::grey_image(5, 5, [](int, int) { return BYTE(77); });
     Block target(NewDib(6, 6, 8));

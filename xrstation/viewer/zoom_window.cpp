@@ -27,6 +27,7 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "workstation_context.h"
+#include "zoom_enlargement.h"
 
 namespace {
 
@@ -158,6 +159,9 @@ void paint_preview(HWND zoom) {
     GetClientRect(preview, &client);
     const HDC dc = GetDC(preview);
     if (!dc) return;
+    // The static's black frame is its own: it draws it whenever it is
+    // repainted, and a repaint of the preview alone leaves it in place.
+    IntersectClipRect(dc, 1, 1, client.right - 1, client.bottom - 1);
     const HWND pane = GetActivePane();
     HGLOBAL list{};
     int index = 0;
@@ -175,10 +179,13 @@ void paint_preview(HWND zoom) {
     // box 102 asks for it.
     int drawn_flags = flags & ~kEqualiseFlag;
     if (IsDlgButtonChecked(zoom, zoom_items::kEqualise) == BST_CHECKED) drawn_flags |= kEqualiseFlag;
-    if (const HGLOBAL block = magnified(dib, r)) {
+    // The kept block when the region is enlarged bicubically, else one of
+    // its own.
+    const HGLOBAL kept = EnlargeIntoKeptBlock(dib, r);
+    if (const HGLOBAL block = kept ? kept : magnified(dib, r)) {
         DrawImageDib(dc, pane_band(pane, flags), contrast, brightness, drawn_flags, 100, block, 0, 0,
                      r.destWidth, r.destHeight, r.offsetX, r.offsetY, r.destWidth, r.destHeight);
-        GlobalFree(block);
+        if (block != kept) GlobalFree(block);
     }
     ReleaseDC(preview, dc);
 }
@@ -295,6 +302,7 @@ void destroy(HWND zoom) {
     SetPaneProp(zoom, zoom_items::kHandleProperty, 0);
     if (handle && IsWindow(handle)) DestroyWindow(handle);
     UnregisterClass(kGripClass, Modules.program);
+    ForgetZoomEnlargement();
     Context->printFromZoomWindow = 0;
     Context->zoomWindow = HWND();
 }
@@ -429,9 +437,20 @@ int ToggleZoomWindow(HWND viewer, int open_it) {
 void RefreshZoomPreview() {
     const HWND zoom = zoom_window();
     if (!zoom) return;
-    if (const HWND preview = GetDlgItem(zoom, zoom_items::kPreview))
-        InvalidateRect(preview, nullptr, FALSE);
-    InvalidateRect(zoom, nullptr, FALSE);
+    const HWND preview = GetDlgItem(zoom, zoom_items::kPreview);
+    if (!preview) {
+        InvalidateRect(zoom, nullptr, FALSE);
+        return;
+    }
+    // The window paints the preview inside the static's frame: that part of
+    // the window is what changes, not the frame or the controls beside it,
+    // which would otherwise all repaint with it.
+    RECT area = window_rect(preview);
+    POINT a{area.left, area.top}, b{area.right, area.bottom};
+    ScreenToClient(zoom, &a);
+    ScreenToClient(zoom, &b);
+    area = RECT{a.x, a.y, b.x, b.y};
+    RedrawWindow(zoom, &area, HRGN(), RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
 int IsLocalProcessingOn() {

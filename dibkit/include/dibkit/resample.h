@@ -26,6 +26,10 @@ inline constexpr std::int64_t kBicubicStripColumns = 8192;
 // when work memory cannot be had (the target may then be partly written).
 bool resample_bicubic(ConstImageView source, ImageView target,
                       std::int64_t strip_columns = kBicubicStripColumns) noexcept;
+// Only the part of the target inside `part` (clipped to the target), each
+// pixel as the whole resampling makes it; the rest is left as it is.
+bool resample_bicubic_part(ConstImageView source, ImageView target, PixelRect part,
+                           std::int64_t strip_columns = kBicubicStripColumns) noexcept;
 
 enum class SincOutcome {
     refused,      // factor 0, empty source, depths differ, target under 10 pixels,

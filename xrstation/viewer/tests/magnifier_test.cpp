@@ -39,6 +39,7 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "workstation_context.h"
+#include "zoom_enlargement.h"
 #include "zoom_window.h"
 #include "zw/picture_test.h"
 #include "zw/test_input.h"
@@ -366,6 +367,54 @@ TEST_P(Magnifier, ThePreviewShowsTheRegionThroughTheTableWithoutGamma) {
         ReleaseDC(preview, dc);
         EXPECT_GT(checked, 1000);
         EXPECT_EQ(wrong, 0);
+    }
+    ToggleZoomWindow(viewer, 0);
+}
+
+// Every pixel of the window's client area, row by row.
+std::vector<COLORREF> client_pixels(HWND window) {
+    RECT c{};
+    GetClientRect(window, &c);
+    std::vector<COLORREF> out;
+    const HDC dc = GetDC(window);
+    for (int y = 0; y < c.bottom; ++y)
+        for (int x = 0; x < c.right; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window, dc);
+    return out;
+}
+
+// A drag of the handle repaints only the preview, from the enlargement kept
+// since the last move: the window then shows what a full repaint from a
+// fresh enlargement draws, the static's frame and the controls included.
+TEST_P(Magnifier, TheHandleDraggedLeavesTheWindowAsAFullRepaintDrawsIt) {
+    const HWND zoom = open_zoom();
+    ASSERT_TRUE(zoom);
+    const HWND handle = HWND(GetPaneProp(zoom, zoom_items::kHandleProperty));
+    ASSERT_TRUE(handle);
+    for (int factor : {2, 4}) {
+        SCOPED_TRACE(factor);
+        SendDlgItemMessage(zoom, zoom_items::kFactorBar, TBM_SETPOS, TRUE, factor);
+        centre_preview_over(zoom, single);
+        InvalidateRect(zoom, nullptr, TRUE);
+        zw::test::pump();
+        SetCapture(handle);
+        for (const POINT d : {POINT{3, 2}, POINT{5, 4}, POINT{-2, -3}, POINT{1, 0}, POINT{60, -45},
+                              POINT{-4, 3}}) {
+            RECT h{};
+            GetWindowRect(handle, &h);
+            SetWindowPos(handle, HWND(), h.left + d.x, h.top + d.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOCOPYBITS | SWP_NOACTIVATE);
+            const std::vector<COLORREF> dragged = client_pixels(zoom);
+            ForgetZoomEnlargement();
+            InvalidateRect(zoom, nullptr, TRUE);
+            zw::test::pump();
+            const std::vector<COLORREF> repainted = client_pixels(zoom);
+            ASSERT_EQ(dragged.size(), repainted.size());
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < dragged.size(); ++i) differ += dragged[i] != repainted[i];
+            EXPECT_EQ(differ, 0u) << "after a move by " << d.x << "," << d.y;
+        }
+        ReleaseCapture();
     }
     ToggleZoomWindow(viewer, 0);
 }
