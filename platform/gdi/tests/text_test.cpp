@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "gdi_test_support.h"
 
@@ -421,4 +422,52 @@ TEST(TrueType, EnumerationOffersTheMappedFaces) {
         return 0;
     }, reinterpret_cast<LPARAM>(&calls)), 0);
     EXPECT_EQ(calls, 1);
+}
+
+// Glyphs whose whole box is visible are written straight into 32- and 8-bit
+// rows; the others, and every glyph at other depths, go through the clipped
+// spans. Both must give the same pixels: the same text drawn at 1 bit a
+// pixel (spans only) and at 32 and 8 bits, under a clip with a hole through some
+// glyphs and with the text running off the left edge.
+TEST(TrueType, GlyphsDrawnDirectlyMatchTheClippedSpans) {
+    reset_graphics();
+    zw::gdi::use_test_font(false);
+    const int w = 220, h = 30;
+    for (const char* face : {"MS Sans Serif", "Times New Roman"}) {
+        SCOPED_TRACE(face);
+        // One bit a pixel (never drawn directly), then 32 and 8 bits.
+        MemoryDc dc1(w, h, 1), dc32(w, h, 32), dc8(w, h, 8);
+        const HDC dcs[] = {dc1, dc32, dc8};
+        for (HDC dc : dcs) {
+            RECT all{0, 0, w, h};
+            FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+            HFONT f = CreateFont(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, face);
+            HGDIOBJ old = SelectObject(dc, f);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(0, 0, 0));
+            HRGN clip = CreateRectRgn(0, 0, w, h);
+            HRGN hole = CreateRectRgn(40, 8, 47, 15);
+            CombineRgn(clip, clip, hole, RGN_DIFF);
+            SelectClipRgn(dc, clip);
+            TextOut(dc, -3, 4, "Wg 36 Radiographie", 18);
+            RECT box{120, 2, 200, 28};
+            ExtTextOut(dc, 110, 4, ETO_CLIPPED, &box, "ABCjy", 5, nullptr);
+            SelectClipRgn(dc, nullptr);
+            DeleteObject(hole);
+            DeleteObject(clip);
+            SelectObject(dc, old);
+            DeleteObject(f);
+        }
+        int ink = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const COLORREF spans = dc1.at(x, y);
+                ink += spans == RGB(0, 0, 0);
+                ASSERT_EQ(dc32.at(x, y), spans) << "32 bits at " << x << "," << y;
+                ASSERT_EQ(dc8.at(x, y), spans) << "8 bits at " << x << "," << y;
+            }
+        EXPECT_GT(ink, 100);
+        for (int y = 8; y < 15; ++y)
+            for (int x = 40; x < 47; ++x) EXPECT_EQ(dc32.at(x, y), RGB(255, 255, 255));
+    }
 }

@@ -8,6 +8,7 @@
 //   "x_save_main_radio" (goal 1.15 or less).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,11 @@ constexpr int kWidth = 640, kHeight = 480;
 constexpr int kBigWidth = 1600, kBigHeight = 1200;
 
 using Clock = std::chrono::steady_clock;
+
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 double seconds_of(auto&& work, int rounds) {
     const auto start = Clock::now();
@@ -163,9 +169,24 @@ Fixture& fixture() {
 void BM_ToothBrowserItems(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) f.draw_all_items();
-    const double items = seconds_of([&] { f.draw_all_items(); }, 3);
-    const double small = seconds_of([&] { benchmark::DoNotOptimize(f.small_radios()); }, 3);
-    state.counters["x_small_radio"] = items / small;
+    // Rounds of the items and of their floor taken in turn, each going first
+    // every other round, so that a load changing meanwhile and the caches
+    // the one before leaves weigh on both; the ratio of the medians.
+    std::vector<double> items, small;
+    for (int round = 0; round < 9; ++round) {
+        auto draw = [&] { items.push_back(seconds_of([&] { f.draw_all_items(); }, 1)); };
+        auto read = [&] {
+            small.push_back(seconds_of([&] { benchmark::DoNotOptimize(f.small_radios()); }, 1));
+        };
+        if (round % 2) {
+            read();
+            draw();
+        } else {
+            draw();
+            read();
+        }
+    }
+    state.counters["x_small_radio"] = median_of(items) / median_of(small);
 }
 BENCHMARK(BM_ToothBrowserItems)->Unit(benchmark::kMillisecond);
 

@@ -64,9 +64,69 @@ void report_printed_text(Canvas& canvas, RealizedFont& font, int x, int baseline
 
 }  // namespace
 
+namespace {
+
+// True when every device pixel of box lies in one span of the clip region
+// per row (the region is banded: one span of each band met must hold it).
+bool region_holds(const Region& region, const RECT& box) {
+    for (int y = box.top; y < box.bottom;) {
+        const Band* band = region.band_at(y);
+        if (!band) return false;
+        bool held = false;
+        for (const Span& s : band->spans) {
+            if (s.left <= box.left && box.right <= s.right) {
+                held = true;
+                break;
+            }
+            if (s.left > box.left) break;
+        }
+        if (!held) return false;
+        y = band->bottom;
+    }
+    return true;
+}
+
+// Writes a glyph's set pixels straight into the surface rows when its whole
+// box is visible and the ink is a plain copy at 32 or 8 bits: the same
+// values fill_span writes, without clipping each run of pixels.
+template <typename Pixel>
+void blit_glyph(Surface& surface, const Glyph& g, int left, int top, Pixel value) {
+    for (int row = 0; row < g.height; ++row) {
+        auto* out = reinterpret_cast<Pixel*>(surface.row(top + row)) + left;
+        const std::uint8_t* bits = g.bits.data() + static_cast<std::size_t>(row * g.width);
+        for (int col = 0; col < g.width; ++col)
+            if (bits[col]) out[col] = value;
+    }
+}
+
+}  // namespace
+
 void draw_glyphs(Canvas& canvas, RealizedFont& font, int x, int baseline, std::string_view text,
                  const std::vector<int>& advances, const std::optional<RECT>& clip) {
     Paint ink = canvas.solid(canvas.dc().st.text_color, R2_COPYPEN);
+    const bool plain_ink = canvas.ok() && (canvas.bpp() == 32 || canvas.bpp() == 8);
+    const POINT origin = canvas.origin();
+    // The glyph at (left, top) in logical device units drawn directly when
+    // the clip rectangle and the clip region hold its whole box.
+    auto direct = [&](const Glyph& g, int left, int top) {
+        if (!plain_ink || g.width <= 0 || g.height <= 0) return false;
+        const RECT box{left, top, left + g.width, top + g.height};
+        if (clip && (box.left < clip->left || box.top < clip->top || box.right > clip->right ||
+                     box.bottom > clip->bottom))
+            return false;
+        const RECT device{box.left + origin.x, box.top + origin.y, box.right + origin.x,
+                          box.bottom + origin.y};
+        Surface& surface = canvas.surface();
+        if (device.left < 0 || device.top < 0 || device.right > surface.width() ||
+            device.bottom > surface.height() || !region_holds(canvas.clip(), device))
+            return false;
+        if (canvas.bpp() == 32)
+            blit_glyph<std::uint32_t>(surface, g, device.left, device.top, ink.color & 0xFFFFFFu);
+        else
+            blit_glyph<std::uint8_t>(surface, g, device.left, device.top,
+                                     static_cast<std::uint8_t>(ink.color));
+        return true;
+    };
     auto span = [&](int y, int x0, int x1) {
         if (clip) {
             if (y < clip->top || y >= clip->bottom) return;
@@ -78,6 +138,10 @@ void draw_glyphs(Canvas& canvas, RealizedFont& font, int x, int baseline, std::s
     int pen = x;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const Glyph& g = font.glyph(static_cast<unsigned char>(text[i]));
+        if (direct(g, pen + g.left, baseline - g.top)) {
+            pen += advances[i];
+            continue;
+        }
         for (int row = 0; row < g.height; ++row) {
             int y = baseline - g.top + row;
             const std::uint8_t* bits = g.bits.data() + static_cast<std::size_t>(row * g.width);
