@@ -179,4 +179,27 @@ TEST_F(VideoCompare, DragsFillTheSlotsOnceAndTheCloseFreesTheirImages) {
     EXPECT_FALSE(working(after_close[1])) << "the slotted radiograph's image freed";
 }
 
+// The two-image layout with a still and a radiograph on a 256-colour screen:
+// the still through the palette, the radiograph in its grey band.
+TEST_F(VideoCompare, AStillAndARadiographAt8Bits) {
+    zw::test::set_screen(1024, 768, 8);
+    const Slotted radio = record(false, "101", 300, 400);
+    const Slotted still = record(true, "001", 640, 480);
+    bool ran = false;
+    zw::test::on_dialog_shown([&](HWND d) {
+        ran = true;
+        drag(GetDlgItem(d, 117), still, GetDlgItem(d, 190));
+        drag(GetDlgItem(d, 113), radio, GetDlgItem(d, 191));
+        EXPECT_TRUE(shows(GetDlgItem(d, 190), still));
+        EXPECT_TRUE(shows(GetDlgItem(d, 191), radio));
+        zw::test::paint_all();
+        EXPECT_TRUE(zw::test::window_matches(
+            d, fs::path(XRCHART_TEST_DIR) / "expected" / "video_compare_8.png"));
+        PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    OpenVideoCompareDialog(HWND());
+    ASSERT_TRUE(ran);
+}
+
 } // namespace
