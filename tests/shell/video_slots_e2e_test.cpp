@@ -256,6 +256,13 @@ TEST_P(VideoSlotsRoad, CompareDragsThenAPentagonSavedReopenedAndPrinted) {
         if (pdf.empty()) usleep(100000);
     }
     ASSERT_FALSE(pdf.empty()) << "the printed page in " << pdf_folder;
+    std::string info; // once the spooler has finished the file, it names its pages
+    for (int tries = 0; tries < 200 && info.find("Pages:") == std::string::npos; ++tries) {
+        info = command_output("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+        if (info.find("Pages:") == std::string::npos) usleep(100000);
+    }
+    EXPECT_NE(info.find("Title:           Pentagon\n"), std::string::npos) << "the job named Pentagon\n" << info;
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
     // The PDF printer draws the page as one picture: the page is drawn
     // back and its dark regions measured in units of the smallest (one
     // still); the cross's middle row of three touching stills is one region.
