@@ -1,5 +1,6 @@
 // Any bytes as a Pentagon file: the layouts read are whole records, no more
-// than the header counts and the bytes hold, each time field terminated.
+// than the header counts and the bytes hold, each time field terminated;
+// written back under the same header they read back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,5 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (layout.time[sizeof layout.time - 1] != 0) __builtin_trap();
         (void)PentagonLayoutText(layout);
     }
+    PentagonHeader header;
+    std::memcpy(&header, data, sizeof header);
+    const auto again = ParsePentagonFile(PentagonFileBytes(header, layouts));
+    if (again.size() != layouts.size() ||
+        (!layouts.empty() &&
+         std::memcmp(again.data(), layouts.data(), layouts.size() * sizeof(PentagonLayout)) != 0))
+        __builtin_trap();
     return 0;
 }

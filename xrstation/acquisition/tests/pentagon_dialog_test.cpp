@@ -23,6 +23,7 @@
 #include "win/user.h"
 #include "workstation_context.h"
 #include "zw/paths.h"
+#include "zw/picture_test.h"
 #include "zw/test_input.h"
 
 namespace {
@@ -36,6 +37,18 @@ HGLOBAL still_dib(int width, int height) {
     HGLOBAL dib = NewDib(width, height, 24);
     BYTE* rows = LockDibBits(dib);
     std::memset(rows, 0x80, static_cast<std::size_t>(((width * 3 + 3) & ~3) * height));
+    UnlockDib(dib);
+    return dib;
+}
+
+// A still of two colour bands (top and bottom), told apart in the picture.
+HGLOBAL banded_still(int width, int height, const BYTE top[3], const BYTE bottom[3]) {
+    HGLOBAL dib = NewDib(width, height, 24);
+    BYTE* rows = LockDibBits(dib);
+    const int stride = (width * 3 + 3) & ~3;
+    for (int y = 0; y < height; ++y) // bottom-up rows
+        for (int x = 0; x < width; ++x)
+            std::memcpy(rows + y * stride + x * 3, y < height / 2 ? bottom : top, 3);
     UnlockDib(dib);
     return dib;
 }
@@ -57,11 +70,11 @@ class PentagonDialog : public ChartFixture {
         fs::remove_all(folder_);
         ChartFixture::TearDown();
     }
-    void add_still(const char* name) {
+    void add_still(const char* name, HGLOBAL image = HGLOBAL()) {
         const HGLOBAL list = add(1, 1, {.tooth = "22", .name = name, .thumbnail = still_dib(80, 60)},
                                  true);
         RadioInfo* r = radio_records::LockRecord(list, ToothStillList(1, 1).count - 1);
-        r->working_image = static_cast<std::uint32_t>(still_dib(320, 240).value);
+        r->working_image = static_cast<std::uint32_t>((image ? image : still_dib(320, 240)).value);
         GlobalUnlock(list);
     }
     static void drag_item(HWND list, int item, HWND slot) {
@@ -153,6 +166,35 @@ TEST_F(PentagonDialog, SavedLoadedEmptiedAndDeleted) {
     ASSERT_TRUE(ran);
     EXPECT_FALSE(Context->pentagonWindow);
     EXPECT_EQ(Context->displayMode, 0);
+}
+
+// The cross of five stills, landscape and portrait ones fitted in their
+// slots, as the dialog shows it on a 32-bit screen.
+TEST_F(PentagonDialog, ThePictureOfFiveStillsInTheCross) {
+    const BYTE colours[][3] = {{0x20, 0x40, 0xC0}, {0x30, 0xA0, 0x30}, {0xC0, 0x40, 0x40},
+                               {0x20, 0xB0, 0xD0}, {0xA0, 0x30, 0xA0}, {0xE0, 0xE0, 0xE0}};
+    const char* names[] = {"001", "002", "003", "004", "005"};
+    for (int i = 0; i < 5; ++i)
+        add_still(names[i], i % 2 ? banded_still(240, 320, colours[i], colours[5])
+                                  : banded_still(320, 240, colours[i], colours[5]));
+    bool ran = false;
+    zw::test::on_dialog_shown([&](HWND d) -> bool {
+        if (!GetDlgItem(d, 1106)) return false;
+        ran = true;
+        HWND stills = GetDlgItem(d, 117);
+        for (int i = 0; i < 5; ++i) drag_item(stills, i, GetDlgItem(d, kSlots[i]));
+        for (int id : kSlots) EXPECT_TRUE(filled(GetDlgItem(d, id))) << id;
+        SendMessage(stills, LB_SETTOPINDEX, 0, 0);
+        zw::test::paint_all();
+        EXPECT_TRUE(zw::test::window_matches(
+            d, fs::path(XRCHART_TEST_DIR) / "expected" / "pentagon.png"));
+        // The close asks to save the new layout: No.
+        zw::test::answer_message_box(IDNO);
+        PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    OpenPentagonDialog(HWND());
+    ASSERT_TRUE(ran);
 }
 
 } // namespace

@@ -179,4 +179,45 @@ TEST_F(VideoCompare, DragsFillTheSlotsOnceAndTheCloseFreesTheirImages) {
     EXPECT_FALSE(working(after_close[1])) << "the slotted radiograph's image freed";
 }
 
+// A still and a radiograph in the two-image layout on a 256-colour screen
+// (the still through the palette, the radiograph in its grey band), and in
+// the four-image layout at 32 and 8 bits.
+TEST_F(VideoCompare, AStillAndARadiographInEachLayoutAndDepth) {
+    const struct {
+        int bits, layout, still_slot, radio_slot;
+        const char* picture;
+    } cases[] = {
+        {8, 1310, 190, 191, "video_compare_8.png"},
+        {32, 1311, 1303, 1304, "video_compare_four.png"},
+        {8, 1311, 1303, 1304, "video_compare_four_8.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        zw::test::set_screen(1024, 768, c.bits);
+        const Slotted radio = record(false, "101", 300, 400);
+        const Slotted still = record(true, "001", 640, 480);
+        bool ran = false;
+        zw::test::on_dialog_shown([&](HWND d) {
+            ran = true;
+            if (c.layout != 1310) {
+                CheckRadioButton(d, 1310, 1311, c.layout);
+                SendMessage(d, WM_COMMAND, c.layout, 0);
+            }
+            drag(GetDlgItem(d, 117), still, GetDlgItem(d, c.still_slot));
+            drag(GetDlgItem(d, 113), radio, GetDlgItem(d, c.radio_slot));
+            EXPECT_TRUE(shows(GetDlgItem(d, c.still_slot), still));
+            EXPECT_TRUE(shows(GetDlgItem(d, c.radio_slot), radio));
+            zw::test::paint_all();
+            EXPECT_TRUE(zw::test::window_matches(
+                d, fs::path(XRCHART_TEST_DIR) / "expected" / c.picture));
+            PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+        OpenVideoCompareDialog(HWND());
+        ASSERT_TRUE(ran);
+        EXPECT_FALSE(working(still)) << "the slotted still's image freed";
+        EXPECT_FALSE(working(radio)) << "the slotted radiograph's image freed";
+    }
+}
+
 } // namespace
