@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -173,6 +174,139 @@ TEST_P(CameraPedal, PanelSavesTheFrozenImageAsAJpegStill) {
         << *still;
     EXPECT_FALSE(find_file(c, "001.TIF"));
     EXPECT_EQ(setting(c, "STV", "JPEG"), "1");
+    end(c);
+}
+
+// The file's bytes ("" when missing).
+std::string file_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first shown window of the program that holds a child of that class
+// (the retoucher's frame holds its canvas "ZWRETOUCH"), and that child.
+std::optional<std::pair<zw::control::WindowInfo, zw::control::WindowInfo>> holder_of(
+    const ProgramCase& c, const std::string& child_class) {
+    if (const auto windows = windows_of(c))
+        for (const auto& child : *windows)
+            if (child.class_name == child_class && child.visible)
+                for (const auto& w : *windows)
+                    if (w.handle == child.parent) return std::pair{w, child};
+    return std::nullopt;
+}
+
+// The retoucher's tool panel: a shown top-level window with its Brush (117)
+// and Save (8) buttons.
+std::optional<zw::control::WindowInfo> retoucher_panel(const ProgramCase& c) {
+    if (const auto windows = windows_of(c))
+        for (const auto& brush : *windows)
+            if (brush.id == 117)
+                for (const auto& p : *windows)
+                    if (p.handle == brush.parent && p.parent == 0 && p.visible) return p;
+    return std::nullopt;
+}
+
+// The shown children of the chart: the tooth windows over it.
+std::vector<zw::control::WindowInfo> tooth_windows(const ProgramCase& c, std::uint32_t chart) {
+    std::vector<zw::control::WindowInfo> found;
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == chart && w.visible) found.push_back(w);
+    return found;
+}
+
+template <class Found>
+auto wait_for(Found found) {
+    auto got = found();
+    for (int tries = 0; tries < 1200 && !got; ++tries) {
+        usleep(50000);
+        got = found();
+    }
+    return got;
+}
+
+// Tooth 16 chosen by the link, then a still stored through the panel: the
+// tooth's video window opens over the chart and shows it. Retouched in the
+// real retoucher (a Brush stroke, Save) and the question "write over?"
+// answered Yes, the still's own file is written again and no new still is
+// made.
+TEST_P(CameraPedal, ToothStillShownThenRetouchedAndWrittenOver) {
+    ProgramCase c("camera_retouch");
+    prepare(c);
+    ASSERT_EQ(camctl(c, {"install", "card"}), 0);
+    const fs::path frames = c.root() / "drive_c" / "camera.frm";
+    ASSERT_EQ(camctl(c, {"frames", frames.string(), (build_bin() / "ZWSPLASH.BMP").string()}), 0);
+    ASSERT_EQ(camctl(c, {"source", "frames", "C:\\camera.frm"}), 0);
+    std::ofstream(c.program_folder() / "Vucam.ini") << "[Zenla]\r\nCamNum=1\r\n";
+    start_with_patient(c);
+    ASSERT_EQ(c.zwsend({"settext", "XrstationLinkWndClass", "/T:16"}), 0);
+    ASSERT_TRUE(idle(c));
+    const auto chart = find_window(c, "bouche");
+    ASSERT_TRUE(chart);
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(chart->parent), "-c", "106", "click"}), 0);
+    ASSERT_TRUE(wait_for([&] { return camera_window(c); }));
+    ASSERT_EQ(camctl(c, {"pedal"}), 0);
+    ASSERT_TRUE(wait_camera(c, true));
+    ASSERT_EQ(camctl(c, {"pedal"}), 0);
+    ASSERT_TRUE(wait_camera(c, false));
+    const auto panel = video_panel(c);
+    ASSERT_TRUE(panel);
+
+    const auto before = tooth_windows(c, chart->handle);
+    c.answer("dialog #765 104=crown 280=upper 211=1 8\n");
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(panel->handle), "-c", "8", "click"}), 0);
+    const auto still = wait_for([&] { return find_file(c, "001.JPG"); });
+    ASSERT_TRUE(still) << "the still stored";
+    // The tooth's video window over the chart: one that was not there before.
+    std::optional<zw::control::WindowInfo> video;
+    for (int tries = 0; tries < 1200 && !video; ++tries) {
+        for (const auto& w : tooth_windows(c, chart->handle))
+            if (std::none_of(before.begin(), before.end(),
+                             [&](const auto& b) { return b.handle == w.handle; }))
+                video = w;
+        if (!video) usleep(50000);
+    }
+    ASSERT_TRUE(video) << "the video window of tooth 16";
+    ASSERT_TRUE(idle(c));
+    const auto got_window = zw::test::picture_dump_path("camera_tooth_still");
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(video->handle), "dump", got_window.string()}), 0);
+    EXPECT_TRUE(zw::test::picture_matches(got_window, fs::path(ZW_SHELL_E2E_DIR) / "expected" /
+                                                          "camera_tooth_still.png"));
+
+    const std::string stored = file_bytes(*still);
+    ASSERT_FALSE(stored.empty());
+    c.answer("box IDYES\n");
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(panel->handle), "post", "WM_COMMAND", "108"}), 0);
+    const auto retoucher = wait_for([&] { return retoucher_panel(c); });
+    ASSERT_TRUE(retoucher) << "the retoucher's panel";
+    const auto canvas = wait_for([&] { return holder_of(c, "ZWRETOUCH"); });
+    ASSERT_TRUE(canvas) << "the retoucher's frame and canvas";
+    const std::string tools = std::to_string(retoucher->handle);
+    ASSERT_EQ(c.zwsend({"-w", tools, "-c", "117", "click"}), 0);
+    // A stroke across the canvas below or beside the tool panel.
+    const auto& area = canvas->second;
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    int y = height - 10;
+    if (retoucher->bottom >= area.top + y && retoucher->top <= area.top + y) y = 10;
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(area.handle), "drag", std::to_string(width / 2 + 10),
+                        std::to_string(y), std::to_string(width - 10), std::to_string(y)}),
+              0)
+        << "canvas " << area.left << "," << area.top << "," << area.right << "," << area.bottom
+        << " panel " << retoucher->left << "," << retoucher->top << "," << retoucher->right << ","
+        << retoucher->bottom;
+    ASSERT_EQ(c.zwsend({"-w", tools, "-c", "8", "click"}), 0);
+    const bool rewritten = wait_for([&] {
+        const std::string now = file_bytes(*still);
+        return !now.empty() && now != stored;
+    });
+    EXPECT_TRUE(rewritten) << "the retouched image written over the still's file";
+    ASSERT_TRUE(idle(c));
+    bool asked = false;
+    for (const auto& box : c.shown())
+        asked = asked || box.text.find("retouched image over") != std::string::npos;
+    EXPECT_TRUE(asked) << "the question was asked";
+    EXPECT_FALSE(find_file(c, "002.JPG")) << "Yes makes no new still";
+    EXPECT_FALSE(retoucher_panel(c)) << "the retoucher's run ended";
     end(c);
 }
 
