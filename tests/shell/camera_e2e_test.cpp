@@ -73,7 +73,14 @@ bool wait_camera(const ProgramCase& c, bool live) {
     return false;
 }
 
-class CameraPedal : public ViewerCase {};
+class CameraPedal : public ViewerCase {
+  protected:
+    struct ToothStill {
+        fs::path file;
+        zw::control::WindowInfo panel, chart, video;
+    };
+    void store_tooth_still(ProgramCase& c, ToothStill* out);
+};
 
 TEST_P(CameraPedal, PedalShowsTheCameraLiveThenFreezesIt) {
     ProgramCase c("camera_pedal");
@@ -225,13 +232,11 @@ auto wait_for(Found found) {
     return got;
 }
 
-// Tooth 16 chosen by the link, then a still stored through the panel: the
-// tooth's video window opens over the chart and shows it. Retouched in the
-// real retoucher (a Brush stroke, Save) and the question "write over?"
-// answered Yes, the still's own file is written again and no new still is
-// made.
-TEST_P(CameraPedal, ToothStillShownThenRetouchedAndWrittenOver) {
-    ProgramCase c("camera_retouch");
+// The program started with the card's camera and a patient, tooth 16 chosen
+// by the link, the pedal pressed twice and the frozen image stored through
+// the panel's save button as "001.JPG" with its texts: the still's file, the
+// panel, the chart and the tooth's video window that opened over it.
+void CameraPedal::store_tooth_still(ProgramCase& c, ToothStill* out) {
     prepare(c);
     ASSERT_EQ(camctl(c, {"install", "card"}), 0);
     const fs::path frames = c.root() / "drive_c" / "camera.frm";
@@ -257,6 +262,7 @@ TEST_P(CameraPedal, ToothStillShownThenRetouchedAndWrittenOver) {
     ASSERT_EQ(c.zwsend({"-w", std::to_string(panel->handle), "-c", "8", "click"}), 0);
     const auto still = wait_for([&] { return find_file(c, "001.JPG"); });
     ASSERT_TRUE(still) << "the still stored";
+    out->file = *still;
     // The tooth's video window over the chart: one that was not there before.
     std::optional<zw::control::WindowInfo> video;
     for (int tries = 0; tries < 1200 && !video; ++tries) {
@@ -267,6 +273,23 @@ TEST_P(CameraPedal, ToothStillShownThenRetouchedAndWrittenOver) {
         if (!video) usleep(50000);
     }
     ASSERT_TRUE(video) << "the video window of tooth 16";
+    out->panel = *panel;
+    out->chart = *chart;
+    out->video = *video;
+}
+
+// Tooth 16 chosen by the link, then a still stored through the panel: the
+// tooth's video window opens over the chart and shows it. Retouched in the
+// real retoucher (a Brush stroke, Save) and the question "write over?"
+// answered Yes, the still's own file is written again and no new still is
+// made.
+TEST_P(CameraPedal, ToothStillShownThenRetouchedAndWrittenOver) {
+    ProgramCase c("camera_retouch");
+    ToothStill s;
+    ASSERT_NO_FATAL_FAILURE(store_tooth_still(c, &s));
+    const fs::path* still = &s.file;
+    const zw::control::WindowInfo* panel = &s.panel;
+    const zw::control::WindowInfo* video = &s.video;
     ASSERT_TRUE(idle(c));
     const auto got_window = zw::test::picture_dump_path("camera_tooth_still");
     ASSERT_EQ(c.zwsend({"-w", std::to_string(video->handle), "dump", got_window.string()}), 0);
@@ -307,6 +330,56 @@ TEST_P(CameraPedal, ToothStillShownThenRetouchedAndWrittenOver) {
     EXPECT_TRUE(asked) << "the question was asked";
     EXPECT_FALSE(find_file(c, "002.JPG")) << "Yes makes no new still";
     EXPECT_FALSE(retoucher_panel(c)) << "the retoucher's run ended";
+    end(c);
+}
+
+// A still stored with the camera; the program started again without any
+// capture library: a right click on tooth 16 of the chart opens its video
+// window, and a double click on that window opens the stored-still window
+// with the short command panel (properties, print, retouch, captions,
+// close).
+TEST_P(CameraPedal, WithoutACaptureLibraryADoubleClickOpensTheStoredStillWindow) {
+    ProgramCase c("still_without_camera");
+    ToothStill s;
+    ASSERT_NO_FATAL_FAILURE(store_tooth_still(c, &s));
+    end(c);
+    for (const char* library : {"camcapture.DLL", "ZWSTV32.DLL", "ZWMIL32.DLL", "ZVBMCI32.DLL"})
+        c.remove_from_program(library);
+    start_with_patient(c);
+    const auto chart = find_window(c, "bouche");
+    ASSERT_TRUE(chart);
+    // The tooth windows open at their tooth's corner: the video window of
+    // the first run lay there.
+    const int x = s.video.left - s.chart.left + 4, y = s.video.top - s.chart.top + 4;
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(chart->handle), "click", std::to_string(x),
+                        std::to_string(y), "right"}),
+              0);
+    const auto video = wait_for([&] {
+        const auto shown = tooth_windows(c, chart->handle);
+        return shown.empty() ? std::optional<zw::control::WindowInfo>()
+                             : std::optional<zw::control::WindowInfo>(shown.front());
+    });
+    ASSERT_TRUE(video) << "the video window of tooth 16";
+    ASSERT_TRUE(idle(c));
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(video->handle), "click", "double"}), 0);
+    const auto window = wait_for([&] {
+        const auto w = find_window(c, "VGASTV");
+        return w && w->visible ? w : std::nullopt;
+    });
+    ASSERT_TRUE(window) << "the stored-still window";
+    const auto panel = wait_for([&] { return video_panel(c); });
+    ASSERT_TRUE(panel) << "its command panel";
+    EXPECT_EQ(control_text(c, panel->handle, 8), "(none)") << "no save without a camera";
+    EXPECT_EQ(control_text(c, panel->handle, 102), "(none)") << "no live video either";
+    EXPECT_FALSE(camera_window(c));
+    ASSERT_TRUE(idle(c));
+    const auto expected = fs::path(ZW_SHELL_E2E_DIR) / "expected";
+    const auto got_window = zw::test::picture_dump_path("stored_still_window");
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(window->handle), "dump", got_window.string()}), 0);
+    EXPECT_TRUE(zw::test::picture_matches(got_window, expected / "stored_still_window.png"));
+    const auto got_panel = zw::test::picture_dump_path("stored_still_window_panel");
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(panel->handle), "dump", got_panel.string()}), 0);
+    EXPECT_TRUE(zw::test::picture_matches(got_panel, expected / "stored_still_window_panel.png"));
     end(c);
 }
 
