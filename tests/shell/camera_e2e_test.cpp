@@ -5,15 +5,20 @@
 // (`zwcamctl pedal`) shows it live and the next press freezes it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "viewer_case.h"
 #include "zw/picture_test.h"
 #include "zw/test_control.h"
@@ -22,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace viewer_e2e;
+using test_support::command_output;
 
 fs::path build_bin() {
     return fs::read_symlink("/proc/self/exe").parent_path();
@@ -380,6 +386,57 @@ TEST_P(CameraPedal, WithoutACaptureLibraryADoubleClickOpensTheStoredStillWindow)
     const auto got_panel = zw::test::picture_dump_path("stored_still_window_panel");
     ASSERT_EQ(c.zwsend({"-w", std::to_string(panel->handle), "dump", got_panel.string()}), 0);
     EXPECT_TRUE(zw::test::picture_matches(got_panel, expected / "stored_still_window_panel.png"));
+
+    // Printed on the page printer: a job named after the still, its date,
+    // tooth and texts under the still's colours.
+    c.answer("dialog #772 IDOK\n");
+    ASSERT_EQ(c.zwsend({"-w", std::to_string(panel->handle), "-c", "116", "click"}), 0);
+    const fs::path pdfs = c.root() / "drive_c" / "ZENLA" / "PDF";
+    const auto pdf = wait_for([&]() -> std::optional<fs::path> {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(pdfs, ec))
+            if (entry.path().extension() == ".pdf" &&
+                command_output("pdfinfo '" + entry.path().string() + "' 2>/dev/null")
+                        .find("Pages:") != std::string::npos)
+                return entry.path();
+        return std::nullopt;
+    });
+    ASSERT_TRUE(pdf) << "the printed page in " << pdfs;
+    const std::string info = command_output("pdfinfo '" + pdf->string() + "'");
+    EXPECT_NE(info.find("Title:           STV:001"), std::string::npos) << info;
+    const std::string text = command_output("pdftotext -layout '" + pdf->string() + "' -");
+    // The still's date as listed again at the start: its file's write date
+    // (UTC calendar), in the English order.
+    struct stat file_stat{};
+    ASSERT_EQ(stat(s.file.c_str(), &file_stat), 0);
+    std::tm day{};
+    gmtime_r(&file_stat.st_mtime, &day);
+    char date[16];
+    std::strftime(date, sizeof date, "%m/%d/%Y", &day);
+    const std::string line = std::string(date) + " - 3 - crown upper";
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    EXPECT_NE(text.find("ROAD Anne"), std::string::npos) << text;
+    EXPECT_NE(command_output("pdfimages -list '" + pdf->string() + "'").find("image"),
+              std::string::npos)
+        << "an image on the page";
+    // The page drawn at 36 dpi: the still's blue background is there.
+    const fs::path drawn = c.root() / "still_page";
+    ASSERT_EQ(std::system(("pdftoppm -r 36 -singlefile '" + pdf->string() + "' '" +
+                           drawn.string() + "'")
+                              .c_str()),
+              0);
+    std::ifstream in(drawn.string() + ".ppm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    int blue = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        if (rgb[i + 2] > rgb[i] + 40) ++blue;
+    EXPECT_GT(blue, width * height / 50) << "the still's blue on the " << width << " x " << height
+                                         << " page";
     end(c);
 }
 
