@@ -101,7 +101,7 @@ class VideoPanelSkin : public MouthWindowFixture {
         return HWND(Context->videoPanelWindow);
     }
     void close_panel() {
-        if (Context && Context->storedStillWindow) ShowStoredStillWindow(0, ToolWindowParent);
+        if (Context && HWND(Context->storedStillWindow)) ShowStoredStillWindow(0, ToolWindowParent);
         ShowVideoPanel(0, HWND(), 0);
         CloseVideoDriver(main_);
     }
