@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -389,6 +390,99 @@ TEST_P(XvfbDialogs, ThePlugInSettingsDialogsTakeTheKeyboardOverTheDeviceConfigur
         EXPECT_EQ(c.zwsend({"post", "ZENLA", "16"}), 0);
         EXPECT_EQ(c.wait_exit(kExitWait), 1u);
     }
+}
+
+// zwcamctl (the simulated camera's control) in the case's root and desktop.
+int camctl(const ProgramCase& c, std::vector<std::string> words) {
+    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    std::string command = "ZENLA_ROOT='" + c.root().string() + "' ZENLA_DESKTOP='" +
+                          (c.root() / "desktop").string() + "' '" + (bin / "zwcamctl").string() + "'";
+    for (const auto& w : words) command += " '" + w + "'";
+    return std::system(command.c_str());
+}
+
+// The camera window (the capture library's dialog) and whether its live
+// video child (1000) shows.
+std::optional<WindowInfo> camera_window(const ProgramCase& c) {
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.parent == 0 && w.text.starts_with("CAMERA")) return w;
+    return std::nullopt;
+}
+
+bool camera_live(const ProgramCase& c) {
+    const auto camera = camera_window(c);
+    if (!camera || !camera->visible) return false;
+    const auto video = child_of(c, camera->handle, 1000);
+    return video && video->visible;
+}
+
+// The video command panel: the window holding the properties button 315.
+std::optional<WindowInfo> video_panel(const ProgramCase& c) {
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.id == 315)
+                for (const auto& p : *windows)
+                    if (p.handle == w.parent && p.visible) return p;
+    return std::nullopt;
+}
+
+// The video command panel beside the camera in real windows: the camera
+// opened by the mouth window's video button clicked through the server and
+// shown live by the pedal, the panel above it in the X stacking; the live
+// button clicked through the server freezes the video and shows it live
+// again, and Escape on the panel closes the video.
+TEST_P(XvfbDialogs, TheVideoPanelTakesXInputBesideTheCamera) {
+    ProgramCase c("xvfb_video_panel");
+    c.set_x_display(x.display());
+    prepare(c);
+    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    ASSERT_EQ(camctl(c, {"install", "card"}), 0);
+    const fs::path frames = c.root() / "drive_c" / "camera.frm";
+    ASSERT_EQ(camctl(c, {"frames", frames.string(), (bin / "ZWSPLASH.BMP").string()}), 0);
+    ASSERT_EQ(camctl(c, {"source", "frames", "C:\\camera.frm"}), 0);
+    std::ofstream(c.program_folder() / "Vucam.ini") << "[Zenla]\r\nCamNum=1\r\n";
+    start_with_patient(c);
+    const auto chart = find_window(c, "bouche");
+    ASSERT_TRUE(chart) << "the mouth window's chart";
+    const auto video_button = child_of(c, chart->parent, 106);
+    ASSERT_TRUE(video_button) << "the mouth window's video button";
+    bool opened = false;
+    for (int tries = 0; tries < 300 && !opened; ++tries) {
+        if (tries % 50 == 0) click_centre(*video_button);
+        usleep(100000);
+        opened = camera_window(c).has_value();
+    }
+    ASSERT_TRUE(opened) << "the video button opened the camera window";
+    ASSERT_EQ(camctl(c, {"pedal"}), 0);
+    ASSERT_TRUE(wait_until([&] { return camera_live(c); })) << "shown and live";
+    const auto camera = camera_window(c);
+    ASSERT_TRUE(camera);
+    std::optional<WindowInfo> panel;
+    ASSERT_TRUE(wait_until([&] { return (panel = video_panel(c)).has_value(); })) << "the panel";
+    std::vector<std::uint32_t> order;
+    const auto at = [&](std::uint32_t h) { return std::find(order.begin(), order.end(), h) - order.begin(); };
+    EXPECT_TRUE(wait_until([&] {
+        order = x.stacking();
+        return at(panel->handle) < static_cast<std::ptrdiff_t>(order.size()) &&
+               at(panel->handle) < at(camera->handle);
+    })) << "the panel above the camera window: " << describe(order);
+
+    const auto live = child_of(c, panel->handle, 102);
+    ASSERT_TRUE(live) << "the live button";
+    click_centre(*live);
+    EXPECT_TRUE(wait_until([&] { return !camera_live(c); })) << "frozen by the click";
+    click_centre(*live);
+    EXPECT_TRUE(wait_until([&] { return camera_live(c); })) << "live again";
+    EXPECT_TRUE(wait_until([&] { return x.focused_window() == panel->handle; }))
+        << "the panel has the keyboard";
+    x.key("Escape");
+    EXPECT_TRUE(wait_until([&] {
+        const auto shown = camera_window(c);
+        return !shown || !shown->visible;
+    })) << "Escape closed the video";
+    ASSERT_FALSE(c.wait_exit(0));
+    end(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealWindows, XvfbDialogs, ::testing::Values(32), depth_name);

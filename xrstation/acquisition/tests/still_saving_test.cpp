@@ -11,6 +11,7 @@
 #include <string>
 
 #include "acquisition.h"
+#include "configparser_view.h"
 #include "dialog_utilities.h"
 #include "dibkit/dib_toolkit.h"
 #include "patient_folders.h"
@@ -27,6 +28,7 @@
 #include "workstation_context.h"
 #include "xrres_ids.h"
 #include "zw/drive_control.h"
+#include "zw/paths.h"
 #include "zw/test_input.h"
 #include "zw/ui_script.h"
 
@@ -228,6 +230,15 @@ TEST_F(StillSaving, TheDialogNamesTheFileTypeAndTexts) {
             EXPECT_EQ(ReadSettingInt("STV", "JPEG"), 1);
         }
         EXPECT_EQ(ReadSettingInt("STV", "Taille"), 1) << "written as the dialog closed";
+        // The settings file as another reader (python3's configparser) sees it.
+        const auto stv = test_support::configparser_section(
+            zw::windows_directory_linux() / SettingsFileName(), "STV");
+        const auto value = [&](const char* key) {
+            const auto found = stv.find(key);
+            return found == stv.end() ? std::string("(missing)") : found->second;
+        };
+        EXPECT_EQ(value("Taille"), "1");
+        EXPECT_EQ(value("JPEG"), std::string(c.stored).ends_with("JPG") ? "1" : "0");
     }
 }
 
