@@ -276,8 +276,9 @@ void stamp(const DibLock& image, const DibLock& mask, const DibLock& pickup, con
 }
 
 // 1 2 1 / 2 4 2 / 1 2 1 over the block as it was before this dab. Each row
-// is worked out whole over its bytes (a loop the compiler vectorises) and
-// then written where the footprint covers it.
+// is worked out over the bytes of its footprint's columns only (a loop the
+// compiler vectorises) and then written there: in one copy where the
+// footprint covers those columns without a gap, pixel by pixel elsewhere.
 void smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
     if (b.w < 3 || b.h < 3) return;
     const std::size_t row_bytes = static_cast<std::size_t>(b.w) * 3;
@@ -296,34 +297,46 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
     // the sums across them (1 2 1, at most 4,080): 16-bit lanes throughout.
     SmallBuffer<std::uint16_t, 3 * 96> sums(row_bytes);
     for (LONG r = 1; r <= b.h - 3; ++r) {
+        // Column c (1 .. w - 2) is gated by the mask's byte c - 1.
+        const BYTE* m = mask.row(b.ofsY + r - 1) + b.ofsX;
+        LONG first = 1, last = b.w - 2;
+        while (first <= last && !m[first - 1]) ++first;
+        if (first > last) continue;
+        while (!m[last - 1]) --last;
+        bool gapless = true;
+        for (LONG c = first; c <= last; ++c) gapless &= m[c - 1] != 0;
+        // Result bytes j0 .. j1 - 1; the column sums one pixel either side.
+        const std::size_t j0 = static_cast<std::size_t>(first) * 3,
+                          j1 = static_cast<std::size_t>(last + 1) * 3;
         const BYTE* __restrict up = before + row_bytes * static_cast<std::size_t>(r - 1);
         const BYTE* __restrict mid = up + row_bytes;
         const BYTE* __restrict down = mid + row_bytes;
         std::uint16_t* __restrict column = sums.data();
         BYTE* __restrict result = out;
-        for (std::size_t j = 0; j < row_bytes; ++j)
+        for (std::size_t j = j0 - 3; j < j1 + 3; ++j)
             column[j] = static_cast<std::uint16_t>(up[j] + 2 * mid[j] + down[j]);
         auto smoothed = [&](std::size_t j) {
             return static_cast<std::uint16_t>((column[j - 3] + 2 * column[j] + column[j + 3] + 8) >>
                                               4);
         };
-        // Bytes of columns 1 .. w - 2, one loop per case.
+        // One loop per case.
         if (whole) {
-            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
-                result[j] = static_cast<BYTE>(smoothed(j));
+            for (std::size_t j = j0; j < j1; ++j) result[j] = static_cast<BYTE>(smoothed(j));
         } else if (p >= 0 && p <= 100) {
             const auto old_weight = static_cast<std::uint16_t>(100 - p),
                        new_weight = static_cast<std::uint16_t>(p);
-            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
+            for (std::size_t j = j0; j < j1; ++j)
                 result[j] = static_cast<BYTE>(div100(
                     static_cast<std::uint16_t>(mid[j] * old_weight + smoothed(j) * new_weight)));
         } else {
-            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
-                result[j] = blend(mid[j], smoothed(j), p);
+            for (std::size_t j = j0; j < j1; ++j) result[j] = blend(mid[j], smoothed(j), p);
         }
         BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
-        const BYTE* m = mask.row(b.ofsY + r - 1) + b.ofsX;
-        for (LONG c = 1; c <= b.w - 2; ++c) {
+        if (gapless) {
+            std::memcpy(row + j0, result + j0, j1 - j0);
+            continue;
+        }
+        for (LONG c = first; c <= last; ++c) {
             const bool keep = !m[c - 1];
             BYTE* px = row + c * 3;
             const BYTE* v = result + c * 3;

@@ -187,7 +187,7 @@ HGLOBAL block_for_cut(LONG w, LONG h) {
 HGLOBAL StrokeBackupLock::extract(const RECT& rect) const {
     if (!usable_ || !image_.is24()) return HGLOBAL();
     // Pixels the stroke never reached are the press's in the image itself;
-    // the tiles it saved are put over them from the snapshot.
+    // the tiles it saved are taken from the snapshot.
     const LONG w = static_cast<LONG>(
                    std::min<std::int64_t>(std::int64_t{rect.right} - rect.left, image_.width())),
                h = static_cast<LONG>(
@@ -208,16 +208,18 @@ HGLOBAL StrokeBackupLock::extract(const RECT& rect) const {
         const BYTE* flags =
             saved + static_cast<std::size_t>(y) * static_cast<std::size_t>(tiles_per_row_);
         BYTE* to = o.row(y - rect.top) + static_cast<std::size_t>(x0 - rect.left) * 3;
-        // The row from the image in one copy, then the saved tiles over it.
-        std::memcpy(to, image_.row(y) + static_cast<std::size_t>(x0) * 3,
-                    static_cast<std::size_t>(x1 - x0) * 3);
-        for (LONG t = x0 / kTileWidth; t <= (x1 - 1) / kTileWidth; ++t) {
-            if (!flags[t]) continue;
-            const LONG from = std::max<LONG>(x0, t * kTileWidth);
-            const LONG end = std::min<LONG>(x1, (t + 1) * kTileWidth);
+        // Each run of tiles in one copy: from the snapshot where the stroke
+        // saved them, from the image where it never reached.
+        for (LONG from = x0; from < x1;) {
+            const bool in_snapshot = flags[from / kTileWidth] != 0;
+            LONG end = std::min<LONG>(x1, (from / kTileWidth + 1) * kTileWidth);
+            while (end < x1 && (flags[end / kTileWidth] != 0) == in_snapshot)
+                end = std::min<LONG>(x1, end + kTileWidth);
+            const DibLock& source = in_snapshot ? snapshot_ : image_;
             std::memcpy(to + static_cast<std::size_t>(from - x0) * 3,
-                        snapshot_.row(y) + static_cast<std::size_t>(from) * 3,
+                        source.row(y) + static_cast<std::size_t>(from) * 3,
                         static_cast<std::size_t>(end - from) * 3);
+            from = end;
         }
     }
     return out;
