@@ -400,15 +400,15 @@ TEST(DabKernels, SmoothStrokesMatchThePerPixelSumDabAfterDab) {
                 for (LONG x = kW + 2; x > -6; x -= step) centres.push_back({x, 0});
                 for (const POINT c : centres) {
                     const LONG left = c.x - f.w / 2, top = c.y - f.h / 2;
-                    ASSERT_EQ(
-                        LayDab(dab(kToolSmooth, image.get(), mask.get(), left, top, opacity)), 1);
+                    ASSERT_EQ(LayDab(dab(kToolSmooth, image.get(), mask.get(), left, top, opacity)),
+                              1);
                     reference_smooth(expected.get(), mask.get(), left, top, opacity);
                     DibLock a(image.get()), b(expected.get());
                     for (LONG y = 0; y < kH; ++y)
                         ASSERT_EQ(std::memcmp(a.row(y), b.row(y), kW * 3), 0)
                             << f.w << "x" << f.h << " shape " << f.shape << " step " << step
-                            << " opacity " << opacity << " dab at " << c.x << "," << c.y
-                            << " row " << y;
+                            << " opacity " << opacity << " dab at " << c.x << "," << c.y << " row "
+                            << y;
                 }
             }
 }

@@ -293,7 +293,10 @@ void stamp(const DibLock& image, const DibLock& mask, const DibLock& pickup, con
 // that the compiler vectorises, in 16-bit lanes), then written where the
 // footprint covers them: in one copy where it covers a row's columns
 // without a gap, pixel by pixel elsewhere.
-void smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
+// Built twice, for AVX2 where the processor has it and for any x86-64: the
+// same integer steps, twice as wide.
+__attribute__((target_clones("avx2", "default"))) void
+smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
     if (b.w < 3 || b.h < 3) return;
     const std::size_t row_bytes = static_cast<std::size_t>(b.w) * 3;
     const LONG rows = b.h - 3; // block rows 1 .. h - 3
@@ -345,8 +348,8 @@ void smooth(const DibLock& image, const DibLock& mask, const Block& b, const Dab
             const auto old_weight = static_cast<std::uint16_t>(100 - p),
                        new_weight = static_cast<std::uint16_t>(p);
             for (std::size_t j = 0; j < row_bytes; ++j)
-                result[j] = static_cast<BYTE>(div100_16(static_cast<std::uint16_t>(
-                    mid[j] * old_weight + smoothed(j) * new_weight)));
+                result[j] = static_cast<BYTE>(div100_16(
+                    static_cast<std::uint16_t>(mid[j] * old_weight + smoothed(j) * new_weight)));
         } else {
             for (std::size_t j = 0; j < row_bytes; ++j) result[j] = blend(mid[j], smoothed(j), p);
         }
