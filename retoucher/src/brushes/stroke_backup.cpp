@@ -105,9 +105,8 @@ StrokeBackupLock::StrokeBackupLock(RetouchState& s, const DibLock* image)
     : s_(s), own_image_(image ? std::nullopt : std::optional<DibLock>(std::in_place, RunImage())),
       image_(image ? *image : *own_image_), snapshot_(s.strokeSnapshot),
       coverage_(s.strokeCoverage) {
-    if (!s.strokeRowsSaved || !s.strokeSnapshot ||
-        GlobalSize(s.strokeRowsSaved) < sizeof(TileFlags))
-        return;
+    const SIZE_T flags_size = s.strokeRowsSaved ? GlobalSize(s.strokeRowsSaved) : 0;
+    if (!s.strokeSnapshot || flags_size < sizeof(TileFlags)) return;
     flags_ = static_cast<BYTE*>(GlobalLock(s.strokeRowsSaved));
     if (!flags_) return;
     const TileFlags layout = *reinterpret_cast<const TileFlags*>(flags_);
@@ -115,8 +114,8 @@ StrokeBackupLock::StrokeBackupLock(RetouchState& s, const DibLock* image)
                               static_cast<std::size_t>(std::max<LONG>(layout.tiles_per_row, 0));
     // The rows of the image, of the snapshot and of the flags must agree
     // before any piece is saved; else nothing is.
-    usable_ = layout.rows >= 0 && GlobalSize(s.strokeRowsSaved) >= sizeof(TileFlags) + tiles &&
-              image_.ok() && image_.height() == layout.rows &&
+    usable_ = layout.rows >= 0 && flags_size >= sizeof(TileFlags) + tiles && image_.ok() &&
+              image_.height() == layout.rows &&
               tiles_per_row(image_.width()) == layout.tiles_per_row && snapshot_.ok() &&
               snapshot_.stride() == image_.stride() && snapshot_.height() == layout.rows;
     rows_ = layout.rows;

@@ -24,6 +24,14 @@ namespace {
 // allocate nothing.
 void image_pixels(std::vector<LONG>& at, int first, int count, int origin, int extent, LONG size) {
     at.resize(static_cast<std::size_t>(count));
+    if (extent == size) { // 1:1, where k x size / extent is k
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t k = std::int64_t{first} + i - origin;
+            at[static_cast<std::size_t>(i)] =
+                static_cast<LONG>(std::clamp<std::int64_t>(k, 0, size - 1));
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const std::int64_t k = std::int64_t{first} + i - origin;
         at[static_cast<std::size_t>(i)] =
