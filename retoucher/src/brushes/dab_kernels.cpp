@@ -317,9 +317,8 @@ smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInput
     // at every row (a multiple of the vector's width for the usual sizes);
     // only the footprint's columns are written.
     SmallBuffer<std::uint16_t, 3 * 96 + 6> sums(row_bytes + 6);
-    std::uint16_t* const padded = sums.data() + 3;
-    padded[-3] = padded[-2] = padded[-1] = 0;
-    padded[row_bytes] = padded[row_bytes + 1] = padded[row_bytes + 2] = 0;
+    std::fill_n(sums.data(), 3, std::uint16_t{0});
+    std::fill_n(sums.data() + row_bytes + 3, 3, std::uint16_t{0});
     for (LONG r = 1; r <= b.h - 3; ++r) {
         // Column c (1 .. w - 2) is gated by the mask's byte c - 1.
         const BYTE* m = mask.row(b.ofsY + r - 1) + b.ofsX;
@@ -333,12 +332,13 @@ smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInput
         const BYTE* __restrict up = image.row(b.y + r - 1) + x;
         const BYTE* __restrict mid = image.row(b.y + r) + x;
         const BYTE* __restrict down = image.row(b.y + r + 1) + x;
-        std::uint16_t* __restrict column = padded;
+        // Byte j's column sum is at column[j + 3].
+        std::uint16_t* __restrict column = sums.data();
         BYTE* __restrict result = results + row_bytes * static_cast<std::size_t>(r - 1);
         for (std::size_t j = 0; j < row_bytes; ++j)
-            column[j] = static_cast<std::uint16_t>(up[j] + 2 * mid[j] + down[j]);
+            column[j + 3] = static_cast<std::uint16_t>(up[j] + 2 * mid[j] + down[j]);
         auto smoothed = [&](std::size_t j) {
-            return static_cast<std::uint16_t>((column[j - 3] + 2 * column[j] + column[j + 3] + 8) >>
+            return static_cast<std::uint16_t>((column[j] + 2 * column[j + 3] + column[j + 6] + 8) >>
                                               4);
         };
         // One loop per case.

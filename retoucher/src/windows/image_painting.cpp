@@ -99,9 +99,9 @@ void PaintImageRect(HWND frame, HDC canvasDc, HGLOBAL image, const RECT* rect) {
     }
     HDC held = retoucher::FrameStrokeDc(frame);
     HDC screen = held ? held : GetDC(frame);
-    const int previous = SetStretchBltMode(screen, COLORONCOLOR);
+    // The part is built at its device size, so nothing is stretched and the
+    // context's stretch mode plays no part.
     StretchDIBits(screen, left, top, width, height, 0, 0, width, height, pixels,
                   reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
-    SetStretchBltMode(screen, previous);
     if (!held) ReleaseDC(frame, screen);
 }
