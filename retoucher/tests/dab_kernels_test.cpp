@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "brush_mask.h"
 #include "dab_kernels.h"
 #include "dib_lock.h"
 #include "dib_test_support.h"
@@ -358,6 +359,57 @@ TEST(DabKernels, SmoothMatchesThePerPixelSumOnRoughImagesAtBordersAndOpacities) 
                     ASSERT_EQ(std::memcmp(a.row(y), b.row(y), kW * 3), 0)
                         << mw << "x" << mh << " at " << left << "," << top << " opacity " << opacity
                         << " row " << y;
+            }
+}
+
+// A Smooth stroke: dabs laid one after the other, each over what the ones
+// before it left, along a path that runs out over every border, with the
+// footprints the panel draws (ellipses and rectangles, even and odd sizes)
+// and moves one pixel apart or a few (as at 1:1 and on a fitted canvas).
+// Each dab must leave the bytes the per-pixel sum leaves.
+TEST(DabKernels, SmoothStrokesMatchThePerPixelSumDabAfterDab) {
+    constexpr int kW = 48, kH = 36;
+    std::uint32_t seed = 777;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) & 0xFF);
+    };
+    struct Footprint {
+        int w, h;
+        LONG shape;
+    };
+    for (const Footprint f : {Footprint{16, 16, 0}, Footprint{15, 9, 0}, Footprint{16, 16, 1},
+                              Footprint{5, 4, 0}, Footprint{48, 48, 0}})
+        for (const int step : {1, 3, 7})
+            for (const int opacity : {100, 60, 37, 1, 0}) {
+                Block image(DibCreate(kW, kH, 24)), expected(DibCreate(kW, kH, 24));
+                {
+                    DibLock a(image.get()), b(expected.get());
+                    for (LONG y = 0; y < kH; ++y)
+                        for (LONG x = 0; x < kW * 3; ++x)
+                            a.row(y)[x] = b.row(y)[x] = static_cast<BYTE>(next());
+                }
+                Block mask(DrawFootprintMask(f.w, f.h, f.shape));
+                ASSERT_TRUE(mask.get());
+                // Down the left border, across the bottom, up the right, back
+                // over the top: the dab's box is cut on each side in turn.
+                std::vector<POINT> centres;
+                for (LONG y = -4; y < kH + 4; y += step) centres.push_back({1, y});
+                for (LONG x = 0; x < kW + 4; x += step) centres.push_back({x, kH - 2});
+                for (LONG y = kH + 2; y > -6; y -= step) centres.push_back({kW - 1, y});
+                for (LONG x = kW + 2; x > -6; x -= step) centres.push_back({x, 0});
+                for (const POINT c : centres) {
+                    const LONG left = c.x - f.w / 2, top = c.y - f.h / 2;
+                    ASSERT_EQ(LayDab(dab(kToolSmooth, image.get(), mask.get(), left, top, opacity)),
+                              1);
+                    reference_smooth(expected.get(), mask.get(), left, top, opacity);
+                    DibLock a(image.get()), b(expected.get());
+                    for (LONG y = 0; y < kH; ++y)
+                        ASSERT_EQ(std::memcmp(a.row(y), b.row(y), kW * 3), 0)
+                            << f.w << "x" << f.h << " shape " << f.shape << " step " << step
+                            << " opacity " << opacity << " dab at " << c.x << "," << c.y << " row "
+                            << y;
+                }
             }
 }
 

@@ -39,6 +39,19 @@ consteval bool div100_exact() {
 }
 static_assert(div100_exact());
 
+// The same quotient in 16-bit lanes: the high half of a 16 x 16-bit product,
+// shifted, which SSE2 has as one instruction (pmulhuw).
+constexpr std::uint16_t div100_16(std::uint16_t x) {
+    return static_cast<std::uint16_t>(
+        static_cast<std::uint16_t>((static_cast<std::uint32_t>(x) * 41944u) >> 16) >> 6);
+}
+consteval bool div100_16_exact() {
+    for (unsigned x = 0; x <= kBlendSumMax; ++x)
+        if (div100_16(static_cast<std::uint16_t>(x)) != x / 100) return false;
+    return true;
+}
+static_assert(div100_16_exact());
+
 // Truncated toward zero by the conversion itself (the sum lies in 0 .. 255
 // for q in 0 .. 100), which keeps the loops over it free of calls.
 inline BYTE real_blend(int old_value, int new_value, double q) {
@@ -275,55 +288,85 @@ void stamp(const DibLock& image, const DibLock& mask, const DibLock& pickup, con
     });
 }
 
-// 1 2 1 / 2 4 2 / 1 2 1 over the block as it was before this dab. Each row
-// is worked out whole over its bytes (a loop the compiler vectorises) and
-// then written where the footprint covers it.
-void smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
+// 1 2 1 / 2 4 2 / 1 2 1 over the block as it was before this dab: every
+// row's results are worked out from the image first (loops over its bytes
+// that the compiler vectorises, in 16-bit lanes), then written where the
+// footprint covers them: in one copy where it covers a row's columns
+// without a gap, pixel by pixel elsewhere.
+// Built twice, for AVX2 where the processor has it and for any x86-64: the
+// same integer steps, twice as wide.
+__attribute__((target_clones("avx2", "default"))) void
+smooth(const DibLock& image, const DibLock& mask, const Block& b, const DabInputs& in) {
     if (b.w < 3 || b.h < 3) return;
     const std::size_t row_bytes = static_cast<std::size_t>(b.w) * 3;
-    // The rows read (0 .. h - 2) as they were, then one row of results; on
-    // the stack for the usual footprints.
-    const std::size_t need = row_bytes * static_cast<std::size_t>(b.h);
-    SmallBuffer<BYTE, 24 * 1024> buffer(need);
-    BYTE* const before = buffer.data();
-    for (LONG r = 0; r <= b.h - 2; ++r)
-        std::memcpy(before + row_bytes * static_cast<std::size_t>(r), image.row(b.y + r) + b.x * 3,
-                    row_bytes);
-    BYTE* const out = before + row_bytes * static_cast<std::size_t>(b.h - 1);
+    const LONG rows = b.h - 3; // block rows 1 .. h - 3
+    // The results row after row; on the stack for the usual footprints.
+    SmallBuffer<BYTE, 24 * 1024> buffer(row_bytes * static_cast<std::size_t>(rows));
+    BYTE* const results = buffer.data();
+    struct Span {
+        LONG first, last; // columns 1 .. w - 2; first > last: none
+        bool gapless;
+    };
+    SmallBuffer<Span, 96> spans(static_cast<std::size_t>(rows));
     const int p = static_cast<int>(in.opacity);
     const bool whole = p == 100;
     // Each row's column sums (1 2 1 down the three rows, at most 1,020), then
     // the sums across them (1 2 1, at most 4,080): 16-bit lanes throughout.
-    SmallBuffer<std::uint16_t, 3 * 96> sums(row_bytes);
+    // The whole row is worked out, its first and last pixels against zero
+    // sums beyond the block, so the loops run over the same count of bytes
+    // at every row (a multiple of the vector's width for the usual sizes);
+    // only the footprint's columns are written.
+    SmallBuffer<std::uint16_t, 3 * 96 + 6> sums(row_bytes + 6);
+    std::fill_n(sums.data(), 3, std::uint16_t{0});
+    std::fill_n(sums.data() + row_bytes + 3, 3, std::uint16_t{0});
     for (LONG r = 1; r <= b.h - 3; ++r) {
-        const BYTE* __restrict up = before + row_bytes * static_cast<std::size_t>(r - 1);
-        const BYTE* __restrict mid = up + row_bytes;
-        const BYTE* __restrict down = mid + row_bytes;
+        // Column c (1 .. w - 2) is gated by the mask's byte c - 1.
+        const BYTE* m = mask.row(b.ofsY + r - 1) + b.ofsX;
+        Span& span = spans.data()[r - 1];
+        span = {1, b.w - 2, true};
+        while (span.first <= span.last && !m[span.first - 1]) ++span.first;
+        if (span.first > span.last) continue;
+        while (!m[span.last - 1]) --span.last;
+        for (LONG c = span.first; c <= span.last; ++c) span.gapless &= m[c - 1] != 0;
+        const std::size_t x = static_cast<std::size_t>(b.x) * 3;
+        const BYTE* __restrict up = image.row(b.y + r - 1) + x;
+        const BYTE* __restrict mid = image.row(b.y + r) + x;
+        const BYTE* __restrict down = image.row(b.y + r + 1) + x;
+        // Byte j's column sum is at column[j + 3].
         std::uint16_t* __restrict column = sums.data();
-        BYTE* __restrict result = out;
+        BYTE* __restrict result = results + row_bytes * static_cast<std::size_t>(r - 1);
         for (std::size_t j = 0; j < row_bytes; ++j)
-            column[j] = static_cast<std::uint16_t>(up[j] + 2 * mid[j] + down[j]);
+            column[j + 3] = static_cast<std::uint16_t>(up[j] + 2 * mid[j] + down[j]);
         auto smoothed = [&](std::size_t j) {
-            return static_cast<std::uint16_t>((column[j - 3] + 2 * column[j] + column[j + 3] + 8) >>
+            return static_cast<std::uint16_t>((column[j] + 2 * column[j + 3] + column[j + 6] + 8) >>
                                               4);
         };
-        // Bytes of columns 1 .. w - 2, one loop per case.
+        // One loop per case.
         if (whole) {
-            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
-                result[j] = static_cast<BYTE>(smoothed(j));
+            for (std::size_t j = 0; j < row_bytes; ++j) result[j] = static_cast<BYTE>(smoothed(j));
         } else if (p >= 0 && p <= 100) {
             const auto old_weight = static_cast<std::uint16_t>(100 - p),
                        new_weight = static_cast<std::uint16_t>(p);
-            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
-                result[j] = static_cast<BYTE>(div100(
+            for (std::size_t j = 0; j < row_bytes; ++j)
+                result[j] = static_cast<BYTE>(div100_16(
                     static_cast<std::uint16_t>(mid[j] * old_weight + smoothed(j) * new_weight)));
         } else {
-            for (std::size_t j = 3; j + 3 < row_bytes; ++j)
-                result[j] = blend(mid[j], smoothed(j), p);
+            for (std::size_t j = 0; j < row_bytes; ++j) result[j] = blend(mid[j], smoothed(j), p);
         }
-        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+    }
+    for (LONG r = 1; r <= b.h - 3; ++r) {
+        const Span span = spans.data()[r - 1];
+        if (span.first > span.last) continue;
         const BYTE* m = mask.row(b.ofsY + r - 1) + b.ofsX;
-        for (LONG c = 1; c <= b.w - 2; ++c) {
+        const BYTE* result = results + row_bytes * static_cast<std::size_t>(r - 1);
+        BYTE* row = image.row(b.y + r) + static_cast<std::size_t>(b.x) * 3;
+        if (span.gapless) {
+            const std::size_t j0 = static_cast<std::size_t>(span.first) * 3;
+            std::memcpy(row + j0, result + j0,
+                        static_cast<std::size_t>(span.last - span.first + 1) * 3);
+            continue;
+        }
+        for (LONG c = span.first; c <= span.last; ++c) {
             const bool keep = !m[c - 1];
             BYTE* px = row + c * 3;
             const BYTE* v = result + c * 3;

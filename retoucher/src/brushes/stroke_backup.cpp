@@ -105,9 +105,8 @@ StrokeBackupLock::StrokeBackupLock(RetouchState& s, const DibLock* image)
     : s_(s), own_image_(image ? std::nullopt : std::optional<DibLock>(std::in_place, RunImage())),
       image_(image ? *image : *own_image_), snapshot_(s.strokeSnapshot),
       coverage_(s.strokeCoverage) {
-    if (!s.strokeRowsSaved || !s.strokeSnapshot ||
-        GlobalSize(s.strokeRowsSaved) < sizeof(TileFlags))
-        return;
+    const SIZE_T flags_size = s.strokeRowsSaved ? GlobalSize(s.strokeRowsSaved) : 0;
+    if (!s.strokeSnapshot || flags_size < sizeof(TileFlags)) return;
     flags_ = static_cast<BYTE*>(GlobalLock(s.strokeRowsSaved));
     if (!flags_) return;
     const TileFlags layout = *reinterpret_cast<const TileFlags*>(flags_);
@@ -115,8 +114,8 @@ StrokeBackupLock::StrokeBackupLock(RetouchState& s, const DibLock* image)
                               static_cast<std::size_t>(std::max<LONG>(layout.tiles_per_row, 0));
     // The rows of the image, of the snapshot and of the flags must agree
     // before any piece is saved; else nothing is.
-    usable_ = layout.rows >= 0 && GlobalSize(s.strokeRowsSaved) >= sizeof(TileFlags) + tiles &&
-              image_.ok() && image_.height() == layout.rows &&
+    usable_ = layout.rows >= 0 && flags_size >= sizeof(TileFlags) + tiles && image_.ok() &&
+              image_.height() == layout.rows &&
               tiles_per_row(image_.width()) == layout.tiles_per_row && snapshot_.ok() &&
               snapshot_.stride() == image_.stride() && snapshot_.height() == layout.rows;
     rows_ = layout.rows;
@@ -187,7 +186,7 @@ HGLOBAL block_for_cut(LONG w, LONG h) {
 HGLOBAL StrokeBackupLock::extract(const RECT& rect) const {
     if (!usable_ || !image_.is24()) return HGLOBAL();
     // Pixels the stroke never reached are the press's in the image itself;
-    // the tiles it saved are put over them from the snapshot.
+    // the tiles it saved are taken from the snapshot.
     const LONG w = static_cast<LONG>(
                    std::min<std::int64_t>(std::int64_t{rect.right} - rect.left, image_.width())),
                h = static_cast<LONG>(
@@ -208,16 +207,18 @@ HGLOBAL StrokeBackupLock::extract(const RECT& rect) const {
         const BYTE* flags =
             saved + static_cast<std::size_t>(y) * static_cast<std::size_t>(tiles_per_row_);
         BYTE* to = o.row(y - rect.top) + static_cast<std::size_t>(x0 - rect.left) * 3;
-        // The row from the image in one copy, then the saved tiles over it.
-        std::memcpy(to, image_.row(y) + static_cast<std::size_t>(x0) * 3,
-                    static_cast<std::size_t>(x1 - x0) * 3);
-        for (LONG t = x0 / kTileWidth; t <= (x1 - 1) / kTileWidth; ++t) {
-            if (!flags[t]) continue;
-            const LONG from = std::max<LONG>(x0, t * kTileWidth);
-            const LONG end = std::min<LONG>(x1, (t + 1) * kTileWidth);
+        // Each run of tiles in one copy: from the snapshot where the stroke
+        // saved them, from the image where it never reached.
+        for (LONG from = x0; from < x1;) {
+            const bool in_snapshot = flags[from / kTileWidth] != 0;
+            LONG end = std::min<LONG>(x1, (from / kTileWidth + 1) * kTileWidth);
+            while (end < x1 && (flags[end / kTileWidth] != 0) == in_snapshot)
+                end = std::min<LONG>(x1, end + kTileWidth);
+            const DibLock& source = in_snapshot ? snapshot_ : image_;
             std::memcpy(to + static_cast<std::size_t>(from - x0) * 3,
-                        snapshot_.row(y) + static_cast<std::size_t>(from) * 3,
+                        source.row(y) + static_cast<std::size_t>(from) * 3,
                         static_cast<std::size_t>(end - from) * 3);
+            from = end;
         }
     }
     return out;

@@ -20,14 +20,23 @@ namespace {
 // from the whole image's device edge `origin` over its device `extent`: the
 // nearest-pixel rule of a stretch of the whole image, so a part repainted
 // shows exactly what a repaint of the whole shows at any zoom.
-std::vector<LONG> image_pixels(int first, int count, int origin, int extent, LONG size) {
-    std::vector<LONG> at(static_cast<std::size_t>(count));
+// `at` is a buffer kept between paints, so a stroke's small repaints
+// allocate nothing.
+void image_pixels(std::vector<LONG>& at, int first, int count, int origin, int extent, LONG size) {
+    at.resize(static_cast<std::size_t>(count));
+    if (extent == size) { // 1:1, where k x size / extent is k
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t k = std::int64_t{first} + i - origin;
+            at[static_cast<std::size_t>(i)] =
+                static_cast<LONG>(std::clamp<std::int64_t>(k, 0, size - 1));
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const std::int64_t k = std::int64_t{first} + i - origin;
         at[static_cast<std::size_t>(i)] =
             static_cast<LONG>(std::clamp<std::int64_t>(k * size / extent, 0, size - 1));
     }
-    return at;
 }
 
 } // namespace
@@ -71,8 +80,9 @@ void PaintImageRect(HWND frame, HDC canvasDc, HGLOBAL image, const RECT* rect) {
     InitDibHeader(header, width, height, 24);
     BYTE* const pixels = part + sizeof(BITMAPINFOHEADER);
     {
-        const auto columns = image_pixels(left, width, whole[0].x, whole_width, image_width);
-        const auto rows = image_pixels(top, height, whole[0].y, whole_height, image_height);
+        static std::vector<LONG> columns, rows;
+        image_pixels(columns, left, width, whole[0].x, whole_width, image_width);
+        image_pixels(rows, top, height, whole[0].y, whole_height, image_height);
         // Consecutive columns (a canvas at 1:1) are one copy per row.
         const bool straight = columns.back() - columns.front() == width - 1;
         for (int y = 0; y < height; ++y) {
@@ -89,9 +99,9 @@ void PaintImageRect(HWND frame, HDC canvasDc, HGLOBAL image, const RECT* rect) {
     }
     HDC held = retoucher::FrameStrokeDc(frame);
     HDC screen = held ? held : GetDC(frame);
-    const int previous = SetStretchBltMode(screen, COLORONCOLOR);
+    // The part is built at its device size, so nothing is stretched and the
+    // context's stretch mode plays no part.
     StretchDIBits(screen, left, top, width, height, 0, 0, width, height, pixels,
                   reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
-    SetStretchBltMode(screen, previous);
     if (!held) ReleaseDC(frame, screen);
 }
