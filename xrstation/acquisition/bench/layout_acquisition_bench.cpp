@@ -16,12 +16,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "../tests/store_fixture.h"
 #include "acquisition.h"
 #include "new_radiograph.h"
 #include "radfiles/radfiles.h"
+#include "small_radio_anchor.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/paint.h"
@@ -103,25 +105,15 @@ class LayoutBench : public store_test::StoreTest {
     // The anchor: the 32 thumbnails read from their files and stretched to
     // the tiles' sizes into a memory context.
     int small_radios(HDC memory) {
-        int read = 0;
-        char name[16];
-        for (int i = 0; i < kLayoutTiles; ++i) {
-            std::snprintf(name, sizeof name, "%03d.TIF", i + 1);
-            WORD w = 0, h = 0;
-            HGLOBAL raw = TIFFGetSmallRadio(windows_xray_file(name).c_str(), &w, &h);
-            if (!raw) continue;
-            // 8-bit grey rows, top first, each `w` bytes (the padded length).
-            grey_.header.bmiHeader.biWidth = w;
-            grey_.header.bmiHeader.biHeight = -int(h);
-            if (const auto* bits = static_cast<const BYTE*>(GlobalLock(raw))) {
-                StretchDIBits(memory, (i % 8) * 74, (i / 8) * 62, 70, 56, 0, 0, w, h, bits, &grey_.header,
-                              DIB_RGB_COLORS, SRCCOPY);
-                GlobalUnlock(raw);
-                ++read;
+        if (files_.empty()) {
+            char name[16];
+            for (int i = 0; i < kLayoutTiles; ++i) {
+                std::snprintf(name, sizeof name, "%03d.TIF", i + 1);
+                files_.push_back(windows_xray_file(name));
             }
-            GlobalFree(raw);
         }
-        return read;
+        return small_radio_anchor::StretchSmallRadios(
+            memory, files_, [](int i) { return RECT{(i % 8) * 74, (i / 8) * 62, (i % 8) * 74 + 70, (i / 8) * 62 + 56}; });
     }
     // The sensor's image handed over (not timed), then one tick of the timer
     // from the image pending to the tile repainted (timed).
@@ -133,18 +125,7 @@ class LayoutBench : public store_test::StoreTest {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     HWND main_{};
-    struct GreyInfo {
-        BITMAPINFO header;
-        RGBQUAD more[255];
-        GreyInfo() {
-            header = {};
-            header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            header.bmiHeader.biPlanes = 1;
-            header.bmiHeader.biBitCount = 8;
-            header.bmiHeader.biClrUsed = 256;
-            for (int i = 0; i < 256; ++i) header.bmiColors[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
-        }
-    } grey_;
+    std::vector<std::string> files_;
 };
 
 LayoutBench& bench() {
@@ -178,11 +159,8 @@ void BM_OpenLayoutWindow(benchmark::State& state) {
         return;
     }
     for (auto _ : state) b.reopen();
-    HDC screen = GetDC(HWND());
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP surface = CreateCompatibleBitmap(screen, 1024, 768);
-    HGDIOBJ old = SelectObject(memory, surface);
-    ReleaseDC(HWND(), screen);
+    small_radio_anchor::MemoryCanvas canvas(1024, 768);
+    HDC memory = canvas.dc();
     if (b.small_radios(memory) != kLayoutTiles) state.SkipWithError("a thumbnail could not be read");
     // The opening alone is timed (closing saves the placement and settings),
     // in rounds alternating with the anchor's so that both see the same load.
@@ -192,9 +170,6 @@ void BM_OpenLayoutWindow(benchmark::State& state) {
         window += seconds_of([&] { b.open_and_paint(); }, 1);
         plain += seconds_of([&] { b.small_radios(memory); }, 1);
     }
-    SelectObject(memory, old);
-    DeleteObject(surface);
-    DeleteDC(memory);
     state.counters["x_small_radios"] = window / plain;
     state.counters["open_ms"] = window * 200;
     state.counters["small_radios_ms"] = plain * 200;

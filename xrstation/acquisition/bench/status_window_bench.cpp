@@ -20,6 +20,7 @@
 #include "private_program_folder.h"
 #include "program_state.h"
 #include "radfiles/radfiles.h"
+#include "small_radio_anchor.h"
 #include "radio_records.h"
 #include "shared_gdi.h"
 #include "status_slots.h"
@@ -100,39 +101,18 @@ class StatusBench : public store_test::StoreTest {
     // The anchor: the 20 thumbnails read from their files and stretched to
     // a slot's size into a memory context.
     int small_radios(HDC memory) {
-        int read = 0;
-        char name[16];
-        for (int i = 0; i < kStatusSlots; ++i) {
-            std::snprintf(name, sizeof name, "%03d.TIF", i + 1);
-            WORD w = 0, h = 0;
-            HGLOBAL raw = TIFFGetSmallRadio(windows_xray_file(name).c_str(), &w, &h);
-            if (!raw) continue;
-            // 8-bit grey rows, top first, each `w` bytes (the padded length).
-            grey_.header.bmiHeader.biWidth = w;
-            grey_.header.bmiHeader.biHeight = -int(h);
-            if (const auto* bits = static_cast<const BYTE*>(GlobalLock(raw))) {
-                StretchDIBits(memory, (i % 10) * 60, (i / 10) * 120, 56, 80, 0, 0, w, h, bits, &grey_.header,
-                              DIB_RGB_COLORS, SRCCOPY);
-                GlobalUnlock(raw);
-                ++read;
+        if (files_.empty()) {
+            char name[16];
+            for (int i = 0; i < kStatusSlots; ++i) {
+                std::snprintf(name, sizeof name, "%03d.TIF", i + 1);
+                files_.push_back(windows_xray_file(name));
             }
-            GlobalFree(raw);
         }
-        return read;
+        return small_radio_anchor::StretchSmallRadios(
+            memory, files_, [](int i) { return RECT{(i % 10) * 60, (i / 10) * 120, (i % 10) * 60 + 56, (i / 10) * 120 + 80}; });
     }
     HWND main_{};
-    struct GreyInfo {
-        BITMAPINFO header;
-        RGBQUAD more[255];
-        GreyInfo() {
-            header = {};
-            header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            header.bmiHeader.biPlanes = 1;
-            header.bmiHeader.biBitCount = 8;
-            header.bmiHeader.biClrUsed = 256;
-            for (int i = 0; i < 256; ++i) header.bmiColors[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
-        }
-    } grey_;
+    std::vector<std::string> files_;
 };
 
 StatusBench& bench() {
@@ -171,17 +151,11 @@ void BM_OpenStatusWindow(benchmark::State& state) {
         state.ResumeTiming();
         b.open_window();
     }
-    HDC screen = GetDC(HWND());
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP surface = CreateCompatibleBitmap(screen, 1024, 768);
-    HGDIOBJ old = SelectObject(memory, surface);
-    ReleaseDC(HWND(), screen);
+    small_radio_anchor::MemoryCanvas canvas(1024, 768);
+    HDC memory = canvas.dc();
     if (b.small_radios(memory) != kStatusSlots) state.SkipWithError("a thumbnail could not be read");
     const double window = seconds_of([&] { b.close(); }, [&] { b.open_window(); }, 5);
     const double plain = seconds_of([] {}, [&] { b.small_radios(memory); }, 5);
-    SelectObject(memory, old);
-    DeleteObject(surface);
-    DeleteDC(memory);
     state.counters["x_small_radios"] = window / plain;
 }
 BENCHMARK(BM_OpenStatusWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
