@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -44,6 +46,21 @@ std::uint32_t program_window(Display* d, ::Window w) {
         handle = static_cast<std::uint32_t>(*reinterpret_cast<unsigned long*>(data));
     if (data) XFree(data);
     return handle;
+}
+
+// The root's viewable child that stands for `handle`; None without it.
+::Window x_window_of(Display* d, std::uint32_t handle) {
+    ::Window root = None, parent = None, *children = nullptr, found = None;
+    unsigned n = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return None;
+    for (unsigned i = 0; i < n && found == None; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+            program_window(d, children[i]) == handle)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
 }
 
 } // namespace
@@ -139,6 +156,54 @@ std::vector<std::uint32_t> XScreen::stacking() const {
     }
     if (children) XFree(children);
     return top_first;
+}
+
+std::optional<std::string> XScreen::title(std::uint32_t handle) const {
+    DisplayHandle d(XOpenDisplay(display_.c_str()));
+    if (!d) return std::nullopt;
+    const ::Window w = x_window_of(d.get(), handle);
+    if (w == None) return std::nullopt;
+    const Atom name = XInternAtom(d.get(), "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d.get(), "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d.get(), w, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 8)
+        text.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return text;
+}
+
+bool XScreen::shown_named(const std::string& pattern) const {
+    return xdotool("search --onlyvisible --name '" + pattern + "'") == 0;
+}
+
+bool XScreen::screenshot(const std::string& ppm_file) const {
+    DisplayHandle d(XOpenDisplay(display_.c_str()));
+    if (!d) return false;
+    const int width = DisplayWidth(d.get(), 0), height = DisplayHeight(d.get(), 0);
+    XImage* image = XGetImage(d.get(), DefaultRootWindow(d.get()), 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    std::FILE* out = std::fopen(ppm_file.c_str(), "wb");
+    if (out) {
+        std::fprintf(out, "P6\n%d %d\n255\n", width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                const unsigned char rgb[3] = {static_cast<unsigned char>((p & image->red_mask) >> 16),
+                                              static_cast<unsigned char>((p & image->green_mask) >> 8),
+                                              static_cast<unsigned char>(p & image->blue_mask)};
+                std::fwrite(rgb, 1, 3, out);
+            }
+        std::fclose(out);
+    }
+    XDestroyImage(image);
+    return out != nullptr;
 }
 
 } // namespace shell_e2e

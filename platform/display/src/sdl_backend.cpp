@@ -269,7 +269,7 @@ class SdlBackend final : public Backend {
         if (active == focused_ && !refocus_) return;
         auto it = shown_.find(active);
         if (it == shown_.end() || !it->second.window) return;
-        x11::keep_focus(it->second.window, windows);
+        if (!x11::keep_focus(it->second.window, windows)) return;
         focused_ = active;
         refocus_ = false;
     }
