@@ -43,10 +43,7 @@ class XvfbDeviceWindows : public XvfbCase {
         main_window = main->handle;
     }
 
-    // The panel's grab button pressed; the window that had the keyboard
-    // then is noted.
     void press_grab(ProgramCase& c) {
-        before = x.focused_window();
         const std::uint32_t panel = device_road::panel_of(c);
         ASSERT_NE(panel, 0u);
         ASSERT_EQ(c.zwsend({"-w", std::to_string(panel), "post", "WM_COMMAND", std::to_string(kGrabButton)}), 0);
@@ -73,23 +70,23 @@ class XvfbDeviceWindows : public XvfbCase {
     }
 
     // The window gone from the program and from the server, the keyboard
-    // focus back on the window that had it before (`before`), or at least
-    // on a shown window of the program.
-    void expect_gone(const ProgramCase& c, std::uint32_t window, const std::string& caption) {
+    // focus given back to the viewer (`owner`), which the grab brought up or
+    // the print came from.
+    void expect_gone(const ProgramCase& c, std::uint32_t window, const std::string& caption, std::uint32_t owner) {
         EXPECT_TRUE(wait_until([&] { return top_level(c, caption) == 0; }, kWait)) << "\"" << caption << "\" stays";
         EXPECT_TRUE(wait_until([&] { return !x.title(window); }, kWait)) << "its X window stays";
         std::uint32_t focus = 0;
-        std::vector<std::uint32_t> order;
-        EXPECT_TRUE(wait_until(
-            [&] {
-                focus = x.focused_window();
-                order = x.stacking();
-                if (before) return focus == before;
-                return focus != 0 && focus != window && std::find(order.begin(), order.end(), focus) != order.end();
-            },
-            kWait))
-            << "focus on " << named(c, {focus}) << "; before on " << named(c, {before}) << "; X stacking "
-            << named(c, order);
+        EXPECT_TRUE(wait_until([&] { return (focus = x.focused_window()) == owner; }, kWait))
+            << "focus on " << named(c, {focus}) << "; wanted on " << named(c, {owner}) << "; X stacking "
+            << named(c, x.stacking());
+    }
+
+    // The viewer (the top-level window of its pane), which the grab brings
+    // up and owns the wait window.
+    std::uint32_t viewer(const ProgramCase& c) {
+        const auto pane = find_window(c, "XPANEIMG", 200);
+        EXPECT_TRUE(pane) << "the viewer";
+        return pane ? pane->parent : 0;
     }
 
     // "handle class "text"" of each, for failure messages.
@@ -121,7 +118,6 @@ class XvfbDeviceWindows : public XvfbCase {
     bool nothing_stored(const ProgramCase& c) { return !fs::exists(xray_folder(c) / "001.TIF"); }
 
     std::uint32_t main_window = 0;
-    std::uint32_t before = 0; // the window with the keyboard before the wait
 };
 
 // Type 5 without trigger cable: Escape through the server ends the wait
@@ -140,7 +136,7 @@ TEST_P(XvfbDeviceWindows, PcInterfaceWaitWindow) {
     ASSERT_NE(wait, 0u) << "the wait window";
     expect_shown_on_top(wait, kPcWait, "ATTENTE DES RAYONS X");
     x.key("Escape");
-    expect_gone(c, wait, kPcWait);
+    expect_gone(c, wait, kPcWait, viewer(c));
     const fs::path log = c.root() / "drive_c" / "RVGPCSVR.LOG";
     EXPECT_TRUE(wait_until([&] { return read_text(log).find("TestAndGrabRVGPCImage 3") != std::string::npos; }))
         << read_text(log);
@@ -152,7 +148,7 @@ TEST_P(XvfbDeviceWindows, PcInterfaceWaitWindow) {
     ASSERT_NE(wait, 0u) << "the wait window again";
     EXPECT_TRUE(on_top_with_focus(wait, {main_window}, kWait));
     ASSERT_TRUE(device_road::send_until_accepted(c, "RvgPcSvrClass", "sim expose"));
-    expect_gone(c, wait, kPcWait);
+    expect_gone(c, wait, kPcWait, viewer(c));
     expect_stored(c);
     ASSERT_TRUE(idle(c));
     end(c);
@@ -176,7 +172,7 @@ TEST_P(XvfbDeviceWindows, PciCardWaitWindow) {
         ASSERT_NE(wait, 0u) << "the wait window";
         expect_shown_on_top(wait, kPciWait, "ATTENTE DES RAYONS X");
         ASSERT_EQ(c.zwsend({"post", "RVGTHDClass", "WM_USER", notice, "0"}), 0);
-        expect_gone(c, wait, kPciWait);
+        expect_gone(c, wait, kPciWait, viewer(c));
         ASSERT_TRUE(idle(c));
         EXPECT_TRUE(nothing_stored(c));
     }
@@ -186,7 +182,7 @@ TEST_P(XvfbDeviceWindows, PciCardWaitWindow) {
     ASSERT_NE(wait, 0u) << "the wait window";
     expect_shown_on_top(wait, kPciWait, "ATTENTE DES RAYONS X");
     ASSERT_TRUE(device_road::send_until_accepted(c, "XraySimClass", "sim expose"));
-    expect_gone(c, wait, kPciWait);
+    expect_gone(c, wait, kPciWait, viewer(c));
     expect_stored(c);
     ASSERT_TRUE(idle(c));
     end(c);
@@ -212,7 +208,7 @@ TEST_P(XvfbDeviceWindows, ThdCardWaitWindow) {
     expect_shown_on_top(wait, kPcWait, "ATTENTE DES RAYONS X");
     EXPECT_NE(card_log().find("cmd 85\n"), std::string::npos) << "armed: " << card_log();
     x.key("Escape");
-    expect_gone(c, wait, kPcWait);
+    expect_gone(c, wait, kPcWait, viewer(c));
     EXPECT_TRUE(wait_until([&] { return card_log().find("cmd 10\n") != std::string::npos; }))
         << "the card told the grab ended: " << card_log();
     ASSERT_TRUE(idle(c));
@@ -224,7 +220,7 @@ TEST_P(XvfbDeviceWindows, ThdCardWaitWindow) {
     EXPECT_TRUE(on_top_with_focus(wait, {main_window}, kWait));
     std::string said;
     ASSERT_EQ(c.run_build_tool("thdcardctl", {"expose"}, &said), 0) << said;
-    expect_gone(c, wait, kPcWait);
+    expect_gone(c, wait, kPcWait, viewer(c));
     expect_stored(c);
     ASSERT_TRUE(idle(c));
     end(c);
@@ -233,14 +229,14 @@ TEST_P(XvfbDeviceWindows, ThdCardWaitWindow) {
 // The viewer's print on the video printer, a slow one (each byte takes its
 // time): the progress dialog shows above the viewer with the focus while
 // the page goes out; Escape through the server ("Interrompre") ends the page
-// at once, padded, and the dialog goes.
+// at once, padded, and the dialog goes: the keyboard is the viewer's again.
 TEST_P(XvfbDeviceWindows, VideoPrinterProgressDialog) {
     ProgramCase c("xvfb_video_printer");
     c.set_x_display(x.display());
     prepare(c);
     device_road::attach_video_printer(c);
     std::ofstream(c.root() / "drive_c" / "WINDOWS" / "VIDEOPRN.INI", std::ios::binary)
-        << "[Printer]\r\nPace=100\r\n";
+        << "[Printer]\r\nPace=50\r\n";
     std::ofstream(c.program_folder() / "xray.cfg", std::ios::binary)
         << "[Radios]\r\nRVGMODEL=15\r\nRVGPC=1\r\nVIDEOPRINTER=1\r\nPATH=C:\\ZENLAW\\\r\n";
     ASSERT_NO_FATAL_FAILURE(first_exposure(c));
@@ -264,7 +260,6 @@ TEST_P(XvfbDeviceWindows, VideoPrinterProgressDialog) {
             if (box.kind == "Dialog" && box.name == "#772") return true;
         return false;
     };
-    before = x.focused_window();
     std::uint32_t progress = 0;
     for (int tries = 0; tries < kWait * 10 && !progress; ++tries) {
         if (tries % 100 == 0 && !options_answered()) click_centre(*print);
@@ -276,7 +271,7 @@ TEST_P(XvfbDeviceWindows, VideoPrinterProgressDialog) {
     EXPECT_TRUE(on_top_with_focus(progress, {pane->parent, bar, main_window}, kWait)) << "above the viewer";
     EXPECT_FALSE(fs::exists(device_road::printer_page(c, 1))) << "the page still going out";
     x.key("Escape");
-    expect_gone(c, progress, kPrinting);
+    expect_gone(c, progress, kPrinting, pane->parent);
     EXPECT_TRUE(device_road::wait_for(device_road::printer_page(c, 1))) << "the page ended, padded";
     ASSERT_TRUE(idle(c));
     end(c);

@@ -414,6 +414,10 @@ class SdlBackend final : public Backend {
 } // namespace
 
 std::unique_ptr<Backend> make_sdl_backend() {
+    // SDL's own handlers would turn SIGINT and SIGTERM into a quit event,
+    // which a program without a shown window never acts on: it could no
+    // longer be ended. They keep their usual effect, as without a display.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     return std::make_unique<SdlBackend>();
 }
