@@ -64,7 +64,9 @@ class XvfbDeviceWindows : public XvfbCase {
         std::optional<std::string> title;
         EXPECT_TRUE(wait_until([&] { return (title = x.title(window)) == caption; }, kWait))
             << "X title: " << title.value_or("(no X window)");
-        EXPECT_TRUE(x.shown_named(pattern)) << "xdotool search --onlyvisible --name '" << pattern << "'";
+        // Asked again: a search that meets a window going away fails.
+        EXPECT_TRUE(wait_until([&] { return x.shown_named(pattern); }, kWait))
+            << "xdotool search --onlyvisible --name '" << pattern << "'";
         if (const char* folder = std::getenv("ZW_XVFB_SCREENSHOTS"))
             x.screenshot((fs::path(folder) / (caption.substr(0, 12) + ".ppm")).string());
     }
