@@ -24,6 +24,13 @@ bool on_path(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The program's windows come and go while the server is asked about them:
+// a window gone between two requests is an error of the second, which
+// Xlib's own handler would end the test for. Those requests just fail.
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
 struct DisplayCloser {
     void operator()(Display* d) const {
         if (d) XCloseDisplay(d);
@@ -66,6 +73,7 @@ std::uint32_t program_window(Display* d, ::Window w) {
 } // namespace
 
 XScreen::XScreen(const std::string& screen) {
+    XSetErrorHandler(&ignore_x_error);
     if (!tools_present()) return;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;

@@ -36,8 +36,8 @@ class XvfbDeviceWindows : public XvfbCase {
   protected:
     void start(ProgramCase& c) {
         c.set_x_display(x.display());
-        start_with_patient(c);
-        pick_upper_tooth(c);
+        ASSERT_NO_FATAL_FAILURE(start_with_patient(c));
+        ASSERT_NO_FATAL_FAILURE(pick_upper_tooth(c));
         const auto main = c.window_of_class("ZENLA");
         ASSERT_TRUE(main);
         main_window = main->handle;
@@ -67,8 +67,11 @@ class XvfbDeviceWindows : public XvfbCase {
         // Asked again: a search that meets a window going away fails.
         EXPECT_TRUE(wait_until([&] { return x.shown_named(pattern); }, kWait))
             << "xdotool search --onlyvisible --name '" << pattern << "'";
-        if (const char* folder = std::getenv("ZW_XVFB_SCREENSHOTS"))
-            x.screenshot((fs::path(folder) / (caption.substr(0, 12) + ".ppm")).string());
+        if (const char* folder = std::getenv("ZW_XVFB_SCREENSHOTS")) {
+            std::string name = caption;
+            std::erase_if(name, [](char ch) { return ch == '.' || ch == '-' || ch == ' '; });
+            x.screenshot((fs::path(folder) / (name + ".ppm")).string());
+        }
     }
 
     // The window gone from the program and from the server, the keyboard
