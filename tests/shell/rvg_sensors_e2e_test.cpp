@@ -34,26 +34,8 @@ struct Road {
 
 class RvgRoad : public ViewerCase {
   protected:
-    fs::path build_bin(const ProgramCase& c) const {
-        return fs::read_symlink(c.program_folder() / "libzwcore.so").parent_path();
-    }
-    // The PCI card's library in the system folder and its registry key, as
-    // an installation leaves them.
-    void install_pci(ProgramCase& c) {
-        c.link_into_program("trophypcilink.DLL", "trophypcilink.DLL");
-        c.link_into_program("trophypcihost.EXE", "trophypcihost.EXE");
-        const fs::path system = c.root() / "drive_c" / "WINDOWS" / "SYSTEM";
-        fs::create_directories(system);
-        fs::create_symlink(build_bin(c) / "system" / "XRAY.DLL", system / "XRAY.DLL");
-        std::ofstream(c.root() / "drive_c" / "WINDOWS" / "REGISTRY.REG", std::ios::binary)
-            << "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\TROPHY\\RVG]\r\n\r\n";
-    }
-    void configure(ProgramCase& c, int type, bool cable) {
-        std::ofstream(c.program_folder() / "xray.cfg", std::ios::binary)
-            << "[Radios]\r\nRVGMODEL=" << type << "\r\nRVGPC=1\r\nNOCABLECCX=" << (cable ? 0 : 1)
-            << (type <= 3 ? "\r\nCARD=1\r\nIO=300" : "") << "\r\nPATH=C:\\ZENLAW\\\r\n";
-        set_setting(c, "Radios", "arcsup", "0");
-    }
+    void install_pci(ProgramCase& c) { device_road::install_rvg_pci(c); }
+    void configure(ProgramCase& c, int type, bool cable) { device_road::configure_rvg(c, type, cable); }
     void press_grab(ProgramCase& c) {
         const std::uint32_t panel = panel_of(c);
         ASSERT_NE(panel, 0u);

@@ -30,12 +30,8 @@ constexpr int kPrintButton = 116;
 
 class ThdCard : public ViewerCase {
   protected:
-    // Type 6 through the card model at 0x3E0 (its ports at 0x3E3 and 0x3E4).
     void configure_card(const ProgramCase& c, const std::string& extra_keys = {}) {
-        std::ofstream(c.program_folder() / "xray.cfg", std::ios::binary)
-            << "[Radios]\r\nRVGMODEL=6\r\nRVGPC=1\r\nIORVGPC=3E0\r\nPATH=C:\\ZENLAW\\\r\n" << extra_keys;
-        std::ofstream(c.root() / "drive_c" / "WINDOWS" / "PORTS.INI", std::ios::binary)
-            << "[Ports]\r\ncard=3E3,2,thdcard.DLL\r\n";
+        device_road::configure_thd_card(c, extra_keys);
     }
     // The card's log (each command it received), once the model answers.
     std::string card_log(const ProgramCase& c) {
@@ -122,15 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, ThdCard, ::testing::Values(32), depth_name);
 // The video printer model attached at 0x378 (port 1 of the configuration).
 class VideoPrinter : public ViewerCase {
   protected:
-    void attach_printer(const ProgramCase& c) {
-        std::ofstream(c.root() / "drive_c" / "WINDOWS" / "PORTS.INI", std::ios::binary)
-            << "[Ports]\r\nprinter=378,3,videoprinter.DLL\r\n";
-    }
-    fs::path page(const ProgramCase& c, int n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "page%03d.png", n);
-        return c.root() / "drive_c" / "WINDOWS" / "VIDEOPRN" / name;
-    }
+    void attach_printer(const ProgramCase& c) { device_road::attach_video_printer(c); }
+    fs::path page(const ProgramCase& c, int n) { return device_road::printer_page(c, n); }
     // Width, height and the number of distinct greys of a page, by Pillow.
     static std::string page_summary(const fs::path& png) {
         return test_support::command_output(

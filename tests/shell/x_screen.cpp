@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -20,6 +22,13 @@ namespace {
 
 bool on_path(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The program's windows come and go while the server is asked about them:
+// a window gone between two requests is an error of the second, which
+// Xlib's own handler would end the test for. Those requests just fail.
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
 }
 
 struct DisplayCloser {
@@ -46,9 +55,25 @@ std::uint32_t program_window(Display* d, ::Window w) {
     return handle;
 }
 
+// The root's viewable child that stands for `handle`; None without it.
+::Window x_window_of(Display* d, std::uint32_t handle) {
+    ::Window root = None, parent = None, *children = nullptr, found = None;
+    unsigned n = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return None;
+    for (unsigned i = 0; i < n && found == None; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+            program_window(d, children[i]) == handle)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 } // namespace
 
 XScreen::XScreen(const std::string& screen) {
+    XSetErrorHandler(&ignore_x_error);
     if (!tools_present()) return;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
@@ -139,6 +164,54 @@ std::vector<std::uint32_t> XScreen::stacking() const {
     }
     if (children) XFree(children);
     return top_first;
+}
+
+std::optional<std::string> XScreen::title(std::uint32_t handle) const {
+    DisplayHandle d(XOpenDisplay(display_.c_str()));
+    if (!d) return std::nullopt;
+    const ::Window w = x_window_of(d.get(), handle);
+    if (w == None) return std::nullopt;
+    const Atom name = XInternAtom(d.get(), "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d.get(), "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d.get(), w, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 8)
+        text.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return text;
+}
+
+bool XScreen::shown_named(const std::string& pattern) const {
+    return xdotool("search --onlyvisible --name '" + pattern + "'") == 0;
+}
+
+bool XScreen::screenshot(const std::string& ppm_file) const {
+    DisplayHandle d(XOpenDisplay(display_.c_str()));
+    if (!d) return false;
+    const int width = DisplayWidth(d.get(), 0), height = DisplayHeight(d.get(), 0);
+    XImage* image = XGetImage(d.get(), DefaultRootWindow(d.get()), 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    std::FILE* out = std::fopen(ppm_file.c_str(), "wb");
+    if (out) {
+        std::fprintf(out, "P6\n%d %d\n255\n", width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                const unsigned char rgb[3] = {static_cast<unsigned char>((p & image->red_mask) >> 16),
+                                              static_cast<unsigned char>((p & image->green_mask) >> 8),
+                                              static_cast<unsigned char>(p & image->blue_mask)};
+                std::fwrite(rgb, 1, 3, out);
+            }
+        std::fclose(out);
+    }
+    XDestroyImage(image);
+    return out != nullptr;
 }
 
 } // namespace shell_e2e

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ class XScreen {
     std::uint32_t focused_window() const;
     // The program windows the server shows (viewable), topmost first.
     std::vector<std::uint32_t> stacking() const;
+    // The X title ("_NET_WM_NAME", UTF-8) of the shown window that stands
+    // for the program window `handle`; nullopt when the server shows none.
+    std::optional<std::string> title(std::uint32_t handle) const;
+    // Whether xdotool finds a viewable window whose name matches `pattern`
+    // (a regular expression).
+    bool shown_named(const std::string& pattern) const;
+    // The whole screen written as a binary PPM picture.
+    bool screenshot(const std::string& ppm_file) const;
 
   private:
     pid_t xvfb_ = -1;

@@ -9,6 +9,7 @@
 #include "sensor_binding.h"
 #include "settings_store.h"
 #include "store_globals.h"
+#include "win/input.h"
 #include "win/message_box.h"
 #include "win/user.h"
 #include "workstation_context.h"
@@ -20,6 +21,14 @@ constexpr int kCardOfCamera = 4;
 
 bool driver_without_cable() {
     return DriverModeOn && !TriggerCable;
+}
+
+// The plug-in's wait window goes while our windows are locked (disabled), so
+// the activation leaves for a window that takes it (the backdrop) or none,
+// and the keyboard with it: given back to the window that had it.
+void give_back_activation(HWND before) {
+    if (!before || GetActiveWindow() == before) return;
+    if (IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before)) SetActiveWindow(before);
 }
 
 // Card and parallel modes: the frame snapped now; null when none came.
@@ -73,6 +82,7 @@ int GrabIntraoralImage(HWND, HWND target, int orientation) {
             TakeAcquiredImage(orientation, 0, 0, dib);
         }
     } else {
+        const HWND active = GetActiveWindow();
         LockToolWindows(1);
         LastAcquisitionTest = DrvGrabRVGPCIImage(target);
         if (LastAcquisitionTest) {
@@ -81,6 +91,7 @@ int GrabIntraoralImage(HWND, HWND target, int orientation) {
             if (!Context->acquiredDib) LastAcquisitionTest = 0;
         }
         LockToolWindows(0);
+        give_back_activation(active);
     }
     if (!LastAcquisitionTest) return 0;
     if (ReadSettingInt("Radios", "Bip")) MessageBeep(MB_ICONASTERISK);

@@ -1,5 +1,5 @@
 // videoprinterctl: drives the video printer model of a running workstation.
-//   videoprinterctl offline | online | slow N | output FOLDER | log
+//   videoprinterctl offline | online | slow N | pace N | output FOLDER | log
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::vector<std::string> args = zw::split_command_line(GetCommandLine());
     if (!args.empty()) args.erase(args.begin());
     if (args.empty()) {
-        std::fprintf(stderr, "usage: videoprinterctl offline | online | slow N | output FOLDER | log\n");
+        std::fprintf(stderr, "usage: videoprinterctl offline | online | slow N | pace N | output FOLDER | log\n");
         return simcontrol::kControlUsage;
     }
     simcontrol::SendOptions options;

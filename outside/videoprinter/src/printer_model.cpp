@@ -2,9 +2,11 @@
 
 #include <png.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace videoprinter {
 
@@ -105,12 +107,27 @@ std::uint32_t PrinterModel::read(std::uint32_t offset, int) {
 }
 
 void PrinterModel::write(std::uint32_t offset, int, std::uint32_t value) {
-    std::lock_guard guard(lock_);
-    const auto byte = static_cast<std::uint8_t>(value);
-    if (offset == 0) data_ = byte;
-    if (offset != 2) return;
-    if (control_ == 15 && byte == 14 && online_) latch(data_);
-    control_ = byte;
+    long pace_us = 0;
+    {
+        std::lock_guard guard(lock_);
+        const auto byte = static_cast<std::uint8_t>(value);
+        if (offset == 0) data_ = byte;
+        if (offset != 2) return;
+        if (control_ == 15 && byte == 14 && online_) {
+            latch(data_);
+            // The time owed is slept a few milliseconds at a time: sleeps of
+            // microseconds would each take far longer than asked.
+            pace_owed_us_ += pace_us_;
+            if (pace_owed_us_ >= kPaceSleepUs) {
+                pace_us = pace_owed_us_;
+                pace_owed_us_ = 0;
+            }
+        }
+        control_ = byte;
+    }
+    // The printer's mechanism takes its time, outside the lock: its controls
+    // still come through meanwhile.
+    if (pace_us > 0) std::this_thread::sleep_for(std::chrono::microseconds(pace_us));
 }
 
 void PrinterModel::latch(std::uint8_t byte) {
@@ -146,6 +163,11 @@ bool PrinterModel::control(const std::vector<std::string>& words) {
         if (n < 0 || n > 1000000) return false;
         slow_ = n;
         busy_left_ = 0;
+    } else if (verb == "pace" && words.size() == 2) {
+        const int n = std::atoi(words[1].c_str());
+        if (n < 0 || n > 1000000) return false;
+        pace_us_ = n;
+        pace_owed_us_ = 0;
     } else if (verb == "output" && words.size() == 2) {
         folder_ = words[1];
     } else {

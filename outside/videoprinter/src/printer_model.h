@@ -54,7 +54,8 @@ public:
     void write(std::uint32_t offset, int width, std::uint32_t value) override;
 
     // "offline", "online", "slow N" (N busy reads before each ready one),
-    // "output FOLDER"; false when refused.
+    // "pace N" (each byte latched takes N microseconds, as a real printer's
+    // page takes its time), "output FOLDER"; false when refused.
     bool control(const std::vector<std::string>& words);
 
     std::vector<Page> pages() const;
@@ -68,6 +69,9 @@ private:
     std::filesystem::path folder_;
     bool online_ = true;
     int slow_ = 0, busy_left_ = 0;
+    static constexpr long kPaceSleepUs = 5000;
+    int pace_us_ = 0;
+    long pace_owed_us_ = 0;
     std::uint8_t data_ = 0, control_ = 14;
     PageDecoder decoder_;
     std::vector<Page> pages_;

@@ -38,6 +38,8 @@ TEST(PrinterModel, StatusFollowsTheLineState) {
     EXPECT_FALSE(printer.read(1, 1) & 0x80);
     EXPECT_TRUE(printer.read(1, 1) & 0x80);
     EXPECT_FALSE(printer.control({"slow", "-1"}));
+    EXPECT_TRUE(printer.control({"pace", "0"}));
+    EXPECT_FALSE(printer.control({"pace", "-1"}));
     EXPECT_FALSE(printer.control({"jump"}));
 }
 

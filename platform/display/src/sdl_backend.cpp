@@ -269,7 +269,7 @@ class SdlBackend final : public Backend {
         if (active == focused_ && !refocus_) return;
         auto it = shown_.find(active);
         if (it == shown_.end() || !it->second.window) return;
-        x11::keep_focus(it->second.window, windows);
+        if (!x11::keep_focus(it->second.window, windows)) return;
         focused_ = active;
         refocus_ = false;
     }
@@ -414,6 +414,10 @@ class SdlBackend final : public Backend {
 } // namespace
 
 std::unique_ptr<Backend> make_sdl_backend() {
+    // SDL's own handlers would turn SIGINT and SIGTERM into a quit event,
+    // which a program without a shown window never acts on: it could no
+    // longer be ended. They keep their usual effect, as without a display.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     return std::make_unique<SdlBackend>();
 }

@@ -66,22 +66,26 @@ void restack(const std::vector<SDL_Window*>& top_first, bool raise_first) {
     XSync(d, False);
 }
 
-void keep_focus(SDL_Window* active, const std::vector<SDL_Window*>& ours) {
+bool keep_focus(SDL_Window* active, const std::vector<SDL_Window*>& ours) {
     XWindow a = x_window(active);
-    if (!a.display) return;
+    if (!a.display) return true;
     ::Window focus = None;
     int revert = 0;
     XGetInputFocus(a.display, &focus, &revert);
-    if (focus == a.window) return;
-    bool ours_or_none = focus == None || focus == PointerRoot;
+    if (focus == a.window) return true;
+    // A focused window that goes reverts the focus to its parent: for one
+    // of ours, the root, where keys reach no window.
+    bool ours_or_none = focus == None || focus == PointerRoot || focus == DefaultRootWindow(a.display);
     for (SDL_Window* w : ours)
         if (x_window(w).window == focus) ours_or_none = true;
-    if (!ours_or_none) return;
-    // Focusing a window not viewable is an error of the request.
+    if (!ours_or_none) return true; // another program's: left to it
+    // Focusing a window not viewable is an error of the request: again
+    // once it is.
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(a.display, a.window, &attributes) || attributes.map_state != IsViewable) return;
+    if (!XGetWindowAttributes(a.display, a.window, &attributes) || attributes.map_state != IsViewable) return false;
     XSetInputFocus(a.display, a.window, RevertToParent, CurrentTime);
     XFlush(a.display);
+    return true;
 }
 
 } // namespace zw::win::display::x11

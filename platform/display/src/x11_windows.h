@@ -24,8 +24,9 @@ void tag(SDL_Window* window, std::uint32_t handle);
 void restack(const std::vector<SDL_Window*>& top_first, bool raise_first);
 
 // Gives the server's keyboard focus to `active` where it lies with no
-// window (the focused window went away) or with another of `ours`; a
-// window of another client keeps it.
-void keep_focus(SDL_Window* active, const std::vector<SDL_Window*>& ours);
+// window (the focused window went away: the root) or with another of
+// `ours`; a window of another client keeps it. False when `active` is not
+// viewable yet (to be asked again), else true.
+bool keep_focus(SDL_Window* active, const std::vector<SDL_Window*>& ours);
 
 } // namespace zw::win::display::x11

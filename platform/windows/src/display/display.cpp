@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +18,10 @@ std::unique_ptr<Backend>& slot() {
     static auto* b = new std::unique_ptr<Backend>;
     return *b;
 }
+
+// When the calling thread last presented (a thread shows its own windows).
+thread_local std::chrono::steady_clock::time_point t_last_present{};
+constexpr std::chrono::milliseconds kFrameTime{50};
 
 std::unique_ptr<Backend> choose() {
     const char* env = std::getenv("ZENLA_DISPLAY");
@@ -41,7 +46,11 @@ bool ready_to_block() {
     return backend().ready_to_block();
 }
 void present() {
+    t_last_present = std::chrono::steady_clock::now();
     backend().present();
+}
+void present_if_due() {
+    if (std::chrono::steady_clock::now() - t_last_present >= kFrameTime) present();
 }
 
 } // namespace zw::win::display

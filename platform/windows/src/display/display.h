@@ -13,5 +13,9 @@ void pump_events();
 bool ready_to_block();
 // Shows what changed (composes the windows' surfaces onto the screen).
 void present();
+// present() when the last one is more than a frame's time ago: a thread
+// whose queue never runs dry (a loop handling one message per step of a
+// long task while timers keep coming due) still shows what it draws.
+void present_if_due();
 
 } // namespace zw::win::display

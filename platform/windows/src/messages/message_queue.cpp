@@ -60,6 +60,9 @@ bool post_to_thread(ThreadState& t, const MSG& msg) {
 bool peek(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
     ThreadState& t = this_thread();
     display::pump_events();
+    // Shown even while messages keep waiting: present() below runs only
+    // when the queue is empty.
+    display::present_if_due();
     serve_incoming_sends(t);
     caret_tick(t);
     tracking_tick(t);
