@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -139,6 +140,27 @@ std::vector<std::uint32_t> XScreen::stacking() const {
     }
     if (children) XFree(children);
     return top_first;
+}
+
+XScreen::Pixels XScreen::grab(int left, int top, int width, int height) const {
+    Pixels p;
+    DisplayHandle d(XOpenDisplay(display_.c_str()));
+    if (!d || width <= 0 || height <= 0) return p;
+    XImage* image = XGetImage(d.get(), DefaultRootWindow(d.get()), left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return p;
+    p.width = width;
+    p.height = height;
+    p.rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            p.rgb.push_back(static_cast<std::uint8_t>((pixel & image->red_mask) >> 16));
+            p.rgb.push_back(static_cast<std::uint8_t>((pixel & image->green_mask) >> 8));
+            p.rgb.push_back(static_cast<std::uint8_t>(pixel & image->blue_mask));
+        }
+    XDestroyImage(image);
+    return p;
 }
 
 } // namespace shell_e2e

@@ -41,6 +41,14 @@ class XScreen {
     // The program windows the server shows (viewable), topmost first.
     std::vector<std::uint32_t> stacking() const;
 
+    // What the server shows in a rectangle of the screen: RGB, rows top
+    // first; empty when it cannot be read.
+    struct Pixels {
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgb;
+    };
+    Pixels grab(int left, int top, int width, int height) const;
+
   private:
     pid_t xvfb_ = -1;
     std::string display_;

@@ -5,136 +5,23 @@
 // focus show only there; the headless cases check what the dialogs do.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "viewer_case.h"
-#include "x_screen.h"
+#include "xvfb_case.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace viewer_e2e;
-using shell_e2e::XScreen;
+using namespace xvfb_e2e;
 using zw::control::WindowInfo;
 
-// Polls `done` every 100 ms for about `seconds` (a loaded machine is slow).
-bool wait_until(const std::function<bool()>& done, int seconds = 30) {
-    for (int tries = 0; tries < seconds * 10; ++tries) {
-        if (done()) return true;
-        usleep(100000);
-    }
-    return done();
-}
-
-std::optional<WindowInfo> child_of(const ProgramCase& c, std::uint32_t parent, int id) {
-    if (const auto windows = windows_of(c))
-        for (const auto& w : *windows)
-            if (w.parent == parent && w.id == id) return w;
-    return std::nullopt;
-}
-
-// The shown top-level window of that text; 0 without it.
-std::uint32_t top_level(const ProgramCase& c, const std::string& text) {
-    if (const auto windows = windows_of(c))
-        for (const auto& w : *windows)
-            if (w.parent == 0 && w.visible && w.text == text) return w.handle;
-    return 0;
-}
-
-std::string describe(const std::vector<std::uint32_t>& handles) {
-    std::ostringstream out;
-    for (auto h : handles) out << h << ' ';
-    return out.str();
-}
-
-class XvfbDialogs : public ViewerCase {
-  protected:
-    void SetUp() override {
-        if (!XScreen::tools_present()) GTEST_SKIP() << "Xvfb or xdotool missing";
-        ASSERT_TRUE(x.ready()) << "Xvfb did not start";
-    }
-
-    // Clicks the control `id` of `window` at its centre through the server
-    // (again every few seconds: on a loaded machine the first click may come
-    // before the window takes input) until the top-level window `title`
-    // shows; its handle.
-    std::uint32_t click_open(const ProgramCase& c, std::uint32_t window, int id, const std::string& title) {
-        const auto button = child_of(c, window, id);
-        if (!button) {
-            ADD_FAILURE() << "no control " << id;
-            return 0;
-        }
-        const int cx = (button->left + button->right) / 2, cy = (button->top + button->bottom) / 2;
-        std::uint32_t shown = 0;
-        for (int tries = 0; tries < 300 && !shown; ++tries) {
-            if (tries % 50 == 0) x.click(cx, cy);
-            usleep(100000);
-            shown = top_level(c, title);
-        }
-        EXPECT_NE(shown, 0u) << "\"" << title << "\" did not open";
-        if (shown) EXPECT_TRUE(idle(c));
-        return shown;
-    }
-
-    // The dialog is the topmost of the program's X windows, above each of
-    // `below`, and holds the server's keyboard focus.
-    ::testing::AssertionResult on_top_with_focus(std::uint32_t dialog, const std::vector<std::uint32_t>& below) {
-        std::vector<std::uint32_t> order;
-        std::uint32_t focus = 0;
-        const bool ok = wait_until([&] {
-            order = x.stacking();
-            focus = x.focused_window();
-            if (order.empty() || order.front() != dialog || focus != dialog) return false;
-            for (auto w : below)
-                if (std::find(order.begin(), order.end(), w) == order.end()) return false;
-            return true;
-        });
-        if (ok) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "dialog " << dialog << "; X stacking (top first): "
-                                             << describe(order) << "; focus on " << focus
-                                             << "; wanted above " << describe(below);
-    }
-
-    // The X stacking of the program's shown windows is its own z-order
-    // (input goes by that order).
-    ::testing::AssertionResult same_stacking(const ProgramCase& c) {
-        std::vector<std::uint32_t> program, server;
-        const bool ok = wait_until([&] {
-            program.clear();
-            server.clear();
-            const auto windows = windows_of(c);
-            if (!windows) return false;
-            for (const auto& w : *windows)
-                if (w.parent == 0 && w.visible) program.push_back(w.handle);
-            // Other programs' windows (the suite's) left out.
-            for (auto h : x.stacking())
-                if (std::find(program.begin(), program.end(), h) != program.end()) server.push_back(h);
-            return !program.empty() && program == server;
-        });
-        if (ok) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "program order " << describe(program) << "; X stacking "
-                                             << describe(server);
-    }
-
-    void click_centre(const WindowInfo& w) { x.click((w.left + w.right) / 2, (w.top + w.bottom) / 2); }
-
-    bool dialog_logged(const ProgramCase& c, const std::string& name, const std::string& answer) {
-        for (const auto& box : c.shown())
-            if (box.kind == "Dialog" && box.name == name && box.answer == answer) return true;
-        return false;
-    }
-
-    XScreen x{"1024x768x24"};
-};
+class XvfbDialogs : public XvfbCase {};
 
 // The viewer's print options: opened from the command bar over the viewer,
 // its check box changed with Alt+U, Escape cancels (nothing printed); opened

@@ -73,7 +73,9 @@ void keep_focus(SDL_Window* active, const std::vector<SDL_Window*>& ours) {
     int revert = 0;
     XGetInputFocus(a.display, &focus, &revert);
     if (focus == a.window) return;
-    bool ours_or_none = focus == None || focus == PointerRoot;
+    // A focused top-level window that goes gives the focus to its parent,
+    // the root window (focus set with RevertToParent): none of ours.
+    bool ours_or_none = focus == None || focus == PointerRoot || focus == DefaultRootWindow(a.display);
     for (SDL_Window* w : ours)
         if (x_window(w).window == focus) ours_or_none = true;
     if (!ours_or_none) return;
