@@ -92,11 +92,11 @@ class XvfbManagers : public XvfbCase {
     }
 };
 
-// The command bar's manager button over two radiographs (the English
-// interface has no deletion there): Alt+A marks the first (selected at
-// opening) for the archive and Escape cancels (both files stay, the marks
-// cleared: Enter at the next opening does nothing). Then Down in the list
-// to the second, Alt+A, Enter: that one a stub beside its archive copy.
+// The command bar's manager button over two radiographs: Alt+A marks the
+// first (selected at opening) for the archive and Escape cancels (both
+// files stay, the marks cleared: Enter at the next opening does nothing).
+// Then the first marked for deletion and the second for the archive with
+// the keys, Enter: one file gone, the other a stub beside its archive copy.
 TEST_P(XvfbManagers, TheRadiographManagerIsWorkedWithTheKeysOfTheServer) {
     ProgramCase c("xvfb_radio_manager");
     c.set_x_display(x.display());
@@ -144,20 +144,24 @@ TEST_P(XvfbManagers, TheRadiographManagerIsWorkedWithTheKeysOfTheServer) {
     dialog = click_open(c, bar, 114, "Radiograph manager");
     ASSERT_NE(dialog, 0u);
     EXPECT_TRUE(on_top_with_focus(dialog, {pane->parent, bar}, &c));
-    // The list has the keyboard at opening, its first radiograph selected.
+    // The list has the keyboard at opening, its first radiograph selected:
+    // Alt+L marks it for deletion and gives the keyboard back to the list;
+    // Tab goes on to the order radios, Shift+Tab back; Down selects the
+    // second, Alt+A marks it for the archive.
+    ASSERT_NO_FATAL_FAILURE(press_keys(c, "alt+l"));
+    ASSERT_NO_FATAL_FAILURE(press_keys(c, "Tab"));
+    ASSERT_NO_FATAL_FAILURE(press_keys(c, "shift+Tab"));
     ASSERT_NO_FATAL_FAILURE(press_keys(c, "Down"));
     ASSERT_NO_FATAL_FAILURE(press_keys(c, "alt+a"));
     EXPECT_TRUE(untouched()) << "nothing done before OK";
     ASSERT_NO_FATAL_FAILURE(press_keys(c, "Return"));
     EXPECT_TRUE(closed_with_focus_back(c, dialog, focus)) << "Enter";
-    EXPECT_TRUE(wait_until([&] { return fs::exists(copy_of(one)) || fs::exists(copy_of(two)); }))
-        << "a radiograph archived; " << logged_boxes(c);
-    ASSERT_NE(fs::exists(copy_of(one)), fs::exists(copy_of(two))) << "exactly one archived";
-    const fs::path archived = fs::exists(copy_of(one)) ? one : two;
-    const fs::path kept = archived == one ? two : one;
-    ASSERT_TRUE(fs::exists(archived));
-    EXPECT_LT(fs::file_size(archived), fs::file_size(copy_of(archived))) << "the local file is the archive's stub";
-    EXPECT_EQ(fs::file_size(kept), kept == one ? size_one : size_two) << "the other untouched";
+    EXPECT_TRUE(wait_until([&] { return !fs::exists(one) || !fs::exists(two); }))
+        << "a radiograph deleted; " << logged_boxes(c);
+    ASSERT_NE(fs::exists(one), fs::exists(two)) << "exactly one radiograph deleted";
+    const fs::path kept = fs::exists(one) ? one : two;
+    ASSERT_TRUE(fs::exists(copy_of(kept))) << "the other archived: " << copy_of(kept);
+    EXPECT_LT(fs::file_size(kept), fs::file_size(copy_of(kept))) << "the local file is the archive's stub";
     end(c);
 }
 
