@@ -106,11 +106,7 @@ INT_PTR CommonDlgProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_ACTIVATE:
         ActiveDialog = LOWORD(wp) != WA_INACTIVE ? dialog : control_of(lp);
-        // The default processing keeps the dialog's focused control while
-        // another window is active (a nested dialog, which disabled this one
-        // and so took its focus) and gives it back: without it the keys
-        // reached no control afterwards (Escape did not end the dialog).
-        return 0;
+        return 1;
     case WM_ERASEBKGND:
         FillDlgWithTexture(dialog, dc_of(wp), 0);
         return 1;
