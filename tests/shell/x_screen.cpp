@@ -191,27 +191,42 @@ bool XScreen::shown_named(const std::string& pattern) const {
 }
 
 bool XScreen::screenshot(const std::string& ppm_file) const {
-    DisplayHandle d(XOpenDisplay(display_.c_str()));
-    if (!d) return false;
-    const int width = DisplayWidth(d.get(), 0), height = DisplayHeight(d.get(), 0);
-    XImage* image = XGetImage(d.get(), DefaultRootWindow(d.get()), 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (!image) return false;
-    std::FILE* out = std::fopen(ppm_file.c_str(), "wb");
-    if (out) {
-        std::fprintf(out, "P6\n%d %d\n255\n", width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                const unsigned char rgb[3] = {static_cast<unsigned char>((p & image->red_mask) >> 16),
-                                              static_cast<unsigned char>((p & image->green_mask) >> 8),
-                                              static_cast<unsigned char>(p & image->blue_mask)};
-                std::fwrite(rgb, 1, 3, out);
-            }
-        std::fclose(out);
+    int width = 0, height = 0;
+    {
+        DisplayHandle d(XOpenDisplay(display_.c_str()));
+        if (!d) return false;
+        width = DisplayWidth(d.get(), 0);
+        height = DisplayHeight(d.get(), 0);
     }
+    const Pixels p = grab(0, 0, width, height);
+    if (p.width == 0) return false;
+    std::FILE* out = std::fopen(ppm_file.c_str(), "wb");
+    if (!out) return false;
+    std::fprintf(out, "P6\n%d %d\n255\n", p.width, p.height);
+    std::fwrite(p.rgb.data(), 1, p.rgb.size(), out);
+    std::fclose(out);
+    return true;
+}
+
+XScreen::Pixels XScreen::grab(int left, int top, int width, int height) const {
+    Pixels p;
+    DisplayHandle d(XOpenDisplay(display_.c_str()));
+    if (!d || width <= 0 || height <= 0) return p;
+    XImage* image = XGetImage(d.get(), DefaultRootWindow(d.get()), left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return p;
+    p.width = width;
+    p.height = height;
+    p.rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            p.rgb.push_back(static_cast<std::uint8_t>((pixel & image->red_mask) >> 16));
+            p.rgb.push_back(static_cast<std::uint8_t>((pixel & image->green_mask) >> 8));
+            p.rgb.push_back(static_cast<std::uint8_t>(pixel & image->blue_mask));
+        }
     XDestroyImage(image);
-    return out != nullptr;
+    return p;
 }
 
 } // namespace shell_e2e

@@ -50,6 +50,14 @@ class XScreen {
     // The whole screen written as a binary PPM picture.
     bool screenshot(const std::string& ppm_file) const;
 
+    // What the server shows in a rectangle of the screen: RGB, rows top
+    // first; empty when it cannot be read.
+    struct Pixels {
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgb;
+    };
+    Pixels grab(int left, int top, int width, int height) const;
+
   private:
     pid_t xvfb_ = -1;
     std::string display_;

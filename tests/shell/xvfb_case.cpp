@@ -7,7 +7,8 @@
 
 namespace xvfb_e2e {
 
-using shell_e2e::XScreen;
+using viewer_e2e::idle;
+using viewer_e2e::windows_of;
 using zw::control::WindowInfo;
 
 bool wait_until(const std::function<bool()>& done, int seconds) {
@@ -19,17 +20,24 @@ bool wait_until(const std::function<bool()>& done, int seconds) {
 }
 
 std::optional<WindowInfo> child_of(const ProgramCase& c, std::uint32_t parent, int id) {
-    if (const auto windows = viewer_e2e::windows_of(c))
+    if (const auto windows = windows_of(c))
         for (const auto& w : *windows)
             if (w.parent == parent && w.id == id) return w;
     return std::nullopt;
 }
 
 std::uint32_t top_level(const ProgramCase& c, const std::string& text) {
-    if (const auto windows = viewer_e2e::windows_of(c))
+    if (const auto windows = windows_of(c))
         for (const auto& w : *windows)
             if (w.parent == 0 && w.visible && w.text == text) return w.handle;
     return 0;
+}
+
+std::optional<WindowInfo> window_info(const ProgramCase& c, std::uint32_t handle) {
+    if (const auto windows = windows_of(c))
+        for (const auto& w : *windows)
+            if (w.handle == handle) return w;
+    return std::nullopt;
 }
 
 std::string describe(const std::vector<std::uint32_t>& handles) {
@@ -38,8 +46,18 @@ std::string describe(const std::vector<std::uint32_t>& handles) {
     return out.str();
 }
 
+std::string describe(const ProgramCase& c, const std::vector<std::uint32_t>& handles) {
+    std::ostringstream out;
+    for (auto h : handles) {
+        out << h;
+        if (const auto w = window_info(c, h)) out << "(" << w->class_name << " \"" << w->text << "\")";
+        out << ' ';
+    }
+    return out.str();
+}
+
 void XvfbCase::SetUp() {
-    if (!XScreen::tools_present()) GTEST_SKIP() << "Xvfb or xdotool missing";
+    if (!shell_e2e::XScreen::tools_present()) GTEST_SKIP() << "Xvfb or xdotool missing";
     ASSERT_TRUE(x.ready()) << "Xvfb did not start";
 }
 
@@ -57,12 +75,17 @@ std::uint32_t XvfbCase::click_open(const ProgramCase& c, std::uint32_t window, i
         shown = top_level(c, title);
     }
     EXPECT_NE(shown, 0u) << "\"" << title << "\" did not open";
-    if (shown) EXPECT_TRUE(viewer_e2e::idle(c));
+    if (shown) EXPECT_TRUE(idle(c));
     return shown;
 }
 
 ::testing::AssertionResult XvfbCase::on_top_with_focus(std::uint32_t window, const std::vector<std::uint32_t>& below,
                                                        int seconds) {
+    return on_top_with_focus(window, below, nullptr, seconds);
+}
+
+::testing::AssertionResult XvfbCase::on_top_with_focus(std::uint32_t window, const std::vector<std::uint32_t>& below,
+                                                       const ProgramCase* described, int seconds) {
     std::vector<std::uint32_t> order;
     std::uint32_t focus = 0;
     const bool ok = wait_until(
@@ -76,8 +99,12 @@ std::uint32_t XvfbCase::click_open(const ProgramCase& c, std::uint32_t window, i
         },
         seconds);
     if (ok) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "window " << window << "; X stacking (top first): " << describe(order)
-                                         << "; focus on " << focus << "; wanted above " << describe(below);
+    auto listed = [&](const std::vector<std::uint32_t>& handles) {
+        return described ? describe(*described, handles) : describe(handles);
+    };
+    return ::testing::AssertionFailure() << "window " << listed({window}) << "; X stacking (top first): "
+                                         << listed(order) << "; focus on " << listed({focus}) << "; wanted above "
+                                         << listed(below);
 }
 
 ::testing::AssertionResult XvfbCase::same_stacking(const ProgramCase& c) {
@@ -85,7 +112,7 @@ std::uint32_t XvfbCase::click_open(const ProgramCase& c, std::uint32_t window, i
     const bool ok = wait_until([&] {
         program.clear();
         server.clear();
-        const auto windows = viewer_e2e::windows_of(c);
+        const auto windows = windows_of(c);
         if (!windows) return false;
         for (const auto& w : *windows)
             if (w.parent == 0 && w.visible) program.push_back(w.handle);
@@ -107,6 +134,16 @@ bool XvfbCase::dialog_logged(const ProgramCase& c, const std::string& name, cons
     for (const auto& box : c.shown())
         if (box.kind == "Dialog" && box.name == name && box.answer == answer) return true;
     return false;
+}
+
+} // namespace xvfb_e2e
+
+namespace xvfb_e2e {
+
+std::string XvfbCase::logged_boxes(const ProgramCase& c) {
+    std::ostringstream out;
+    for (const auto& box : c.shown()) out << box.kind << ' ' << box.name << " \"" << box.caption << "\" -> " << box.answer << "; ";
+    return out.str();
 }
 
 } // namespace xvfb_e2e

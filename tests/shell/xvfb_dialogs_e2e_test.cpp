@@ -5,15 +5,11 @@
 // focus show only there; the headless cases check what the dialogs do.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +178,8 @@ TEST_P(XvfbDialogs, TheImplantWindowsListsTakeXInput) {
         for (const auto& w : *windows)
             if (w.parent == 0 && w.visible && w.class_name == "ComboLBox") dropped = w;
     ASSERT_TRUE(dropped) << "the dropped list of lengths";
+    EXPECT_LE(dropped->right, 1024) << "the dropped list kept on the 1,024-pixel screen";
+    EXPECT_GE(dropped->left, 0);
     EXPECT_TRUE(same_stacking(c)) << "with the length list dropped";
     EXPECT_EQ(x.stacking().front(), dropped->handle) << "the dropped list on top";
     x.xdotool("mousemove " + std::to_string((dropped->left + dropped->right) / 2) + " " +

@@ -322,6 +322,14 @@ LRESULT BoneDensityProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_RBUTTONDOWN:
         PostMessage(popup, WM_CLOSE, 0, 0);
         return 0;
+    case WM_NCRBUTTONDOWN:
+        // The inside answers the hit test as a caption (it drags the
+        // popup): a right click there comes as a non-client one.
+        if (wParam == HTCAPTION) {
+            PostMessage(popup, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         DestroyWindow(popup);
         return 0;

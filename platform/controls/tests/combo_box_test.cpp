@@ -66,6 +66,28 @@ TEST_F(Combo, DropDownListPickedWithTheMouse) {
     EXPECT_EQ(codes(kId), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
 }
 
+// A list wider than the room right of the box is moved left to end at the
+// screen's edge; one wider than the screen starts at its left edge.
+TEST_F(Combo, TheDroppedListStaysOnTheScreenSideways) {
+    HWND c = combo(CBS_DROPDOWNLIST);
+    RECT wr;
+    GetWindowRect(c, &wr);
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    for (const int wide : {screen - wr.left + 40, screen + 50}) {
+        SCOPED_TRACE(wide);
+        SendMessage(c, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(wide), 0);
+        SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+        HWND list = list_of(c);
+        ASSERT_TRUE(list);
+        RECT lr;
+        GetWindowRect(list, &lr);
+        EXPECT_EQ(lr.right - lr.left, wide);
+        EXPECT_EQ(lr.left, std::max(0, screen - wide));
+        EXPECT_EQ(lr.top, wr.bottom);
+        SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
+    }
+}
+
 TEST_F(Combo, PointingThenClickingElsewhereCancels) {
     HWND c = combo(CBS_DROPDOWNLIST);
     SendMessage(c, CB_SETCURSEL, 1, 0);

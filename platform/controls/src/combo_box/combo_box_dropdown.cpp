@@ -72,6 +72,8 @@ void drop_down(ComboState& s, bool by_mouse) {
     int x = wr.left, y = wr.bottom;
     // Above the combo box when the screen has no room below it.
     if (y + h > GetSystemMetrics(SM_CYSCREEN) && wr.top - h >= 0) y = wr.top - h;
+    // Moved left to end at the screen's right edge, never past its left one.
+    x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - w));
     SetWindowPos(s.list, HWND_TOPMOST, x, y, w, h, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     int sel = current(s);
     if (sel >= 0) SendMessage(s.list, LB_SETTOPINDEX, static_cast<WPARAM>(sel), 0);
