@@ -6,6 +6,8 @@
 // blocks until the X connection has something for it.
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <map>
@@ -284,7 +286,12 @@ class SdlBackend final : public Backend {
             if (w->ex_style & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
             if (w->ex_style & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR;
             s.window = SDL_CreateWindow("", r.left, r.top, width, height, flags);
-            if (!s.window) return;
+            if (!s.window) {
+                static bool told = false;
+                if (!told) std::fprintf(stderr, "display: a window could not be made (%s)\n", SDL_GetError());
+                told = true;
+                return;
+            }
             by_sdl_[SDL_GetWindowID(s.window)] = w->handle.value;
             s.tagged = false;
             restack_ = true;
@@ -418,8 +425,19 @@ std::unique_ptr<Backend> make_sdl_backend() {
     // which a program without a shown window never acts on: it could no
     // longer be ended. They keep their usual effect, as without a display.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
-    return std::make_unique<SdlBackend>();
+    // The windows' stacking and focus are kept through X: SDL must not fall
+    // back on another video driver (off-screen, the console's) when the X
+    // server does not answer at once, or the windows would show nowhere.
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // A display server that is slow to answer (a loaded machine) is asked
+    // again for a few seconds before the program goes on without windows,
+    // and then it says why.
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlBackend>();
+        if (attempt < 5) SDL_Delay(200u << attempt);
+    }
+    std::fprintf(stderr, "display: no SDL video (%s); the program runs without windows\n", SDL_GetError());
+    return nullptr;
 }
 
 } // namespace zw::win::display
