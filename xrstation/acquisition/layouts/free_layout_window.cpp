@@ -495,22 +495,6 @@ void on_close(HWND w) {
     OpenFreeLayoutWindow(0, HWND());
 }
 
-void free_working_images(HWND list) {
-    const LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT data = SendMessage(list, LB_GETITEMDATA, WPARAM(i), 0);
-        if (data == 0 || data == -1) continue;
-        HGLOBAL records{};
-        int index = 0;
-        GetListItemRef(HGLOBAL(std::uint32_t(data)), &records, &index);
-        RadioInfo* record = records ? radio_records::LockRecord(records, index) : nullptr;
-        if (!record) continue;
-        if (record->working_image) GlobalFree(HGLOBAL(record->working_image));
-        record->working_image = 0;
-        GlobalUnlock(records);
-    }
-}
-
 void on_destroy(HWND w) {
     KillTimer(w, kFreeLayoutTimer);
     FreeChildLayout(w);
@@ -518,7 +502,7 @@ void on_destroy(HWND w) {
     UnsubclassLayoutImageList(list);
     DiscardLayoutTiles();
     UnregisterTileClass(Modules.program);
-    free_working_images(list);
+    FreeLayoutImageListWorkingImages(list);
     WriteSetting(kRadiosSection, kOrientationKey, Context->acquisitionOrientation ? "1" : "0");
     if (MainWindows.mouth) SetFocus(GetDlgItem(MainWindows.mouth, kMouthFocusItem));
     if (HWND bar = Context->commandBarWindow) CheckDlgButton(bar, kCommandBarButton, 0);

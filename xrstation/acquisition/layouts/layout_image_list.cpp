@@ -229,3 +229,19 @@ void DrawLayoutImageListItem(const DRAWITEMSTRUCT* item) {
     DrawFrame3D(dc, &frame, WORD(colour), WORD(shadow));
     SelectObject(dc, old);
 }
+
+void FreeLayoutImageListWorkingImages(HWND list) {
+    const LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT data = SendMessage(list, LB_GETITEMDATA, WPARAM(i), 0);
+        if (data == 0 || data == -1) continue;
+        HGLOBAL records{};
+        int index = 0;
+        GetListItemRef(HGLOBAL(std::uint32_t(data)), &records, &index);
+        RadioInfo* record = records ? radio_records::LockRecord(records, index) : nullptr;
+        if (!record) continue;
+        if (record->working_image) GlobalFree(HGLOBAL(record->working_image));
+        record->working_image = 0;
+        GlobalUnlock(records);
+    }
+}

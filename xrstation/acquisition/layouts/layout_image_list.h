@@ -15,6 +15,10 @@ void SubclassLayoutImageList(HWND list, ImageListDropHandler drop);
 void UnsubclassLayoutImageList(HWND list);
 LRESULT CALLBACK LayoutImageListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Frees the working images the list's radiographs hold (the window closes;
+// the thumbnails stay).
+void FreeLayoutImageListWorkingImages(HWND list);
+
 // Item height = the list's client height - 2, at most 255.
 void SetLayoutImageListItemHeight(HWND list);
 

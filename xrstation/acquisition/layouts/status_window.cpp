@@ -297,22 +297,6 @@ void on_command(HWND w, int id, int code) {
     }
 }
 
-void free_working_images(HWND box) {
-    const LRESULT count = SendMessage(box, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT data = SendMessage(box, LB_GETITEMDATA, WPARAM(i), 0);
-        if (data == 0 || data == -1) continue;
-        HGLOBAL records{};
-        int index = 0;
-        GetListItemRef(HGLOBAL(std::uint32_t(data)), &records, &index);
-        RadioInfo* record = records ? radio_records::LockRecord(records, index) : nullptr;
-        if (!record) continue;
-        if (record->working_image) GlobalFree(HGLOBAL(record->working_image));
-        record->working_image = 0;
-        GlobalUnlock(records);
-    }
-}
-
 void on_destroy(HWND w) {
     LogCall("StatusDlgProc destroyed"); // a step of closing the tool windows
     KillTimer(w, kStatusTimer);
@@ -321,7 +305,7 @@ void on_destroy(HWND w) {
     for (int id = kFirstStatusSlot; id <= kLastStatusSlot; ++id) FreeStatusThumbnail(id);
     const HWND box = GetDlgItem(w, kStatusImageList);
     UnsubclassLayoutImageList(box);
-    free_working_images(box);
+    FreeLayoutImageListWorkingImages(box);
     if (CardModeOn) SendPatientNameToSensor();
     if (MainWindows.mouth) SetFocus(GetDlgItem(MainWindows.mouth, kMouthFocusItem));
     if (HWND bar = Context->commandBarWindow) CheckDlgButton(bar, kCommandBarButton, 0);
