@@ -149,8 +149,8 @@ std::string format_table(const DriveTable& table) {
     return out;
 }
 
-// Environment overrides, as one string to notice a change cheaply.
-// The ZENLA_DRIVE_<letter> variables, in one pass over the environment.
+// Environment overrides, as one string to notice a change cheaply: the
+// ZENLA_DRIVE_<letter> variables, in one pass over the environment.
 std::string environment_overrides() {
     static constexpr std::string_view kPrefix = "ZENLA_DRIVE_";
     std::string sig;
@@ -195,15 +195,17 @@ const DriveSettings* DriveTable::find(char letter) const {
     return d ? &*d : nullptr;
 }
 
+constexpr char kTableName[] = "drives.ini";
+
 std::filesystem::path drive_table_file() {
-    return zw::user_root() / "drives.ini";
+    return zw::user_root() / kTableName;
 }
 
 std::shared_ptr<const DriveTable> drive_table() {
     std::string env = environment_overrides();
     std::filesystem::path root_path = zw::user_root();
     std::string root = root_path.string();
-    std::filesystem::path file = root_path / "drives.ini";
+    std::filesystem::path file = root_path / kTableName;
 
     std::lock_guard lock(g_mutex);
     Cache& c = g_cache;
@@ -212,7 +214,7 @@ std::shared_ptr<const DriveTable> drive_table() {
     // Most calls end here: the file is watched, and nothing touched it.
     const bool watched = g_watch.active() && g_watched_root == root;
     const bool touched = watched && g_watch.may_have_changed();
-    if (same_setting && watched && !touched && g_watch.active()) return c.table;
+    if (same_setting && watched && !touched) return c.table;
     // Watch before looking at the file, so that a change made meanwhile
     // shows at the next call.
     if (!watched && g_watch_refused != root) {
