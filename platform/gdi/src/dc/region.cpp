@@ -180,6 +180,24 @@ bool Region::contains(int x, int y) const {
     return false;
 }
 
+bool Region::contains(const RECT& rect) const {
+    for (int y = rect.top; y < rect.bottom;) {
+        const Band* band = band_at(y);
+        if (!band) return false;
+        bool held = false;
+        for (const Span& s : band->spans) {
+            if (s.left <= rect.left && rect.right <= s.right) {
+                held = true;
+                break;
+            }
+            if (s.left > rect.left) break;
+        }
+        if (!held) return false;
+        y = band->bottom;
+    }
+    return true;
+}
+
 bool Region::intersects(const RECT& r) const {
     RECT n = normalized(r);
     if (rect_empty(n)) return false;

@@ -47,6 +47,9 @@ public:
 
     void offset(int dx, int dy);
     bool contains(int x, int y) const;
+    // Every pixel of rect inside the region (a row at a time, each band met
+    // holding it in one span).
+    bool contains(const RECT& rect) const;
     bool intersects(const RECT& rect) const;
 
     // The band holding row y, or nullptr.

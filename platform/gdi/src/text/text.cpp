@@ -66,26 +66,6 @@ void report_printed_text(Canvas& canvas, RealizedFont& font, int x, int baseline
 
 namespace {
 
-// True when every device pixel of box lies in one span of the clip region
-// per row (the region is banded: one span of each band met must hold it).
-bool region_holds(const Region& region, const RECT& box) {
-    for (int y = box.top; y < box.bottom;) {
-        const Band* band = region.band_at(y);
-        if (!band) return false;
-        bool held = false;
-        for (const Span& s : band->spans) {
-            if (s.left <= box.left && box.right <= s.right) {
-                held = true;
-                break;
-            }
-            if (s.left > box.left) break;
-        }
-        if (!held) return false;
-        y = band->bottom;
-    }
-    return true;
-}
-
 // Writes a glyph's set pixels straight into the surface rows when its whole
 // box is visible and the ink is a plain copy at 32 or 8 bits: the same
 // values fill_span writes, without clipping each run of pixels.
@@ -118,7 +98,7 @@ void draw_glyphs(Canvas& canvas, RealizedFont& font, int x, int baseline, std::s
                           box.bottom + origin.y};
         Surface& surface = canvas.surface();
         if (device.left < 0 || device.top < 0 || device.right > surface.width() ||
-            device.bottom > surface.height() || !region_holds(canvas.clip(), device))
+            device.bottom > surface.height() || !canvas.clip().contains(device))
             return false;
         if (canvas.bpp() == 32)
             blit_glyph<std::uint32_t>(surface, g, device.left, device.top, ink.color & 0xFFFFFFu);
